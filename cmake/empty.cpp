@@ -1,0 +1,1 @@
+// Keeps the program library non-empty while a folder has no sources.

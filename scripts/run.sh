@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets everything up, builds Veldmark, lays out the demo install folder and
+# starts the editor in it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDMARK_TESTS=OFF
+cmake --build build -j "$(nproc)"
+
+cd build/demo
+# --force_run lets the editor start on a machine whose OpenGL is software only.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found: starting on a virtual one (Xvfb)."
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" ./veldmark --force_run "$@"
+fi
+exec ./veldmark --force_run "$@"

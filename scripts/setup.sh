@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what Veldmark needs to build, run and test on Debian 12.
+# Skips the install when everything is already there.
+set -euo pipefail
+
+PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    libgtest-dev libbenchmark-dev
+    libsdl2-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
+    libpng-dev zlib1g-dev libminizip-dev
+    xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

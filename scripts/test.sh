@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets everything up, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test. Any failure, sanitizer reports included, fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+JOBS=$(nproc)
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+      -DVELDMARK_SANITIZE=ON -DVELDMARK_TESTS=ON -DVELDMARK_BENCH=ON
+cmake --build build-test -j "$JOBS"
+
+# Tests that need a real X window find one here; the rest draw offscreen.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir build-test -j "$JOBS" --output-on-failure --timeout 600

@@ -1,0 +1,92 @@
+#include "test_support.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+TempDir::TempDir()
+{
+    const char* base = getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/veldmark-test-XXXXXX";
+    if (!mkdtemp(&tmpl[0])) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl + "/";
+}
+
+static int remove_entry(const char* p, const struct stat*, int, struct FTW*)
+{
+    return remove(p);
+}
+
+TempDir::~TempDir()
+{
+    nftw(path_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string TempDir::write(const std::string& rel, const std::string& bytes) const
+{
+    std::string full = path_ + rel;
+    for (size_t i = path_.size(); i < full.size(); ++i)
+        if (full[i] == '/') mkdir(full.substr(0, i).c_str(), 0755);
+    std::ofstream f(full, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), (std::streamsize)bytes.size());
+    return full;
+}
+
+std::string TempDir::read(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string testdata_path(const std::string& rel)
+{
+    return std::string(VELDMARK_TESTDATA_DIR) + "/" + rel;
+}
+
+TestGLContext::TestGLContext(int width, int height) : w_(width), h_(height)
+{
+    // The video subsystem and the GL library stay loaded for the whole test
+    // program: unloading the GL driver would hide its allocations from the
+    // leak checker's suppressions.
+    static bool video_up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!video_up) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_Window* win = SDL_CreateWindow("test", 0, 0, width, height,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!win) return;
+    SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    if (!ctx) {
+        SDL_DestroyWindow(win);
+        return;
+    }
+    window_ = win;
+    context_ = ctx;
+    glViewport(0, 0, width, height);
+    ok_ = true;
+}
+
+TestGLContext::~TestGLContext()
+{
+    if (context_) SDL_GL_DeleteContext((SDL_GLContext)context_);
+    if (window_) SDL_DestroyWindow((SDL_Window*)window_);
+}
+
+unsigned TestGLContext::pixel(int x, int y) const
+{
+    unsigned char p[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return (unsigned)p[0] << 24 | (unsigned)p[1] << 16 | (unsigned)p[2] << 8 | p[3];
+}

@@ -1,0 +1,44 @@
+// Helpers shared by the test programs.
+#pragma once
+
+#include <string>
+
+// A fresh, empty temporary folder for one test, removed with everything in
+// it when the object goes. path() ends with '/'.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // Writes a whole file below the folder (making its folders); returns its path.
+    std::string write(const std::string& rel, const std::string& bytes) const;
+    // Reads a whole file; empty when it can't be read.
+    static std::string read(const std::string& path);
+private:
+    std::string path_;
+};
+
+// Path of a fixture below testdata/.
+std::string testdata_path(const std::string& rel);
+
+// An offscreen OpenGL compatibility context (Mesa's software renderer) of the
+// given size, current on this thread while the object lives.
+class TestGLContext {
+public:
+    TestGLContext(int width = 256, int height = 256);
+    ~TestGLContext();
+    TestGLContext(const TestGLContext&) = delete;
+    TestGLContext& operator=(const TestGLContext&) = delete;
+    bool ok() const { return ok_; }
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // Reads back one pixel of the back buffer as 0xRRGGBBAA.
+    unsigned pixel(int x, int y) const;
+private:
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    bool ok_ = false;
+    int w_, h_;
+};
