@@ -29,3 +29,5 @@ std::vector<int> fix_lcl_to_wrl;
 std::vector<int> vor_lcl_to_wrl;
 std::vector<int> ndb_lcl_to_wrl;
 std::unordered_map<long, long> nav_freq_hash(100);
+int app_done = 0;
+int ogl_inited = 0;
