@@ -58,3 +58,22 @@ struct FacadeObj_t {
     std::string hard_wall_name;
     FacadeObj_t();
 };
+
+// Reads a facade file (path relative to the install folder) into fac and
+// locates and loads its textures. Returns 1 when the file was read to its
+// end. Returns 0, with fac reset and holding what was read before the fault,
+// for a missing file, a wrong header, or a statement that comes before the
+// LOD or wall it needs. Returns 0 with fac untouched, after a warning, when a
+// named texture can't be found. An empty texture name is no texture.
+int ReadFacadeObjFile(const char* path, FacadeObj_t& fac);
+
+// Writes fac as a facade file in its canonical form (path relative to the
+// install folder). The text goes to a new file beside the target, which then
+// replaces it, so a failed write leaves any earlier file as it was. Returns 1
+// when everything was written, else 0.
+int SaveFacadeObjFile(const char* path, const FacadeObj_t& fac);
+
+// Appends the text from begin up to (not including) end to the vector of
+// strings at vec; returns 1. A callback for splitting routines that report
+// words by their bounds.
+int TokenizeVector(const char* begin, const char* end, void* vec);

@@ -3,6 +3,8 @@
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <vector>
 
@@ -49,9 +51,13 @@ static bool candidate_exists(const std::string& candidate, std::string& rel)
     if (!data_path_allowed(candidate)) return false;
     std::string full = app_full_path(candidate);
     if (full.empty()) return false;
+    // A folder of that name is no file.
     FILE* f = fopen(full.c_str(), "rb");
     if (!f) return false;
+    struct stat st;
+    bool file = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
     fclose(f);
+    if (!file) return false;
     rel = full.substr(app_path.size());
     return true;
 }

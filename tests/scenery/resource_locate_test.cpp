@@ -90,7 +90,10 @@ TEST_F(ResourceLocate, NamesMayNotLeaveTheInstallFolder)
     TempDir outside;
     outside.write("secret.png", "x");
     dir.write("facades/ok.png", "x");
+    dir.write("facades/folder/inside", "x");
     std::string found;
+    DSF_LocateResourceSecondary(3, 5, "facades:", "folder", false, found);
+    EXPECT_EQ(found, ""); // a folder is no file
     DSF_LocateResourceSecondary(1, 5, "facades:", "ok.png", false, found);
     EXPECT_EQ(found, "facades/ok.png");
     for (const std::string& name : {outside.path() + "secret.png",
