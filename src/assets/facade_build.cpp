@@ -1,6 +1,7 @@
 #include "assets/facade_build.h"
 
 #include "engine/extruder.h"
+#include "platform/alert.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -66,10 +67,8 @@ void ExtrudeTessVertex(float* xyz)
     gExtrudeST[i * 2 + 0] = gExtrudeTessS1 + (xyz[0] - gExtrudeX1) * gExtrudeTessS2 / gExtrudeX2;
     gExtrudeST[i * 2 + 1] = gExtrudeTessT1 + (xyz[2] - gExtrudeZ1) * gExtrudeTessT2 / gExtrudeZ2;
     ++gExtrudePtCount;
-    if (gExtrudePtCount > kFacadeMaxRoofPts - 1) {
-        // Joins __MACIBM_alert (platform alerts) here: fatal,
-        // "Ran out of facade points.".
-    }
+    if (gExtrudePtCount > kFacadeMaxRoofPts - 1)
+        MACIBM_alert(0, "Ran out of facade points.", "", "", "", ALERT_fatal);
 }
 
 void ExtrudeTessEnd()
@@ -389,8 +388,7 @@ void BuildFacadeObjLOD(int lod_index, const FacadeObj_t& fac, const Polygon3& pt
     int rn = (int)outline.size();
     if (!ring || pairs == 0 || rn < 3) return;
     if (rn > kFacadeMaxRoofPts) {
-        // Joins __MACIBM_alert (platform alerts) here: fatal,
-        // "Too many pts in roof polygon".
+        MACIBM_alert(0, "Too many pts in roof polygon", "", "", "", ALERT_fatal);
         return;
     }
     // Roof points run the outline backwards, at the walls' height.

@@ -454,3 +454,17 @@ TEST(FacadeBuild, SelfCrossingRoofIsTessellatedThroughNewPoints)
     EXPECT_GT(made, 0);
     EXPECT_GT(area, 10.0);
 }
+
+TEST(FacadeBuildDeathTest, RoofOfMoreThan512PointsIsFatal)
+{
+    FacadeObj_t fac;
+    fac.ring = 1;
+    fac.lods.resize(1);
+    fac.lods[0].roof_s = {0};
+    fac.lods[0].roof_t = {0};
+    RecordingReceiver rec;
+    BuildFacadeObj(fac, regular(512, 100), 0, kUp, &rec); // the most that fits
+    EXPECT_FALSE(rec.primitives().empty());
+    EXPECT_EXIT(BuildFacadeObj(fac, regular(513, 100), 0, kUp, &rec), testing::ExitedWithCode(1),
+                "Too many pts in roof polygon");
+}
