@@ -112,26 +112,6 @@ void buildOrthoMatrix(double* m, double left, double right, double bottom, doubl
     m[15] = 1.0;
 }
 
-static void cross3(double* out, const double* a, const double* b)
-{
-    double x = a[1] * b[2] - a[2] * b[1];
-    double y = a[2] * b[0] - a[0] * b[2];
-    double z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x;
-    out[1] = y;
-    out[2] = z;
-}
-
-// Divides by the length unless that is exactly 0.
-static void normalize3(double* v)
-{
-    double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (len == 0.0) return;
-    v[0] /= len;
-    v[1] /= len;
-    v[2] /= len;
-}
-
 void buildLookAtMatrix(double* m, double eye_x, double eye_y, double eye_z, double centre_x,
                        double centre_y, double centre_z, double up_x, double up_y, double up_z)
 {
@@ -139,11 +119,11 @@ void buildLookAtMatrix(double* m, double eye_x, double eye_y, double eye_z, doub
     double up[3] = {up_x, up_y, up_z};
     double z[3] = {eye_x - centre_x, eye_y - centre_y, eye_z - centre_z};
     double x[3], y[3];
-    normalize3(z);
-    cross3(x, up, z);
-    cross3(y, z, x);
-    normalize3(x);
-    normalize3(y);
+    vec3_normalize(z);
+    vec3_cross(x, up, z);
+    vec3_cross(y, z, x);
+    vec3_normalize(x);
+    vec3_normalize(y);
     for (int c = 0; c < 3; ++c) {
         m[c * 4 + 0] = x[c];
         m[c * 4 + 1] = y[c];
@@ -214,6 +194,26 @@ void vec3_assign(double* v, double x, double y, double z)
     v[0] = x;
     v[1] = y;
     v[2] = z;
+}
+
+void vec3_cross(double* out, const double* a, const double* b)
+{
+    double x = a[1] * b[2] - a[2] * b[1];
+    double y = a[2] * b[0] - a[0] * b[2];
+    double z = a[0] * b[1] - a[1] * b[0];
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
+void vec3_normalize(double* v)
+{
+    double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (len > 0.0) {
+        v[0] /= len;
+        v[1] /= len;
+        v[2] /= len;
+    }
 }
 
 void printMatrix(const char* name, const double* m)

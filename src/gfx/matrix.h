@@ -43,6 +43,10 @@ void applyTranslation(double* m, double x, double y, double z);
 void applyRotation(double* m, double angle, double x, double y, double z);
 
 void vec3_assign(double* v, double x, double y, double z);
+// out = a × b; out may be a or b.
+void vec3_cross(double* out, const double* a, const double* b);
+// Divides v by its length; a zero-length v is left as it is.
+void vec3_normalize(double* v);
 
 // Prints the name and the matrix row by row to standard output.
 void printMatrix(const char* name, const double* m);
