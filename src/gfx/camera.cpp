@@ -1,6 +1,7 @@
 #include "gfx/camera.h"
 
 #include "gfx/matrix.h"
+#include "platform/window_state.h"
 
 #include <GL/gl.h>
 
@@ -244,11 +245,9 @@ void xcam_class::mtr_to_pix(double* world, double* out)
     glGetFloatv(GL_VIEWPORT, vp);
     double wx = (cx * 0.5 + 0.5) * vp[2] + vp[0];
     double wy = (cy * 0.5 + 0.5) * vp[3] + vp[1];
-    // Window pixels to interface units. The interface origin and scale join
-    // here from the window record (mnw.scr_ox, mnw.scr_oy, mnw.ui_scale)
-    // once the platform layer provides it.
-    out[0] = wx;
-    out[1] = wy;
+    // Window pixels to interface units of the current screen.
+    out[0] = (wx - mnw.scr_ox) / mnw.ui_scale;
+    out[1] = (wy - mnw.scr_oy) / mnw.ui_scale;
 }
 
 // [SECTION] view-volume bounds

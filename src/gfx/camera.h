@@ -91,8 +91,9 @@ public:
     // pointer may be null.
     int GetFOVHalfCosines(float* horizontal, float* vertical);
 
-    // World point (3 doubles) to interface units (2 doubles) through the
-    // current GL viewport. Nothing is clipped.
+    // World point (3 doubles) to interface units (2 doubles) of the current
+    // screen, through the current GL viewport and the window record's
+    // interface origin and scale. Nothing is clipped.
     void mtr_to_pix(double* world, double* out);
 
     // World-space box of the part of the view volume nearer than
@@ -112,6 +113,9 @@ private:
     void fetch_if_asked();
     void transposed_times(const double* point, double* out);
 };
+
+// The current camera.
+extern xcam_class xcam;
 
 // Grows the box (minimum into box_min, maximum into box_max) by the part of
 // the segment a-b that lies between the heights y_low and y_high. Works in

@@ -1,5 +1,6 @@
 #include "gfx/camera.h"
 #include "gfx/matrix.h"
+#include "platform/window_state.h"
 
 #include "test_support.h"
 
@@ -361,6 +362,10 @@ TEST(Camera, CentreOfViewGoesToTheViewportCentre)
 {
     TestGLContext gl(64, 64);
     ASSERT_TRUE(gl.ok());
+    mnw_struct saved = mnw;
+    mnw.scr_ox = 0;
+    mnw.scr_oy = 0;
+    mnw.ui_scale = 1;
     xcam_class cam = camera_without_fetch();
     cam.SetupPerspective(45, 2, 1, 100);
     cam.LookAtPtFromDir(3, 4, 5, 20, 30, 25);
@@ -381,4 +386,13 @@ TEST(Camera, CentreOfViewGoesToTheViewportCentre)
     cam.mtr_to_pix(edge, out);
     EXPECT_NEAR(out[0], 110, 1e-6);
     EXPECT_NEAR(out[1], 45, 1e-6);
+
+    // Relative to the current screen's origin, in interface units.
+    mnw.scr_ox = 10;
+    mnw.scr_oy = 5;
+    mnw.ui_scale = 2;
+    cam.mtr_to_pix(edge, out);
+    EXPECT_NEAR(out[0], 50, 1e-6);
+    EXPECT_NEAR(out[1], 20, 1e-6);
+    mnw = saved;
 }
