@@ -2,6 +2,7 @@
 // subsystem join in their place in this list.
 #include "foundation/globals.h"
 
+#include "foundation/xtime.h"
 #include "gfx/camera.h"
 #include "platform/window_state.h"
 
@@ -24,7 +25,7 @@ ren_struct ren;
 // msc, scn, stg, plg join here.
 xcam_class xcam;
 // tman joins here.
-// xtim joins here (time keeping).
+xtim_class xtim;
 // magv, vec_loa, vec_hia, vec_fix, vec_nav join here.
 std::vector<int> loa_lcl_to_wrl;
 std::vector<int> hia_lcl_to_wrl;
@@ -32,3 +33,5 @@ std::vector<int> fix_lcl_to_wrl;
 std::vector<int> vor_lcl_to_wrl;
 std::vector<int> ndb_lcl_to_wrl;
 std::unordered_map<long, long> nav_freq_hash(100);
+int app_done = 0;
+int ogl_inited = 0;
