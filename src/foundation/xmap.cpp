@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "platform/alert.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -64,14 +66,14 @@ const unsigned char* xmap_class::retry(const std::string& path)
         const int err = size < 0 ? seek_err : errno;
         xer << "Mem file error.  Err=" << err << ", file=" << full << "\n";
         if (err == ENOMEM) {
-            // ALERT joins here: __MACIBM_alert(0, "Xmapped out of memory", "c_path=", full,
-            // "errno=" + err as "%f", 2, __FILE__, __LINE__);
+            char number[64];
+            snprintf(number, sizeof number, "errno=%f", (double)err);
+            MACIBM_alert(0, "Xmapped out of memory", "c_path=", full, number, ALERT_fatal);
         }
         return nullptr;
     }
     if (!m) {
-        // ALERT joins here: __MACIBM_alert(0, "Xmapped file ran out of memory", "", "", "", 2,
-        // __FILE__, __LINE__);
+        MACIBM_alert(0, "Xmapped file ran out of memory", "", "", "", ALERT_fatal);
         return nullptr;
     }
     base_ = cur_ = (const unsigned char*)m;
@@ -85,8 +87,7 @@ const unsigned char* xmap_class::retry(const std::string& path)
 int xmap_class::check_file(int kind, const int* versions, const char* word, std::string* rest)
 {
     if (kind != file_kind_binary && kind != file_kind_text) {
-        // ALERT joins here: __MACIBM_alert(0, "Bad check_file type!", name, "", "", 2, __FILE__,
-        // __LINE__);
+        MACIBM_alert(0, "Bad check_file type!", name, "", "", ALERT_fatal);
         return 0;
     }
     if (!base_ || base_ == end_) return 0;
@@ -269,8 +270,7 @@ void xmap_class::TXT_str_scan_comma(std::string* out)
 void xmap_class::read_n_rev(void* dest, long count)
 {
     if (count < 0 || count > end_ - cur_) {
-        // ALERT joins here: __MACIBM_alert(0, "Invalid read_n_rev read!", "", "", "", 2,
-        // __FILE__, __LINE__);
+        MACIBM_alert(0, "Invalid read_n_rev read!", "", "", "", ALERT_fatal);
         return;
     }
     unsigned char* d = (unsigned char*)dest;

@@ -247,3 +247,19 @@ TEST(Xmap, CombinedOpenWritesAndReadsTheHeader)
     EXPECT_EQ(r.io_file_open(0, "nope.dat", v, file_kind_text), 0);
     EXPECT_EQ(r.io_file_open(2, "nav.dat", v, file_kind_text), 0);
 }
+
+TEST(XmapDeathTest, ProgrammingErrorsEndTheProgram)
+{
+    const int v[] = {800, 0};
+    MappedBytes m(std::string("a\0\0\x03\x20\x01\x02\x03", 8));
+    m.x.name = "the-name";
+    EXPECT_EXIT(m.x.check_file(3, v), testing::ExitedWithCode(1), "Bad check_file type! the-name");
+    ASSERT_EQ(m.x.check_file(file_kind_binary, v), 800);
+    char four[4];
+    EXPECT_EXIT(m.x.read_n_rev(four, 4), testing::ExitedWithCode(1), "Invalid read_n_rev read!");
+    EXPECT_EXIT(m.x.read_n_rev(four, -1), testing::ExitedWithCode(1), "Invalid read_n_rev read!");
+    m.x.read_n_rev(four, 3);
+    EXPECT_TRUE(m.x.at_end());
+    EXPECT_EXIT(m.x.retry(m.dir.path() + "f.dat"), testing::ExitedWithCode(1),
+                "not Q-System relative");
+}
