@@ -1,5 +1,12 @@
 #include "gfx/image_io.h"
 
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+#include "foundation/xmap.h"
+#include "gfx/texture_manager.h"
+#include "platform/alert.h"
+#include "platform/install.h"
+
 #include <png.h>
 
 #include <cstdint>
@@ -482,4 +489,190 @@ std::string IMG_write_bmp(const unsigned char* pixels, int width, int height)
         s.append(row - (size_t)width * 3, '\0');
     }
     return s;
+}
+
+// [SECTION] Readers and writers on the install folder
+
+alignas(16) static unsigned char scratch_temp_storage[IMG_SCRATCH_BYTES + 16];
+unsigned char* scratch_array_temp = scratch_temp_storage;
+std::string ping_path;
+
+static bool img_load_type_ok(int load_type, const std::string& path)
+{
+    if (load_type >= tex_type_bitmap_over && load_type <= tex_type_texture) return true;
+    tex_range_alert("Trying to create an invalid texture load_type!", path, load_type);
+    return false;
+}
+
+static bool img_bytes_ok(int bytes, const std::string& path)
+{
+    if (bytes >= 1 && bytes <= 4) return true;
+    tex_range_alert("Trying to bind too low or high a number of bytes!", path, bytes);
+    return false;
+}
+
+// "name.bmp" becomes "name.png" and the other way: the last four characters
+// are replaced when the fourth-last is a '.'.
+static std::string img_twin(const std::string& path, const char* ext)
+{
+    if (path.size() > 4 && path[path.size() - 4] == '.')
+        return path.substr(0, path.size() - 4) + ext;
+    return path;
+}
+
+struct img_scale_ctx_t {
+    const std::string* path;
+    int slot, load_type, flags, reader;
+};
+
+// The texture loader's sizing as a reader's layout.
+static int img_scale_layout(void* ctx, int file_w, int file_h, img_layout_t* out)
+{
+    const img_scale_ctx_t* c = (const img_scale_ctx_t*)ctx;
+    int off_x, off_y;
+    out->scale = get_scale(*c->path, c->slot, c->load_type, c->flags, file_w, file_h, &out->image_w,
+                           &out->image_h, &out->tex_w, &out->tex_h, &off_x, &off_y, c->reader);
+    return out->scale > 0.0f;
+}
+
+// A read into the shared scratch buffers, sized by the texture loader.
+static void img_scratch_read(img_read_t* r, img_scale_ctx_t* scale, unsigned char bytes)
+{
+    r->load_type = scale->load_type;
+    r->flags = scale->flags;
+    r->bytes = bytes;
+    r->main = scratch_array;
+    r->temp = scratch_array_temp;
+    r->layout = img_scale_layout;
+    r->layout_ctx = scale;
+}
+
+static void img_log_png_warning(void*, const char* message)
+{
+    xer << "PNG warning! " << message << ", " << ping_path << "\n";
+}
+
+static void img_set_sizes(const img_layout_t& l, int* image_w, int* image_h, int* tex_w, int* tex_h)
+{
+    *image_w = l.image_w;
+    *image_h = l.image_h;
+    *tex_w = l.tex_w;
+    *tex_h = l.tex_h;
+}
+
+int load_buf_into_scratch(std::string path, int slot, int load_type, int flags, int* image_w,
+                          int* image_h, int* tex_w, int* tex_h)
+{
+    if (!img_load_type_ok(load_type, path)) return 0;
+    if (path.compare(0, 13, "scratch_array") != 0) return 0;
+    if (!check_dxy(scratch_dx, path) || !check_dxy(scratch_dy, path)) return 0;
+    int off_x, off_y;
+    float scale = get_scale(path, slot, load_type, flags, scratch_dx, scratch_dy, image_w, image_h,
+                            tex_w, tex_h, &off_x, &off_y, 1);
+    return scale > 0.0f;
+}
+
+int load_png_into_scratch(std::string path, int slot, int load_type, int flags,
+                          unsigned char& bytes, int alpha, int* image_w, int* image_h, int* tex_w,
+                          int* tex_h)
+{
+    ping_path = path;
+    if (!img_load_type_ok(load_type, path) || !img_bytes_ok(bytes, path)) return 0;
+    path = img_twin(path, ".png");
+    xmap_class file(path);
+    if (!file.begin() || file.end() - file.begin() < 8) return 0;
+
+    img_scale_ctx_t scale = {&path, slot, load_type, flags, 2};
+    img_read_t r;
+    img_scratch_read(&r, &scale, bytes);
+    r.alpha = alpha;
+    memcpy(r.key, key_color, 4);
+    r.warn = img_log_png_warning;
+    int result = IMG_read_png(file.begin(), (size_t)(file.end() - file.begin()), &r);
+    switch (result) {
+    case IMG_OK:
+        bytes = r.bytes;
+        img_set_sizes(r.lay, image_w, image_h, tex_w, tex_h);
+        return 1;
+    case IMG_SETUP:
+    case IMG_NOT_PNG:
+        MACIBM_alert(0, "PING-FILE ERROR!", r.message, path, "", ALERT_fatal);
+        return 0;
+    case IMG_PNG_ERROR:
+        MACIBM_alert(0, "PNG error!", r.message, ping_path, "", ALERT_warning);
+        MACIBM_alert(0, "PING-FILE ERROR!", "setjmp(png_ptr->jmpbuf", path, "", ALERT_fatal);
+        return 0;
+    case IMG_NO_CASE:
+        MACIBM_alert(0, "No case to handle this png!", path, "", "", ALERT_fatal);
+        return 0;
+    default: // nothing to read, or a size the layout has already refused
+        return 0;
+    }
+}
+
+int load_bmp_into_scratch(std::string path, int slot, int load_type, int flags, unsigned char bytes,
+                          int* image_w, int* image_h, int* tex_w, int* tex_h)
+{
+    if (!img_load_type_ok(load_type, path) || !img_bytes_ok(bytes, path)) return 0;
+    if (flags < 0 || flags > 2047) {
+        tex_range_alert("Trying to bind an invalid filter type!", path, flags);
+        return 0;
+    }
+    path = img_twin(path, ".bmp");
+    xmap_class file(path);
+    if (!file.begin()) return 0;
+
+    img_scale_ctx_t scale = {&path, slot, load_type, flags, 3};
+    img_read_t r;
+    img_scratch_read(&r, &scale, bytes);
+    int result = IMG_read_bmp(file.begin(), (size_t)(file.end() - file.begin()), &r);
+    switch (result) {
+    case IMG_OK:
+        img_set_sizes(r.lay, image_w, image_h, tex_w, tex_h);
+        return 1;
+    case IMG_BMP_SHORT:
+        MACIBM_alert(0, "Bitmap file is cut short!", r.message, "", path, ALERT_fatal);
+        return 0;
+    case IMG_BMP_DEPTH:
+        MACIBM_alert(0, "Wrong bitmap color depth for texture!", "We need 24-bit color.", "", path,
+                     ALERT_fatal);
+        return 0;
+    case IMG_BMP_COMPRESSED:
+        MACIBM_alert(0, "Bitmap is compressed!", "", "", path, ALERT_fatal);
+        return 0;
+    default: // a size the layout has already refused
+        return 0;
+    }
+}
+
+void write_bmp_to_disk(std::string path, int width, int height)
+{
+    if (!check_dxy(width, path) || !check_dxy(height, path)) return;
+    if (path.size() > 4 && path[path.size() - 4] == '.') path.resize(path.size() - 4);
+    std::string full = app_path + path + ".bmp";
+    set_dir_chars(full);
+    ouf.open(full, std::ios::binary | std::ios::trunc);
+    if (ouf.fail()) {
+        ouf.clear();
+        MACIBM_alert(0, "I could not create this file!", "Here is the path:", full,
+                     "Make sure you have all these folders... I can create files, but not folders!",
+                     ALERT_fatal);
+        return;
+    }
+    std::string bytes = IMG_write_bmp(scratch_array, width, height);
+    ouf.write(bytes.data(), (std::streamsize)bytes.size());
+    ouf.close();
+}
+
+void write_png_to_disk(std::string path, int width, int height, int bytes)
+{
+    std::string full = app_path + path;
+    set_dir_chars(full);
+    std::string data;
+    // A failure gives up quietly: nothing calls this but the screenshot.
+    if (!IMG_write_png(scratch_array, width, height, bytes == 4 ? 4 : 3, &data)) return;
+    FILE* f = fopen(full.c_str(), "wb");
+    if (!f) return;
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
 }

@@ -80,3 +80,33 @@ int IMG_write_png(const unsigned char* pixels, int width, int height, int bytes,
 // Encodes width x height pixels of R, G, B (rows packed, bottom row first) as a
 // 24-bit BMP file, rows padded to 4 bytes.
 std::string IMG_write_bmp(const unsigned char* pixels, int width, int height);
+
+// [SECTION] Readers and writers on the install folder and the scratch buffers
+// Paths are install-folder relative. Each reader returns 1 when it produced a
+// picture (its sizes in the four pointers) and 0 when there is nothing to read
+// (no such file; for the scratch reader a path not its own); a file that exists
+// but cannot be decoded raises a fatal alert. Load types, flags and sizes are
+// those of the texture loader (gfx/texture_manager.h).
+
+// The second scratch buffer (the main one is scratch_array, platform/install.h).
+extern unsigned char* scratch_array_temp;
+// The path the PNG reader was last asked for, named in its warnings and errors.
+extern std::string ping_path;
+
+// The picture a caller has laid out in the main scratch image, rows of the
+// texture width, for a path beginning with "scratch_array".
+int load_buf_into_scratch(std::string path, int slot, int load_type, int flags, int* image_w,
+                          int* image_h, int* tex_w, int* tex_h);
+// A ".png" twin of the path is read (the last four characters replaced when
+// the fourth-last is a '.'). With alpha not 0, bytes becomes 3 or 4 by the file.
+int load_png_into_scratch(std::string path, int slot, int load_type, int flags,
+                          unsigned char& bytes, int alpha, int* image_w, int* image_h, int* tex_w,
+                          int* tex_h);
+// The same with a ".bmp" twin; 24-bit uncompressed files only.
+int load_bmp_into_scratch(std::string path, int slot, int load_type, int flags, unsigned char bytes,
+                          int* image_w, int* image_h, int* tex_w, int* tex_h);
+// Write width x height pixels of the main scratch image (rows packed, bottom
+// row first): 3-byte pixels as a ".bmp" file (the path's extension replaced),
+// or 3- or 4-byte pixels as a PNG file at the path as given.
+void write_bmp_to_disk(std::string path, int width, int height);
+void write_png_to_disk(std::string path, int width, int height, int bytes);

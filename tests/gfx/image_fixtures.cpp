@@ -72,6 +72,18 @@ static void pack_row(const fixture_png_t& p, int y, int x0, int dx, std::string&
     if (nbits) out += (char)(acc << (8 - nbits));
 }
 
+fixture_png_t png_of(int width, int height, int color_type, int depth,
+                     std::vector<unsigned> samples)
+{
+    fixture_png_t p;
+    p.width = width;
+    p.height = height;
+    p.color_type = color_type;
+    p.depth = depth;
+    p.samples = std::move(samples);
+    return p;
+}
+
 std::string fixture_png(const fixture_png_t& p)
 {
     std::string raw;

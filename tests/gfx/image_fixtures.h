@@ -25,6 +25,10 @@ struct fixture_png_t {
 
 std::string fixture_png(const fixture_png_t& spec);
 
+// A plain picture: no palette, transparency, gamma or interlacing.
+fixture_png_t png_of(int width, int height, int color_type, int depth,
+                     std::vector<unsigned> samples);
+
 // A PNG chunk with its length and checksum.
 std::string fixture_png_chunk(const char* type, const std::string& body);
 

@@ -82,17 +82,6 @@ std::vector<int> picture(const Scratch& s)
     return out;
 }
 
-fixture_png_t png_of(int w, int h, int color_type, int depth, std::vector<unsigned> samples)
-{
-    fixture_png_t p;
-    p.width = w;
-    p.height = h;
-    p.color_type = color_type;
-    p.depth = depth;
-    p.samples = std::move(samples);
-    return p;
-}
-
 } // namespace
 
 // [SECTION] PNG channels
