@@ -3,6 +3,7 @@
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/xmap.h"
+#include "gfx/texture_manager.h"
 #include "platform/alert.h"
 #include "scenery/resource_locate.h"
 
@@ -59,10 +60,9 @@ static bool load_facade_texture(const std::string& folder, const std::string& na
                      "", folder, name, ALERT_warning);
         return false;
     }
-    // Joins tman_class::load_texture (texture manager) here: fail mode 1, an
-    // automatic slot, flags 12 for the lit texture and 13 for the day one,
-    // load time 101; the slot it returns goes into `slot`.
-    slot = 0;
+    // Mipmapped, RGB or RGBA as the file has it (the day texture with its
+    // alpha), in an automatic slot found again by path.
+    slot = tman.load_texture(tex_fail_scenery, 0, lit ? 12 : 13, tex_load_deferred, found);
     return true;
 }
 

@@ -1,6 +1,10 @@
 #include "assets/facade_file.h"
 
 #include "foundation/globals.h"
+#include "gfx/extensions.h"
+#include "gfx/image_io.h"
+#include "gfx/texture_manager.h"
+#include "platform/window_state.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +14,31 @@
 
 namespace {
 
-// A private install folder with the facades' textures in "facades/".
+// A private install folder with the facades' textures in "facades/", and a
+// texture manager on a GL context of its own to load them.
 class FacadeFile : public testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(gl.ok());
+        glExt.init_extensions();
+        tman = tman_class();
+        tex_hash.clear();
+        mnw.tex_res = 5;
         xer.open(dir.path() + "Log.txt");
+        const unsigned char pixels[4 * 4 * 4] = {200, 100, 50, 255};
+        std::string png;
+        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
         for (const char* t : {"house.png", "house_lit.png", "wall.png"})
-            dir.write(std::string("facades/") + t, "image");
+            dir.write(std::string("facades/") + t, png);
     }
-    void TearDown() override { xer.close(); }
+    void TearDown() override
+    {
+        xer.close();
+        tman = tman_class();
+        tex_hash.clear();
+        mnw.tex_res = 0;
+    }
     std::string log()
     {
         xer.flush();
@@ -33,6 +52,7 @@ protected:
     }
     TempDir dir;
     ScopedInstallFolder inst{dir.path()};
+    TestGLContext gl{16, 16};
 };
 
 } // namespace
@@ -78,6 +98,13 @@ TEST_F(FacadeFile, FieldsAndDefaults)
     ASSERT_EQ(ReadFacadeObjFile("facades:house.fac", fac), 1);
     EXPECT_EQ(fac.texture, "house.png");
     EXPECT_EQ(fac.texture_lit, "house_lit.png");
+    // Both textures are loaded, each into a slot of its own found by path.
+    ASSERT_GE(fac.tex_ref, tex_slot_first_auto);
+    ASSERT_GE(fac.tex_lit_ref, tex_slot_first_auto);
+    EXPECT_NE(fac.tex_ref, fac.tex_lit_ref);
+    EXPECT_EQ(tman.refs[fac.tex_ref].path, "facades/house.png");
+    EXPECT_EQ(tman.refs[fac.tex_ref].tex_name, (unsigned)fac.tex_ref);
+    EXPECT_EQ(tman.refs[fac.tex_lit_ref].path, "facades/house_lit.png");
     EXPECT_EQ(fac.ring, 1);
     EXPECT_EQ(fac.no_blend, 0.25f);
     EXPECT_EQ(fac.hard_roof_name, "concrete");
