@@ -10,11 +10,13 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Keeps every primitive's arrays, as a receiver that files geometry does.
-class StoringReceiver : public REN_extrude_patch {
-public:
+class StoringReceiver : public REN_extrude_patch
+{
+  public:
     std::vector<float> xyz, normals, st;
     std::vector<int> types, counts;
     void clear()

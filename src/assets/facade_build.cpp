@@ -43,12 +43,23 @@ static std::deque<std::array<float, 3>> gExtrudeCombined;
 void ExtrudeTessBegin(unsigned int gl_type)
 {
     switch (gl_type) {
-    case GL_TRIANGLES: gExtrudeMode = REN_patch_triangles; break;
-    case GL_TRIANGLE_STRIP: gExtrudeMode = REN_patch_tri_strip; break;
-    case GL_TRIANGLE_FAN: gExtrudeMode = REN_patch_tri_fan; break;
-    case GL_QUADS: gExtrudeMode = REN_patch_quads; break;
-    case GL_QUAD_STRIP: gExtrudeMode = REN_patch_quad_strip; break;
-    default: break;
+    case GL_TRIANGLES:
+        gExtrudeMode = REN_patch_triangles;
+        break;
+    case GL_TRIANGLE_STRIP:
+        gExtrudeMode = REN_patch_tri_strip;
+        break;
+    case GL_TRIANGLE_FAN:
+        gExtrudeMode = REN_patch_tri_fan;
+        break;
+    case GL_QUADS:
+        gExtrudeMode = REN_patch_quads;
+        break;
+    case GL_QUAD_STRIP:
+        gExtrudeMode = REN_patch_quad_strip;
+        break;
+    default:
+        break;
     }
     gExtrudePtCount = 0;
 }
@@ -74,8 +85,8 @@ void ExtrudeTessVertex(float* xyz)
 void ExtrudeTessEnd()
 {
     gExtrudeTessFunc->extrude_patch(gExtrudeMode, gExtrudePtCount, gExtrudeXYZ, gExtrudeNRM,
-                                    nullptr, gExtrudeST, nullptr, gExtrudeSurf,
-                                    gExtrudeTessLODNear, gExtrudeTessLODFar);
+                                    nullptr, gExtrudeST, nullptr, gExtrudeSurf, gExtrudeTessLODNear,
+                                    gExtrudeTessLODFar);
 }
 
 static void GLAPIENTRY tess_begin(GLenum type)
@@ -131,7 +142,8 @@ static void tessellate_roof(int n, const FacadeLOD_t& lod, int surface, REN_extr
     // mapping either: it is built as no roof.
     if (gExtrudeX2 == 0.0f || gExtrudeZ2 == 0.0f) return;
 
-    for (int i = 0; i < n * 3; ++i) gRoofCoords[i] = gRoofXYZ[i];
+    for (int i = 0; i < n * 3; ++i)
+        gRoofCoords[i] = gRoofXYZ[i];
 
     GLUtesselator* tess = gluNewTess();
     if (!tess) return;
@@ -141,7 +153,8 @@ static void tessellate_roof(int n, const FacadeLOD_t& lod, int surface, REN_extr
     gluTessCallback(tess, GLU_TESS_COMBINE, (_GLUfuncptr)tess_combine);
     gluTessBeginPolygon(tess, nullptr);
     gluTessBeginContour(tess);
-    for (int i = 0; i < n; ++i) gluTessVertex(tess, &gRoofCoords[i * 3], &gRoofXYZ[i * 3]);
+    for (int i = 0; i < n; ++i)
+        gluTessVertex(tess, &gRoofCoords[i * 3], &gRoofXYZ[i * 3]);
     gluTessEndContour(tess);
     gluTessEndPolygon(tess);
     gluDeleteTess(tess);
@@ -154,7 +167,8 @@ int PanelsForLength(const FacadeWall_t& wall, double length)
 {
     if (wall.s_panels.empty()) return 1;
     double sum = 0.0;
-    for (const auto& p : wall.s_panels) sum += (p.second - p.first) * wall.x_scale;
+    for (const auto& p : wall.s_panels)
+        sum += (p.second - p.first) * wall.x_scale;
     double average = sum / (double)wall.s_panels.size();
     if (average == 0.0) return 1;
     double panels = length / average + 0.5;
@@ -276,8 +290,8 @@ double BuildOneFacade(const FacadeWall_t& wall, const Segment3& bottom, const Se
 {
     int n_s = (int)wall.s_panels.size(), n_t = (int)wall.t_floors.size();
     // A wall type whose counts don't describe its lists builds nothing.
-    if (wall.left < 0 || wall.center < 0 || wall.right < 0 || wall.bottom < 0 ||
-        wall.middle < 0 || wall.top < 0 || wall.left + wall.center + wall.right != n_s ||
+    if (wall.left < 0 || wall.center < 0 || wall.right < 0 || wall.bottom < 0 || wall.middle < 0 ||
+        wall.top < 0 || wall.left + wall.center + wall.right != n_s ||
         wall.bottom + wall.middle + wall.top != n_t)
         return 0.0;
     if (floors <= 0 || n_t == 0) return 0.0;
@@ -298,18 +312,25 @@ double BuildOneFacade(const FacadeWall_t& wall, const Segment3& bottom, const Se
     auto add_floor = [&](int e) {
         vpos.push_back(vpos.back() + (wall.t_floors[e].second - wall.t_floors[e].first));
     };
-    for (int k = 0; k < Ls; ++k) add_panel(k);
-    for (int k = 0; k < Rs; ++k) add_panel(wall.left + k % wall.center);
-    for (int k = 0; k < Us; ++k) add_panel(n_s - Us + k);
+    for (int k = 0; k < Ls; ++k)
+        add_panel(k);
+    for (int k = 0; k < Rs; ++k)
+        add_panel(wall.left + k % wall.center);
+    for (int k = 0; k < Us; ++k)
+        add_panel(n_s - Us + k);
     double width = hpos.back();
     if (width == 0.0) return 0.0;
     // Fractions along the edge: the panels stretch to fill it.
-    for (double& h : hpos) h /= width;
+    for (double& h : hpos)
+        h /= width;
     hpos.back() = 1.0;
 
-    for (int k = 0; k < L; ++k) add_floor(k);
-    for (int k = 0; k < R; ++k) add_floor(wall.bottom + k % wall.middle);
-    for (int k = 0; k < U; ++k) add_floor(n_t - U - inset + k);
+    for (int k = 0; k < L; ++k)
+        add_floor(k);
+    for (int k = 0; k < R; ++k)
+        add_floor(wall.bottom + k % wall.middle);
+    for (int k = 0; k < U; ++k)
+        add_floor(n_t - U - inset + k);
     if (inset) add_floor(n_t - 1);
 
     std::vector<block_run> cols, rows;
@@ -320,9 +341,9 @@ double BuildOneFacade(const FacadeWall_t& wall, const Segment3& bottom, const Se
     for (size_t r = 0; r < rows.size(); ++r) {
         bool leaning = inset && r + 1 == rows.size();
         for (const block_run& c : cols)
-            BuildOnePanel(wall, bottom, top, up, c.entry0, rows[r].entry0, c.entry1,
-                          rows[r].entry1, hpos[c.pos0], vpos[rows[r].pos0], hpos[c.pos1],
-                          vpos[rows[r].pos1], leaning, out, surface, lod_near, lod_far);
+            BuildOnePanel(wall, bottom, top, up, c.entry0, rows[r].entry0, c.entry1, rows[r].entry1,
+                          hpos[c.pos0], vpos[rows[r].pos0], hpos[c.pos1], vpos[rows[r].pos1],
+                          leaning, out, surface, lod_near, lod_far);
     }
     return vpos.back() * wall.y_scale;
 }
@@ -364,22 +385,21 @@ void BuildFacadeObjLOD(int lod_index, const FacadeObj_t& fac, const Polygon3& pt
             std::vector<double> d(n);
             for (int k = 0; k < n; ++k) {
                 const FacadeWall_t& w = lod.walls[type[k]];
-                double last = w.t_floors.empty()
-                                  ? 0.0
-                                  : w.t_floors.back().second - w.t_floors.back().first;
+                double last =
+                    w.t_floors.empty() ? 0.0 : w.t_floors.back().second - w.t_floors.back().first;
                 d[k] = std::tan(w.roof_slope * PI / 180.0) * last * w.y_scale;
             }
             InsetPolygon(pts, d.data(), 1.0, ring, up, outline, &tops);
         } else {
             outline = pts;
-            for (int k = 0; k < n; ++k) tops.push_back(Segment3(pts[k], pts[(k + 1) % n]));
+            for (int k = 0; k < n; ++k)
+                tops.push_back(Segment3(pts[k], pts[(k + 1) % n]));
         }
         int walls = ring ? n : n - 1;
         for (int k = 0; k < walls; ++k)
-            roof_height = BuildOneFacade(lod.walls[type[k]], Segment3(pts[k], pts[(k + 1) % n]),
-                                         tops[k], floors, panels[k], up, inset,
-                                         lod_index == 0 ? wall_surface : 0, lod.near_dist,
-                                         lod.far_dist, out);
+            roof_height = BuildOneFacade(
+                lod.walls[type[k]], Segment3(pts[k], pts[(k + 1) % n]), tops[k], floors, panels[k],
+                up, inset, lod_index == 0 ? wall_surface : 0, lod.near_dist, lod.far_dist, out);
     } else {
         outline = pts;
     }

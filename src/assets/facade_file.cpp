@@ -56,8 +56,9 @@ static bool load_facade_texture(const std::string& folder, const std::string& na
     if (found.empty()) {
         // A warning, not the end of the program: a facade opened in the
         // editor must not take the other editors' unsaved work with it.
-        MACIBM_alert(0, lit ? "Unable to locate facade lit texture" : "Unable to locate facade texture",
-                     "", folder, name, ALERT_warning);
+        MACIBM_alert(
+            0, lit ? "Unable to locate facade lit texture" : "Unable to locate facade texture", "",
+            folder, name, ALERT_warning);
         return false;
     }
     // Mipmapped, RGB or RGBA as the file has it (the day texture with its
@@ -102,8 +103,8 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
         int FacadeWall_t::*count;
     };
     static const span_keyword spans[] = {
-        {"BOTTOM", true, &FacadeWall_t::bottom}, {"MIDDLE", true, &FacadeWall_t::middle},
-        {"TOP", true, &FacadeWall_t::top},       {"LEFT", false, &FacadeWall_t::left},
+        {"BOTTOM", true, &FacadeWall_t::bottom},  {"MIDDLE", true, &FacadeWall_t::middle},
+        {"TOP", true, &FacadeWall_t::top},        {"LEFT", false, &FacadeWall_t::left},
         {"CENTER", false, &FacadeWall_t::center}, {"RIGHT", false, &FacadeWall_t::right},
     };
 
@@ -193,7 +194,8 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
 
 // [SECTION] Writing
 
-static void append(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+static void append(std::string& text, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 static void append(std::string& text, const char* format, ...)
 {
@@ -242,8 +244,8 @@ static std::string facade_text(const FacadeObj_t& fac)
                     append(t, "    %s %f %f\n", run.first, w.s_panels[i].first,
                            w.s_panels[i].second);
             i = 0;
-            for (auto run : {std::make_pair("BOTTOM", w.bottom),
-                             std::make_pair("MIDDLE", w.middle), std::make_pair("TOP", w.top)})
+            for (auto run : {std::make_pair("BOTTOM", w.bottom), std::make_pair("MIDDLE", w.middle),
+                             std::make_pair("TOP", w.top)})
                 for (int k = 0; k < run.second && i < w.t_floors.size(); ++k, ++i)
                     append(t, "    %s %f %f\n", run.first, w.t_floors[i].first,
                            w.t_floors[i].second);

@@ -52,9 +52,9 @@ struct FacadeObj_t {
     int two_sided;           // 1: both sides of every wall are drawn
     float no_blend;          // alpha cut-off for drawing without blending; 0 unset
     std::vector<FacadeLOD_t> lods;
-    int hard_roof;           // surface code of the roof of the first LOD; 0 none
+    int hard_roof; // surface code of the roof of the first LOD; 0 none
     std::string hard_roof_name;
-    int hard_wall;           // surface code of the walls of the first LOD; 0 none
+    int hard_wall; // surface code of the walls of the first LOD; 0 none
     std::string hard_wall_name;
     FacadeObj_t();
 };

@@ -140,8 +140,8 @@ void InsetPolygon(const Polygon3& pts, const double* distances, double factor, b
         if (pts[prev] == pts[(j + 1) % n]) {
             // The outline turns back on itself: a square cap across the tip.
             Segment3 cap;
-            MoveSegLeft(Segment3(moved[prev].p2, moved[j].p1),
-                        side_distance(distances, factor, j), cap, up);
+            MoveSegLeft(Segment3(moved[prev].p2, moved[j].p1), side_distance(distances, factor, j),
+                        cap, up);
             out.push_back(cap.p1);
             out.push_back(cap.p2);
             set_tops(prev, cap.p1, j, cap.p2);
@@ -187,8 +187,8 @@ void InsetPolygon(const Polygon2& pts, const double* distances, double factor, b
         }
         if (pts[prev] == pts[(j + 1) % n]) {
             Segment2 cap;
-            MoveSegLeft(Segment2(moved[prev].p2, moved[j].p1),
-                        side_distance(distances, factor, j), cap);
+            MoveSegLeft(Segment2(moved[prev].p2, moved[j].p1), side_distance(distances, factor, j),
+                        cap);
             out.push_back(cap.p1);
             out.push_back(cap.p2);
             if (cap_callback) cap_callback(j + caps, callback_data);
@@ -477,8 +477,7 @@ static bool on_line(const Point3& p1, const Point3& p2, const Point3& c)
 }
 
 void BezierCurve(const Point3& p1, const Point3& p2, bool has_c1, bool has_c2, const Point3& c1,
-                 const Point3& c2, int steps, double skip1, double skip2,
-                 std::vector<Point3>& out)
+                 const Point3& c2, int steps, double skip1, double skip2, std::vector<Point3>& out)
 {
     if (steps < 1 || (!has_c1 && !has_c2)) steps = 1;
     out.clear();

@@ -91,18 +91,39 @@ struct CoordTranslator {
 
 // [SECTION] Arithmetic
 
-inline bool operator==(const Point2& a, const Point2& b) { return a.x == b.x && a.y == b.y; }
-inline bool operator!=(const Point2& a, const Point2& b) { return !(a == b); }
+inline bool operator==(const Point2& a, const Point2& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+inline bool operator!=(const Point2& a, const Point2& b)
+{
+    return !(a == b);
+}
 inline bool operator==(const Point3& a, const Point3& b)
 {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
-inline bool operator!=(const Point3& a, const Point3& b) { return !(a == b); }
+inline bool operator!=(const Point3& a, const Point3& b)
+{
+    return !(a == b);
+}
 
-inline Vector2 operator-(const Point2& a, const Point2& b) { return {a.x - b.x, a.y - b.y}; }
-inline Point2 operator+(const Point2& p, const Vector2& v) { return {p.x + v.dx, p.y + v.dy}; }
-inline Vector2 operator*(const Vector2& v, double s) { return {v.dx * s, v.dy * s}; }
-inline double dot(const Vector2& a, const Vector2& b) { return a.dx * b.dx + a.dy * b.dy; }
+inline Vector2 operator-(const Point2& a, const Point2& b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+inline Point2 operator+(const Point2& p, const Vector2& v)
+{
+    return {p.x + v.dx, p.y + v.dy};
+}
+inline Vector2 operator*(const Vector2& v, double s)
+{
+    return {v.dx * s, v.dy * s};
+}
+inline double dot(const Vector2& a, const Vector2& b)
+{
+    return a.dx * b.dx + a.dy * b.dy;
+}
 
 inline Vector3 operator-(const Point3& a, const Point3& b)
 {
@@ -120,7 +141,10 @@ inline Vector3 operator+(const Vector3& a, const Vector3& b)
 {
     return {a.dx + b.dx, a.dy + b.dy, a.dz + b.dz};
 }
-inline Vector3 operator*(const Vector3& v, double s) { return {v.dx * s, v.dy * s, v.dz * s}; }
+inline Vector3 operator*(const Vector3& v, double s)
+{
+    return {v.dx * s, v.dy * s, v.dz * s};
+}
 inline double dot(const Vector3& a, const Vector3& b)
 {
     return a.dx * b.dx + a.dy * b.dy + a.dz * b.dz;
@@ -135,7 +159,10 @@ Vector3 normalise(const Vector3& v);
 double squared_distance(const Point3& a, const Point3& b);
 Point2 point_at_fraction(const Point2& a, const Point2& b, double t);
 Point3 point_at_fraction(const Point3& a, const Point3& b, double t);
-inline Point3 midpoint(const Point3& a, const Point3& b) { return point_at_fraction(a, b, 0.5); }
+inline Point3 midpoint(const Point3& a, const Point3& b)
+{
+    return point_at_fraction(a, b, 0.5);
+}
 
 // Orders points by y, then x, then z, ascending.
 struct lesser_y_then_x_then_z {
@@ -209,8 +236,7 @@ void ExtendBoundingSphereToSphere(const Sphere3& add, Sphere3& io);
 // point. Intermediate points closer than |skip1| to p1 or |skip2| to p2 (when
 // not 0) are left out. out holds p1, the intermediate points, p2.
 void BezierCurve(const Point3& p1, const Point3& p2, bool has_c1, bool has_c2, const Point3& c1,
-                 const Point3& c2, int steps, double skip1, double skip2,
-                 std::vector<Point3>& out);
+                 const Point3& c2, int steps, double skip1, double skip2, std::vector<Point3>& out);
 
 // A quad strip is points taken in pairs: 0, 2, 4 ... run along one side and
 // 1, 3, 5 ... along the other.

@@ -14,8 +14,8 @@ int REN_patch_gl_primitive(int type)
 
 int REN_patch_list_primitive(int type)
 {
-    static const int list[8] = {REN_list_triangles, REN_list_triangles, REN_list_triangles,
-                                REN_list_quads,     REN_list_quads,     REN_list_lines,
-                                REN_list_lines,     0};
+    static const int list[8] = {
+        REN_list_triangles, REN_list_triangles, REN_list_triangles, REN_list_quads,
+        REN_list_quads,     REN_list_lines,     REN_list_lines,     0};
     return type >= 0 && type < 8 ? list[type] : -1;
 }

@@ -66,8 +66,9 @@ int REN_patch_list_primitive(int type);
 // drawn from lod_near up to, not including, lod_far; lod_far -1 means no far
 // limit. Type 8 passes the state in count with null arrays and surface 0;
 // type 9 passes count 0 and null arrays; both ignore the distances.
-class REN_extrude_patch {
-public:
+class REN_extrude_patch
+{
+  public:
     virtual ~REN_extrude_patch();
     virtual void extrude_patch(int type, int count, float* xyz, float* normals, float* rgba,
                                float* st, float* st2, int surface, float lod_near,
@@ -75,8 +76,9 @@ public:
 };
 
 // Placement receiver.
-class REN_extrude_object {
-public:
+class REN_extrude_object
+{
+  public:
     virtual ~REN_extrude_object();
     // One object at local (x, y, z), turned by heading degrees clockwise from
     // north: a model point (sx, sz) lands at
@@ -95,16 +97,17 @@ public:
 // One item filed into a degree tile, kept by an extruder's owner so that it
 // can take the item out of the tile again and delete it.
 struct extrude_result_t {
-    REN_layer* layer;       // layer that received the item
-    REN_bucket_node* node;  // bucket node whose item list holds it
-    REN_bucket_item* item;  // a scene patch, or an object placement record
+    REN_layer* layer;      // layer that received the item
+    REN_bucket_node* node; // bucket node whose item list holds it
+    REN_bucket_item* item; // a scene patch, or an object placement record
 };
 
 // Both receivers in one, plus filing into a degree tile. Geometry and
 // placements received are kept until filed; afterwards they belong to the
 // degree, and deleting the extruder frees only its own working memory.
-class REN_extruder : public REN_extrude_patch, public REN_extrude_object {
-public:
+class REN_extruder : public REN_extrude_patch, public REN_extrude_object
+{
+  public:
     ~REN_extruder() override;
     void extrude_patch(int type, int count, float* xyz, float* normals, float* rgba, float* st,
                        float* st2, int surface, float lod_near, float lod_far) override = 0;

@@ -8,7 +8,8 @@
 #include <array>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 typedef std::vector<std::pair<float, float>> Spans;
 
@@ -38,8 +39,8 @@ FacadeWall_t make_wall(double x_scale, double y_scale, const Spans& left, const 
 // floors a quarter each, 4 m per texture unit of height.
 FacadeWall_t grid_wall()
 {
-    return make_wall(4, 4, {{0, 0.25f}}, {{0.25f, 0.5f}, {0.5f, 0.75f}}, {{0.75f, 1}},
-                     {{0, 0.25f}}, {{0.25f, 0.5f}}, {{0.5f, 0.75f}});
+    return make_wall(4, 4, {{0, 0.25f}}, {{0.25f, 0.5f}, {0.5f, 0.75f}}, {{0.75f, 1}}, {{0, 0.25f}},
+                     {{0.25f, 0.5f}}, {{0.5f, 0.75f}});
 }
 
 Polygon3 regular(int sides, double radius, double y = 0)
@@ -98,9 +99,10 @@ TEST(FacadeBuild, PanelsForLength)
         double length;
         int panels;
     } cases[] = {{10, 3}, {9, 2}, {1, 1}, {0, 1}, {100, 25}};
-    for (const Case& c : cases) EXPECT_EQ(PanelsForLength(w, c.length), c.panels) << c.length;
+    for (const Case& c : cases)
+        EXPECT_EQ(PanelsForLength(w, c.length), c.panels) << c.length;
 
-    EXPECT_EQ(PanelsForLength(FacadeWall_t(), 50), 1);                                // no panels
+    EXPECT_EQ(PanelsForLength(FacadeWall_t(), 50), 1); // no panels
     EXPECT_EQ(PanelsForLength(make_wall(16, 1, {}, {{0.5f, 0.5f}}, {}, {}, {}, {}), 50), 1);
 }
 
@@ -115,7 +117,8 @@ TEST(FacadeBuild, FindFloorsForHeight)
         float height;
         int floors;
     } cases[] = {{2, 1}, {5, 2}, {30, 10}, {-4, 1}};
-    for (const Case& c : cases) EXPECT_EQ(FindFloorsForHeight(fac, c.height), c.floors);
+    for (const Case& c : cases)
+        EXPECT_EQ(FindFloorsForHeight(fac, c.height), c.floors);
 
     // Guards: no height per unit, no middle floors, no floors at all.
     FacadeObj_t flat = fac;
@@ -144,8 +147,7 @@ TEST(FacadeBuild, OneStretchedQuadPerBlock)
     } cases[] = {
         {4, {{0, 1, 0, 9}}},
         {5, {{0, 0.5f, 0, 9 * 0.5 / 1.25}, {0.25f, 1, 9 * 0.5 / 1.25, 9}}},
-        {9,
-         {{0, 0.75f, 0, 3}, {0.25f, 0.75f, 3, 5}, {0.25f, 0.5f, 5, 6}, {0.25f, 1, 6, 9}}},
+        {9, {{0, 0.75f, 0, 3}, {0.25f, 0.75f, 3, 5}, {0.25f, 0.5f, 5, 6}, {0.25f, 1, 6, 9}}},
     };
     struct Row {
         float t1, t2;
@@ -156,8 +158,8 @@ TEST(FacadeBuild, OneStretchedQuadPerBlock)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panels);
         RecordingReceiver rec;
-        double height = BuildOneFacade(grid_wall(), edge, edge, 6, c.panels, kUp, false, 7, 10,
-                                       500, &rec);
+        double height =
+            BuildOneFacade(grid_wall(), edge, edge, 6, c.panels, kUp, false, 7, 10, 500, &rec);
         EXPECT_DOUBLE_EQ(height, 6.0);
         ASSERT_EQ(rec.calls.size(), 4 * c.cols.size());
         for (size_t r = 0; r < 4; ++r)
@@ -191,7 +193,8 @@ TEST(FacadeBuild, OneStretchedQuadPerBlock)
     RecordingReceiver rec;
     EXPECT_EQ(BuildOneFacade(grid_wall(), edge, edge, 0, 4, kUp, false, 0, 0, -1, &rec), 0);
     FacadeWall_t thin = grid_wall();
-    for (auto& p : thin.s_panels) p.second = p.first;
+    for (auto& p : thin.s_panels)
+        p.second = p.first;
     EXPECT_EQ(BuildOneFacade(thin, edge, edge, 3, 4, kUp, false, 0, 0, -1, &rec), 0);
     EXPECT_TRUE(rec.calls.empty());
 }
@@ -372,8 +375,7 @@ TEST(FacadeBuild, ChainsWallTypesAndDegenerateInput)
     fac.ring = 0;
     fac.lods.resize(1);
     // Wall types told apart by their texture: a 10 m edge takes the second.
-    fac.lods[0].walls.push_back(
-        make_wall(1000, 4, {}, {{0, 0.1f}}, {}, {}, {{0, 1}}, {}, 0, 10));
+    fac.lods[0].walls.push_back(make_wall(1000, 4, {}, {{0, 0.1f}}, {}, {}, {{0, 1}}, {}, 0, 10));
     fac.lods[0].walls.push_back(
         make_wall(1000, 4, {}, {{0.2f, 0.3f}}, {}, {}, {{0, 1}}, {}, 10, 20));
     fac.lods[0].roof_s = {0};
@@ -392,8 +394,8 @@ TEST(FacadeBuild, ChainsWallTypesAndDegenerateInput)
     // on a ring: no entry outside the lists is read, and the bare walls
     // build nothing.
     fac.ring = 1;
-    FacadeWall_t sloped = make_wall(4, 4, {}, {{0, 0.5f}}, {}, {}, {{0, 0.25f}}, {{0.25f, 0.5f}},
-                                    8, 10.5);
+    FacadeWall_t sloped =
+        make_wall(4, 4, {}, {{0, 0.5f}}, {}, {}, {{0, 0.25f}}, {{0.25f, 0.5f}}, 8, 10.5);
     sloped.roof_slope = 30;
     fac.lods[0].walls = {sloped, make_wall(4, 4, {}, {{0, 0.5f}}, {}, {}, {}, {}, 0, 8)};
     Polygon3 box = {{0, 0, 10}, {10, 0, 10}, {10, 0, 0}, {0, 0, 0}, {-5, 0, 5}};
@@ -410,7 +412,8 @@ TEST(FacadeBuild, ChainsWallTypesAndDegenerateInput)
         for (const RecordedPatch& p : rec.primitives())
             if (p.y(0) != p.y(1)) {
                 ++quads;
-                for (int v = 0; v < p.count; ++v) top = std::max(top, p.y(v));
+                for (int v = 0; v < p.count; ++v)
+                    top = std::max(top, p.y(v));
             }
         EXPECT_EQ(quads % 3, 0); // only the three sloped walls build
         EXPECT_NEAR(top, c.height, 1e-5);

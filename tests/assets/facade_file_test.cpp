@@ -12,12 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // A private install folder with the facades' textures in "facades/", and a
 // texture manager on a GL context of its own to load them.
-class FacadeFile : public testing::Test {
-protected:
+class FacadeFile : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.ok());
@@ -70,8 +72,8 @@ TEST_F(FacadeFile, FixturesReadAndWriteBackInCanonicalForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        std::string want = TempDir::read(testdata_path(std::string("facade/") +
-                                                       (c.canonical ? c.canonical : c.fixture)));
+        std::string want = TempDir::read(
+            testdata_path(std::string("facade/") + (c.canonical ? c.canonical : c.fixture)));
         ASSERT_FALSE(want.empty());
         dir.write(std::string("facades/") + c.fixture,
                   TempDir::read(testdata_path(std::string("facade/") + c.fixture)));

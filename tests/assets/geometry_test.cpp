@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 void expect_point(const Point3& got, const Point3& want, double tol = 1e-9)
 {
@@ -55,7 +56,8 @@ TEST(Geometry, InsetSquareMovesEachSideTowardsItsLeft)
         }
         // The plane version agrees, and null distances mean the factor alone.
         Polygon2 flat, flat_out;
-        for (const Point3& p : c.in) flat.push_back(Point2(p.x, p.z));
+        for (const Point3& p : c.in)
+            flat.push_back(Point2(p.x, p.z));
         InsetPolygon(flat, nullptr, -c.distance, true, flat_out, nullptr, nullptr);
         ASSERT_EQ(flat_out.size(), 4u);
         for (int i = 0; i < 4; ++i) {
@@ -118,18 +120,18 @@ TEST(Geometry, SegmentIntersection)
         bool hit;
         Point2 at;
     } cases[] = {
-        {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, true, {10, 0}},     // shared end
-        {{{0, 0}, {10, 5}}, {{3, 7}, {0, 0}}, true, {0, 0}},         // shared start
-        {{{0, 0}, {10, 0}}, {{10, 0}, {0, 0}}, false, {}},           // itself reversed
-        {{{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}, false, {}},           // itself
-        {{{0, 0}, {10, 0}}, {{5, 0}, {15, 0}}, false, {}},           // overlapping, collinear
-        {{{0, 0}, {10, 10}}, {{2, 2}, {12, 12}}, false, {}},         // overlapping, slanted
-        {{{0, 0}, {10, 0}}, {{4, -3}, {4, 3}}, true, {4, 0}},        // axis-aligned cross
-        {{{0, 0}, {10, 0}}, {{2, -2}, {6, 2}}, true, {4, 0}},        // slanted over horizontal
-        {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}, true, {5, 5}},      // general cross
-        {{{0, 0}, {10, 0}}, {{10, -1}, {10, 1}}, true, {10, 0}},     // touching the end
-        {{{0, 0}, {10, 0}}, {{11, -1}, {11, 1}}, false, {}},         // beyond the end
-        {{{0, 0}, {10, 10}}, {{6, 0}, {10, 3}}, false, {}},          // lines cross outside
+        {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}, true, {10, 0}}, // shared end
+        {{{0, 0}, {10, 5}}, {{3, 7}, {0, 0}}, true, {0, 0}},     // shared start
+        {{{0, 0}, {10, 0}}, {{10, 0}, {0, 0}}, false, {}},       // itself reversed
+        {{{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}, false, {}},       // itself
+        {{{0, 0}, {10, 0}}, {{5, 0}, {15, 0}}, false, {}},       // overlapping, collinear
+        {{{0, 0}, {10, 10}}, {{2, 2}, {12, 12}}, false, {}},     // overlapping, slanted
+        {{{0, 0}, {10, 0}}, {{4, -3}, {4, 3}}, true, {4, 0}},    // axis-aligned cross
+        {{{0, 0}, {10, 0}}, {{2, -2}, {6, 2}}, true, {4, 0}},    // slanted over horizontal
+        {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}, true, {5, 5}},  // general cross
+        {{{0, 0}, {10, 0}}, {{10, -1}, {10, 1}}, true, {10, 0}}, // touching the end
+        {{{0, 0}, {10, 0}}, {{11, -1}, {11, 1}}, false, {}},     // beyond the end
+        {{{0, 0}, {10, 10}}, {{6, 0}, {10, 3}}, false, {}},      // lines cross outside
     };
     for (const Case& c : cases) {
         Point2 at(-99, -99);
@@ -179,7 +181,8 @@ TEST(Geometry, SphereMerging)
     std::vector<Point3> cloud = {{3, 1, 2}, {-4, 0, 1}, {0, 7, -2}, {2, -5, 3}, {1, 1, 1}};
     Sphere3 all;
     FastBoundingSphere(cloud, all);
-    for (const Point3& p : cloud) EXPECT_LE(squared_distance(p, all.c), all.r2 + 1e-9);
+    for (const Point3& p : cloud)
+        EXPECT_LE(squared_distance(p, all.c), all.r2 + 1e-9);
 }
 
 TEST(Geometry, BezierCurve)

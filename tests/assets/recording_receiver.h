@@ -10,8 +10,7 @@ struct RecordedPatch {
     int type = 0;
     int count = 0;
     std::vector<float> xyz, normals, rgba, st, st2; // empty when passed null
-    bool has_xyz = false, has_normals = false, has_rgba = false, has_st = false,
-         has_st2 = false;
+    bool has_xyz = false, has_normals = false, has_rgba = false, has_st = false, has_st2 = false;
     int surface = 0;
     float lod_near = 0, lod_far = 0;
 
@@ -22,8 +21,9 @@ struct RecordedPatch {
     float t(int i) const { return st[i * 2 + 1]; }
 };
 
-class RecordingReceiver : public REN_extrude_patch {
-public:
+class RecordingReceiver : public REN_extrude_patch
+{
+  public:
     std::vector<RecordedPatch> calls;
 
     void extrude_patch(int type, int count, float* xyz, float* normals, float* rgba, float* st,
@@ -53,7 +53,7 @@ public:
         return out;
     }
 
-private:
+  private:
     static void copy(const float* src, int n, std::vector<float>& dst, bool& has)
     {
         has = src != nullptr;

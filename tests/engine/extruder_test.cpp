@@ -5,12 +5,14 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A minimal extruder that notes what reaches it, to check that calls through
 // either base land in the same object.
-class NotingExtruder : public REN_extruder {
-public:
+class NotingExtruder : public REN_extruder
+{
+  public:
     std::vector<int> types;
     int objects = 0;
     int lonlat = 0;
@@ -45,8 +47,7 @@ TEST(Extruder, BothBasesReachTheSameReceiver)
     float xyz[9] = {};
     patch->extrude_patch(REN_patch_begin_state, REN_list_triangles, nullptr, nullptr, nullptr,
                          nullptr, nullptr, 0, 0, 0);
-    patch->extrude_patch(REN_patch_triangles, 3, xyz, nullptr, nullptr, nullptr, nullptr, 0, 0,
-                         -1);
+    patch->extrude_patch(REN_patch_triangles, 3, xyz, nullptr, nullptr, nullptr, nullptr, 0, 0, -1);
     patch->extrude_patch(REN_patch_reset, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
     EXPECT_FLOAT_EQ(obj->extrude_obj(1, 7.5f, 2, 90, false, 0, nullptr), 7.5f);
     float out[3] = {};

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-class ResourceLocate : public testing::Test {
-protected:
+class ResourceLocate : public testing::Test
+{
+  protected:
     void SetUp() override { xer.open(dir.path() + "Log.txt"); }
     void TearDown() override { xer.close(); }
     std::string log()
@@ -31,7 +32,8 @@ TEST_F(ResourceLocate, ExtractPackage)
         {"Custom Scenery:", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(extract_package(c.path), c.package) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(extract_package(c.path), c.package) << c.path;
 }
 
 TEST_F(ResourceLocate, ImagesAreFoundBesideThenInThePackageThenInTheInstallation)
@@ -76,12 +78,11 @@ TEST_F(ResourceLocate, NothingFoundIsLoggedCandidateByCandidate)
 
     DSF_LocateResourceSecondary(1, 5, "facades:", "gone.png", true, found);
     std::string want;
-    for (const char* c : {"facades/gone.png", "facades/gone.bmp",
-                          "Resources/bitmaps/terrain/gone.png",
-                          "Resources/bitmaps/terrain/gone.bmp", "Resources/gone.png",
-                          "Resources/gone.bmp"})
-        want += std::string("Failed to find resource 'gone.png' (parent = 'facades:' at '") + c +
-                "'\n";
+    for (const char* c :
+         {"facades/gone.png", "facades/gone.bmp", "Resources/bitmaps/terrain/gone.png",
+          "Resources/bitmaps/terrain/gone.bmp", "Resources/gone.png", "Resources/gone.bmp"})
+        want +=
+            std::string("Failed to find resource 'gone.png' (parent = 'facades:' at '") + c + "'\n";
     EXPECT_EQ(log(), want);
 }
 
@@ -96,9 +97,9 @@ TEST_F(ResourceLocate, NamesMayNotLeaveTheInstallFolder)
     EXPECT_EQ(found, ""); // a folder is no file
     DSF_LocateResourceSecondary(1, 5, "facades:", "ok.png", false, found);
     EXPECT_EQ(found, "facades/ok.png");
-    for (const std::string& name : {outside.path() + "secret.png",
-                                    std::string("../../../../../../../../../..") +
-                                        outside.path() + "secret.png"}) {
+    for (const std::string& name :
+         {outside.path() + "secret.png",
+          std::string("../../../../../../../../../..") + outside.path() + "secret.png"}) {
         DSF_LocateResourceSecondary(1, 5, "facades:", name, false, found);
         EXPECT_EQ(found, "") << name;
     }
