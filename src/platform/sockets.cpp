@@ -156,6 +156,20 @@ void NUVOSocket::Connect(unsigned long address, unsigned short port)
     fail(err);
 }
 
+// A failed recv or send: nothing to do yet (0), the connection is over or
+// failed (-1).
+long NUVOSocket::transfer_failed(int err, const char* what)
+{
+    if (err == EAGAIN || err == EWOULDBLOCK) return 0;
+    if (connection_ended(err)) {
+        status = status_closed;
+        return -1;
+    }
+    fprintf(stderr, "LINUX: NET: Some sort of error while %s! %d\n", what, err);
+    fail(err);
+    return -1;
+}
+
 long NUVOSocket::ReadData(void* buffer, long length)
 {
     // recv of zero bytes returns 0, which would read as the peer's close.
@@ -168,15 +182,7 @@ long NUVOSocket::ReadData(void* buffer, long length)
         status = status_closed;
         return -1;
     }
-    int err = errno;
-    if (err == EAGAIN || err == EWOULDBLOCK) return 0;
-    if (connection_ended(err)) {
-        status = status_closed;
-        return -1;
-    }
-    fprintf(stderr, "LINUX: NET: Some sort of error while recving! %d\n", err);
-    fail(err);
-    return -1;
+    return transfer_failed(errno, "recving");
 }
 
 long NUVOSocket::WriteData(const void* buffer, long length)
@@ -186,15 +192,7 @@ long NUVOSocket::WriteData(const void* buffer, long length)
     // which would end the program.
     ssize_t n = send(fd, buffer, (size_t)length, MSG_NOSIGNAL);
     if (n >= 0) return (long)n;
-    int err = errno;
-    if (err == EAGAIN || err == EWOULDBLOCK) return 0;
-    if (connection_ended(err)) {
-        status = status_closed;
-        return -1;
-    }
-    fprintf(stderr, "LINUX: NET: Some sort of error while sending! %d\n", err);
-    fail(err);
-    return -1;
+    return transfer_failed(errno, "sending");
 }
 
 void NUVOSocket::Disconnect()

@@ -58,6 +58,7 @@ public:
 
 private:
     void fail(int err);
+    long transfer_failed(int err, const char* what);
 
     int fd = -1;
     int status = status_idle;
