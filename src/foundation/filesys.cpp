@@ -1,7 +1,21 @@
 #include "foundation/filesys.h"
 
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+extern char** environ;
 
 std::string sErrFile;
 int sErrLine = -1;
@@ -113,4 +127,177 @@ int show_del_err(int) { return 0; }
 int show_make_dir_err(int code)
 {
     return (code == 0 || code == kDupFileName || code == EEXIST) ? 0 : 1;
+}
+
+// [SECTION] Files and folders
+
+// Records where a failure happened and passes its code on.
+static int failed_at(int err, int line)
+{
+    sErrFile = __FILE__;
+    sErrLine = line;
+    return err;
+}
+
+static void drop_final_slash(std::string& p)
+{
+    if (!p.empty() && p.back() == '/') p.pop_back();
+}
+
+int make_folder(const std::string& path)
+{
+    std::string p = path;
+    set_dir_chars(p);
+    drop_final_slash(p);
+    if (mkdir(p.c_str(), 0755) != 0) return failed_at(errno, __LINE__);
+    return 0;
+}
+
+int rename_file(const std::string& folder, const std::string& old_name,
+                const std::string& new_name)
+{
+    std::string from = folder + old_name, to = folder + new_name;
+    set_dir_chars(from);
+    set_dir_chars(to);
+    if (rename(from.c_str(), to.c_str()) != 0) return failed_at(errno, __LINE__);
+    return 0;
+}
+
+int delete_file(const std::string& path)
+{
+    std::string p = app_path + path;
+    set_dir_chars(p);
+    if (p.empty()) return failed_at(ENOENT, __LINE__);
+    if (p.back() == '/') {
+        p.pop_back();
+        if (rmdir(p.c_str()) != 0) return failed_at(errno, __LINE__);
+    } else if (unlink(p.c_str()) != 0) {
+        return failed_at(errno, __LINE__);
+    }
+    return 0;
+}
+
+int dir_exists(const std::string& path)
+{
+    std::string p = app_path + path;
+    set_dir_chars(p);
+    drop_final_slash(p);
+    struct stat st;
+    return (stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 1 : 0;
+}
+
+bool file_exists(const std::string& path)
+{
+    std::string p = app_path + path;
+    set_dir_chars(p);
+    FILE* f = fopen(p.c_str(), "rb");
+    if (!f) return false;
+    fclose(f);
+    return true;
+}
+
+// app_path + rel as an operating-system path; over 499 characters is a
+// programming error.
+static std::string checked_full_path(const char* rel)
+{
+    std::string p = app_path + (rel ? rel : "");
+    if (p.size() > full_path_max) {
+        // ALERT joins here: MACIBM_alert(0, "String too long!", p, "", "", ALERT_fatal);
+        return std::string();
+    }
+    set_dir_chars(p);
+    return p;
+}
+
+int is_sim_link(const char* path, std::string* target)
+{
+    std::string p = checked_full_path(path);
+    // readlink neither terminates nor reports truncation: grow the buffer
+    // until the whole target fits.
+    std::vector<char> buf(512);
+    for (;;) {
+        ssize_t n = readlink(p.c_str(), buf.data(), buf.size());
+        if (n < 0) return 0;
+        if ((size_t)n < buf.size()) {
+            if (target) target->assign(buf.data(), (size_t)n);
+            return 1;
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+int make_file_executable(const char* path)
+{
+    std::string p = checked_full_path(path);
+    if (p.empty()) return ENAMETOOLONG;
+    if (chmod(p.c_str(), 0755) != 0) return errno;
+    return 0;
+}
+
+// [SECTION] Starting another program
+
+// Starts the program and waits only until exec has happened or failed: the
+// child reports a failed exec through a close-on-exec pipe, which a
+// successful exec closes unwritten. Returns 0 or the error number.
+static int spawn_program(const std::string& exe, const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return errno;
+    pid_t pid = fork();
+    if (pid < 0) {
+        int err = errno;
+        close(fds[0]);
+        close(fds[1]);
+        return err;
+    }
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        execve(exe.c_str(), argv.data(), environ);
+        int err = errno;
+        ssize_t ignored = write(fds[1], &err, sizeof err);
+        (void)ignored;
+        _exit(127);
+    }
+    close(fds[1]);
+    int err = 0;
+    ssize_t n;
+    do {
+        n = read(fds[0], &err, sizeof err);
+    } while (n < 0 && errno == EINTR);
+    close(fds[0]);
+    if (n == (ssize_t)sizeof err) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return err ? err : ENOEXEC;
+    }
+    return 0;
+}
+
+int launch_app(const std::string& app, const std::string& path_arg)
+{
+    // The program is named directly, not as a bundle: there is no bundle to
+    // look its executable up in here.
+    std::string exe = app_path + app;
+    set_dir_chars(exe);
+    drop_final_slash(exe);
+
+    xer << "Launching: " << exe << " with " << path_arg << "\n";
+    xer.flush();
+
+    std::vector<std::string> args;
+    if (!path_arg.empty()) {
+        args.push_back("-path");
+        args.push_back(path_arg);
+    }
+    int err = spawn_program(exe, args);
+    if (err) return err;
+
+    // The finish-up with saving, MACIBM_finishup(1), joins here once start-up
+    // and finish-up exist.
+    exit(1);
 }

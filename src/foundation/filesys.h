@@ -31,3 +31,28 @@ int show_del_err(int code);
 // 1 when the code of a folder creation is a real failure, 0 for success and
 // for "the folder is already there".
 int show_make_dir_err(int code);
+
+// Makes the last folder of a full path (a final separator is allowed), with
+// permissions 0755; missing parent folders make it fail.
+int make_folder(const std::string& path);
+// Renames folder + old_name to folder + new_name (folder is a full path).
+int rename_file(const std::string& folder, const std::string& old_name,
+                const std::string& new_name);
+// Deletes a file or link of the install folder; a path ending with a
+// separator names a folder, which must be empty.
+int delete_file(const std::string& path);
+// 1 when the relative path names a folder (links followed), else 0.
+int dir_exists(const std::string& path);
+// True when the relative path names a file that can be opened for reading.
+bool file_exists(const std::string& path);
+// 1 when the relative path names a symbolic link, its whole target then
+// stored in *target when given; else 0. A full path over 499 characters is a
+// fatal "String too long!" alert.
+int is_sim_link(const char* path, std::string* target = nullptr);
+// Gives the file of the relative path permissions 0755.
+int make_file_executable(const char* path);
+// Starts the program at the relative path app, directly (no shell), with the
+// arguments "-path" and path_arg unless path_arg is empty. Once the program
+// has really started, this program finishes up with saving and exits with
+// status 1; otherwise the error is returned and the program goes on.
+int launch_app(const std::string& app, const std::string& path_arg);
