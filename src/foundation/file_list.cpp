@@ -80,8 +80,7 @@ int opensave_takeit(int index, int filter)
 int opensave_getitems(int filter)
 {
     // Only the separators: the case repair works on the full path below.
-    std::replace_if(
-        wrk_path.begin(), wrk_path.end(), [](char c) { return c == ':' || c == '\\'; }, '/');
+    slash_separators(wrk_path);
 
     std::string folder = app_path + wrk_path;
     if (!folder.empty() && folder.back() != '/') {

@@ -139,6 +139,12 @@ static int failed_at(int err, int line)
     return err;
 }
 
+void slash_separators(std::string& rel)
+{
+    for (char& c : rel)
+        if (c == ':' || c == '\\') c = '/';
+}
+
 static void drop_final_slash(std::string& p)
 {
     if (!p.empty() && p.back() == '/') p.pop_back();

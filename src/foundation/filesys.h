@@ -32,6 +32,10 @@ int show_del_err(int code);
 // for "the folder is already there".
 int show_make_dir_err(int code);
 
+// Turns every ':' and '\\' of a relative path into '/', in place; no length
+// limit and no case repair (those belong to the full path).
+void slash_separators(std::string& rel);
+
 // Makes the last folder of a full path (a final separator is allowed), with
 // permissions 0755; missing parent folders make it fail.
 int make_folder(const std::string& path);

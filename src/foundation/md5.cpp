@@ -1,6 +1,18 @@
 #include "foundation/md5.h"
 
+#include "foundation/filesys.h"
+#include "foundation/paths.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
+
+// Our own error code: "We could not open a file to read from it".
+static const int kErrOpenRead = 20006;
 
 // Per-round shift amounts and the sine table of RFC 1321, in step order.
 static const int kShift[64] = {
@@ -122,4 +134,48 @@ void MD5Final(MD5_CTX* ctx)
     MD5Update(ctx, bits, 8);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) ctx->digest[4 * i + j] = (unsigned char)(ctx->state[i] >> (8 * j));
+}
+
+// Digests the whole file, read in pieces; false when it can't be read.
+static bool digest_file(const std::string& full, MD5_CTX* ctx)
+{
+    if (full.empty()) return false;
+    int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::vector<unsigned char> buf(1 << 16);
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(fd, buf.data(), buf.size());
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        MD5UpdateWide(ctx, buf.data(), (size_t)n);
+    }
+    close(fd);
+    return ok;
+}
+
+int calc_file_md5(const std::string& path, std::string& out)
+{
+    std::string rel = path;
+    slash_separators(rel);
+
+    MD5_CTX ctx;
+    MD5Init(&ctx);
+    std::string target;
+    if (is_sim_link(rel.c_str(), &target)) {
+        // The link itself, not the file it points to.
+        MD5UpdateWide(&ctx, (const unsigned char*)target.data(), target.size());
+    } else if (!digest_file(app_full_path(rel), &ctx)) {
+        return kErrOpenRead;
+    }
+    MD5Final(&ctx);
+
+    char hex[33];
+    for (int i = 0; i < 16; ++i) snprintf(hex + 2 * i, 3, "%02x", ctx.digest[i]);
+    out = hex;
+    return 0;
 }

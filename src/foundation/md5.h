@@ -25,3 +25,9 @@ void MD5Final(MD5_CTX* ctx);
 
 // The compression of one 64-byte block, given as sixteen little-endian words.
 void Transform(uint32_t state[4], const uint32_t in[16]);
+
+// Digest of a file of the install folder (relative path) as 32 lower-case
+// hexadecimal digits in out. A symbolic link is digested as the text of its
+// target, not the file it points to. Returns 0, or 20006 when the file can't
+// be read (out is then left as it was).
+int calc_file_md5(const std::string& path, std::string& out);

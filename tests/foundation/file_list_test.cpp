@@ -14,17 +14,8 @@
 
 class FileList : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_app_path = app_path;
-        saved_wrk_path = wrk_path;
-        app_path = tmp.path();
-    }
-    void TearDown() override
-    {
-        app_path = saved_app_path;
-        wrk_path = saved_wrk_path;
-    }
+    void SetUp() override { saved_wrk_path = wrk_path; }
+    void TearDown() override { wrk_path = saved_wrk_path; }
     void folder(const std::string& rel) { mkdir((tmp.path() + rel).c_str(), 0755); }
     // "name type path" of each listed entry.
     static std::vector<std::string> listed(int n)
@@ -35,7 +26,8 @@ protected:
         return out;
     }
     TempDir tmp;
-    std::string saved_app_path, saved_wrk_path;
+    ScopedInstallFolder install{tmp.path()};
+    std::string saved_wrk_path;
 };
 
 TEST_F(FileList, PicturesFilterKeepsFoldersAndDropsHidden)

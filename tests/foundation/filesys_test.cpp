@@ -53,12 +53,6 @@ TEST(ErrorText, FolderCreationResults)
 
 class FileSys : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_app_path = app_path;
-        app_path = tmp.path();
-    }
-    void TearDown() override { app_path = saved_app_path; }
     static mode_t umask_now()
     {
         mode_t m = umask(0);
@@ -71,7 +65,7 @@ protected:
         return stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
     }
     TempDir tmp;
-    std::string saved_app_path;
+    ScopedInstallFolder install{tmp.path()};
 };
 
 TEST_F(FileSys, MakeRenameDeleteAndTest)

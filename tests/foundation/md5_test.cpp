@@ -1,6 +1,12 @@
 #include "foundation/md5.h"
 
+#include "foundation/filesys.h"
+#include "foundation/globals.h"
+#include "test_support.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,4 +82,41 @@ TEST(Md5, LongInputs)
     MD5Update(&ctx, (const unsigned char*)big.data(), (unsigned)big.size());
     MD5Final(&ctx);
     EXPECT_EQ(hex(ctx.digest), "933a1d4cb15c704ff3ef254fd45ad4fc");
+}
+
+// [SECTION] Files of the install folder
+
+class Md5File : public testing::Test {
+protected:
+    TempDir tmp;
+    ScopedInstallFolder install{tmp.path()};
+};
+
+TEST_F(Md5File, FilesAndLinks)
+{
+    tmp.write("Data/empty", "");
+    tmp.write("Data/big.bin", pattern(65536));
+    ASSERT_EQ(symlink("Sub/none.txt", (tmp.path() + "Data/link").c_str()), 0);  // dangling
+    static const struct { const char* path; const char* md5; } cases[] = {
+        {"Data:empty", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"Data:big.bin", "0bebb799d362469f916b5a272cbc6d3b"},
+        {"Data\\big.bin", "0bebb799d362469f916b5a272cbc6d3b"},
+        {"Data:link", "fe42bfe224567fc2703e6aa0d23e95c5"},  // the text "Sub/none.txt"
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(calc_file_md5(c.path, out), 0) << c.path;
+        EXPECT_EQ(out, c.md5) << c.path;
+    }
+}
+
+TEST_F(Md5File, UnreadableLeavesOutAlone)
+{
+    tmp.write("Folder/x", "");
+    for (const char* path : {"missing.bin", "Folder:"}) {
+        std::string out = "kept";
+        EXPECT_EQ(calc_file_md5(path, out), 20006) << path;
+        EXPECT_EQ(out, "kept") << path;
+    }
+    EXPECT_STREQ(error_str(20006), "We could not open a file to read from it");
 }
