@@ -275,13 +275,16 @@ static int spawn_program(const std::string& exe, const std::vector<std::string>&
     do {
         n = read(fds[0], &err, sizeof err);
     } while (n < 0 && errno == EINTR);
+    int read_err = errno;
     close(fds[0]);
+    if (n == 0) return 0;  // closed unwritten by the exec
     if (n == (ssize_t)sizeof err) {
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         return err ? err : ENOEXEC;
     }
-    return 0;
+    // The pipe failed us: the start can't be confirmed, so it isn't success.
+    return n < 0 ? read_err : EIO;
 }
 
 int launch_app(const std::string& app, const std::string& path_arg)
