@@ -2,6 +2,7 @@
 // subsystem join in their place in this list.
 #include "foundation/globals.h"
 
+#include "foundation/xtime.h"
 #include "platform/window_state.h"
 
 std::string stl_input;
@@ -20,7 +21,7 @@ std::string stls[stls_count];
 // menu joins here (in-window menus).
 mnw_struct mnw;
 // ren, msc, scn, stg, plg, xcam, tman join here.
-// xtim joins here (time keeping).
+xtim_class xtim;
 // magv, vec_loa, vec_hia, vec_fix, vec_nav join here.
 std::vector<int> loa_lcl_to_wrl;
 std::vector<int> hia_lcl_to_wrl;
@@ -28,3 +29,5 @@ std::vector<int> fix_lcl_to_wrl;
 std::vector<int> vor_lcl_to_wrl;
 std::vector<int> ndb_lcl_to_wrl;
 std::unordered_map<long, long> nav_freq_hash(100);
+int app_done = 0;
+int ogl_inited = 0;

@@ -1,6 +1,7 @@
 #include "foundation/paths.h"
 
 #include "foundation/globals.h"
+#include "platform/alert.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -20,9 +21,9 @@ static bool names_app_path(const std::string& rel)
 static bool refuse_absolute(const std::string& rel)
 {
     if (!names_app_path(rel)) return false;
-    // ALERT joins here: __MACIBM_alert(0, "We are getting a file string that is not Q-System
-    // relative!", "This is illegal! All paths must be Q-System relative!",
-    // "The path in question is:", rel, 2, __FILE__, __LINE__);
+    MACIBM_alert(0, "We are getting a file string that is not Q-System relative!",
+                 "This is illegal! All paths must be Q-System relative!",
+                 "The path in question is:", rel, ALERT_fatal);
     return true;
 }
 
@@ -37,8 +38,7 @@ std::string app_full_path(const std::string& rel)
 void set_dir_chars(std::string& path)
 {
     if (path.size() > full_path_max) {
-        // ALERT joins here: __MACIBM_alert(0, "String too long!", path, "", "", 2, __FILE__,
-        // __LINE__);
+        MACIBM_alert(0, "String too long!", path, "", "", ALERT_fatal);
         path.clear();
         return;
     }
@@ -108,8 +108,7 @@ bool data_path_allowed(const std::string& rel)
 bool ouf_open(const std::string& path, int kind, int version, const std::string& copyright)
 {
     if (kind != file_kind_binary && kind != file_kind_text) {
-        // ALERT joins here: __MACIBM_alert(0, "Bad ouf_open type!", path, "", "", 2, __FILE__,
-        // __LINE__);
+        MACIBM_alert(0, "Bad ouf_open type!", path, "", "", ALERT_fatal);
         return false;
     }
     if (refuse_absolute(path)) return false;
@@ -137,13 +136,16 @@ bool ouf_open(const std::string& path, int kind, int version, const std::string&
         ouf << "\n";
     }
     if (!ouf.good()) {
-        // ALERT joins here: __MACIBM_alert(0, "I could not save the file! Could the directory
-        // that the file sits in be missing? Or flagged as READ-ONLY by the operating system?
-        // (Windows machines typically do this).", shown, "Could the file be flagged as
-        // read-only? This happens in Windows if you copy it from a CD!", "Try putting this
-        // stg.in the background and then flag the file as NOT read-only, or creating the
-        // folder listed in the path above.", 1, __FILE__, __LINE__);
-        (void)shown;
+        MACIBM_alert(0,
+                     "I could not save the file! Could the directory that the file sits in be "
+                     "missing? Or flagged as READ-ONLY by the operating system? (Windows machines "
+                     "typically do this).",
+                     shown,
+                     "Could the file be flagged as read-only? This happens in Windows if you copy "
+                     "it from a CD!",
+                     "Try putting this stg.in the background and then flag the file as NOT "
+                     "read-only, or creating the folder listed in the path above.",
+                     ALERT_warning);
     }
     return ouf.good();
 }

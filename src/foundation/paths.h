@@ -15,9 +15,8 @@ constexpr int file_kind_text = 10001;
 constexpr size_t full_path_max = 499;   // longest full path
 
 // The install-folder rule as the data-file reader applies it: a relative path
-// that contains `app_path` is a fatal error (paths must be relative); then
-// `app_path` + path, set_dir_chars. Returns the full path; empty when the path
-// was refused.
+// that contains `app_path` is a fatal alert (paths must be relative); then
+// `app_path` + path, set_dir_chars. Returns the full path.
 std::string app_full_path(const std::string& rel);
 
 // On a full path, in place: the length limit (fatal alert "String too long!"),

@@ -32,7 +32,19 @@ TEST(Paths, FullPathOf499CharactersIsTheLimit)
     ScopedInstallFolder inst(dir.path());
     const std::string fits(full_path_max - dir.path().size(), 'a');
     EXPECT_EQ(app_full_path(fits).size(), full_path_max);
-    EXPECT_EQ(app_full_path(fits + "a"), "");
+    EXPECT_EXIT(app_full_path(fits + "a"), testing::ExitedWithCode(1), "String too long!");
+}
+
+TEST(PathsDeathTest, PathHoldingTheInstallFolderEndsTheProgram)
+{
+    ScopedInstallFolder inst("/a/Q-System/");
+    const char* message = "We are getting a file string that is not Q-System relative! This is "
+                          "illegal! All paths must be Q-System relative!";
+    EXPECT_EXIT(app_full_path("/a/Q-System/x.txt"), testing::ExitedWithCode(1), message);
+    EXPECT_EXIT(app_full_path("sub/a/Q-System/x.txt"), testing::ExitedWithCode(1), message);
+    EXPECT_EXIT(ouf_open("/a/Q-System/x.txt", file_kind_text, 1, ""), testing::ExitedWithCode(1),
+                message);
+    EXPECT_EXIT(ouf_open("x.txt", 10002, 1, ""), testing::ExitedWithCode(1), "Bad ouf_open type!");
 }
 
 TEST(Paths, NoInstallFolderFoundStillTakesRelativePaths)
@@ -137,7 +149,14 @@ TEST(Paths, OufOpenFailsIntoAMissingFolderAndRecoversOnTheNextFile)
 {
     TempDir dir;
     ScopedInstallFolder inst(dir.path());
-    EXPECT_FALSE(ouf_open("missing:x.txt", file_kind_text, 1, ""));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ouf_open("missing:X.TXT", file_kind_text, 1, ""));
+    // The warning names the file as the caller wrote it, extension lower-cased.
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "I could not save the file! Could the directory that the file sits in be "
+                  "missing? Or flagged as READ-ONLY by the operating system? (Windows machines "
+                  "typically do this). " + dir.path() + "missing:X.txt\n"),
+              std::string::npos);
     ouf << "lost";
     ASSERT_TRUE(ouf_open("y.txt", file_kind_text, 2, ""));
     ouf << 1.5 << "\n"; // reals in fixed notation
