@@ -2,6 +2,7 @@
 
 #include "foundation/filesys.h"
 #include "foundation/paths.h"
+#include "platform/alert.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -59,7 +60,7 @@ int opensave_takeit(int index, int filter)
     if (index < 0 || index >= g_file_count) return 0;
     const std::string& rel = g_path_rel[index];
     if (rel.size() > full_path_max) {
-        // ALERT joins here: MACIBM_alert(0, "String too long!", rel, "", "", ALERT_fatal);
+        MACIBM_alert(0, "String too long!", rel, "", "", ALERT_fatal);
         return 0;
     }
 
@@ -84,9 +85,10 @@ int opensave_getitems(int filter)
 
     std::string folder = app_path + wrk_path;
     if (!folder.empty() && folder.back() != '/') {
-        // ALERT joins here: MACIBM_alert(0, "Working path does not appear to be a directory!",
-        //     "This is not consistent with my labelling practices!",
-        //     "I need to end all paths with the directory indicator!", folder, ALERT_fatal);
+        MACIBM_alert(0, "Working path does not appear to be a directory!",
+                     "This is not consistent with my labelling practices!",
+                     "I need to end all paths with the directory indicator!", folder,
+                     ALERT_fatal);
         return 0;
     }
     set_dir_chars(folder);

@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "platform/alert.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -208,7 +209,7 @@ static std::string checked_full_path(const char* rel)
 {
     std::string p = app_path + (rel ? rel : "");
     if (p.size() > full_path_max) {
-        // ALERT joins here: MACIBM_alert(0, "String too long!", p, "", "", ALERT_fatal);
+        MACIBM_alert(0, "String too long!", p, "", "", ALERT_fatal);
         return std::string();
     }
     set_dir_chars(p);

@@ -108,6 +108,14 @@ TEST_F(FileList, MissingFolderListsNothing)
     EXPECT_EQ(opensave_getitems(0), 0);
 }
 
+TEST_F(FileList, WorkingPathWithoutSeparatorIsFatal)
+{
+    folder("Foo");
+    wrk_path = "Foo";
+    EXPECT_EXIT(opensave_getitems(0), testing::ExitedWithCode(1),
+                "Working path does not appear to be a directory!");
+}
+
 TEST_F(FileList, PanelFilter)
 {
     for (const char* f : {"panel.png", "panel-2.png", "panel-9.png", "PANEL-4.PNG", "p.obj"})

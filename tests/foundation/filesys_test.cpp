@@ -142,6 +142,10 @@ TEST_F(FileSys, OverlongLinkPathIsFatal)
     // Full paths of 499 characters are fine; 500 end the program.
     std::string rel(499 - app_path.size(), 'n');
     EXPECT_EQ(is_sim_link(rel.c_str()), 0);
+    rel += 'n';
+    EXPECT_EXIT(is_sim_link(rel.c_str()), testing::ExitedWithCode(1), "String too long!");
+    EXPECT_EXIT(make_file_executable(rel.c_str()), testing::ExitedWithCode(1),
+                "String too long!");
 }
 
 // [SECTION] Starting another program
