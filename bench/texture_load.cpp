@@ -81,12 +81,15 @@ void BM_loader_png(benchmark::State& state)
     app_path = folder();
     MACIBM_init_tables(); // the scratch buffer
     mnw.tex_res = 5;
-    for (auto _ : state) {
+    auto load = [&]() {
         unsigned char bytes = (unsigned char)f.bytes;
         int iw, ih, tw, th;
-        int ok = load_png_into_scratch(f.name, 3387, tex_type_texture, f.bytes == 4 ? 2 : 1, bytes,
-                                       0, &iw, &ih, &tw, &th);
-        if (!ok) state.SkipWithError("not read");
+        return load_png_into_scratch(f.name, 3387, tex_type_texture, f.bytes == 4 ? 2 : 1, bytes, 0,
+                                     &iw, &ih, &tw, &th);
+    };
+    load(); // the first touch of the scratch buffers is not the loader's time
+    for (auto _ : state) {
+        if (!load()) state.SkipWithError("not read");
         benchmark::DoNotOptimize(scratch_array_temp[0]);
     }
     state.SetLabel(f.name);

@@ -265,7 +265,13 @@ static int img_png_decode(img_png_job_t* job)
     }
 
     unsigned char* dest = img_dest(r, true);
-    if (r->load_type == -100 || r->load_type == -101) memset(dest, 0, IMG_SCRATCH_BYTES);
+    // A texture is cleared as far as it is uploaded (a reduced one is cleared
+    // around its picture after the reduction); a picture for direct use, in
+    // rows of 1024 pixels, is cleared whole.
+    if (r->load_type == -100 && factor == 1)
+        memset(dest, 0, (size_t)r->lay.tex_w * r->lay.tex_h * r->bytes);
+    else if (r->load_type == -101)
+        memset(dest, 0, IMG_SCRATCH_BYTES);
     size_t row_bytes = (size_t)(factor == 1 ? img_row_px(r) : file_w) * r->bytes;
     for (int y = 0; y < file_h; ++y)
         job->rows[y] = dest + (size_t)(file_h - 1 - y) * row_bytes;

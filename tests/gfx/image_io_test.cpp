@@ -314,9 +314,9 @@ TEST(ImageIo, PngLoadTypesChooseTheirBuffer)
         Scratch s(c.load_type, 4, c.flags);
         ASSERT_EQ(s.png(fixture_png(p)), IMG_OK);
         EXPECT_EQ(s.r.pixels, c.in_main ? s.main.data() : s.temp.data());
+        if (c.load_type == -100) continue; // a texture's padding: PngTextureIsPaddedWithZeros
         const unsigned char* buf = s.r.pixels;
-        EXPECT_EQ(buf[8], c.cleared ? 0 : 0xab); // just right of the picture
-        if (c.load_type == -100) continue;
+        EXPECT_EQ(buf[8], c.cleared ? 0 : 0xab);        // just right of the picture
         EXPECT_EQ(buf[1024 * 4], c.cleared ? 0 : 0xab); // row 1 starts 1024 pixels on
     }
 }

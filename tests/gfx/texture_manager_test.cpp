@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -373,4 +374,75 @@ TEST_F(TextureManager, UnloadForgetsTheBoundSlot)
     ASSERT_EQ(tman.load_texture(tex_fail_quiet, 30, 1, tex_load_now, "b.png"), 30);
     EXPECT_EQ(texels(30), (std::vector<int>{40, 50, 60, 255}));
     EXPECT_TRUE(texels(0).empty()); // texture 0 got nothing
+}
+
+// [SECTION] Background loading and writers
+
+namespace
+{
+
+struct CountingFinisher : tman_force_finish_obj {
+    int calls = 0;
+    void force_finish() override { ++calls; }
+};
+
+} // namespace
+
+// The background task's protocol: nothing to do gives 0 and moves the cursor
+// to the end; a deferred slot is read and uploaded in two steps, and any
+// other load first asks the pending one to finish (a scratch-image load does
+// not, as it shares nothing with a file read).
+TEST_F(TextureManager, BackgroundProtocol)
+{
+    CountingFinisher task;
+    EXPECT_EQ(tman.load_scenery_async_register(&task), 0);
+    EXPECT_EQ(tman.bkgnd_cursor, (int)tman.refs.size());
+    EXPECT_EQ(tman.num_remaining_async_texes(), 0);
+    EXPECT_EQ(tman.finisher, nullptr);
+
+    put("a.png", png_of(1, 1, 2, 8, {70, 0, 0}));
+    put("b.png", png_of(1, 1, 2, 8, {80, 0, 0}));
+    int slot = tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "a.png");
+    tman.refs[slot].load_time = tex_load_deferred; // as a deferred load would leave it
+    tman.bkgnd_cursor = 0;
+    EXPECT_EQ(tman.num_remaining_async_texes(), 1);
+    ASSERT_EQ(tman.load_scenery_async_register(&task), 1);
+    EXPECT_EQ(async_vars.slot, slot);
+
+    tman.load_texture(tex_fail_quiet, 40, 1, tex_load_now, "b.png");
+    EXPECT_EQ(task.calls, 1);
+    scratch_dx = scratch_dy = 2;
+    tman.load_texture(tex_fail_quiet, 42, 1, tex_load_now, "scratch_array-test");
+    EXPECT_EQ(task.calls, 1);
+
+    EXPECT_EQ(tman.load_scenery_async_work(), 2); // read from a PNG
+    tman.load_scenery_async_finalize();
+    EXPECT_EQ(tman.finisher, nullptr);
+    EXPECT_EQ(tman.refs[slot].load_time, tex_load_now);
+    EXPECT_EQ(texels(slot)[0], 70);
+}
+
+// The writers put their files in the install folder; the readers read them back.
+TEST_F(TextureManager, WritersRoundTripThroughTheInstallFolder)
+{
+    put("shots/keep.txt", "");
+    const unsigned char px[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    memcpy(scratch_array, px, sizeof(px));
+    write_bmp_to_disk("shots:pic.xyz", 3, 2);
+    write_png_to_disk("shots:pic2.png", 3, 2, 3);
+    EXPECT_EQ(TempDir::read(dir.path() + "shots/pic.bmp").size(), 54u + 2 * 12);
+
+    int iw, ih, tw, th;
+    memset(scratch_array, 0, sizeof(px));
+    ASSERT_EQ(load_bmp_into_scratch("shots:pic.bmp", 0, tex_type_bitmap, 1, 3, &iw, &ih, &tw, &th),
+              1);
+    EXPECT_EQ(std::vector<int>(scratch_array, scratch_array + 9), std::vector<int>(px, px + 9));
+    EXPECT_EQ(std::vector<int>(scratch_array + 1024 * 3, scratch_array + 1024 * 3 + 9),
+              std::vector<int>(px + 9, px + 18));
+    unsigned char bytes = 3;
+    ASSERT_EQ(load_png_into_scratch("shots:pic2.png", 0, tex_type_bitmap, 1, bytes, 0, &iw, &ih,
+                                    &tw, &th),
+              1);
+    EXPECT_EQ(std::vector<int>(scratch_array + 1024 * 3, scratch_array + 1024 * 3 + 9),
+              std::vector<int>(px + 9, px + 18));
 }
