@@ -27,12 +27,11 @@ protected:
     TestGLContext gl{32, 32};
 };
 
-// The value of a registered statistic of the per-draw group, -1 when there
-// is none of that name.
+// The value of a statistic of the per-draw group; 0 before it is created.
 inline float stat_value(const char* name)
 {
     UTL_stat::init_stats();
     for (UTL_stat* s : UTL_all_stats()[UTL_stat_per_draw])
         if (std::strcmp(s->name, name) == 0) return s->value;
-    return -1.0f;
+    return 0.0f;
 }
