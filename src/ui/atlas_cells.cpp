@@ -6,6 +6,7 @@
 
 // [SECTION] Fonts
 
+// clang-format off
 const unsigned char atlas_font_grid[ATL_FONT_ROWS][ATL_FONT_COLUMNS] = {
     {' ', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',
      'A', 'a', 'B', 'b', 'C', 'c', 'D', 'd', 'E', 'e'},
@@ -18,12 +19,14 @@ const unsigned char atlas_font_grid[ATL_FONT_ROWS][ATL_FONT_COLUMNS] = {
     {'<', '.', '>', ',', '?', '/', '`', 0xFB, 0xC1, 0xE1, 0xC9,
      0xE9, 0xCD, 0xED, 0xD3, 0xF3, 0xDA, 0xFA, 0xD1, 0xF1, 0xBF},
 };
+// clang-format on
 
-namespace {
+namespace
+{
 
 struct font_tables {
     signed char column[256];
-    signed char row[256];  // -1: no cell of its own
+    signed char row[256]; // -1: no cell of its own
     unsigned char advance[256];
 
     font_tables()
@@ -52,7 +55,8 @@ struct font_tables {
             {9, "@MW"},
         };
         for (const auto& w : widths)
-            for (const char* p = w.bytes; *p; ++p) advance[(unsigned char)*p] = (unsigned char)w.width;
+            for (const char* p = w.bytes; *p; ++p)
+                advance[(unsigned char)*p] = (unsigned char)w.width;
     }
 };
 
@@ -62,7 +66,7 @@ const font_tables& fonts()
     return t;
 }
 
-}  // namespace
+} // namespace
 
 int ATL_font_cell(unsigned char byte, int* column, int* row)
 {
@@ -84,6 +88,7 @@ int ATL_prop_advance(unsigned char byte)
 
 // [SECTION] Bars and panels
 
+// clang-format off
 const atlas_bar_t atlas_bars[] = {
     // style, s0, t0, a, k, m, h, extra, flags
     {0, 1, 487, 100, 10, 90, 26, 0, ATL_PAST_TOP},   // in-window menu bar
@@ -97,6 +102,7 @@ const atlas_bar_t atlas_bars[] = {
     {9, 262, 133, 51, 10, 41, 26, 4, 0},             // field box
     {10, 357, 488, 68, 26, 42, 24, 4, 0},            // pop-up choice box
 };
+// clang-format on
 const int atlas_bar_count = (int)(sizeof atlas_bars / sizeof atlas_bars[0]);
 
 const atlas_bar_t* ATL_bar(int style)
@@ -111,6 +117,7 @@ atlas_rect_t ATL_bar_rect(const atlas_bar_t& bar)
     return {bar.s0, bar.s0 + bar.a, bar.t0, bar.t0 + bar.h};
 }
 
+// clang-format off
 const atlas_panel_t atlas_panels[] = {
     // style, slot, texels, s0, t0, e, inset x, inset y, extra w, extra h, title colour, drop
     {11, 375, 512, 1, 358, 100, 9, 14, 18, 18, 39, 13},   // screen background with close boxes
@@ -124,6 +131,7 @@ const atlas_panel_t atlas_panels[] = {
     {19, 375, 512, 440, 12, 44, 6, 9, 12, 13, 42, 16},
     {20, 376, 1024, 774, 78, 41, 1, 1, 2, 2, 42, 16},     // second interface texture
 };
+// clang-format on
 const int atlas_panel_count = (int)(sizeof atlas_panels / sizeof atlas_panels[0]);
 
 const atlas_panel_t* ATL_panel(int style)
@@ -135,17 +143,18 @@ const atlas_panel_t* ATL_panel(int style)
 
 // [SECTION] File icons
 
-namespace {
+namespace
+{
 const struct {
     int type_code;
     int s0, s1;
     const char* name;
 } file_icons[] = {
-    {1, 34, 46, "folder"},    {3, 48, 60, "ACF"},  {4, 62, 74, "AFL"},   {5, 90, 102, "WPN"},
-    {9, 104, 116, "SIT"},     {10, 118, 130, "SMO"}, {12, 132, 144, "FMS"}, {7, 146, 158, "OBJ"},
+    {1, 34, 46, "folder"}, {3, 48, 60, "ACF"},    {4, 62, 74, "AFL"},    {5, 90, 102, "WPN"},
+    {9, 104, 116, "SIT"},  {10, 118, 130, "SMO"}, {12, 132, 144, "FMS"}, {7, 146, 158, "OBJ"},
 };
 const int file_icon_t0 = 57, file_icon_t1 = 69;
-}  // namespace
+} // namespace
 
 int ATL_file_icon(int type_code, atlas_rect_t* cell)
 {
@@ -159,6 +168,7 @@ int ATL_file_icon(int type_code, atlas_rect_t* cell)
 
 // [SECTION] Map symbols
 
+// clang-format off
 const atlas_symbol_t atlas_symbols[] = {
     // type, left, right, bottom, top, flags
     {1, 379, 394, 238, 253, 0},   // airport
@@ -183,6 +193,7 @@ const atlas_symbol_t atlas_symbols[] = {
     {31, 451, 466, 220, 235, 0},
     {43, 487, 502, 220, 235, 0},
 };
+// clang-format on
 const int atlas_symbol_count = (int)(sizeof atlas_symbols / sizeof atlas_symbols[0]);
 
 const atlas_symbol_t* ATL_map_symbol(int type)
@@ -210,7 +221,8 @@ atlas_rect_t ATL_swatch_rect(const atlas_swatch_t& swatch)
 std::vector<atlas_cell_t> ATL_all_cells()
 {
     std::vector<atlas_cell_t> cells;
-    auto add = [&](const std::string& name, atlas_cell_kind kind, int id, atlas_rect_t r, int flags) {
+    auto add = [&](const std::string& name, atlas_cell_kind kind, int id, atlas_rect_t r,
+                   int flags) {
         cells.push_back({name, kind, id, r, flags});
     };
 
@@ -256,7 +268,8 @@ std::vector<atlas_cell_t> ATL_all_cells()
         {"horizontal knob", ATL_HSLIDER_KNOB},
         {"file button", ATL_FILE_BUTTON},
     };
-    for (const auto& p : pieces) add(p.name, ATL_KIND_PIECE, -1, p.r, 0);
+    for (const auto& p : pieces)
+        add(p.name, ATL_KIND_PIECE, -1, p.r, 0);
 
     for (const auto& f : file_icons)
         add(std::string("icon ") + f.name, ATL_KIND_ICON, f.type_code,
@@ -275,6 +288,7 @@ std::vector<atlas_cell_t> ATL_all_cells()
     }
 
     for (const atlas_swatch_t& w : atlas_swatches)
-        add("swatch " + std::to_string(w.palette), ATL_KIND_SWATCH, w.palette, ATL_swatch_rect(w), 0);
+        add("swatch " + std::to_string(w.palette), ATL_KIND_SWATCH, w.palette, ATL_swatch_rect(w),
+            0);
     return cells;
 }

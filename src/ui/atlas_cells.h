@@ -17,8 +17,8 @@
 enum { ATL_SIZE = 512, ATL_SLOT = 375 };
 
 struct atlas_rect_t {
-    int s0, s1;  // across
-    int t0, t1;  // up
+    int s0, s1; // across
+    int t0, t1; // up
 };
 
 // [SECTION] Bitmap fonts (charsets 100 to 102)
@@ -37,7 +37,7 @@ enum {
     ATL_FONT_PROP_X0 = 0,
     ATL_FONT_MONO_X0 = 168,
     ATL_FONT_Y0 = 0,
-    ATL_FONT_MONO_ADVANCE = 6,  // the narrower monospaced advance (charset 101)
+    ATL_FONT_MONO_ADVANCE = 6, // the narrower monospaced advance (charset 101)
 };
 
 // The byte shown in each cell, by row (bottom row first) and column.
@@ -56,7 +56,7 @@ int ATL_prop_advance(unsigned char byte);
 //
 // A strip a pixels wide and h high from (s0, t0): left cap [0, k), repeated
 // middle [k, m), right cap [m, a). extra is added to the drawn width.
-enum { ATL_PAST_TOP = 1 };  // the strip reaches one pixel past the atlas top: sampled clamped
+enum { ATL_PAST_TOP = 1 }; // the strip reaches one pixel past the atlas top: sampled clamped
 
 struct atlas_bar_t {
     int style;
@@ -77,7 +77,8 @@ atlas_rect_t ATL_bar_rect(const atlas_bar_t& bar);
 struct atlas_vbar_t {
     int style;
     int s0, s1;
-    int t_bottom, t_middle, t_top, t_end;  // bottom cap [t_bottom, t_middle), middle, top cap [t_top, t_end)
+    int t_bottom, t_middle, t_top,
+        t_end; // bottom cap [t_bottom, t_middle), middle, top cap [t_top, t_end)
 };
 constexpr atlas_vbar_t ATL_VBAR = {6, 102, 122, 248, 258, 278, 288};
 
@@ -88,12 +89,12 @@ constexpr atlas_vbar_t ATL_VBAR = {6, 102, 122, 248, 258, 278, 288};
 // below the rectangle it frames and is extra_w wider and extra_h higher.
 struct atlas_panel_t {
     int style;
-    int slot;     // texture slot: 375 for the atlas, 376 for style 20
-    int texels;   // size of that texture: coordinates are pixels / texels
+    int slot;   // texture slot: 375 for the atlas, 376 for style 20
+    int texels; // size of that texture: coordinates are pixels / texels
     int s0, t0, e;
     int inset_x, inset_y, extra_w, extra_h;
-    int title_colour;  // palette index
-    int title_drop;    // title baseline below the rectangle's top
+    int title_colour; // palette index
+    int title_drop;   // title baseline below the rectangle's top
 };
 
 extern const atlas_panel_t atlas_panels[];
@@ -107,14 +108,14 @@ constexpr atlas_rect_t ATL_CLOSE_BOX = {120, 138, 178, 196};
 constexpr atlas_rect_t ATL_CLOSE_BOX_PRESSED = {120, 138, 197, 215};
 constexpr atlas_rect_t ATL_TAB_SELECTED = {204, 302, 486, 512};
 constexpr atlas_rect_t ATL_TAB = {204, 302, 459, 485};
-constexpr atlas_rect_t ATL_DIGIT_ARROW_DOWN = {83, 97, 178, 196};  // below a field box
-constexpr atlas_rect_t ATL_DIGIT_ARROW_UP = {83, 97, 197, 215};    // above a field box
+constexpr atlas_rect_t ATL_DIGIT_ARROW_DOWN = {83, 97, 178, 196}; // below a field box
+constexpr atlas_rect_t ATL_DIGIT_ARROW_UP = {83, 97, 197, 215};   // above a field box
 constexpr atlas_rect_t ATL_CHECK_BOX = {139, 157, 178, 196};
 constexpr atlas_rect_t ATL_CHECK_MARK = {139, 157, 197, 215};
 constexpr atlas_rect_t ATL_RADIO_BOX = {83, 101, 123, 141};
 constexpr atlas_rect_t ATL_RADIO_MARK = {83, 101, 142, 160};
-constexpr atlas_rect_t ATL_MENU_BOX = {100, 118, 178, 196};   // menu item check, empty
-constexpr atlas_rect_t ATL_MENU_TICK = {100, 118, 197, 215};  // menu item check, ticked
+constexpr atlas_rect_t ATL_MENU_BOX = {100, 118, 178, 196};  // menu item check, empty
+constexpr atlas_rect_t ATL_MENU_TICK = {100, 118, 197, 215}; // menu item check, ticked
 constexpr atlas_rect_t ATL_SUBMENU_ARROW = {158, 176, 178, 196};
 constexpr atlas_rect_t ATL_VSLIDER_UP = {83, 101, 266, 288};
 constexpr atlas_rect_t ATL_VSLIDER_KNOB = {83, 101, 239, 265};
@@ -130,7 +131,7 @@ int ATL_file_icon(int type_code, atlas_rect_t* cell);
 //
 // left, right, bottom, top as the map draws them: type 14 holds its values
 // reversed (its quad shows the atlas rectangle turned half a turn).
-enum { ATL_SYMBOL_LINES = 1 };  // drawn as lines, no atlas rectangle (types 4, 5)
+enum { ATL_SYMBOL_LINES = 1 }; // drawn as lines, no atlas rectangle (types 4, 5)
 
 struct atlas_symbol_t {
     int type;
@@ -160,8 +161,15 @@ extern const atlas_swatch_t atlas_swatches[ATL_SWATCH_COUNT];
 atlas_rect_t ATL_swatch_rect(const atlas_swatch_t& swatch);
 
 // [SECTION] Every cell of the atlas, for drawing and checking the picture
-enum atlas_cell_kind { ATL_KIND_FONT, ATL_KIND_BAR, ATL_KIND_PANEL, ATL_KIND_PIECE,
-                       ATL_KIND_ICON, ATL_KIND_SYMBOL, ATL_KIND_SWATCH };
+enum atlas_cell_kind {
+    ATL_KIND_FONT,
+    ATL_KIND_BAR,
+    ATL_KIND_PANEL,
+    ATL_KIND_PIECE,
+    ATL_KIND_ICON,
+    ATL_KIND_SYMBOL,
+    ATL_KIND_SWATCH
+};
 
 // A cell that only reads pixels painted for other cells: map symbol 14,
 // whose rectangle lies over panels 13 and 14, and map symbol 24, which lies
@@ -171,9 +179,9 @@ enum { ATL_CELL_SHARED = 2 };
 struct atlas_cell_t {
     std::string name;
     atlas_cell_kind kind;
-    int id;  // style, type code, symbol type or palette index; -1 for a piece
+    int id; // style, type code, symbol type or palette index; -1 for a piece
     atlas_rect_t r;
-    int flags;  // ATL_PAST_TOP, ATL_CELL_SHARED
+    int flags; // ATL_PAST_TOP, ATL_CELL_SHARED
 };
 
 // One entry per distinct rectangle of slot 375 (symbols that share a

@@ -9,7 +9,8 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string bitmap(const std::string& name)
 {
@@ -63,10 +64,11 @@ png_header chunks_of(const std::string& path)
 // The program's PNG reader corrects pixels by a file gamma; none must be there.
 void expect_no_colour_correction(const png_header& h)
 {
-    for (const char* chunk : {"gAMA", "sRGB", "iCCP", "cHRM"}) EXPECT_EQ(h.chunks.count(chunk), 0u) << chunk;
+    for (const char* chunk : {"gAMA", "sRGB", "iCCP", "cHRM"})
+        EXPECT_EQ(h.chunks.count(chunk), 0u) << chunk;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DemoPictures, InterfaceAtlasIsTheDrawnAtlasBottomRowLast)
 {
@@ -74,14 +76,16 @@ TEST(DemoPictures, InterfaceAtlasIsTheDrawnAtlasBottomRowLast)
     EXPECT_EQ(h.w, 512u);
     EXPECT_EQ(h.h, 512u);
     EXPECT_EQ(h.depth, 8);
-    EXPECT_EQ(h.colour_type, 6);  // RGBA
+    EXPECT_EQ(h.colour_type, 6); // RGBA
     expect_no_colour_correction(h);
 
     art_image file;
     std::string err;
     ASSERT_EQ(ART_read_png(bitmap("interface.png"), &file, &err), 0) << err;
     art_font prop, mono;
-    ASSERT_EQ(ART_load_interface_fonts(std::string(VELDMARK_TOOLS_DATA_DIR) + "/font/", &prop, &mono, &err), 0)
+    ASSERT_EQ(ART_load_interface_fonts(std::string(VELDMARK_TOOLS_DATA_DIR) + "/font/", &prop,
+                                       &mono, &err),
+              0)
         << err;
     art_image drawn = ART_draw_interface(prop, mono);
     ASSERT_EQ(file.px.size(), drawn.px.size());
@@ -101,7 +105,8 @@ TEST(DemoPictures, InterfaceAtlasIsTheDrawnAtlasBottomRowLast)
     EXPECT_EQ(row, 0);
     int ink = 0;
     for (int t = 0; t < ATL_FONT_CELL_H; ++t)
-        for (int s = column * ATL_FONT_CELL_W; s < (column + 1) * ATL_FONT_CELL_W; ++s) ink += ART_get(file, s, t).a > 0;
+        for (int s = column * ATL_FONT_CELL_W; s < (column + 1) * ATL_FONT_CELL_W; ++s)
+            ink += ART_get(file, s, t).a > 0;
     EXPECT_GT(ink, 10);
 }
 
@@ -115,7 +120,8 @@ TEST(DemoPictures, IntroIsAnOpaque1024Square)
     std::string err;
     ASSERT_EQ(ART_read_png(bitmap("intro.png"), &file, &err), 0) << err;
     size_t clear = 0;
-    for (size_t i = 3; i < file.px.size(); i += 4) clear += file.px[i] != 255;
+    for (size_t i = 3; i < file.px.size(); i += 4)
+        clear += file.px[i] != 255;
     EXPECT_EQ(clear, 0u);
     // A picture, not a flat fill: the sky above differs from the ground below.
     art_rgba sky = ART_get(file, 512, 700), ground = ART_get(file, 512, 20);
@@ -131,15 +137,16 @@ TEST(DemoPictures, BlankIsOpaqueWhite)
     art_image file;
     std::string err;
     ASSERT_EQ(ART_read_png(bitmap("blank.png"), &file, &err), 0) << err;
-    for (size_t i = 0; i < file.px.size(); ++i) EXPECT_EQ(file.px[i], 255);
+    for (size_t i = 0; i < file.px.size(); ++i)
+        EXPECT_EQ(file.px[i], 255);
 }
 
 TEST(DemoPictures, WrittenPngReadsBackRowForRow)
 {
     TempDir dir;
     art_image img = ART_image(3, 2, {0, 0, 0, 0});
-    ART_put(&img, 0, 0, {10, 20, 30, 255});  // bottom left
-    ART_put(&img, 2, 1, {40, 50, 60, 128});  // top right
+    ART_put(&img, 0, 0, {10, 20, 30, 255}); // bottom left
+    ART_put(&img, 2, 1, {40, 50, 60, 128}); // top right
     std::string err;
     ASSERT_EQ(ART_write_png(dir.path() + "a.png", img, 1, &err), 0) << err;
     art_image back;
@@ -151,7 +158,7 @@ TEST(DemoPictures, WrittenPngReadsBackRowForRow)
     ASSERT_EQ(ART_read_png(dir.path() + "b.png", &back, &err), 0) << err;
     EXPECT_EQ(ART_get(back, 2, 1).a, 255);
     EXPECT_EQ(ART_get(back, 2, 1).r, 40);
-    EXPECT_EQ(chunks_of(dir.path() + "b.png").colour_type, 2);  // RGB
+    EXPECT_EQ(chunks_of(dir.path() + "b.png").colour_type, 2); // RGB
 
     // Bad input is refused with a reason, not read.
     dir.write("short.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8));

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string font_dir()
 {
@@ -17,7 +18,8 @@ std::string font_dir()
 std::string blank_rows(int width, int rows = ATL_FONT_CELL_H)
 {
     std::string s;
-    for (int i = 0; i < rows; ++i) s += std::string(width, '.') + "\n";
+    for (int i = 0; i < rows; ++i)
+        s += std::string(width, '.') + "\n";
     return s;
 }
 
@@ -45,7 +47,7 @@ void ink_rows(const art_glyph& g, int* top, int* bottom)
             }
 }
 
-}  // namespace
+} // namespace
 
 TEST(FontData, BothFontsDrawEveryCellAtItsAdvance)
 {
@@ -122,14 +124,18 @@ TEST(FontData, BadGlyphFilesAreRefusedWithTheLine)
         std::string text;
         const char* message;
     } cases[] = {
-        {"row too wide", "glyph i\n" + blank_rows(4), "proportional.txt:2: row of 'i' is 4 wide, its advance is 3"},
-        {"too few rows", "# a comment\nglyph i\n" + blank_rows(3, 5), "proportional.txt:2: glyph 'i' needs 11 rows"},
-        {"no such cell", "glyph \"\n" + blank_rows(0), "proportional.txt:1: byte '\"' has no cell in the atlas"},
+        {"row too wide", "glyph i\n" + blank_rows(4),
+         "proportional.txt:2: row of 'i' is 4 wide, its advance is 3"},
+        {"too few rows", "# a comment\nglyph i\n" + blank_rows(3, 5),
+         "proportional.txt:2: glyph 'i' needs 11 rows"},
+        {"no such cell", "glyph \"\n" + blank_rows(0),
+         "proportional.txt:1: byte '\"' has no cell in the atlas"},
         {"twice", good_i + good_i, "proportional.txt:13: byte 'i' is drawn twice"},
         {"bad name", "glyph ii\n", "proportional.txt:1: bad character \"ii\""},
         {"bad hex", "glyph 0xZZ\n", "proportional.txt:1: bad character \"0xZZ\""},
         {"stray line", "i\n", "proportional.txt:1: expected \"glyph\""},
-        {"bad row character", "glyph i\n" + blank_rows(3, 10) + "#x.\n", "proportional.txt:12: rows hold only '#' and '.'"},
+        {"bad row character", "glyph i\n" + blank_rows(3, 10) + "#x.\n",
+         "proportional.txt:12: rows hold only '#' and '.'"},
         {"ink past the cell", "glyph M\n" + blank_rows(9, 10) + "........#\n",
          "proportional.txt:12: ink past the 8-pixel cell"},
         {"missing glyphs", good_i, "proportional.txt: no glyph for 0x20 '0' '1'"},
@@ -161,10 +167,10 @@ TEST(FontData, TextIsSetWithTheAdvances)
     art_image img = ART_image(64, 16, {0, 0, 0, 0});
     // "Hi" at x 10, baseline 5: H's cell from column 10, i's from 17.
     EXPECT_EQ(ART_text(&img, f.prop, 10, 5, "Hi", {255, 255, 255, 255}), 10);
-    EXPECT_EQ(ART_get(img, 10, 5).a, 255);  // H's left stem on the baseline
-    EXPECT_EQ(ART_get(img, 10, 4).a, 0);    // nothing below it
-    EXPECT_EQ(ART_get(img, 17, 5).a, 255);  // i's stem
-    EXPECT_EQ(ART_get(img, 16, 5).a, 0);    // the gap between them
+    EXPECT_EQ(ART_get(img, 10, 5).a, 255); // H's left stem on the baseline
+    EXPECT_EQ(ART_get(img, 10, 4).a, 0);   // nothing below it
+    EXPECT_EQ(ART_get(img, 17, 5).a, 255); // i's stem
+    EXPECT_EQ(ART_get(img, 16, 5).a, 0);   // the gap between them
     // Bytes without a glyph draw nothing and take no room in charset 100.
     EXPECT_EQ(ART_text(&img, f.prop, 0, 5, "a\"~{b", {255, 255, 255, 255}), 12);
     EXPECT_EQ(ART_text(&img, f.mono, 0, 5, "ab", {255, 255, 255, 255}, 1, 10), 20);

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct drawn_atlas {
     art_font prop, mono;
@@ -47,7 +48,7 @@ float contrast(art_rgba a, art_rgba b)
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-}  // namespace
+} // namespace
 
 TEST(InterfaceAtlas, IsTheAtlasSize)
 {
@@ -89,8 +90,9 @@ TEST(InterfaceAtlas, GlyphsStandInTheirCells)
                 for (int row = 0; row < ATL_FONT_CELL_H; ++row)
                     for (int col = 0; col < ATL_FONT_CELL_W; ++col) {
                         // Glyph rows run from the top; atlas t counts up from the cell's bottom.
-                        art_rgba p = ART_get(a.img, x0 + c * ATL_FONT_CELL_W + col,
-                                             ATL_FONT_Y0 + r * ATL_FONT_CELL_H + ATL_FONT_CELL_H - 1 - row);
+                        art_rgba p =
+                            ART_get(a.img, x0 + c * ATL_FONT_CELL_W + col,
+                                    ATL_FONT_Y0 + r * ATL_FONT_CELL_H + ATL_FONT_CELL_H - 1 - row);
                         if (g.ink[row][col])
                             EXPECT_TRUE(same(p, white));
                         else
@@ -101,7 +103,8 @@ TEST(InterfaceAtlas, GlyphsStandInTheirCells)
     // The blank cell (0, 0), which every byte without a glyph shows, is empty.
     for (int x0 : {(int)ATL_FONT_PROP_X0, (int)ATL_FONT_MONO_X0})
         for (int t = 0; t < ATL_FONT_CELL_H; ++t)
-            for (int s = 0; s < ATL_FONT_CELL_W; ++s) EXPECT_EQ(ART_get(a.img, x0 + s, t).a, 0);
+            for (int s = 0; s < ATL_FONT_CELL_W; ++s)
+                EXPECT_EQ(ART_get(a.img, x0 + s, t).a, 0);
 }
 
 TEST(InterfaceAtlas, SwatchesHoldTheInterfaceColours)
@@ -113,19 +116,20 @@ TEST(InterfaceAtlas, SwatchesHoldTheInterfaceColours)
         EXPECT_EQ(want.a, 255);
         atlas_rect_t r = ATL_swatch_rect(w);
         for (int t = r.t0; t < r.t1; ++t)
-            for (int s = r.s0; s < r.s1; ++s) EXPECT_TRUE(same(ART_get(atlas().img, s, t), want));
+            for (int s = r.s0; s < r.s1; ++s)
+                EXPECT_TRUE(same(ART_get(atlas().img, s, t), want));
     }
     art_rgba none;
-    EXPECT_EQ(ART_swatch_colour(0x26, &none), 0);  // 38 is the mean of two others
+    EXPECT_EQ(ART_swatch_colour(0x26, &none), 0); // 38 is the mean of two others
 }
 
 TEST(InterfaceAtlas, TextColoursReadOnTheirSurfaces)
 {
     // Each interface text colour against the middle of what it is drawn on.
     const atlas_panel_t &p11 = *ATL_panel(11), &p14 = *ATL_panel(14), &p15 = *ATL_panel(15),
-                       &p16 = *ATL_panel(16), &p17 = *ATL_panel(17);
+                        &p16 = *ATL_panel(16), &p17 = *ATL_panel(17);
     const atlas_bar_t &b0 = *ATL_bar(0), &b2 = *ATL_bar(2), &b3 = *ATL_bar(3), &b9 = *ATL_bar(9),
-                     &b10 = *ATL_bar(10);
+                      &b10 = *ATL_bar(10);
     static const struct {
         const char* what;
         int palette;
@@ -163,7 +167,8 @@ TEST(InterfaceAtlas, RepeatedPartsTileWithoutSeams)
         SCOPED_TRACE("bar " + std::to_string(b.style));
         for (int t = b.t0; t < std::min(b.t0 + b.h, (int)ATL_SIZE); ++t)
             for (int s = b.s0 + b.k + 1; s < b.s0 + b.m; ++s)
-                ASSERT_TRUE(same(ART_get(img, s, t), ART_get(img, b.s0 + b.k, t))) << s << ", " << t;
+                ASSERT_TRUE(same(ART_get(img, s, t), ART_get(img, b.s0 + b.k, t)))
+                    << s << ", " << t;
     }
     // Panels: the middle texels, which edges and fill repeat, are alike
     // along both directions.
@@ -174,8 +179,10 @@ TEST(InterfaceAtlas, RepeatedPartsTileWithoutSeams)
         const int m0 = (int)std::floor(0.4f * p.e), m1 = (int)std::ceil(p.e - 0.4f * p.e);
         for (int a = 0; a < p.e; ++a)
             for (int m = m0 + 1; m < m1; ++m) {
-                ASSERT_TRUE(same(ART_get(img, p.s0 + m, p.t0 + a), ART_get(img, p.s0 + m0, p.t0 + a)));
-                ASSERT_TRUE(same(ART_get(img, p.s0 + a, p.t0 + m), ART_get(img, p.s0 + a, p.t0 + m0)));
+                ASSERT_TRUE(
+                    same(ART_get(img, p.s0 + m, p.t0 + a), ART_get(img, p.s0 + m0, p.t0 + a)));
+                ASSERT_TRUE(
+                    same(ART_get(img, p.s0 + a, p.t0 + m), ART_get(img, p.s0 + a, p.t0 + m0)));
             }
     }
     // The vertical bar's middle rows.
@@ -192,7 +199,8 @@ TEST(InterfaceAtlas, BarsPastTheTopLookTheSameClamped)
     for (int style : {0, 1}) {
         const atlas_bar_t& b = *ATL_bar(style);
         for (int s = b.s0; s < b.s0 + b.a; ++s)
-            EXPECT_TRUE(same(ART_get(atlas().img, s, ATL_SIZE - 1), ART_get(atlas().img, s, ATL_SIZE - 2)))
+            EXPECT_TRUE(
+                same(ART_get(atlas().img, s, ATL_SIZE - 1), ART_get(atlas().img, s, ATL_SIZE - 2)))
                 << "style " << style << " column " << s;
     }
 }

@@ -5,7 +5,8 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace
+{
 
 bool overlap(const atlas_rect_t& a, const atlas_rect_t& b)
 {
@@ -24,7 +25,7 @@ const atlas_cell_t* find(const std::vector<atlas_cell_t>& cells, const std::stri
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AtlasCells, EveryCellLiesInsideTheAtlas)
 {
@@ -49,7 +50,8 @@ TEST(AtlasCells, NoTwoCellsOverlap)
     for (size_t i = 0; i < cells.size(); ++i)
         for (size_t j = i + 1; j < cells.size(); ++j) {
             if ((cells[i].flags | cells[j].flags) & ATL_CELL_SHARED) continue;
-            EXPECT_FALSE(overlap(cells[i].r, cells[j].r)) << cells[i].name << " and " << cells[j].name;
+            EXPECT_FALSE(overlap(cells[i].r, cells[j].r))
+                << cells[i].name << " and " << cells[j].name;
         }
 }
 
@@ -71,7 +73,8 @@ TEST(AtlasCells, FontGridHoldsEachByteOnce)
     std::set<int> seen;
     for (int r = 0; r < ATL_FONT_ROWS; ++r)
         for (int c = 0; c < ATL_FONT_COLUMNS; ++c) {
-            EXPECT_TRUE(seen.insert(atlas_font_grid[r][c]).second) << "byte " << (int)atlas_font_grid[r][c];
+            EXPECT_TRUE(seen.insert(atlas_font_grid[r][c]).second)
+                << "byte " << (int)atlas_font_grid[r][c];
             int column, row;
             EXPECT_EQ(ATL_font_cell(atlas_font_grid[r][c], &column, &row), 1);
             EXPECT_EQ(column, c);
@@ -86,11 +89,11 @@ TEST(AtlasCells, FontCellOfBytes)
         unsigned char byte;
         int has, column, row;
     } cases[] = {
-        {' ', 1, 0, 0},  {'0', 1, 1, 0},  {'e', 1, 20, 0}, {'H', 1, 4, 1},   {'i', 1, 7, 1},
-        {'P', 1, 20, 1}, {'p', 1, 0, 2},  {'z', 1, 20, 2}, {'!', 1, 0, 3},   {'@', 1, 1, 3},
-        {'|', 1, 16, 3}, {'\\', 1, 17, 3}, {';', 1, 20, 3}, {'<', 1, 0, 4},  {'`', 1, 6, 4},
-        {0xFB, 1, 7, 4}, {0xC1, 1, 8, 4}, {0xBF, 1, 20, 4}, {'"', 0, 0, 0},  {'~', 0, 0, 0},
-        {'{', 0, 0, 0},  {'}', 0, 0, 0},  {10, 0, 0, 0},   {0x7F, 0, 0, 0},  {0xFF, 0, 0, 0},
+        {' ', 1, 0, 0},  {'0', 1, 1, 0},   {'e', 1, 20, 0},  {'H', 1, 4, 1},  {'i', 1, 7, 1},
+        {'P', 1, 20, 1}, {'p', 1, 0, 2},   {'z', 1, 20, 2},  {'!', 1, 0, 3},  {'@', 1, 1, 3},
+        {'|', 1, 16, 3}, {'\\', 1, 17, 3}, {';', 1, 20, 3},  {'<', 1, 0, 4},  {'`', 1, 6, 4},
+        {0xFB, 1, 7, 4}, {0xC1, 1, 8, 4},  {0xBF, 1, 20, 4}, {'"', 0, 0, 0},  {'~', 0, 0, 0},
+        {'{', 0, 0, 0},  {'}', 0, 0, 0},   {10, 0, 0, 0},    {0x7F, 0, 0, 0}, {0xFF, 0, 0, 0},
         {0xC0, 0, 0, 0},
     };
     for (const auto& k : cases) {
@@ -108,20 +111,24 @@ TEST(AtlasCells, ProportionalAdvancesMatchTheWidthList)
     const char* capitals = "7 6 7 7 5 5 7 7 3 5 6 5 9 7 8 6 8 6 5 7 7 7 9 7 7 6";
     const char* smalls = "6 6 5 6 6 4 6 6 3 5 5 3 8 6 6 6 6 4 5 4 6 6 8 6 6 6";
     for (int i = 0; i < 26; ++i) {
-        EXPECT_EQ(ATL_prop_advance((unsigned char)('A' + i)), capitals[2 * i] - '0') << (char)('A' + i);
-        EXPECT_EQ(ATL_prop_advance((unsigned char)('a' + i)), smalls[2 * i] - '0') << (char)('a' + i);
+        EXPECT_EQ(ATL_prop_advance((unsigned char)('A' + i)), capitals[2 * i] - '0')
+            << (char)('A' + i);
+        EXPECT_EQ(ATL_prop_advance((unsigned char)('a' + i)), smalls[2 * i] - '0')
+            << (char)('a' + i);
     }
     static const struct {
         unsigned char byte;
         int width;
     } others[] = {
-        {' ', 4}, {'!', 3}, {'#', 8}, {'$', 5}, {'%', 8}, {'&', 8}, {'\'', 3}, {'(', 4}, {')', 4},
-        {'*', 4}, {'+', 6}, {',', 2}, {'-', 6}, {'.', 2}, {'/', 5}, {'5', 6}, {':', 3}, {';', 3},
-        {'<', 7}, {'=', 6}, {'>', 7}, {'?', 5}, {'@', 9}, {'[', 4}, {'\\', 6}, {']', 4}, {'^', 6},
-        {'_', 6}, {'`', 3}, {'|', 4}, {0xBF, 6}, {0xC1, 6}, {0xD1, 6}, {0xFA, 6}, {0xFB, 3},
-        {'"', 0}, {'{', 0}, {'}', 0}, {'~', 0}, {0, 0}, {9, 0}, {0xC0, 0}, {0xFF, 0},
+        {' ', 4},  {'!', 3},  {'#', 8},  {'$', 5}, {'%', 8}, {'&', 8}, {'\'', 3}, {'(', 4},
+        {')', 4},  {'*', 4},  {'+', 6},  {',', 2}, {'-', 6}, {'.', 2}, {'/', 5},  {'5', 6},
+        {':', 3},  {';', 3},  {'<', 7},  {'=', 6}, {'>', 7}, {'?', 5}, {'@', 9},  {'[', 4},
+        {'\\', 6}, {']', 4},  {'^', 6},  {'_', 6}, {'`', 3}, {'|', 4}, {0xBF, 6}, {0xC1, 6},
+        {0xD1, 6}, {0xFA, 6}, {0xFB, 3}, {'"', 0}, {'{', 0}, {'}', 0}, {'~', 0},  {0, 0},
+        {9, 0},    {0xC0, 0}, {0xFF, 0},
     };
-    for (const auto& o : others) EXPECT_EQ(ATL_prop_advance(o.byte), o.width) << (int)o.byte;
+    for (const auto& o : others)
+        EXPECT_EQ(ATL_prop_advance(o.byte), o.width) << (int)o.byte;
 
     // Every byte with a cell of its own moves the pen; no other byte does.
     for (int b = 0; b < 256; ++b) {
@@ -134,16 +141,22 @@ TEST(AtlasCells, ProportionalAdvancesMatchTheWidthList)
 
 TEST(AtlasCells, StyleAndTypeLookups)
 {
-    for (int style : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10}) EXPECT_NE(ATL_bar(style), nullptr) << style;
-    for (int style : {-1, 6, 11, 20}) EXPECT_EQ(ATL_bar(style), nullptr) << style;
-    for (int style = 11; style <= 20; ++style) EXPECT_NE(ATL_panel(style), nullptr) << style;
-    for (int style : {10, 21, 0}) EXPECT_EQ(ATL_panel(style), nullptr) << style;
+    for (int style : {0, 1, 2, 3, 4, 5, 7, 8, 9, 10})
+        EXPECT_NE(ATL_bar(style), nullptr) << style;
+    for (int style : {-1, 6, 11, 20})
+        EXPECT_EQ(ATL_bar(style), nullptr) << style;
+    for (int style = 11; style <= 20; ++style)
+        EXPECT_NE(ATL_panel(style), nullptr) << style;
+    for (int style : {10, 21, 0})
+        EXPECT_EQ(ATL_panel(style), nullptr) << style;
     EXPECT_EQ(ATL_panel(20)->slot, 376);
     EXPECT_EQ(ATL_panel(20)->texels, 1024);
 
-    const int symbols[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 31, 43};
+    const int symbols[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  11, 12,
+                           13, 14, 15, 24, 25, 26, 27, 28, 31, 43};
     std::set<int> listed(std::begin(symbols), std::end(symbols));
-    for (int type = -2; type <= 50; ++type) EXPECT_EQ(ATL_map_symbol(type) != nullptr, listed.count(type) == 1) << type;
+    for (int type = -2; type <= 50; ++type)
+        EXPECT_EQ(ATL_map_symbol(type) != nullptr, listed.count(type) == 1) << type;
     EXPECT_EQ(ATL_map_symbol(4)->flags, ATL_SYMBOL_LINES);
     EXPECT_EQ(ATL_map_symbol(14)->left, 405);
     EXPECT_EQ(ATL_map_symbol(14)->right, 282);
@@ -154,7 +167,8 @@ TEST(AtlasCells, StyleAndTypeLookups)
     EXPECT_EQ(r.s1, 46);
     EXPECT_EQ(r.t0, 57);
     EXPECT_EQ(r.t1, 69);
-    for (int type : {0, 2, 6, 8, 11, 13, 17}) EXPECT_EQ(ATL_file_icon(type, &r), 0) << type;
+    for (int type : {0, 2, 6, 8, 11, 13, 17})
+        EXPECT_EQ(ATL_file_icon(type, &r), 0) << type;
 }
 
 TEST(AtlasCells, FramesLieInsideTheirNonRepeatingParts)

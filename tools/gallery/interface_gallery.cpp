@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 // [SECTION] Palette entries the gallery draws in
 
@@ -36,16 +37,26 @@ pal palette(const art_image& atlas, int index)
         pal a = palette(atlas, 0x22), b = palette(atlas, 0x25);
         return {(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2};
     }
-    case 10: return {0, 0.8f, 0};
-    case 12: return {0, 0, 0};
-    case 49: return {0.4f, 1, 0.4f};
-    case 50: return {1, 0.4f, 0.4f};
-    case 52: return {0.6f, 0.6f, 1};
-    case 53: return {1, 0.5f, 0};
-    case 57: return {1, 1, 0.2f};
-    case 70: return {0.15f, 0.15f, 0.6f};
-    case 76: return {1, 0.3f, 0.3f};  // highlight label at full blink
-    default: return {1, 1, 1};        // 0, 48: white
+    case 10:
+        return {0, 0.8f, 0};
+    case 12:
+        return {0, 0, 0};
+    case 49:
+        return {0.4f, 1, 0.4f};
+    case 50:
+        return {1, 0.4f, 0.4f};
+    case 52:
+        return {0.6f, 0.6f, 1};
+    case 53:
+        return {1, 0.5f, 0};
+    case 57:
+        return {1, 1, 0.2f};
+    case 70:
+        return {0.15f, 0.15f, 0.6f};
+    case 76:
+        return {1, 0.3f, 0.3f}; // highlight label at full blink
+    default:
+        return {1, 1, 1}; // 0, 48: white
     }
 }
 
@@ -64,8 +75,8 @@ int nearest(float v)
 
 // A textured quad [x0, x1) x [y0, y1) from atlas pixels [s0, s1) x [t0, t1),
 // nearest texel at each pixel centre, clamped to the edge, tinted.
-void quad(gallery& g, float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1,
-          pal tint, float alpha = 1.0f)
+void quad(gallery& g, float x0, float y0, float x1, float y1, float s0, float t0, float s1,
+          float t1, pal tint, float alpha = 1.0f)
 {
     if (x1 <= x0 || y1 <= y0) return;
     for (int py = (int)std::floor(y0); py < (int)std::ceil(y1); ++py)
@@ -86,7 +97,8 @@ void quad(gallery& g, float x0, float y0, float x1, float y1, float s0, float t0
 // A cell drawn at its own size with its lower-left corner at (x, y).
 void cell(gallery& g, const atlas_rect_t& r, float x, float y, pal tint)
 {
-    quad(g, x, y, x + (r.s1 - r.s0), y + (r.t1 - r.t0), (float)r.s0, (float)r.t0, (float)r.s1, (float)r.t1, tint);
+    quad(g, x, y, x + (r.s1 - r.s0), y + (r.t1 - r.t0), (float)r.s0, (float)r.t0, (float)r.s1,
+         (float)r.t1, tint);
 }
 
 // Text as the program sets it (cells from the atlas), returns its width.
@@ -100,9 +112,11 @@ int text(gallery& g, float x, float y, const std::string& s, int charset, pal ti
         if (b == '\n' || b == '\r' || b == '\t') continue;
         int c, r;
         ATL_font_cell(b, &c, &r);
-        float s0 = (float)(x0 + c * ATL_FONT_CELL_W), t0 = (float)(ATL_FONT_Y0 + r * ATL_FONT_CELL_H);
-        quad(g, (float)pen, (float)base, (float)pen + ATL_FONT_CELL_W, (float)base + ATL_FONT_CELL_H, s0, t0,
-             s0 + ATL_FONT_CELL_W, t0 + ATL_FONT_CELL_H, tint);
+        float s0 = (float)(x0 + c * ATL_FONT_CELL_W),
+              t0 = (float)(ATL_FONT_Y0 + r * ATL_FONT_CELL_H);
+        quad(g, (float)pen, (float)base, (float)pen + ATL_FONT_CELL_W,
+             (float)base + ATL_FONT_CELL_H, s0, t0, s0 + ATL_FONT_CELL_W, t0 + ATL_FONT_CELL_H,
+             tint);
         pen += adv ? adv : ATL_prop_advance(b);
     }
     return pen - start;
@@ -111,7 +125,8 @@ int text(gallery& g, float x, float y, const std::string& s, int charset, pal ti
 int text_width(const std::string& s)
 {
     int w = 0;
-    for (unsigned char b : s) w += ATL_prop_advance(b);
+    for (unsigned char b : s)
+        w += ATL_prop_advance(b);
     return w;
 }
 
@@ -135,7 +150,8 @@ void bar(gallery& g, int style, float x, float y, float width, pal tint)
         }
         quad(g, left + a, bottom, left + e, top, (float)(b.s0 + b.k), t0, sr, t1, tint);
     }
-    quad(g, left + W - b.k, bottom, left + W, top, (float)(b.s0 + b.m), t0, (float)(b.s0 + b.a), t1, tint);
+    quad(g, left + W - b.k, bottom, left + W, top, (float)(b.s0 + b.m), t0, (float)(b.s0 + b.a), t1,
+         tint);
 }
 
 // The vertical bar (BTN_frame0).
@@ -145,16 +161,20 @@ void vbar(gallery& g, float x, float y, float height)
     float D = 2.0f * nearest(height / 2) + 8, bottom = y - D / 2;
     int n = (int)((D - 20) / 20);
     pal white = {1, 1, 1};
-    quad(g, x - 10, bottom, x + 10, bottom + 10, (float)v.s0, (float)v.t_bottom, (float)v.s1, (float)v.t_middle, white);
+    quad(g, x - 10, bottom, x + 10, bottom + 10, (float)v.s0, (float)v.t_bottom, (float)v.s1,
+         (float)v.t_middle, white);
     for (int k = 0; k <= n; ++k) {
         float a = 10.0f + 20 * k, e = a + 20, tt = (float)v.t_top;
         if (e > D - 10) {
-            tt = std::min((float)v.t_top, std::max((float)v.t_middle, v.t_middle + (D - 10 - a) * 2 / 3.0f));
+            tt = std::min((float)v.t_top,
+                          std::max((float)v.t_middle, v.t_middle + (D - 10 - a) * 2 / 3.0f));
             e = D - 10;
         }
-        quad(g, x - 10, bottom + a, x + 10, bottom + e, (float)v.s0, (float)v.t_middle, (float)v.s1, tt, white);
+        quad(g, x - 10, bottom + a, x + 10, bottom + e, (float)v.s0, (float)v.t_middle, (float)v.s1,
+             tt, white);
     }
-    quad(g, x - 10, bottom + D - 10, x + 10, bottom + D, (float)v.s0, (float)v.t_top, (float)v.s1, (float)v.t_end, white);
+    quad(g, x - 10, bottom + D - 10, x + 10, bottom + D, (float)v.s0, (float)v.t_top, (float)v.s1,
+         (float)v.t_end, white);
 }
 
 // A panel (BTN_frame2) framing the rectangle at (x, y), with its title.
@@ -165,7 +185,8 @@ void panel(gallery& g, int style, float x, float y, float w, float h, const std:
     float left = (float)(x - p.inset_x), bottom = (float)(y - p.inset_y);
     float pw = w + p.extra_w, ph = h + p.extra_h;
     int n = (int)((pw - 2 * P) / S), m = (int)((ph - 2 * P) / S);
-    auto span = [&](int k, int count, float size, float origin, float* a, float* e, float* sa, float* se) {
+    auto span = [&](int k, int count, float size, float origin, float* a, float* e, float* sa,
+                    float* se) {
         if (k < 0) {
             *a = 0, *e = P, *sa = origin, *se = origin + P;
         } else if (k > count) {
@@ -186,7 +207,8 @@ void panel(gallery& g, int style, float x, float y, float w, float h, const std:
             span(j, m, ph, (float)p.t0, &ya, &ye, &ta, &te);
             quad(g, left + xa, bottom + ya, left + xe, bottom + ye, sa, ta, se, te, {1, 1, 1});
         }
-    text(g, x + (w - text_width(title)) / 2, y + h - p.title_drop, title, 100, palette(g.atlas, p.title_colour));
+    text(g, x + (w - text_width(title)) / 2, y + h - p.title_drop, title, 100,
+         palette(g.atlas, p.title_colour));
 }
 
 // A map symbol turned clockwise by heading degrees about (x, y).
@@ -204,11 +226,14 @@ void symbol(gallery& g, int type, float x, float y, float heading, pal tint)
             float u = s.left + (lx + w) / (2 * w) * (s.right - s.left);
             float v = s.bottom + (ly + h) / (2 * h) * (s.top - s.bottom);
             // The texel whose square holds the sample, whichever way the rectangle runs.
-            int si = std::min(ATL_SIZE - 1, std::max(0, (int)std::floor(u - (s.right < s.left ? 1e-3f : 0))));
-            int ti = std::min(ATL_SIZE - 1, std::max(0, (int)std::floor(v - (s.top < s.bottom ? 1e-3f : 0))));
+            int si = std::min(ATL_SIZE - 1,
+                              std::max(0, (int)std::floor(u - (s.right < s.left ? 1e-3f : 0))));
+            int ti = std::min(ATL_SIZE - 1,
+                              std::max(0, (int)std::floor(v - (s.top < s.bottom ? 1e-3f : 0))));
             art_rgba c = ART_get(g.atlas, si, ti);
             ART_blend(&g.out, px, py,
-                      ART_rgb(c.r / 255.0f * tint.r, c.g / 255.0f * tint.g, c.b / 255.0f * tint.b, c.a / 255.0f));
+                      ART_rgb(c.r / 255.0f * tint.r, c.g / 255.0f * tint.g, c.b / 255.0f * tint.b,
+                              c.a / 255.0f));
         }
     if (type == 24) {
         // Its number, two digits in charset 101 as the map writes it.
@@ -218,12 +243,14 @@ void symbol(gallery& g, int type, float x, float y, float heading, pal tint)
 
 void fill(gallery& g, float x, float y, float w, float h, pal c, float alpha = 1.0f)
 {
-    ART_fill_over(&g.out, {(int)x, (int)(x + w), (int)y, (int)(y + h)}, ART_rgb(c.r, c.g, c.b, alpha));
+    ART_fill_over(&g.out, {(int)x, (int)(x + w), (int)y, (int)(y + h)},
+                  ART_rgb(c.r, c.g, c.b, alpha));
 }
 
 void frame(gallery& g, float x, float y, float w, float h, pal c)
 {
-    ART_outline(&g.out, {(int)x, (int)(x + w) + 1, (int)y, (int)(y + h) + 1}, ART_rgb(c.r, c.g, c.b));
+    ART_outline(&g.out, {(int)x, (int)(x + w) + 1, (int)y, (int)(y + h) + 1},
+                ART_rgb(c.r, c.g, c.b));
 }
 
 // A heading over a section, in the label colour.
@@ -244,7 +271,8 @@ float section_fonts(gallery& g, float top)
         text(g, 16, y, charset_names[f], 100, palette(g.atlas, 0x2e));
         for (int r = 0; r < ATL_FONT_ROWS; ++r) {
             std::string row;
-            for (int c = 0; c < ATL_FONT_COLUMNS; ++c) row += (char)atlas_font_grid[r][c];
+            for (int c = 0; c < ATL_FONT_COLUMNS; ++c)
+                row += (char)atlas_font_grid[r][c];
             text(g, 110, y - 12.0f * r, row, charsets[f], palette(g.atlas, 0x2a));
         }
         y -= 66;
@@ -253,14 +281,17 @@ float section_fonts(gallery& g, float top)
         "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs!",
         "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG: 0123456789 (x + y) * 2 = 42; 50% & $3.5",
         "Wall height|meters{ Height of the wall above the ground   Facade  Forest  Road  Terrain",
-        "\xBFQu\xE9 pas\xF3? \xC1ngel, Mar\xED" "a, Jos\xE9, Ni\xF1o, \xDAltimo, \xD3scar, \xC9poca, \xCDndice, a\xFAn, s\xFB, ma\xF1" "ana",
+        "\xBFQu\xE9 pas\xF3? \xC1ngel, Mar\xED"
+        "a, Jos\xE9, Ni\xF1o, \xDAltimo, \xD3scar, \xC9poca, \xCDndice, a\xFAn, s\xFB, ma\xF1"
+        "ana",
         "Paths: Custom Scenery/KSEA/objects/hangar_01.obj  [Q]  a_b-c~d\"e{f}  user@host #12 <ok>",
     };
     for (const char* line : lines) {
         text(g, 16, y, line, 100, palette(g.atlas, 0x2a));
         y -= 12;
     }
-    text(g, 16, y, "Numbers 101: 01,234.5  -03  1.23x4      Numbers 102: 01,234.5  -03", 101, palette(g.atlas, 0x2c));
+    text(g, 16, y, "Numbers 101: 01,234.5  -03  1.23x4      Numbers 102: 01,234.5  -03", 101,
+         palette(g.atlas, 0x2c));
     y -= 12;
     text(g, 16, y, "Numbers 102: 0 1 2 3 4 5 6 7 8 9", 102, palette(g.atlas, 0x2c));
     y -= 14;
@@ -270,7 +301,8 @@ float section_fonts(gallery& g, float top)
     float yy = 72;
     for (int r = 0; r < ATL_FONT_ROWS; ++r) {
         std::string row;
-        for (int c = 0; c < ATL_FONT_COLUMNS; ++c) row += (char)atlas_font_grid[r][c];
+        for (int c = 0; c < ATL_FONT_COLUMNS; ++c)
+            row += (char)atlas_font_grid[r][c];
         text(g, 4, yy, row, 100, {1, 1, 1});
         text(g, 140, yy, row, 101, {1, 1, 1});
         yy -= 13;
@@ -283,14 +315,16 @@ float section_fonts(gallery& g, float top)
         for (int i = 0; i < big.w; ++i) {
             art_rgba c = ART_get(big, i, j);
             if (!c.a) continue;
-            for (int q = 0; q < 4; ++q) ART_blend(&g.out, bx + 2 * i + q % 2, by + 2 * j + q / 2, c);
+            for (int q = 0; q < 4; ++q)
+                ART_blend(&g.out, bx + 2 * i + q % 2, by + 2 * j + q / 2, c);
         }
     return by - 10;
 }
 
 float section_bars(gallery& g, float top)
 {
-    heading(g, 16, top - 16, "Bars (styles 0 to 10 at widths 30, 64, 150, 300) and the vertical bar");
+    heading(g, 16, top - 16,
+            "Bars (styles 0 to 10 at widths 30, 64, 150, 300) and the vertical bar");
     const int styles[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10};
     const float widths[] = {30, 64, 150, 300};
     float y = top - 44;
@@ -303,7 +337,8 @@ float section_bars(gallery& g, float top)
         }
         y -= 30;
     }
-    for (int k = 0; k < 4; ++k) vbar(g, 760.0f + 40 * k, top - 170, 30.0f + 60 * k);
+    for (int k = 0; k < 4; ++k)
+        vbar(g, 760.0f + 40 * k, top - 170, 30.0f + 60 * k);
     return y;
 }
 
@@ -327,10 +362,12 @@ float section_panels(gallery& g, float top)
 
 float section_screen(gallery& g, float top)
 {
-    heading(g, 16, top - 16, "Main screen top: panel 11, menu bar, top bar, mode tabs (row 0) and plot tabs (row 1)");
+    heading(
+        g, 16, top - 16,
+        "Main screen top: panel 11, menu bar, top bar, mode tabs (row 0) and plot tabs (row 1)");
     // A 1024-wide screen whose top is 'top - 26'.
     float dy = top - 26, oy = dy - 140;
-    float sy = dy - oy;  // the screen's height in this strip
+    float sy = dy - oy; // the screen's height in this strip
     fill(g, 0, oy, 1024, sy, palette(g.atlas, 0x21));
     panel(g, 11, 0, oy, 1024, sy, "Veldmark");
     bar(g, 1, 512, oy + sy - 50, 1024, {1, 1, 1});
@@ -341,7 +378,8 @@ float section_screen(gallery& g, float top)
             float cx = 88.0f * i + 53, cy = oy + sy - 38 - 32 * row;
             bool chosen = i == 1 + row;
             cell(g, chosen ? ATL_TAB_SELECTED : ATL_TAB, cx - 49, cy - 13, {1, 1, 1});
-            text(g, cx - 35, cy - 4, row ? tabs1[i] : tabs0[i], 100, palette(g.atlas, chosen ? 0x28 : 0x29));
+            text(g, cx - 35, cy - 4, row ? tabs1[i] : tabs0[i], 100,
+                 palette(g.atlas, chosen ? 0x28 : 0x29));
         }
     // Menu bar on top, with titles as the menus place them.
     bar(g, 0, 512, oy + sy - 9, 1024, {1, 1, 1});
@@ -409,7 +447,8 @@ float section_widgets(gallery& g, float top)
     {
         std::string items[] = {"Preview", "Tex One", "Shader"};
         int m = 0;
-        for (auto& s : items) m = std::max(m, text_width(s));
+        for (auto& s : items)
+            m = std::max(m, text_width(s));
         float cx = 520;
         bar(g, 10, cx + 10, y + 5, m + 28.0f, white);
         text(g, cx - text_width("Tex One") / 2.0f, y, "Tex One", 100, palette(g.atlas, 0x25));
@@ -438,8 +477,8 @@ float section_widgets(gallery& g, float top)
     {
         float lx = 260, ly = y - 40, lw = 200, lh = 100, h = lh / 2;
         panel(g, 16, lx, ly - h, lw, lh, "");
-        const char* names[] = {"objects/", "hangar.obj", "tower.obj", "plane.acf", "wing.afl", "gun.wpn",
-                               "scene.sit", "smoke.smo", "route.fms"};
+        const char* names[] = {"objects/", "hangar.obj", "tower.obj", "plane.acf", "wing.afl",
+                               "gun.wpn",  "scene.sit",  "smoke.smo", "route.fms"};
         const int types[] = {1, 7, 7, 3, 4, 5, 9, 10, 12};
         int current = 3;
         for (int i = -4; i <= 4; ++i) {
@@ -475,7 +514,8 @@ float section_widgets(gallery& g, float top)
             } else {
                 if (i == 1) fill(g, x1, y1, w, 12, palette(g.atlas, 0x23), 0.25f);
                 text(g, x1 + 18, y1 + 3, s, 100, palette(g.atlas, 0x25));
-                if (i < 2) cell(g, i == 0 ? ATL_MENU_TICK : ATL_MENU_BOX, x1 + 8 - 9, y1 + 6 - 9, white);
+                if (i < 2)
+                    cell(g, i == 0 ? ATL_MENU_TICK : ATL_MENU_BOX, x1 + 8 - 9, y1 + 6 - 9, white);
                 if (i == 4) cell(g, ATL_SUBMENU_ARROW, x1 + w - 8 - 9, y1 + 6 - 9, white);
             }
             yy = y1;
@@ -483,15 +523,19 @@ float section_widgets(gallery& g, float top)
     }
     {
         panel(g, 14, 720 - 10, y - 70, 300, 80, "");
-        text(g, 723, y - 70 + 60 - 10, "Height of the wall above the ground,", 100, palette(g.atlas, 0x2e));
-        text(g, 723, y - 70 + 60 - 20, "in metres. Click a digit to step it.", 100, palette(g.atlas, 0x2e));
+        text(g, 723, y - 70 + 60 - 10, "Height of the wall above the ground,", 100,
+             palette(g.atlas, 0x2e));
+        text(g, 723, y - 70 + 60 - 20, "in metres. Click a digit to step it.", 100,
+             palette(g.atlas, 0x2e));
     }
     return y - 110;
 }
 
 float section_symbols(gallery& g, float top)
 {
-    heading(g, 16, top - 16, "Map symbols (types 1 to 43) in palette colours 48, 49, 50, 52; turned 0 and 90 degrees");
+    heading(
+        g, 16, top - 16,
+        "Map symbols (types 1 to 43) in palette colours 48, 49, 50, 52; turned 0 and 90 degrees");
     float h = 250;
     fill(g, 0, top - 26 - h, 1100, h, {0.14f, 0.22f, 0.14f});
     const int types[] = {1, 2, 6, 7, 11, 12, 15, 24, 25, 26, 27, 28, 31, 43};
@@ -499,7 +543,8 @@ float section_symbols(gallery& g, float top)
     float x = 30, y = top - 26 - 40;
     for (int t : types) {
         text(g, x - 8, y + 26, std::to_string(t), 100, {1, 1, 1});
-        for (int c = 0; c < 4; ++c) symbol(g, t, x, y - 8 - 54.0f * c, c == 3 ? 90.0f : 0.0f, palette(g.atlas, colours[c]));
+        for (int c = 0; c < 4; ++c)
+            symbol(g, t, x, y - 8 - 54.0f * c, c == 3 ? 90.0f : 0.0f, palette(g.atlas, colours[c]));
         x += (t == 7 || t == 25 || t == 26) ? 56 : 44;
     }
     symbol(g, 3, 880, top - 26 - 110, 0, {1, 1, 1});
@@ -510,17 +555,20 @@ float section_symbols(gallery& g, float top)
 
 float section_atlas(gallery& g, float top)
 {
-    heading(g, 16, top - 16, "The atlas, on a chequer, with every cell outlined (red: shared cells)");
+    heading(g, 16, top - 16,
+            "The atlas, on a chequer, with every cell outlined (red: shared cells)");
     int x0 = 16, y0 = (int)top - 26 - ATL_SIZE;
     for (int y = 0; y < ATL_SIZE; ++y)
         for (int x = 0; x < ATL_SIZE; ++x) {
             bool dark = ((x / 8) + (y / 8)) % 2;
-            ART_put(&g.out, x0 + x, y0 + y, dark ? ART_rgb(0.35f, 0.35f, 0.4f) : ART_rgb(0.45f, 0.45f, 0.5f));
+            ART_put(&g.out, x0 + x, y0 + y,
+                    dark ? ART_rgb(0.35f, 0.35f, 0.4f) : ART_rgb(0.45f, 0.45f, 0.5f));
             art_rgba c = ART_get(g.atlas, x, y);
             if (c.a) ART_blend(&g.out, x0 + x, y0 + y, c);
         }
     for (const atlas_cell_t& c : ATL_all_cells()) {
-        art_rgba col = (c.flags & ATL_CELL_SHARED) ? ART_rgb(1, 0.2f, 0.2f, 0.8f) : ART_rgb(1, 1, 0.2f, 0.6f);
+        art_rgba col =
+            (c.flags & ATL_CELL_SHARED) ? ART_rgb(1, 0.2f, 0.2f, 0.8f) : ART_rgb(1, 1, 0.2f, 0.6f);
         ART_outline(&g.out,
                     {x0 + c.r.s0, x0 + std::min(c.r.s1, (int)ATL_SIZE), y0 + c.r.t0,
                      y0 + std::min(c.r.t1, (int)ATL_SIZE)},
@@ -529,12 +577,13 @@ float section_atlas(gallery& g, float top)
     return (float)y0 - 10;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        fprintf(stderr, "usage: interface_gallery <data folder> <out.png> [--scale N] [--crop X,Y,W,H]\n");
+        fprintf(stderr,
+                "usage: interface_gallery <data folder> <out.png> [--scale N] [--crop X,Y,W,H]\n");
         return 2;
     }
     std::string data = argv[1], out = argv[2];
@@ -542,7 +591,8 @@ int main(int argc, char** argv)
     int scale = 1, cx = 0, cy = 0, cw = 0, ch = 0;
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string opt = argv[i];
-        if (opt == "--scale") scale = std::max(1, std::min(8, atoi(argv[i + 1])));
+        if (opt == "--scale")
+            scale = std::max(1, std::min(8, atoi(argv[i + 1])));
         else if (opt == "--crop" && sscanf(argv[i + 1], "%d,%d,%d,%d", &cx, &cy, &cw, &ch) == 4) {
         } else {
             fprintf(stderr, "interface_gallery: unknown option %s\n", opt.c_str());
@@ -572,17 +622,20 @@ int main(int argc, char** argv)
     const int used = std::min(H, (int)(H - top) + 8);
     art_image shot = ART_image(W, used, {0, 0, 0, 255});
     for (int y = 0; y < used; ++y)
-        for (int x = 0; x < W; ++x) ART_put(&shot, x, used - 1 - y, ART_get(g.out, x, H - 1 - y));
+        for (int x = 0; x < W; ++x)
+            ART_put(&shot, x, used - 1 - y, ART_get(g.out, x, H - 1 - y));
     if (cw > 0 && ch > 0) {
         // Crop, counted from the top left.
         shot = ART_image(cw, ch, {0, 0, 0, 255});
         for (int y = 0; y < ch; ++y)
-            for (int x = 0; x < cw; ++x) ART_put(&shot, x, ch - 1 - y, ART_get(g.out, cx + x, H - 1 - (cy + y)));
+            for (int x = 0; x < cw; ++x)
+                ART_put(&shot, x, ch - 1 - y, ART_get(g.out, cx + x, H - 1 - (cy + y)));
     }
     if (scale > 1) {
         art_image big = ART_image(shot.w * scale, shot.h * scale, {0, 0, 0, 255});
         for (int y = 0; y < big.h; ++y)
-            for (int x = 0; x < big.w; ++x) ART_put(&big, x, y, ART_get(shot, x / scale, y / scale));
+            for (int x = 0; x < big.w; ++x)
+                ART_put(&big, x, y, ART_get(shot, x / scale, y / scale));
         shot = big;
     }
     if (ART_write_png(out, shot, 0, &err) != 0) {

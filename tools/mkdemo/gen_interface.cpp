@@ -21,7 +21,8 @@ static int make_interface_pictures(const mkdemo_ctx& ctx)
     }
     if (MKDEMO_mkdirs(ctx, "Resources/bitmaps") != 0) return 1;
     const std::string dir = ctx.out + "Resources/bitmaps/";
-    if (ART_write_png(dir + "interface.png", ART_draw_interface(proportional, monospaced), 1, &err) != 0 ||
+    if (ART_write_png(dir + "interface.png", ART_draw_interface(proportional, monospaced), 1,
+                      &err) != 0 ||
         ART_write_png(dir + "blank.png", ART_draw_blank(), 1, &err) != 0 ||
         ART_write_png(dir + "intro.png", ART_draw_intro(proportional), 1, &err) != 0) {
         fprintf(stderr, "mkdemo: %s\n", err.c_str());

@@ -19,7 +19,7 @@ art_rgba ART_rgb(float r, float g, float b, float a = 1.0f);
 
 struct art_image {
     int w = 0, h = 0;
-    std::vector<unsigned char> px;  // w * h * 4 bytes, row 0 at the bottom
+    std::vector<unsigned char> px; // w * h * 4 bytes, row 0 at the bottom
 };
 
 art_image ART_image(int w, int h, art_rgba fill);
@@ -31,9 +31,9 @@ void ART_put(art_image* img, int x, int y, art_rgba c);
 void ART_blend(art_image* img, int x, int y, art_rgba c, float coverage = 1.0f);
 
 // Rectangles are half open, as the atlas's: [s0, s1) x [t0, t1).
-void ART_fill(art_image* img, atlas_rect_t r, art_rgba c);         // replaces
-void ART_fill_over(art_image* img, atlas_rect_t r, art_rgba c);    // blends
-void ART_outline(art_image* img, atlas_rect_t r, art_rgba c);      // 1-pixel border, blends
+void ART_fill(art_image* img, atlas_rect_t r, art_rgba c);      // replaces
+void ART_fill_over(art_image* img, atlas_rect_t r, art_rgba c); // blends
+void ART_outline(art_image* img, atlas_rect_t r, art_rgba c);   // 1-pixel border, blends
 
 // Shapes given by an inside test in pixel units (the pixel (x, y) covers
 // [x, x + 1) x [y, y + 1)), sampled 4 x 4 times per pixel inside the box
@@ -45,7 +45,7 @@ void ART_shape(art_image* img, atlas_rect_t box, const art_inside_fn& inside, ar
 art_inside_fn ART_in_round_rect(float x0, float y0, float x1, float y1, float radius);
 art_inside_fn ART_in_disc(float cx, float cy, float r);
 art_inside_fn ART_in_ring(float cx, float cy, float r0, float r1);
-art_inside_fn ART_in_polygon(std::vector<float> xy);  // x0, y0, x1, y1, ... any winding
+art_inside_fn ART_in_polygon(std::vector<float> xy); // x0, y0, x1, y1, ... any winding
 art_inside_fn ART_in_thick_line(float x0, float y0, float x1, float y1, float half_width);
 
 // Copies a whole picture into img with its lower-left corner at (x, y),

@@ -24,7 +24,8 @@ static std::string byte_name(unsigned char b)
 // "A" or "0x41" -> 65; -1 when the name is neither.
 static int parse_byte(const std::string& s)
 {
-    if (s.size() == 1 && (unsigned char)s[0] > ' ' && (unsigned char)s[0] < 0x7F) return (unsigned char)s[0];
+    if (s.size() == 1 && (unsigned char)s[0] > ' ' && (unsigned char)s[0] < 0x7F)
+        return (unsigned char)s[0];
     if (s.size() == 4 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         char* end = nullptr;
         long v = strtol(s.c_str() + 2, &end, 16);
@@ -57,7 +58,8 @@ int ART_parse_font(const std::string& text, const std::string& name, bool mono, 
         }
         if (line.compare(0, 6, "glyph ") != 0) return fail(i, "expected \"glyph\" and a character");
         int b = parse_byte(line.substr(6));
-        if (b < 0) return fail(i, "bad character \"" + line.substr(6) + "\" (one character or 0xNN)");
+        if (b < 0)
+            return fail(i, "bad character \"" + line.substr(6) + "\" (one character or 0xNN)");
         int column, row;
         if (!ATL_font_cell((unsigned char)b, &column, &row))
             return fail(i, "byte " + byte_name((unsigned char)b) + " has no cell in the atlas");
@@ -78,7 +80,8 @@ int ART_parse_font(const std::string& text, const std::string& name, bool mono, 
                 char ch = rowtext[c];
                 if (ch != '#' && ch != '.') return fail(at, "rows hold only '#' and '.'");
                 if (ch == '#' && c >= ATL_FONT_CELL_W)
-                    return fail(at, "ink past the " + std::to_string(ATL_FONT_CELL_W) + "-pixel cell");
+                    return fail(at,
+                                "ink past the " + std::to_string(ATL_FONT_CELL_W) + "-pixel cell");
                 if (ch == '#') g.ink[r][c] = 1;
             }
         }
@@ -125,7 +128,8 @@ int ART_text(art_image* img, const art_font& font, int x, int baseline, const st
                     if (!g.ink[r][c]) continue;
                     int px = x + (pen + c) * scale, py = cell_y + (ATL_FONT_CELL_H - 1 - r) * scale;
                     for (int j = 0; j < scale; ++j)
-                        for (int i = 0; i < scale; ++i) ART_blend(img, px + i, py + j, colour);
+                        for (int i = 0; i < scale; ++i)
+                            ART_blend(img, px + i, py + j, colour);
                 }
         }
         pen += advance ? advance : ATL_prop_advance(b);

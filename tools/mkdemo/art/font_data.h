@@ -20,8 +20,8 @@
 
 struct art_glyph {
     bool drawn = false;
-    int width = 0;                                         // advance, in pixels
-    unsigned char ink[ATL_FONT_CELL_H][ATL_FONT_CELL_W] = {};  // [row from the top][column]
+    int width = 0;                                            // advance, in pixels
+    unsigned char ink[ATL_FONT_CELL_H][ATL_FONT_CELL_W] = {}; // [row from the top][column]
 };
 
 struct art_font {

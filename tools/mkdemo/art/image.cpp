@@ -66,13 +66,15 @@ void ART_blend(art_image* img, int x, int y, art_rgba c, float coverage)
 void ART_fill(art_image* img, atlas_rect_t r, art_rgba c)
 {
     for (int y = r.t0; y < r.t1; ++y)
-        for (int x = r.s0; x < r.s1; ++x) ART_put(img, x, y, c);
+        for (int x = r.s0; x < r.s1; ++x)
+            ART_put(img, x, y, c);
 }
 
 void ART_fill_over(art_image* img, atlas_rect_t r, art_rgba c)
 {
     for (int y = r.t0; y < r.t1; ++y)
-        for (int x = r.s0; x < r.s1; ++x) ART_blend(img, x, y, c);
+        for (int x = r.s0; x < r.s1; ++x)
+            ART_blend(img, x, y, c);
 }
 
 void ART_outline(art_image* img, atlas_rect_t r, art_rgba c)

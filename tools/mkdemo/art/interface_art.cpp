@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // [SECTION] Colours, all of them palette values
 
-const art_rgba k_clear = {255, 255, 255, 0};  // white under zero alpha: no dark fringe when filtered
+const art_rgba k_clear = {255, 255, 255, 0}; // white under zero alpha: no dark fringe when filtered
 const art_rgba k_white = ART_rgb(1, 1, 1);
 const art_rgba k_grey10 = ART_rgb(0.1f, 0.1f, 0.1f);
 const art_rgba k_grey20 = ART_rgb(0.2f, 0.2f, 0.2f);
@@ -62,8 +63,10 @@ void shape(art_image* img, const atlas_rect_t& cell, const art_inside_fn& in, ar
 void shape_in(art_image* img, const atlas_rect_t& cell, float x0, float y0, float x1, float y1,
               const art_inside_fn& in, art_rgba c)
 {
-    atlas_rect_t box = {std::max(cell.s0, cell.s0 + (int)std::floor(x0)), std::min(cell.s1, cell.s0 + (int)std::ceil(x1)),
-                        std::max(cell.t0, cell.t0 + (int)std::floor(y0)), std::min(cell.t1, cell.t0 + (int)std::ceil(y1))};
+    atlas_rect_t box = {std::max(cell.s0, cell.s0 + (int)std::floor(x0)),
+                        std::min(cell.s1, cell.s0 + (int)std::ceil(x1)),
+                        std::max(cell.t0, cell.t0 + (int)std::floor(y0)),
+                        std::min(cell.t1, cell.t0 + (int)std::ceil(y1))};
     art_inside_fn moved = [&](float x, float y) { return in(x - cell.s0, y - cell.t0); };
     ART_shape(img, box, moved, c);
 }
@@ -114,7 +117,8 @@ void dark_rim(art_image* img, const atlas_rect_t& cell)
     const int w = cell.s1 - cell.s0, h = cell.t1 - cell.t0;
     art_image copy = ART_image(w, h, {0, 0, 0, 0});
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) ART_put(&copy, x, y, ART_get(*img, cell.s0 + x, cell.t0 + y));
+        for (int x = 0; x < w; ++x)
+            ART_put(&copy, x, y, ART_get(*img, cell.s0 + x, cell.t0 + y));
     for (int y = cell.t0; y < cell.t1; ++y)
         for (int x = cell.s0; x < cell.s1; ++x) {
             int m = 0;
@@ -137,7 +141,8 @@ void draw_font(art_image* img, const art_font& font, int x0)
             int cx = x0 + c * ATL_FONT_CELL_W, cy = ATL_FONT_Y0 + r * ATL_FONT_CELL_H;
             for (int row = 0; row < ATL_FONT_CELL_H; ++row)
                 for (int col = 0; col < ATL_FONT_CELL_W; ++col)
-                    if (g.ink[row][col]) ART_put(img, cx + col, cy + ATL_FONT_CELL_H - 1 - row, k_white);
+                    if (g.ink[row][col])
+                        ART_put(img, cx + col, cy + ATL_FONT_CELL_H - 1 - row, k_white);
         }
 }
 
@@ -149,7 +154,8 @@ void draw_bars(art_image* img)
     // its rows 7 to 24; the band runs the whole window wide, no ends.
     {
         atlas_rect_t r = ATL_bar_rect(*ATL_bar(0));
-        for (int y = 4; y < 7; ++y) ART_fill_over(img, sub(r, 0, y, 100, y + 1), ART_rgb(0, 0, 0, 0.12f * (y - 3)));
+        for (int y = 4; y < 7; ++y)
+            ART_fill_over(img, sub(r, 0, y, 100, y + 1), ART_rgb(0, 0, 0, 0.12f * (y - 3)));
         ART_fill(img, sub(r, 0, 7, 100, 8), k_grey10);
         ART_fill(img, sub(r, 0, 8, 100, 25), k_grey30);
     }
@@ -194,7 +200,7 @@ void draw_bars(art_image* img)
     // in its right cap.
     {
         atlas_rect_t r = ATL_bar_rect(*ATL_bar(10));
-        body(img, r, 2, 3, 66, 20, 3, k_grey30, k_grey50);
+        body(img, r, 3, 3, 66, 20, 3, k_grey30, k_grey50);
         ART_fill(img, sub(r, 45, 5, 46, 18), k_grey10);
         pixels(img, r, 51, 13, {"#######", ".#####.", "..###..", "...#..."}, k_grey90);
     }
@@ -221,20 +227,21 @@ void draw_panel(art_image* img, const atlas_panel_t& p, art_rgba fill, art_rgba 
         // A title band along the top, inside the border's rounded corners.
         art_inside_fn inner = ART_in_round_rect(x0 + 1.0f, y0 + 1.0f, x1 - 1.0f, y1 - 1.0f, 2);
         float band = (float)(y1 - 1 - header);
-        shape(img, cell, [=](float x, float y) { return y >= band && inner(x, y); }, k_navy);
+        shape(
+            img, cell, [=](float x, float y) { return y >= band && inner(x, y); }, k_navy);
         ART_fill(img, sub(cell, x0 + 1, y1 - 2 - header, x1 - 1, y1 - 1 - header), k_blue_light);
     }
 }
 
 void draw_panels(art_image* img)
 {
-    draw_panel(img, *ATL_panel(11), k_grey20, k_grey50, 21);   // screens with a title band
-    draw_panel(img, *ATL_panel(12), k_grey20, k_grey50, 0);    // plain screens
-    draw_panel(img, *ATL_panel(13), k_grey30, k_grey50, 0);    // sub-windows
-    draw_panel(img, *ATL_panel(14), k_navy, k_blue_light, 0);  // hover help
-    draw_panel(img, *ATL_panel(15), k_grey10, k_grey50, 0);    // panels set into a screen
-    draw_panel(img, *ATL_panel(16), k_grey10, k_grey50, 0);    // list box
-    draw_panel(img, *ATL_panel(17), k_grey30, k_grey50, 0);    // open menu
+    draw_panel(img, *ATL_panel(11), k_grey20, k_grey50, 21);  // screens with a title band
+    draw_panel(img, *ATL_panel(12), k_grey20, k_grey50, 0);   // plain screens
+    draw_panel(img, *ATL_panel(13), k_grey30, k_grey50, 0);   // sub-windows
+    draw_panel(img, *ATL_panel(14), k_navy, k_blue_light, 0); // hover help
+    draw_panel(img, *ATL_panel(15), k_grey10, k_grey50, 0);   // panels set into a screen
+    draw_panel(img, *ATL_panel(16), k_grey10, k_grey50, 0);   // list box
+    draw_panel(img, *ATL_panel(17), k_grey30, k_grey50, 0);   // open menu
     draw_panel(img, *ATL_panel(18), k_grey30, k_blue_light, 0);
     draw_panel(img, *ATL_panel(19), k_grey10, k_grey50, 0);
 }
@@ -262,8 +269,11 @@ void draw_tab(art_image* img, const atlas_rect_t& r, bool chosen)
 void draw_check(art_image* img, const atlas_rect_t& r, float x0, float y0, float scale)
 {
     // A tick from lower left to upper right.
-    shape(img, r, ART_in_thick_line(x0, y0 + 3 * scale, x0 + 2.5f * scale, y0 + 0.5f * scale, 0.9f), k_white);
-    shape(img, r, ART_in_thick_line(x0 + 2.5f * scale, y0 + 0.5f * scale, x0 + 7 * scale, y0 + 6 * scale, 0.9f),
+    shape(img, r, ART_in_thick_line(x0, y0 + 3 * scale, x0 + 2.5f * scale, y0 + 0.5f * scale, 0.9f),
+          k_white);
+    shape(img, r,
+          ART_in_thick_line(x0 + 2.5f * scale, y0 + 0.5f * scale, x0 + 7 * scale, y0 + 6 * scale,
+                            0.9f),
           k_white);
 }
 
@@ -301,20 +311,24 @@ void draw_pieces(art_image* img)
     pixels(img, ATL_MENU_TICK, 6, 11, {".....#", "....#.", "#..#..", ".##...", "..#..."}, k_white);
 
     // Submenu arrow, pointing right.
-    pixels(img, ATL_SUBMENU_ARROW, 8, 12, {"#...", "##..", "###.", "####", "###.", "##..", "#..."}, k_grey90);
+    pixels(img, ATL_SUBMENU_ARROW, 8, 12, {"#...", "##..", "###.", "####", "###.", "##..", "#..."},
+           k_grey90);
 
     // Digit arrows: the lower one points down under the field box, the
     // upper one up over it.
-    pixels(img, ATL_DIGIT_ARROW_DOWN, 4, 11, {"#######", ".#####.", "..###..", "...#..."}, k_grey70);
+    pixels(img, ATL_DIGIT_ARROW_DOWN, 4, 11, {"#######", ".#####.", "..###..", "...#..."},
+           k_grey70);
     pixels(img, ATL_DIGIT_ARROW_UP, 4, 7, {"...#...", "..###..", ".#####.", "#######"}, k_grey70);
 
     // Vertical slider: arrow buttons and the knob.
     body(img, ATL_VSLIDER_UP, 1, 2, 17, 18, 3, k_grey30, k_grey50);
     pixels(img, ATL_VSLIDER_UP, 5, 12, {"...##...", "..####..", ".######.", "########"}, k_grey90);
     body(img, ATL_VSLIDER_DOWN, 1, 4, 17, 20, 3, k_grey30, k_grey50);
-    pixels(img, ATL_VSLIDER_DOWN, 5, 13, {"########", ".######.", "..####..", "...##..."}, k_grey90);
+    pixels(img, ATL_VSLIDER_DOWN, 5, 13, {"########", ".######.", "..####..", "...##..."},
+           k_grey90);
     body(img, ATL_VSLIDER_KNOB, 2, 2, 16, 24, 3, k_grey70, k_grey10);
-    for (int y : {10, 12, 14}) ART_fill(img, sub(ATL_VSLIDER_KNOB, 5, y, 13, y + 1), k_grey50);
+    for (int y : {10, 12, 14})
+        ART_fill(img, sub(ATL_VSLIDER_KNOB, 5, y, 13, y + 1), k_grey50);
 
     // Horizontal slider knob, standing over the groove.
     body(img, ATL_HSLIDER_KNOB, 5, 2, 15, 20, 3, k_grey70, k_grey10);
@@ -342,7 +356,7 @@ void draw_icons(art_image* img)
         int type_code;
         float r, g, b;
     } docs[] = {
-        {3, 0.4f, 0.4f, 1.0f}, {4, 0.0f, 0.6f, 0.2f}, {5, 1.0f, 0.2f, 0.2f},
+        {3, 0.4f, 0.4f, 1.0f}, {4, 0.0f, 0.6f, 0.2f},  {5, 1.0f, 0.2f, 0.2f},
         {9, 1.0f, 0.8f, 0.2f}, {10, 1.0f, 0.2f, 1.0f}, {12, 1.0f, 0.5f, 0.0f},
     };
     for (const auto& d : docs) {
@@ -352,11 +366,22 @@ void draw_icons(art_image* img)
         shape(img, r, ART_in_polygon({7, 12, 7, 9, 10, 9}), k_grey70);
         ART_fill(img, sub(r, 3, 2, 9, 6), ART_rgb(d.r, d.g, d.b));
     }
-    // Object files: a cube.
+    // Object files: a cube seen from above, its top light, its sides darker.
     ATL_file_icon(7, &r);
-    shape(img, r, ART_in_polygon({1, 2, 7, 0, 7, 7, 1, 9}), k_grey70);
-    shape(img, r, ART_in_polygon({7, 0, 11, 3, 11, 10, 7, 7}), k_grey50);
-    shape(img, r, ART_in_polygon({1, 9, 7, 7, 11, 10, 5, 12}), k_grey90);
+    static const char* cube[] = {
+        "....TTTT....", "..TTTTTTTT..", "LLTTTTTTTTRR", "LLLLTTTTRRRR",
+        "LLLLLLRRRRRR", "LLLLLLRRRRRR", "LLLLLLRRRRRR", "LLLLLLRRRRRR",
+        "LLLLLLRRRRRR", "..LLLLRRRR..", "....LLRR....",
+    };
+    for (int row = 0; row < 11; ++row)
+        for (int col = 0; col < 12; ++col) {
+            char ch = cube[row][col];
+            if (ch == '.') continue;
+            ART_put(img, r.s0 + col, r.t1 - 1 - row,
+                    ch == 'T'   ? k_grey90
+                    : ch == 'L' ? k_grey70
+                                : k_grey50);
+        }
 }
 
 // [SECTION] Map symbols
@@ -376,9 +401,10 @@ void draw_compass_rose(art_image* img, const atlas_rect_t& r)
     for (int deg = 0; deg < 360; deg += 10) {
         float a = deg * pi / 180.0f, len = deg % 30 == 0 ? 6.0f : 3.0f;
         float sx = std::sin(a), cy = std::cos(a);
-        float xa = c + sx * (31.5f - len), ya = c + cy * (31.5f - len), xb = c + sx * 31.5f, yb = c + cy * 31.5f;
-        shape_in(img, r, std::min(xa, xb) - 1, std::min(ya, yb) - 1, std::max(xa, xb) + 1, std::max(ya, yb) + 1,
-                 ART_in_thick_line(xa, ya, xb, yb, 0.6f), k_white);
+        float xa = c + sx * (31.5f - len), ya = c + cy * (31.5f - len), xb = c + sx * 31.5f,
+              yb = c + cy * 31.5f;
+        shape_in(img, r, std::min(xa, xb) - 1, std::min(ya, yb) - 1, std::max(xa, xb) + 1,
+                 std::max(ya, yb) + 1, ART_in_thick_line(xa, ya, xb, yb, 0.6f), k_white);
     }
     // North: an arrowhead outside the ring.
     shape(img, r, ART_in_polygon({c - 3.5f, c + 32, c + 3.5f, c + 32, c, c + 34.5f}), k_white);
@@ -390,7 +416,8 @@ void draw_compass_rose(art_image* img, const atlas_rect_t& r)
         hex_in.insert(hex_in.end(), {c + 4.6f * std::cos(a), c + 4.6f * std::sin(a)});
     }
     art_inside_fn out = ART_in_polygon(hex_out), in = ART_in_polygon(hex_in);
-    shape(img, r, [=](float x, float y) { return out(x, y) && !in(x, y); }, k_white);
+    shape(
+        img, r, [=](float x, float y) { return out(x, y) && !in(x, y); }, k_white);
     shape(img, r, ART_in_disc(c, c, 1.3f), k_white);
 }
 
@@ -405,7 +432,8 @@ void draw_symbols(art_image* img)
     r = symbol_rect(2);
     for (int k = 0; k < 8; ++k) {
         float a = k * 3.14159265f / 4;
-        shape(img, r, ART_in_disc(7.5f + 5.2f * std::cos(a), 7.5f + 5.2f * std::sin(a), 1.1f), k_white);
+        shape(img, r, ART_in_disc(7.5f + 5.2f * std::cos(a), 7.5f + 5.2f * std::sin(a), 1.1f),
+              k_white);
     }
     shape(img, r, ART_in_disc(7.5f, 7.5f, 2.0f), k_white);
     // VOR: a compass rose.
@@ -425,7 +453,8 @@ void draw_symbols(art_image* img)
             float dx = (x - 17) / 13.8f, dy = (y - 8) / 4.6f;
             return dx * dx + dy * dy <= 1;
         };
-        shape(img, r, [=](float x, float y) { return outer(x, y) && !inner(x, y); }, k_white);
+        shape(
+            img, r, [=](float x, float y) { return outer(x, y) && !inner(x, y); }, k_white);
         shape(img, r, ART_in_disc(17, 8, 1.6f), k_white);
     }
     // Fix: a triangle.
@@ -433,14 +462,16 @@ void draw_symbols(art_image* img)
     {
         art_inside_fn out = ART_in_polygon({1.5f, 2, 13.5f, 2, 7.5f, 13});
         art_inside_fn in = ART_in_polygon({4.2f, 3.6f, 10.8f, 3.6f, 7.5f, 9.6f});
-        shape(img, r, [=](float x, float y) { return out(x, y) && !in(x, y); }, k_white);
+        shape(
+            img, r, [=](float x, float y) { return out(x, y) && !in(x, y); }, k_white);
     }
     // DME: a square with a dot.
     r = symbol_rect(12);
     {
         art_inside_fn out = ART_in_round_rect(2, 2, 13, 13, 0.5f);
         art_inside_fn in = ART_in_round_rect(3.6f, 3.6f, 11.4f, 11.4f, 0);
-        shape(img, r, [=](float x, float y) { return out(x, y) && !in(x, y); }, k_white);
+        shape(
+            img, r, [=](float x, float y) { return out(x, y) && !in(x, y); }, k_white);
         shape(img, r, ART_in_disc(7.5f, 7.5f, 1.6f), k_white);
     }
     // Start-up location: a target. Symbol 24 reads the same pixels one
@@ -454,11 +485,13 @@ void draw_symbols(art_image* img)
     shape(img, r, ART_in_polygon({2, 38, 13, 38, 7.5f, 49}), k_white);
     // Type 26: a dashed line ending in a ring.
     r = symbol_rect(26);
-    for (int k = 0; k < 5; ++k) shape(img, r, ART_in_round_rect(6.5f, 14.0f + 7 * k, 8.5f, 18.0f + 7 * k, 0.5f), k_white);
+    for (int k = 0; k < 5; ++k)
+        shape(img, r, ART_in_round_rect(6.5f, 14.0f + 7 * k, 8.5f, 18.0f + 7 * k, 0.5f), k_white);
     shape(img, r, ART_in_ring(7.5f, 7.0f, 3.0f, 4.6f), k_white);
     // Types 27, 28, 31, 43: square, diamond, cross, star.
     shape(img, symbol_rect(27), ART_in_round_rect(3, 3, 12, 12, 0.5f), k_white);
-    shape(img, symbol_rect(28), ART_in_polygon({7.5f, 1.5f, 13.5f, 7.5f, 7.5f, 13.5f, 1.5f, 7.5f}), k_white);
+    shape(img, symbol_rect(28), ART_in_polygon({7.5f, 1.5f, 13.5f, 7.5f, 7.5f, 13.5f, 1.5f, 7.5f}),
+          k_white);
     r = symbol_rect(31);
     shape(img, r, ART_in_round_rect(6.3f, 2, 8.7f, 13, 0.5f), k_white);
     shape(img, r, ART_in_round_rect(2, 6.3f, 13, 8.7f, 0.5f), k_white);
@@ -475,7 +508,7 @@ void draw_symbols(art_image* img)
         if (c.kind == ATL_KIND_SYMBOL && !(c.flags & ATL_CELL_SHARED)) dark_rim(img, c.r);
 }
 
-}  // namespace
+} // namespace
 
 int ART_swatch_colour(int palette, art_rgba* colour)
 {

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // libpng reports errors by a long jump back to the setjmp of the call; the
 // message is kept here for the caller.
@@ -35,8 +36,9 @@ bool guarded_write(png_structp png, png_infop info, FILE* f, const art_image& im
 {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, f);
-    png_set_IHDR(png, info, img.w, img.h, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, img.w, img.h, 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int r = 0; r < img.h; ++r) {
         // The file's first row is the picture's top row.
@@ -57,7 +59,8 @@ bool guarded_read(png_structp png, png_infop info, FILE* f, art_image* out,
     png_set_sig_bytes(png, 8);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > max_side || h > max_side) png_error(png, "picture size out of range");
+    if (w == 0 || h == 0 || w > max_side || h > max_side)
+        png_error(png, "picture size out of range");
     // Whatever the file holds, hand back 8-bit RGBA.
     png_set_expand(png);
     png_set_strip_16(png);
@@ -69,13 +72,14 @@ bool guarded_read(png_structp png, png_infop info, FILE* f, art_image* out,
     out->h = (int)h;
     out->px.assign((size_t)w * h * 4, 0);
     rows->resize(h);
-    for (png_uint_32 r = 0; r < h; ++r) (*rows)[r] = &out->px[(size_t)(h - 1 - r) * w * 4];
+    for (png_uint_32 r = 0; r < h; ++r)
+        (*rows)[r] = &out->px[(size_t)(h - 1 - r) * w * 4];
     png_read_image(png, rows->data());
     png_read_end(png, nullptr);
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int ART_write_png(const std::string& path, const art_image& img, int with_alpha, std::string* err)
 {
@@ -90,7 +94,8 @@ int ART_write_png(const std::string& path, const art_image& img, int with_alpha,
     }
     png_failure failure;
     failure.message[0] = 0;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const int channels = with_alpha ? 4 : 3;
     std::vector<unsigned char> row((size_t)img.w * channels);
@@ -101,7 +106,8 @@ int ART_write_png(const std::string& path, const art_image& img, int with_alpha,
         return 1;
     }
     if (!ok) {
-        *err = "cannot write " + path + ": " + (failure.message[0] ? failure.message : "out of memory");
+        *err = "cannot write " + path + ": " +
+               (failure.message[0] ? failure.message : "out of memory");
         return 1;
     }
     return 0;
@@ -130,7 +136,8 @@ int ART_read_png(const std::string& path, art_image* img, std::string* err)
     png_destroy_read_struct(&png, &info, nullptr);
     fclose(f);
     if (!ok) {
-        *err = "cannot read " + path + ": " + (failure.message[0] ? failure.message : "out of memory");
+        *err =
+            "cannot read " + path + ": " + (failure.message[0] ? failure.message : "out of memory");
         return 1;
     }
     *img = std::move(out);

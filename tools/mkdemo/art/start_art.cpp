@@ -8,7 +8,8 @@ art_image ART_draw_blank()
     return ART_image(ART_BLANK_SIZE, ART_BLANK_SIZE, {255, 255, 255, 255});
 }
 
-namespace {
+namespace
+{
 
 struct rgbf {
     float r, g, b;
@@ -28,11 +29,12 @@ art_rgba opaque(rgbf c)
 // (the picture is the same on every build).
 float ridge(float x, float base, float amp, float phase)
 {
-    return base + amp * (0.55f * std::sin(x * 0.0061f + phase) + 0.3f * std::sin(x * 0.0173f + 2.1f * phase) +
+    return base + amp * (0.55f * std::sin(x * 0.0061f + phase) +
+                         0.3f * std::sin(x * 0.0173f + 2.1f * phase) +
                          0.15f * std::sin(x * 0.0419f + 3.7f * phase));
 }
 
-const int horizon = 250;  // rows from the bottom to the far plain
+const int horizon = 250; // rows from the bottom to the far plain
 
 void draw_sky(art_image* img)
 {
@@ -40,13 +42,16 @@ void draw_sky(art_image* img)
                glow = {1.0f, 0.8f, 0.2f};
     for (int y = horizon; y < img->h; ++y) {
         float t = (float)(y - horizon) / (img->h - horizon);
-        rgbf c = t < 0.45f ? mix(mix(glow, low, std::min(1.0f, t / 0.12f)), mid, std::max(0.0f, (t - 0.12f) / 0.33f))
+        rgbf c = t < 0.45f ? mix(mix(glow, low, std::min(1.0f, t / 0.12f)), mid,
+                                 std::max(0.0f, (t - 0.12f) / 0.33f))
                            : mix(mid, top, (t - 0.45f) / 0.55f);
-        for (int x = 0; x < img->w; ++x) ART_put(img, x, y, opaque(c));
+        for (int x = 0; x < img->w; ++x)
+            ART_put(img, x, y, opaque(c));
     }
     // The sun, low over the hills.
     ART_shape(img, {640, 800, 250, 420}, ART_in_disc(720, 330, 62), ART_rgb(1, 0.85f, 0.35f));
-    ART_shape(img, {600, 840, 220, 460}, ART_in_ring(720, 330, 62, 90), ART_rgb(1, 0.8f, 0.2f, 0.12f));
+    ART_shape(img, {600, 840, 220, 460}, ART_in_ring(720, 330, 62, 90),
+              ART_rgb(1, 0.8f, 0.2f, 0.12f));
 }
 
 void draw_hills(art_image* img)
@@ -63,7 +68,8 @@ void draw_hills(art_image* img)
         for (int x = 0; x < img->w; ++x) {
             float h = ridge((float)x, l.base, l.amp, l.phase);
             int top = (int)std::floor(h);
-            for (int y = 0; y < top && y < img->h; ++y) ART_put(img, x, y, opaque(l.colour));
+            for (int y = 0; y < top && y < img->h; ++y)
+                ART_put(img, x, y, opaque(l.colour));
             // Smooth the ridge's top pixel by its cover.
             ART_blend(img, x, top, opaque(l.colour), h - top);
         }
@@ -74,13 +80,14 @@ void draw_ground(art_image* img)
     const rgbf near = {0.06f, 0.12f, 0.08f}, far = {0.14f, 0.22f, 0.14f};
     for (int y = 0; y < horizon; ++y) {
         rgbf c = mix(near, far, (float)y / horizon);
-        for (int x = 0; x < img->w; ++x) ART_put(img, x, y, opaque(c));
+        for (int x = 0; x < img->w; ++x)
+            ART_put(img, x, y, opaque(c));
     }
     // The runway in perspective, its far end at the horizon.
     const float vx = 560, vy = horizon + 2.0f;
     auto runway = [=](float x, float y) {
         if (y > vy - 8 || y < 0) return false;
-        float k = (vy - y) / vy;  // 1 at the bottom edge, 0 at the vanishing point
+        float k = (vy - y) / vy; // 1 at the bottom edge, 0 at the vanishing point
         float half = 30 + 230 * k;
         float cx = vx + (380 - vx) * k;
         return x >= cx - half && x <= cx + half;
@@ -103,8 +110,10 @@ void draw_buildings(art_image* img)
         int x, w, h;
         rgbf wall;
     } blocks[] = {
-        {790, 70, 120, {0.2f, 0.2f, 0.25f}}, {866, 54, 170, {0.15f, 0.15f, 0.2f}},
-        {926, 82, 95, {0.25f, 0.22f, 0.25f}}, {840, 40, 70, {0.1f, 0.1f, 0.15f}},
+        {790, 70, 120, {0.2f, 0.2f, 0.25f}},
+        {866, 54, 170, {0.15f, 0.15f, 0.2f}},
+        {926, 82, 95, {0.25f, 0.22f, 0.25f}},
+        {840, 40, 70, {0.1f, 0.1f, 0.15f}},
     };
     const int ground = 150;
     for (const block& b : blocks) {
@@ -113,7 +122,8 @@ void draw_buildings(art_image* img)
         for (int y = ground + 12; y + 8 < ground + b.h - 6; y += 14)
             for (int x = b.x + 7; x + 6 < b.x + b.w - 4; x += 12) {
                 bool lit = ((x * 7 + y * 13) / 11) % 3 != 0;
-                ART_fill(img, {x, x + 6, y, y + 8}, lit ? ART_rgb(1, 0.8f, 0.2f) : ART_rgb(0.1f, 0.1f, 0.15f));
+                ART_fill(img, {x, x + 6, y, y + 8},
+                         lit ? ART_rgb(1, 0.8f, 0.2f) : ART_rgb(0.1f, 0.1f, 0.15f));
             }
     }
     ART_fill(img, {770, 1024, 140, ground}, ART_rgb(0.12f, 0.12f, 0.14f));
@@ -126,13 +136,15 @@ void draw_trees(art_image* img)
         float x = 30.0f + k * 21.0f + (k % 3) * 6.0f, base = 160.0f + (k % 4) * 8.0f;
         float h = 70.0f + (float)((k * 37) % 5) * 12.0f, w = 22.0f + (float)(k % 3) * 4.0f;
         rgbf c = k % 2 ? rgbf{0.05f, 0.2f, 0.1f} : rgbf{0.08f, 0.28f, 0.12f};
-        atlas_rect_t box = {(int)(x - w - 2), (int)(x + w + 2), (int)base - 12, (int)(base + h + 2)};
-        ART_fill(img, {(int)x - 2, (int)x + 2, (int)base - 12, (int)base}, ART_rgb(0.2f, 0.12f, 0.05f));
+        atlas_rect_t box = {(int)(x - w - 2), (int)(x + w + 2), (int)base - 12,
+                            (int)(base + h + 2)};
+        ART_fill(img, {(int)x - 2, (int)x + 2, (int)base - 12, (int)base},
+                 ART_rgb(0.2f, 0.12f, 0.05f));
         ART_shape(img, box, ART_in_polygon({x - w, base, x + w, base, x, base + h}), opaque(c));
     }
 }
 
-}  // namespace
+} // namespace
 
 art_image ART_draw_intro(const art_font& proportional)
 {
@@ -149,6 +161,7 @@ art_image ART_draw_intro(const art_font& proportional)
     ART_text(&img, proportional, 56, 602, name, ART_rgb(1, 1, 0.9f), 8);
     ART_text(&img, proportional, 60, 560, "Scenery asset editor", ART_rgb(1, 0.8f, 0.2f), 3);
     // Alpha stays 255 everywhere: the picture is opaque.
-    for (size_t i = 3; i < img.px.size(); i += 4) img.px[i] = 255;
+    for (size_t i = 3; i < img.px.size(); i += 4)
+        img.px[i] = 255;
     return img;
 }
