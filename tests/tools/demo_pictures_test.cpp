@@ -4,6 +4,7 @@
 #include "mkdemo/art/start_art.h"
 #include "test_support.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -108,6 +109,72 @@ TEST(DemoPictures, InterfaceAtlasIsTheDrawnAtlasBottomRowLast)
         for (int s = column * ATL_FONT_CELL_W; s < (column + 1) * ATL_FONT_CELL_W; ++s)
             ink += ART_get(file, s, t).a > 0;
     EXPECT_GT(ink, 10);
+}
+
+TEST(DemoPictures, AtlasGlyphShowsUprightThroughGL)
+{
+    // Uploaded as the program's loader does (the file's last row first, so
+    // it is t = 0), a cell drawn with texture coordinates pixel / 512 shows
+    // its glyph upright, pixel for pixel.
+    TestGLContext gl(64, 64);
+    ASSERT_TRUE(gl.ok());
+    art_image file;
+    std::string err;
+    ASSERT_EQ(ART_read_png(bitmap("interface.png"), &file, &err), 0) << err;
+    art_font prop, mono;
+    ASSERT_EQ(ART_load_interface_fonts(std::string(VELDMARK_TOOLS_DATA_DIR) + "/font/", &prop,
+                                       &mono, &err),
+              0)
+        << err;
+
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, file.w, file.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 file.px.data());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 64, 0, 64, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+
+    for (unsigned char b : {'R', 'g'}) {
+        SCOPED_TRACE(b);
+        glClear(GL_COLOR_BUFFER_BIT);
+        int column, row;
+        ASSERT_EQ(ATL_font_cell(b, &column, &row), 1);
+        const float s0 = (float)(ATL_FONT_PROP_X0 + column * ATL_FONT_CELL_W) / ATL_SIZE;
+        const float t0 = (float)(ATL_FONT_Y0 + row * ATL_FONT_CELL_H) / ATL_SIZE;
+        const float s1 = s0 + (float)ATL_FONT_CELL_W / ATL_SIZE,
+                    t1 = t0 + (float)ATL_FONT_CELL_H / ATL_SIZE;
+        const float x = 8, y = 8;
+        glBegin(GL_QUADS);
+        glTexCoord2f(s0, t0);
+        glVertex2f(x, y);
+        glTexCoord2f(s0, t1);
+        glVertex2f(x, y + ATL_FONT_CELL_H);
+        glTexCoord2f(s1, t1);
+        glVertex2f(x + ATL_FONT_CELL_W, y + ATL_FONT_CELL_H);
+        glTexCoord2f(s1, t0);
+        glVertex2f(x + ATL_FONT_CELL_W, y);
+        glEnd();
+        glFinish();
+        const art_glyph& g = prop.glyph[b];
+        for (int r = 0; r < ATL_FONT_CELL_H; ++r)
+            for (int c = 0; c < ATL_FONT_CELL_W; ++c)
+                EXPECT_EQ(gl.pixel(8 + c, 8 + ATL_FONT_CELL_H - 1 - r),
+                          g.ink[r][c] ? 0xFFFFFFFFu : 0x000000FFu)
+                    << "glyph row " << r << " column " << c;
+    }
+    glDeleteTextures(1, &tex);
 }
 
 TEST(DemoPictures, IntroIsAnOpaque1024Square)
