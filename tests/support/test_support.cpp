@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "foundation/globals.h"
+
 #include <SDL.h>
 #include <GL/gl.h>
 #include <ftw.h>
@@ -46,6 +48,19 @@ std::string TempDir::read(const std::string& path)
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+ScopedInstallFolder::ScopedInstallFolder(const std::string& path)
+    : old_path_(app_path), old_case_(g_case_sensitive)
+{
+    app_path = path;
+    g_case_sensitive = 1;
+}
+
+ScopedInstallFolder::~ScopedInstallFolder()
+{
+    app_path = old_path_;
+    g_case_sensitive = old_case_;
 }
 
 std::string testdata_path(const std::string& rel)

@@ -20,6 +20,19 @@ private:
     std::string path_;
 };
 
+// Makes a folder (ending with '/') the install folder `app_path`, with the
+// case repair of this platform switched on, while the object lives.
+class ScopedInstallFolder {
+public:
+    explicit ScopedInstallFolder(const std::string& path);
+    ~ScopedInstallFolder();
+    ScopedInstallFolder(const ScopedInstallFolder&) = delete;
+    ScopedInstallFolder& operator=(const ScopedInstallFolder&) = delete;
+private:
+    std::string old_path_;
+    int old_case_;
+};
+
 // Path of a fixture below testdata/.
 std::string testdata_path(const std::string& rel);
 

@@ -1,0 +1,52 @@
+#include "foundation/mempool.h"
+
+#include "foundation/globals.h"
+#include "platform/alert.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+UTL_lazy_mempool::~UTL_lazy_mempool()
+{
+    char* b = blocks;
+    while (b) {
+        char* older;
+        memcpy(&older, b, sizeof older);
+        free(b);
+        b = older;
+    }
+}
+
+// A request that does not fit the newest block (or an empty pool): the
+// block's free tail is given up and a new zeroed block taken. A size of 0
+// gets the smallest piece, so every piece has its own address.
+void* UTL_lazy_mempool::allocate_slow(size_t n)
+{
+    if (n > piece_max) {
+        MACIBM_alert(0, "The memory pool was asked for more than one block holds.",
+                     "Asked for " + std::to_string(n) + " bytes; a block serves at most " +
+                         std::to_string(piece_max) + ".",
+                     "", "", 2);
+        return nullptr;
+    }
+    if (n == 0) return allocate(1);
+    size_t r = round_up(n);
+    char* b = static_cast<char*>(calloc(1, block_size));
+    if (!b) throw std::bad_alloc();
+    memcpy(b, &blocks, sizeof blocks);
+    wasted += left;
+    blocks = b;
+    cursor = b + link_size + r;
+    left = piece_max - r;
+    allocated += r;
+    return b + link_size;
+}
+
+void UTL_lazy_mempool::dump() const
+{
+    xer << "Total memory allocated: " << allocated << "\n";
+    xer << "Total wasted memory: " << wasted << "\n";
+    xer << "Total ready memory: " << left << "\n";
+}

@@ -1,0 +1,54 @@
+// The lazy memory pool: many small zeroed pieces handed out from large
+// zeroed blocks, all freed at once when the pool goes. Pieces are never
+// freed one by one. One thread at a time uses a pool.
+#pragma once
+
+#include <cstddef>
+
+class UTL_lazy_mempool {
+public:
+    // Bytes of one block taken from the heap.
+    static constexpr size_t block_size = 32768;
+    // Every piece starts at this alignment, so any scalar (double, pointer)
+    // can live in it; sizes are rounded up to it.
+    static constexpr size_t piece_align = alignof(std::max_align_t);
+    // The start of each block holds the link to the block taken before it,
+    // padded so that the first piece is aligned.
+    static constexpr size_t link_size =
+        (sizeof(void*) + piece_align - 1) / piece_align * piece_align;
+    // The largest request a block can serve.
+    static constexpr size_t piece_max = block_size - link_size;
+
+    UTL_lazy_mempool() {}
+    ~UTL_lazy_mempool();
+    UTL_lazy_mempool(const UTL_lazy_mempool&) = delete;
+    UTL_lazy_mempool& operator=(const UTL_lazy_mempool&) = delete;
+
+    // Returns n zeroed bytes, aligned for any scalar. A request of more than
+    // piece_max bytes is a fatal alert; nothing is written past a block.
+    void* allocate(size_t n)
+    {
+        size_t r = n <= piece_max ? round_up(n) : 0;
+        if (r == 0 || r > left) return allocate_slow(n);
+        void* piece = cursor;
+        cursor += r;
+        left -= r;
+        allocated += r;
+        return piece;
+    }
+
+    // Writes the totals to the log.
+    void dump() const;
+
+    // Totals in bytes, sizes counted as rounded up: all that the pool has
+    // taken is allocated + wasted + left.
+    size_t allocated = 0;  // pieces handed out
+    size_t wasted = 0;     // free tails of blocks given up
+    char* blocks = nullptr;  // the newest block; its link leads to the older ones
+    char* cursor = nullptr;  // the next free byte of the newest block
+    size_t left = 0;         // bytes still free in the newest block
+
+private:
+    static size_t round_up(size_t n) { return (n + piece_align - 1) / piece_align * piece_align; }
+    void* allocate_slow(size_t n);
+};

@@ -1,0 +1,66 @@
+#include "foundation/strutil.h"
+
+void int_to_str(int value, char* buffer, int min_digits, int plus)
+{
+    char* p = buffer;
+    // The magnitude is taken unsigned, so the most negative int keeps its digits.
+    unsigned magnitude = (unsigned)value;
+    if (value < 0) {
+        *p++ = '-';
+        magnitude = 0u - magnitude;
+    } else if (plus) {
+        *p++ = '+';
+    }
+    unsigned place = 1000000000u;
+    for (int k = 9; k >= 1; --k, place /= 10)
+        if (magnitude >= place || min_digits > k) *p++ = char('0' + magnitude / place % 10);
+    *p++ = char('0' + magnitude % 10);
+    *p = 0;
+}
+
+// Place value of one character of a number field: a digit d, "+" 1, "-" -1,
+// anything else 0.
+static int place_value(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    return c == '+' ? 1 : c == '-' ? -1 : 0;
+}
+
+int str_to_int(const std::string& text)
+{
+    if (text.empty()) return -1;
+    for (char c : text)
+        if (!(c >= '0' && c <= '9') && c != '+' && c != '-') return -1;
+    size_t start = 0;
+    int sign = 1;
+    if (text[0] == '+' || text[0] == '-') {
+        sign = text[0] == '-' ? -1 : 1;
+        start = 1;
+    }
+    const size_t n = text.size() - start;
+    if (n < 1 || n > 9) return -1;
+    int value = 0;
+    for (size_t i = start; i < text.size(); ++i) value = value * 10 + place_value(text[i]);
+    return sign * value;
+}
+
+static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+void char_string_to_int_string(std::string* s)
+{
+    if (s->empty() || (*s)[0] == '-' || (*s)[0] == '=') return;
+    std::string out;
+    size_t i = 0;
+    while (i < s->size()) {
+        while (i < s->size() && is_blank((*s)[i])) ++i;
+        if (i >= s->size()) break;
+        int number = 0;
+        for (int taken = 0; taken < 3 && i < s->size() && !is_blank((*s)[i]); ++taken, ++i)
+            number = number * 10 + place_value((*s)[i]);
+        if (number >= 0) {
+            out += char(number / 127 + 1);
+            out += char(number % 127 + 1);
+        }
+    }
+    *s = out;
+}

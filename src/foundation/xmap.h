@@ -1,0 +1,112 @@
+// The data-file reader: a file of the install folder mapped read-only and
+// walked with a byte cursor.
+//
+// check_file tests the standard header; the TXT_ scanners cut what follows
+// into numbers, words, lines and comma fields. There is no comment syntax,
+// no quoting and no escape: a token is any run of bytes between separators,
+// and what a byte means is decided by the scanner called next.
+//
+//   blank:     tab, space
+//   line end:  NUL, CR, LF
+//   token end: blank or line end (or the end of the buffer)
+//
+// The buffer is the file's bytes, not terminated; no scanner reads past its
+// end. Numbers are never validated: a malformed number yields what the
+// digit arithmetic gives ("12a" is 169), a missing one yields 0.
+//
+// Standard header. Text (file_kind_text): a line starting with "A" or "I",
+// then (after empty lines and blanks) the version and free text to the line
+// end, then, when the caller names one, the type word as its own token.
+// Binary (file_kind_binary): "a" (most significant byte first) or "i"
+// (least significant first) and a 32-bit version in that order.
+#pragma once
+
+#include <string>
+
+// Files opened by xmap_class and not yet released.
+extern int mapped_files_open;
+
+class xmap_class {
+public:
+    explicit xmap_class(const std::string& path = std::string());
+    ~xmap_class();
+    xmap_class(const xmap_class&) = delete;
+    xmap_class& operator=(const xmap_class&) = delete;
+
+    // Opens an install-folder relative path (install-folder rule of
+    // foundation/paths.h; a name refused by data_path_allowed counts as
+    // missing). Returns the first byte, or null when the file cannot be
+    // opened. An empty file opens with an empty buffer (non-null result).
+    const unsigned char* retry(const std::string& path);
+
+    // Checks the standard header from the top of the file: kind
+    // file_kind_binary or file_kind_text, versions a list ending with 0,
+    // word the type word or null, rest (text only) receives the free text of
+    // the version line. Returns the accepted version, or 0. After a text
+    // header the cursor stands on the first non-blank byte of the next
+    // non-empty line.
+    int check_file(int kind, const int* versions, const char* word = nullptr,
+                   std::string* rest = nullptr);
+
+    // [SECTION] Scanners. All but TXT_byt_scan and TXT_prv_scan first skip
+    // blanks (never line ends).
+    unsigned char TXT_byt_scan(); // the byte at the cursor, taken; 0 at the end
+    void TXT_prv_scan();          // skips blanks and line ends
+    // Integers: an optional "-" then "+" (the last one wins), then every byte
+    // of the token as a digit, wrapping at 32 bits. The cursor stays on the
+    // token end.
+    int TXT_int_scan();
+    unsigned TXT_uin_scan();          // a "-" is taken and ignored
+    int TXT_int_scan_stop(char stop); // stop also ends the token and is taken after it
+    // Reals: "-" and "+" anywhere set the sign, the first "." starts the
+    // fraction, any other byte is a digit. The _sci form also ends the
+    // mantissa at "e" or "E" and reads an exponent after it.
+    double TXT_dob_scan();
+    float TXT_flt_scan();
+    double TXT_dob_scan_sci();
+    // 1 when the next token is the word followed by a blank (or, when eoln is
+    // not 0, a line end or the end): the cursor then stands after the word.
+    // 0 otherwise, the cursor back at the token's start.
+    int TXT_str_scan_match(const char* word, int eoln);
+    // A token; the cursor stays on its end byte.
+    void TXT_str_scan_space(std::string* out = nullptr);
+    // The rest of the line (trailing blanks kept); then every following
+    // blank and line end is skipped.
+    void TXT_str_scan_eoln(std::string* out = nullptr);
+    // Up to the next ",", line end or the end; the comma or line-end byte is
+    // taken (a CR LF leaves the LF as an empty field).
+    void TXT_str_scan_comma(std::string* out = nullptr);
+    // Copies count bytes of a binary file; with the swap flag each 32-bit
+    // word is byte-reversed. Reading past the end is a fatal error.
+    void read_n_rev(void* dest, long count);
+
+    // Combined open: mode 0 reads (retry and check_file without word),
+    // mode 1 writes through ouf_open with the first version. Returns 1 on
+    // success, else 0.
+    int io_file_open(int mode, const std::string& path, const int* versions, int kind);
+    void io_file_close(); // closes ouf after a write-mode open
+
+    const unsigned char* begin() const { return base_; }
+    const unsigned char* end() const { return end_; }
+    const unsigned char* cursor() const { return cur_; }
+    bool at_end() const { return cur_ >= end_; }
+    bool swapped() const { return swap_ != 0; }
+
+    std::string name; // second line of the "Bad check_file type!" alert
+
+private:
+    void release();
+    void skip_blanks();
+    // Integer digits up to the token end (or stop), in wrapping 32-bit
+    // arithmetic; sign handling shared by the integer scanners.
+    unsigned scan_digits(bool* negative, int stop);
+    double scan_real(bool sci);
+
+    int swap_ = 0;
+    int mode_ = 0;
+    const unsigned char* base_ = nullptr;
+    const unsigned char* cur_ = nullptr;
+    const unsigned char* end_ = nullptr;
+    size_t mapped_ = 0; // bytes mapped at base_ (0 for an empty file)
+    int fd_ = -1;
+};

@@ -1,0 +1,268 @@
+#include "foundation/xmap.h"
+
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A file of the given bytes in a private install folder.
+struct MappedBytes {
+    TempDir dir;
+    ScopedInstallFolder inst{dir.path()};
+    xmap_class x;
+    explicit MappedBytes(const std::string& bytes)
+    {
+        dir.write("f.dat", bytes);
+        x.retry("f.dat");
+    }
+    std::string left() const
+    {
+        return std::string((const char*)x.cursor(), (size_t)(x.end() - x.cursor()));
+    }
+};
+
+enum Op { INT, UIN, STOP, DOB, FLT, SCI, MATCH, SPACE, EOLN, COMMA, PRV, BYT };
+
+struct Step {
+    Op op;
+    const char* arg;    // MATCH: the word; STOP: the stop byte
+    std::string result; // the scanner's result as text
+};
+
+// Reals as text with every digit, so that results compare exactly.
+std::string real(double v)
+{
+    char text[40];
+    snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+std::string run(xmap_class& x, const Step& s)
+{
+    std::string out;
+    switch (s.op) {
+    case INT: return std::to_string(x.TXT_int_scan());
+    case UIN: return std::to_string(x.TXT_uin_scan());
+    case STOP: return std::to_string(x.TXT_int_scan_stop(s.arg[0]));
+    case DOB: return real(x.TXT_dob_scan());
+    case FLT: return real(x.TXT_flt_scan());
+    case SCI: return real(x.TXT_dob_scan_sci());
+    case MATCH: return std::to_string(x.TXT_str_scan_match(s.arg + 1, s.arg[0] - '0'));
+    case SPACE: x.TXT_str_scan_space(&out); return out;
+    case EOLN: x.TXT_str_scan_eoln(&out); return out;
+    case COMMA: x.TXT_str_scan_comma(&out); return out;
+    case PRV: x.TXT_prv_scan(); return "";
+    case BYT: return std::to_string(x.TXT_byt_scan());
+    }
+    return "?";
+}
+
+} // namespace
+
+TEST(Xmap, ScannersCutBytesAsTheRulesSay)
+{
+    const struct {
+        std::string bytes;
+        std::vector<Step> steps;
+        std::string left; // bytes from the cursor on after the steps
+    } cases[] = {
+        // Integers.
+        {"  -42\tx", {{INT, "", "-42"}, {SPACE, "", "x"}}, ""},
+        {"  -42\tx", {{INT, "", "-42"}}, "\tx"},
+        {"-+5", {{INT, "", "5"}}, ""},
+        {"+", {{INT, "", "0"}}, ""},
+        {"-", {{INT, "", "0"}}, ""},
+        {"\r5", {{INT, "", "0"}}, "\r5"},
+        {"- 5", {{INT, "", "0"}}, " 5"},
+        {"12a 1-", {{INT, "", "169"}, {INT, "", "7"}}, ""},
+        {"2147483648 4294967297 -2147483648",
+         {{INT, "", "-2147483648"}, {INT, "", "1"}, {INT, "", "-2147483648"}}, ""},
+        {"-5 4294967295", {{UIN, "", "5"}, {UIN, "", "4294967295"}}, ""},
+        {"7,,9\n", {{STOP, ",", "7"}, {STOP, ",", "0"}, {STOP, ",", "9"}}, "\n"},
+        {"12,5", {{STOP, ",", "12"}, {STOP, ",", "5"}}, ""},
+        // Reals.
+        {"-12.50 12- .5 1.2.3 1-2", {{DOB, "", real(-12.5)}, {DOB, "", real(-12)},
+                                    {DOB, "", real(0.5)}, {DOB, "", real(1.23)},
+                                    {DOB, "", real(-12)}}, ""},
+        {"1e3 6.02E+2", {{DOB, "", real(633)}, {DOB, "", real(6.0412)}}, ""},
+        {"6.02E+2 e5 2.5e-3", {{SCI, "", real(602)}, {SCI, "", real(0)},
+                               {SCI, "", real(0.0025)}}, ""},
+        {"1e", {{SCI, "", real(1)}}, ""},
+        {"  ", {{DOB, "", real(0)}}, ""},
+        {"3.25\n", {{FLT, "", real(3.25f)}}, "\n"},
+        // Words.
+        {"LOD 100", {{MATCH, "0LOD", "1"}}, " 100"},
+        {"LOD\n", {{MATCH, "0LOD", "0"}}, "LOD\n"},
+        {"  LODS 1", {{MATCH, "0LOD", "0"}}, "LODS 1"},
+        {"LOD\n", {{MATCH, "1LOD", "1"}}, "\n"},
+        {"LOD", {{MATCH, "1LOD", "1"}}, ""},
+        {"LO", {{MATCH, "1LOD", "0"}}, "LO"},
+        {"  a b  \r\n\r\n  c", {{EOLN, "", "a b  "}}, "c"},
+        {"last", {{EOLN, "", "last"}}, ""},
+        {"x , y\r\n", {{COMMA, "", "x "}, {COMMA, "", "y"}}, "\n"},
+        {"x , y\r\n", {{COMMA, "", "x "}, {COMMA, "", "y"}, {COMMA, "", ""}}, ""},
+        {"\nx", {{SPACE, "", ""}}, "\nx"},
+        {std::string(" \t\r\n\0x", 6), {{PRV, "", ""}}, "x"},
+        {"A", {{BYT, "", "65"}, {BYT, "", "0"}}, ""},
+    };
+    for (const auto& c : cases) {
+        MappedBytes m(c.bytes);
+        ASSERT_NE(m.x.begin(), nullptr);
+        for (const Step& s : c.steps) EXPECT_EQ(run(m.x, s), s.result) << "in «" << c.bytes << "»";
+        EXPECT_EQ(m.left(), c.left) << "in «" << c.bytes << "»";
+    }
+}
+
+TEST(Xmap, ExponentDivisorIsRoundedToSinglePrecision)
+{
+    MappedBytes m("1e3");
+    EXPECT_EQ(m.x.TXT_dob_scan_sci(), 1.0 / (double)0.001f);
+    EXPECT_NE(1.0 / (double)0.001f, 1000.0);
+}
+
+TEST(Xmap, HeaderCheck)
+{
+    const int v800[] = {800, 0};
+    const int v900[] = {900, 0};
+    const int many[] = {2, 700, 800, 0};
+    const std::string facade = "A\r\n800 version\r\nFACADE\r\n\r\nTEXTURE t.png";
+    const struct {
+        std::string bytes;
+        int kind;
+        const int* versions;
+        const char* word;
+        int version;
+        const char* rest;
+        const char* left;
+    } cases[] = {
+        {facade, file_kind_text, v800, "FACADE", 800, "version", "TEXTURE t.png"},
+        {facade, file_kind_text, many, "FACADE", 800, "version", "TEXTURE t.png"},
+        {facade, file_kind_text, v900, "FACADE", 0, "", ""},
+        {facade, file_kind_text, v800, "FACADES", 0, "", ""},
+        {facade, file_kind_text, v800, "FACAD", 0, "", ""},
+        {facade, file_kind_text, v800, "facade", 0, "", ""},
+        {facade, file_kind_text, v800, nullptr, 800, "version", "FACADE\r\n\r\nTEXTURE t.png"},
+        {"I stuff\n\n  800   copyright x \nOBJ", file_kind_text, v800, "OBJ", 800,
+         "copyright x ", ""},
+        {"A\n800\n\tOBJ\tx\ny", file_kind_text, v800, "OBJ", 800, "", "y"},
+        {" A\n800\nFACADE", file_kind_text, v800, "FACADE", 0, "", ""},
+        {"\xEF\xBB\xBF" "A\n800\nFACADE", file_kind_text, v800, "FACADE", 0, "", ""},
+        {"B\n800\n", file_kind_text, v800, nullptr, 0, "", ""},
+        {"A", file_kind_text, v800, nullptr, 0, "", ""},
+        {std::string("i\x20\x03\0\0data", 9), file_kind_binary, v800, nullptr, 800, "", "data"},
+        {std::string("a\0\0\x03\x20", 5), file_kind_binary, v800, nullptr, 800, "", ""},
+        {std::string("a\0\0\x03", 4), file_kind_binary, v800, nullptr, 0, "", ""},
+        {std::string("A\0\0\x03\x20", 5), file_kind_binary, v800, nullptr, 0, "", ""},
+        {"a", file_kind_binary, v800, nullptr, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        MappedBytes m(c.bytes);
+        std::string rest;
+        EXPECT_EQ(m.x.check_file(c.kind, c.versions, c.word, &rest), c.version) << c.bytes;
+        if (!c.version) continue;
+        EXPECT_EQ(rest, c.rest) << c.bytes;
+        EXPECT_EQ(m.left(), c.left) << c.bytes;
+        // The check always starts again at the top.
+        EXPECT_EQ(m.x.check_file(c.kind, c.versions, c.word), c.version) << c.bytes;
+    }
+}
+
+TEST(Xmap, BinaryWordsComeOutInHostOrder)
+{
+    const int v[] = {800, 0};
+    MappedBytes little(std::string("i\x20\x03\0\0\x01\x02\x03\x04\xff\0\0\0", 13));
+    MappedBytes big(std::string("a\0\0\x03\x20\x04\x03\x02\x01\0\0\0\xff", 13));
+    ASSERT_EQ(little.x.check_file(file_kind_binary, v), 800);
+    ASSERT_EQ(big.x.check_file(file_kind_binary, v), 800);
+    EXPECT_NE(little.x.swapped(), big.x.swapped());
+    uint32_t a[2], b[2];
+    little.x.read_n_rev(a, 8);
+    big.x.read_n_rev(b, 8);
+    EXPECT_EQ(a[0], 0x04030201u);
+    EXPECT_EQ(a[1], 0xffu);
+    EXPECT_EQ(b[0], a[0]);
+    EXPECT_EQ(b[1], a[1]);
+    EXPECT_TRUE(big.x.at_end());
+}
+
+TEST(Xmap, EmptyFileOpensButHasNoHeader)
+{
+    const int v[] = {800, 0};
+    MappedBytes m("");
+    EXPECT_NE(m.x.begin(), nullptr);
+    EXPECT_TRUE(m.x.at_end());
+    EXPECT_EQ(m.x.check_file(file_kind_text, v), 0);
+    EXPECT_EQ(m.x.TXT_int_scan(), 0);
+    EXPECT_EQ(m.x.TXT_byt_scan(), 0);
+}
+
+TEST(Xmap, OpensByRelativePathOnlyInsideTheInstallFolder)
+{
+    TempDir dir;
+    dir.write("outside.txt", "x");
+    dir.write("inst/Data/File.txt", "x");
+    ScopedInstallFolder inst(dir.path() + "inst/");
+    const int before = mapped_files_open;
+    {
+        xmap_class x("data:FILE.TXT");
+        EXPECT_NE(x.begin(), nullptr);
+        EXPECT_EQ(mapped_files_open, before + 1);
+        // Reopening releases the first file.
+        EXPECT_EQ(x.retry("missing.txt"), nullptr);
+        EXPECT_EQ(x.begin(), nullptr);
+        EXPECT_EQ(mapped_files_open, before);
+        EXPECT_EQ(x.retry("../outside.txt"), nullptr);
+        EXPECT_EQ(x.retry("Data/../../outside.txt"), nullptr);
+        EXPECT_NE(x.retry("Data/../Data/File.txt"), nullptr);
+        // A folder is not a data file: not found, and nothing stays open.
+        EXPECT_EQ(x.retry("Data"), nullptr);
+        EXPECT_EQ(mapped_files_open, before);
+    }
+    EXPECT_EQ(mapped_files_open, before);
+}
+
+TEST(Xmap, CombinedOpenWritesAndReadsTheHeader)
+{
+    TempDir dir;
+    ScopedInstallFolder inst(dir.path());
+    const int v[] = {600, 0};
+    {
+        xmap_class w;
+        ASSERT_EQ(w.io_file_open(1, "nav.DAT", v, file_kind_text), 1);
+        ouf << "body\n";
+        w.io_file_close();
+    }
+    EXPECT_EQ(TempDir::read(dir.path() + "nav.dat"), "A\n600 version\nbody\n");
+    xmap_class r;
+    EXPECT_EQ(r.io_file_open(0, "nav.dat", v, file_kind_text), 1);
+    std::string line;
+    r.TXT_str_scan_eoln(&line);
+    EXPECT_EQ(line, "body");
+    EXPECT_EQ(r.io_file_open(0, "nope.dat", v, file_kind_text), 0);
+    EXPECT_EQ(r.io_file_open(2, "nav.dat", v, file_kind_text), 0);
+}
+
+TEST(XmapDeathTest, ProgrammingErrorsEndTheProgram)
+{
+    const int v[] = {800, 0};
+    MappedBytes m(std::string("a\0\0\x03\x20\x01\x02\x03", 8));
+    m.x.name = "the-name";
+    EXPECT_EXIT(m.x.check_file(3, v), testing::ExitedWithCode(1), "Bad check_file type! the-name");
+    ASSERT_EQ(m.x.check_file(file_kind_binary, v), 800);
+    char four[4];
+    EXPECT_EXIT(m.x.read_n_rev(four, 4), testing::ExitedWithCode(1), "Invalid read_n_rev read!");
+    EXPECT_EXIT(m.x.read_n_rev(four, -1), testing::ExitedWithCode(1), "Invalid read_n_rev read!");
+    m.x.read_n_rev(four, 3);
+    EXPECT_TRUE(m.x.at_end());
+    EXPECT_EXIT(m.x.retry(m.dir.path() + "f.dat"), testing::ExitedWithCode(1),
+                "not Q-System relative");
+}
