@@ -1,5 +1,8 @@
 #include "foundation/mempool.h"
 
+#include "foundation/globals.h"
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -92,6 +95,22 @@ TEST(Mempool, EmptyPoolFreesNothing)
     Pool pool;
     EXPECT_EQ(pool.blocks, nullptr);
     EXPECT_EQ(pool.allocated + pool.wasted + pool.left, 0u);
+}
+
+TEST(Mempool, DumpWritesTheTotalsToTheLog)
+{
+    TempDir dir;
+    xer.open(dir.path() + "Log.txt");
+    Pool pool;
+    pool.allocate(Pool::piece_max - Pool::piece_align);
+    pool.allocate(2 * Pool::piece_align);
+    pool.dump();
+    xer.close();
+    EXPECT_EQ(TempDir::read(dir.path() + "Log.txt"),
+              "Total memory allocated: " + std::to_string(Pool::piece_max + Pool::piece_align) +
+                  "\nTotal wasted memory: " + std::to_string(Pool::piece_align) +
+                  "\nTotal ready memory: " + std::to_string(Pool::piece_max - 2 * Pool::piece_align) +
+                  "\n");
 }
 
 TEST(MempoolDeathTest, OversizeRequestIsAFatalAlert)
