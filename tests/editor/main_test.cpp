@@ -1,0 +1,76 @@
+// The veldmark executable, run from a private copy of it: its install folder
+// is the folder it sits in, where it writes its logs.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+};
+
+// Copies the executable into the folder and runs it there with the arguments.
+RunResult run_copy(const TempDir& dir, const std::string& args)
+{
+    namespace fs = std::filesystem;
+    const std::string exe = dir.path() + "veldmark";
+    if (!fs::exists(exe)) fs::copy_file(std::string(VELDMARK_DEMO_DIR) + "/veldmark", exe);
+    RunResult r;
+    FILE* p = popen(("'" + exe + "' " + args + " </dev/null").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string real_folder(const TempDir& dir)
+{
+    char real[PATH_MAX];
+    return realpath(dir.path().c_str(), real) ? std::string(real) + "/" : dir.path();
+}
+
+} // namespace
+
+TEST(Main, HelpPrintsTheUsageAndEndsWithStatusZero)
+{
+    TempDir dir;
+    const RunResult r = run_copy(dir, "--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: Aviorne [options...]\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
+    const std::string log = TempDir::read(dir.path() + "Log.txt");
+    EXPECT_NE(log.find("\n     '--help'\n"), std::string::npos) << log;
+}
+
+TEST(Main, RunWritesBothLogsInTheInstallFolder)
+{
+    TempDir dir;
+    dir.write("Log.txt", "old log");
+    dir.write("Data.txt", "old data");
+    const RunResult r = run_copy(dir, "--no_vbos --fps_test=123");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    const std::string log = TempDir::read(dir.path() + "Log.txt");
+    const std::string first = "log.txt for Aviorne 8.50 Veldmark  build 85017 compiled on ";
+    EXPECT_EQ(log.rfind(first, 0), 0u) << log;
+    const std::string tail = "\nQ-System folder=" + real_folder(dir) +
+                             " case sensitive=1\n"
+                             "     '--no_vbos'\n"
+                             "     '--fps_test'='123'\n";
+    ASSERT_GE(log.size(), tail.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+    EXPECT_EQ(TempDir::read(dir.path() + "Data.txt"), "");
+}
