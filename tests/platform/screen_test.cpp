@@ -114,27 +114,29 @@ TEST_F(MadeContext, ForcedRunLogsTheFormatAndSetsTheDefaultState)
         at = found;
     }
 
-    GLint v = 0;
-    glGetIntegerv(GL_FRONT_FACE, &v);
-    EXPECT_EQ(v, GL_CW);
-    glGetIntegerv(GL_CULL_FACE_MODE, &v);
-    EXPECT_EQ(v, GL_BACK);
-    glGetIntegerv(GL_DEPTH_FUNC, &v);
-    EXPECT_EQ(v, GL_LEQUAL);
-    glGetIntegerv(GL_ALPHA_TEST_FUNC, &v);
-    EXPECT_EQ(v, GL_GREATER);
-    glGetIntegerv(GL_BLEND_SRC, &v);
-    EXPECT_EQ(v, GL_SRC_ALPHA);
-    glGetIntegerv(GL_BLEND_DST, &v);
-    EXPECT_EQ(v, GL_ONE_MINUS_SRC_ALPHA);
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &v);
-    EXPECT_EQ(v, 1);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &v);
-    EXPECT_EQ(v, 1);
-    glGetIntegerv(GL_FOG_MODE, &v);
-    EXPECT_EQ(v, GL_LINEAR);
-    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &v);
-    EXPECT_EQ(v, GL_AMBIENT_AND_DIFFUSE);
+    const struct {
+        GLenum name;
+        GLint value;
+    } state[] = {
+        {GL_FRONT_FACE, GL_CW},
+        {GL_CULL_FACE_MODE, GL_BACK},
+        {GL_DEPTH_FUNC, GL_LEQUAL},
+        {GL_ALPHA_TEST_FUNC, GL_GREATER},
+        {GL_BLEND_SRC, GL_SRC_ALPHA},
+        {GL_BLEND_DST, GL_ONE_MINUS_SRC_ALPHA},
+        {GL_UNPACK_ALIGNMENT, 1},
+        {GL_PACK_ALIGNMENT, 1},
+        {GL_FOG_MODE, GL_LINEAR},
+        {GL_FOG_HINT, GL_FASTEST},
+        {GL_SHADE_MODEL, GL_SMOOTH},
+        {GL_COLOR_MATERIAL_FACE, GL_FRONT},
+        {GL_COLOR_MATERIAL_PARAMETER, GL_AMBIENT_AND_DIFFUSE},
+    };
+    for (const auto& s : state) {
+        GLint v = -1;
+        glGetIntegerv(s.name, &v);
+        EXPECT_EQ(v, s.value) << std::hex << s.name;
+    }
     GLboolean mask = GL_TRUE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
     EXPECT_EQ(mask, GL_FALSE);
