@@ -103,6 +103,8 @@ struct ren_struct {
     const char* gl_renderer = nullptr;   // GL_RENDERER
     const char* gl_version = nullptr;    // GL_VERSION
     const char* gl_extensions = nullptr; // GL_EXTENSIONS
+    int night_vision = 0;                // drawing colours become monochrome green
+    float global_alpha = 1.0f;           // multiplies the alpha of every 2-D colour
     // Further fields of the record join here.
 };
 extern ren_struct ren;
