@@ -1,5 +1,6 @@
 #include "platform/alert.h"
 
+#include "foundation/cmdline.h"
 #include "foundation/failure.h"
 #include "foundation/globals.h"
 #include "foundation/thread.h"
@@ -53,9 +54,13 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
 
     std::string locator = std::string("(") + file + " line " + std::to_string(line) + ")";
 
-    // Frame-rate test mode joins here once the command line is read: with
-    // "--fps_test" the alert only writes its log entry, and a fatal one
-    // exits with code 1 at once, without the finish-up.
+    // Frame-rate test mode shows nothing and ends at once on a fatal alert,
+    // without the finish-up.
+    if (cmdline.has_option("--fps_test")) {
+        write_log_entry(line1, line2, line3, line4, locator);
+        if (kind == ALERT_fatal) exit(1);
+        return;
+    }
 
     int nested = in_alert;
     in_alert = 1;

@@ -1,5 +1,6 @@
 #include "platform/alert.h"
 
+#include "foundation/cmdline.h"
 #include "foundation/globals.h"
 #include "test_support.h"
 
@@ -132,4 +133,25 @@ TEST(AlertDeathTest, NestedAlertEndsTheProgram)
         testing::ExitedWithCode(1),
         "^outer warning\nouter\nwarning\n\n\n\\([^)]* line [0-9]+\\)\n"
         "nested warning\nnested\nwarning\n\n\n\\([^)]* line [0-9]+\\)\n$");
+}
+
+// In frame-rate test mode nothing is shown: every kind is logged, and a
+// fatal alert ends the program at once.
+TEST(AlertDeathTest, FrameRateTestModeOnlyLogs)
+{
+    TempDir dir;
+    std::string log_path = dir.path() + "Log.txt";
+    const char* argv[] = {"veldmark", "--fps_test=123"};
+    EXPECT_EXIT(
+        {
+            cmdline.init_unix(2, argv);
+            xer.open(log_path);
+            for (int kind : {0, 1, 3})
+                __MACIBM_alert(0, "k" + std::to_string(kind), "", "", "", kind, "f.cpp", 1);
+            __MACIBM_alert(0, "k2", "", "", "", 2, "f.cpp", 2);
+            fprintf(stderr, "went on\n");
+        },
+        testing::ExitedWithCode(1), "^$");
+    EXPECT_EQ(TempDir::read(log_path), "k0\n\n\n\n(f.cpp line 1)\nk1\n\n\n\n(f.cpp line 1)\n"
+                                       "k3\n\n\n\n(f.cpp line 1)\nk2\n\n\n\n(f.cpp line 2)\n");
 }
