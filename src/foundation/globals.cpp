@@ -4,6 +4,7 @@
 
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
+#include "gfx/texture_manager.h"
 #include "platform/window_state.h"
 
 std::string stl_input;
@@ -26,7 +27,7 @@ ren_struct ren;
 stg_class stg;
 // plg joins here.
 xcam_class xcam;
-// tman joins here.
+tman_class tman;
 xtim_class xtim;
 // magv, vec_loa, vec_hia, vec_fix, vec_nav join here.
 std::vector<int> loa_lcl_to_wrl;
