@@ -4,6 +4,7 @@
 
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
+#include "gfx/texture_manager.h"
 #include "platform/window_state.h"
 
 std::string stl_input;
@@ -24,7 +25,7 @@ mnw_struct mnw;
 ren_struct ren;
 // msc, scn, stg, plg join here.
 xcam_class xcam;
-// tman joins here.
+tman_class tman;
 xtim_class xtim;
 // magv, vec_loa, vec_hia, vec_fix, vec_nav join here.
 std::vector<int> loa_lcl_to_wrl;
