@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,12 @@ const unsigned char* xmap_class::retry(const std::string& path)
 
     const int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
+    // A folder (or a device) opens too, but has no bytes to map: not found.
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
     fd_ = fd;
     ++mapped_files_open;
     const off_t size = lseek(fd, 0, SEEK_END);

@@ -223,6 +223,9 @@ TEST(Xmap, OpensByRelativePathOnlyInsideTheInstallFolder)
         EXPECT_EQ(x.retry("../outside.txt"), nullptr);
         EXPECT_EQ(x.retry("Data/../../outside.txt"), nullptr);
         EXPECT_NE(x.retry("Data/../Data/File.txt"), nullptr);
+        // A folder is not a data file: not found, and nothing stays open.
+        EXPECT_EQ(x.retry("Data"), nullptr);
+        EXPECT_EQ(mapped_files_open, before);
     }
     EXPECT_EQ(mapped_files_open, before);
 }

@@ -1,0 +1,62 @@
+// File-system services on install-folder paths, and the texts of error codes.
+//
+// The services report failure by returning an error code, never by an alert:
+// 0 for success, a POSIX error number, a file-manager code (negative), a
+// compression-library code (negative), one of our own codes 20001 to 20012,
+// or -1. error_str gives the text to show for any of them.
+#pragma once
+
+#include <string>
+
+struct ErrMsg {
+    int code;
+    const char* text;
+};
+
+// The message table, ended by the row {0, nullptr}. No code occurs twice.
+extern const ErrMsg kErrMsgs[];
+
+// Where the last recorded failure happened: source file ("" at start) and
+// line (-1 at start). make_folder, rename_file, delete_file and the archive
+// code set both when they fail; nothing clears them.
+extern std::string sErrFile;
+extern int sErrLine;
+
+// The text of an error code; for a code not in the table, "Unknown error
+// occurred (N)" in a static buffer that the next such call overwrites.
+const char* error_str(int code);
+
+// Always 0.
+int show_del_err(int code);
+// 1 when the code of a folder creation is a real failure, 0 for success and
+// for "the folder is already there".
+int show_make_dir_err(int code);
+
+// Turns every ':' and '\\' of a relative path into '/', in place; no length
+// limit and no case repair (those belong to the full path).
+void slash_separators(std::string& rel);
+
+// Makes the last folder of a full path (a final separator is allowed), with
+// permissions 0755; missing parent folders make it fail.
+int make_folder(const std::string& path);
+// Renames folder + old_name to folder + new_name (folder is a full path).
+int rename_file(const std::string& folder, const std::string& old_name,
+                const std::string& new_name);
+// Deletes a file or link of the install folder; a path ending with a
+// separator names a folder, which must be empty.
+int delete_file(const std::string& path);
+// 1 when the relative path names a folder (links followed), else 0.
+int dir_exists(const std::string& path);
+// True when the relative path names a file that can be opened for reading.
+bool file_exists(const std::string& path);
+// 1 when the relative path names a symbolic link, its whole target then
+// stored in *target when given; else 0. A full path over 499 characters is a
+// fatal "String too long!" alert.
+int is_sim_link(const char* path, std::string* target = nullptr);
+// Gives the file of the relative path permissions 0755.
+int make_file_executable(const char* path);
+// Starts the program at the relative path app, directly (no shell), with the
+// arguments "-path" and path_arg unless path_arg is empty. Once the program
+// has really started, this program finishes up with saving and exits with
+// status 1; otherwise the error is returned and the program goes on.
+int launch_app(const std::string& app, const std::string& path_arg);

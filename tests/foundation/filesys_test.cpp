@@ -1,0 +1,197 @@
+#include "foundation/filesys.h"
+
+#include "foundation/globals.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+
+TEST(ErrorText, KnownAndUnknownCodes)
+{
+    static const struct { int code; const char* text; } cases[] = {
+        {20012, "Part of the downloaded zip file is corrupted (the resource fork header is bad)"},
+        {20001, "We were unable to open a zip file.  It may be missing or damaged"},
+        {-48, "duplicate file name"},
+        {-5000, "You have insufficient privileges for this operation"},
+        {ENOENT, "No such file or directory"},
+        {EACCES, "Permission denied.  Perhaps you do not have access to a directory or file system"},
+        {EXDEV, "Cross-device link"},
+        {12345, "Unknown error occurred (12345)"},
+        {0, "Unknown error occurred (0)"},
+        {-1, "Unknown error occurred (-1)"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(error_str(c.code), c.text) << c.code;
+}
+
+TEST(ErrorText, TableHasEveryCodeOnce)
+{
+    std::set<int> codes;
+    int rows = 0;
+    for (const ErrMsg* m = kErrMsgs; m->text; ++m, ++rows) {
+        EXPECT_TRUE(codes.insert(m->code).second) << "twice: " << m->code;
+        EXPECT_NE(m->code, 0);
+    }
+    EXPECT_EQ(rows, 79);
+}
+
+TEST(ErrorText, FolderCreationResults)
+{
+    for (int code : {0, -48, EEXIST}) EXPECT_EQ(show_make_dir_err(code), 0) << code;
+    for (int code : {ENOENT, EACCES, -1, 20003}) EXPECT_EQ(show_make_dir_err(code), 1) << code;
+    EXPECT_EQ(show_del_err(ENOENT), 0);
+}
+
+// [SECTION] Files and folders in a temporary install folder
+
+class FileSys : public testing::Test {
+protected:
+    static mode_t umask_now()
+    {
+        mode_t m = umask(0);
+        umask(m);
+        return m;
+    }
+    static mode_t mode_of(const std::string& p)
+    {
+        struct stat st;
+        return stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    }
+    TempDir tmp;
+    ScopedInstallFolder install{tmp.path()};
+};
+
+TEST_F(FileSys, MakeRenameDeleteAndTest)
+{
+    EXPECT_EQ(make_folder(app_path + "Output:"), 0);
+    EXPECT_EQ(mode_of(tmp.path() + "Output") & 0777, 0755u & ~umask_now());
+    EXPECT_EQ(dir_exists("Output:"), 1);
+    EXPECT_EQ(dir_exists("Output"), 1);
+
+    int again = make_folder(app_path + "Output");
+    EXPECT_EQ(again, EEXIST);
+    EXPECT_EQ(show_make_dir_err(again), 0);
+
+    tmp.write("Output/b.txt", "b");
+    EXPECT_TRUE(file_exists("Output:b.txt"));
+    EXPECT_EQ(dir_exists("Output:b.txt"), 0);  // a file is no folder
+    EXPECT_EQ(rename_file(app_path + "Output:", "b.txt", "c.txt"), 0);
+    EXPECT_FALSE(file_exists("Output:b.txt"));
+    EXPECT_EQ(TempDir::read(tmp.path() + "Output/c.txt"), "b");
+    EXPECT_EQ(delete_file("Output:c.txt"), 0);
+    EXPECT_FALSE(file_exists("Output\\c.txt"));
+
+    EXPECT_EQ(make_folder(app_path + "Output/a/"), 0);
+    EXPECT_EQ(delete_file("Output:a:"), 0);
+    EXPECT_EQ(dir_exists("Output:a:"), 0);
+}
+
+TEST_F(FileSys, FailuresGiveErrorNumberAndLocation)
+{
+    tmp.write("Full/x.txt", "x");
+    static const struct { const char* what; std::function<int()> op; int err; } cases[] = {
+        {"missing parent", [] { return make_folder(app_path + "No:such:folder"); }, ENOENT},
+        {"rename missing", [] { return rename_file(app_path, "nothing", "else"); }, ENOENT},
+        {"delete missing", [] { return delete_file("nothing.txt"); }, ENOENT},
+        {"delete full folder", [] { return delete_file("Full:"); }, ENOTEMPTY},
+    };
+    for (const auto& c : cases) {
+        sErrFile.clear();
+        sErrLine = -1;
+        EXPECT_EQ(c.op(), c.err) << c.what;
+        EXPECT_NE(sErrFile.find("filesys"), std::string::npos) << c.what;
+        EXPECT_GT(sErrLine, 0) << c.what;
+    }
+    EXPECT_EQ(make_file_executable("nothing"), ENOENT);
+}
+
+TEST_F(FileSys, LinksAndPermissions)
+{
+    tmp.write("Sub/f.sh", "#!/bin/sh\n");
+    ASSERT_EQ(symlink("Sub", (tmp.path() + "ToSub").c_str()), 0);
+    const std::string long_target(1500, 't');  // longer than any install-folder path
+    ASSERT_EQ(symlink(long_target.c_str(), (tmp.path() + "Dangling").c_str()), 0);
+
+    EXPECT_EQ(dir_exists("ToSub"), 1);  // links are followed
+    std::string target = "unchanged";
+    EXPECT_EQ(is_sim_link("ToSub", &target), 1);
+    EXPECT_EQ(target, "Sub");
+    EXPECT_EQ(is_sim_link("Dangling", &target), 1);
+    EXPECT_EQ(target, long_target);  // whole, never cut
+    EXPECT_EQ(is_sim_link("ToSub"), 1);
+    target = "unchanged";
+    for (const char* no : {"Sub", "Sub:f.sh", "missing", "ToSub/"}) {
+        EXPECT_EQ(is_sim_link(no, &target), 0) << no;
+        EXPECT_EQ(target, "unchanged") << no;
+    }
+
+    chmod((tmp.path() + "Sub/f.sh").c_str(), 0600);
+    EXPECT_EQ(make_file_executable("Sub:f.sh"), 0);
+    EXPECT_EQ(mode_of(tmp.path() + "Sub/f.sh"), 0755u);
+}
+
+TEST_F(FileSys, OverlongLinkPathIsFatal)
+{
+    // Full paths of 499 characters are fine; 500 end the program.
+    std::string rel(499 - app_path.size(), 'n');
+    EXPECT_EQ(is_sim_link(rel.c_str()), 0);
+    rel += 'n';
+    EXPECT_EXIT(is_sim_link(rel.c_str()), testing::ExitedWithCode(1), "String too long!");
+    EXPECT_EXIT(make_file_executable(rel.c_str()), testing::ExitedWithCode(1),
+                "String too long!");
+}
+
+// [SECTION] Starting another program
+
+// A small program of the test's own: it writes its arguments, one a line,
+// beside itself, complete once the file exists.
+static const char kRecorder[] = "#!/bin/sh\n"
+                                "for a in \"$@\"; do echo \"$a\"; done > \"$0.part\"\n"
+                                "mv \"$0.part\" \"$0.args\"\n";
+
+// The file's contents once it exists (bounded wait); "missing" if it never does.
+static std::string wait_for_file(const std::string& path)
+{
+    for (int i = 0; i < 5000; ++i) {
+        if (access(path.c_str(), F_OK) == 0) return TempDir::read(path);
+        usleep(1000);
+    }
+    return "missing";
+}
+
+TEST_F(FileSys, LaunchStartsProgramThenEndsThisOne)
+{
+    tmp.write("Installer/run", kRecorder);
+    ASSERT_EQ(make_file_executable("Installer:run"), 0);
+    xer.open(tmp.path() + "Log.txt");
+    EXPECT_EXIT(launch_app("Installer:run:", app_path), testing::ExitedWithCode(1), "");
+    xer.close();
+    EXPECT_EQ(wait_for_file(tmp.path() + "Installer/run.args"), "-path\n" + app_path + "\n");
+    EXPECT_EQ(TempDir::read(tmp.path() + "Log.txt"),
+              "Launching: " + app_path + "Installer/run with " + app_path + "\n");
+
+    // No path argument: the program gets nothing besides its own path.
+    tmp.write("Other/run", kRecorder);
+    ASSERT_EQ(make_file_executable("Other:run"), 0);
+    EXPECT_EXIT(launch_app("Other:run", ""), testing::ExitedWithCode(1), "");
+    EXPECT_EQ(wait_for_file(tmp.path() + "Other/run.args"), "");
+}
+
+TEST_F(FileSys, LaunchFailureKeepsProgramRunning)
+{
+    tmp.write("Plain/run", kRecorder);  // not executable
+    tmp.write("Folder/x", "");
+    static const struct { const char* app; int err; } cases[] = {
+        {"Missing:run", ENOENT},
+        {"Plain:run", EACCES},
+        {"Folder", EACCES},
+    };
+    for (const auto& c : cases) EXPECT_EQ(launch_app(c.app, app_path), c.err) << c.app;
+}
