@@ -11,6 +11,8 @@
 #include "platform/install.h"
 #include "platform/movie_file.h"
 #include "platform/window_state.h"
+#include "ui/labels.h"
+#include "ui/text.h"
 
 #include <GL/gl.h>
 #include <unistd.h>
@@ -41,6 +43,8 @@ constexpr int capture_flags = 513; // RGB, kept
 constexpr unsigned long long start_wait_us = 1000000;
 constexpr int max_duration = 60; // units: a frame after a long pause lasts 0.1 s
 constexpr int window_limit = 1024;
+constexpr int wind_text_colour = 46; // palette entry of the settings window's texts
+constexpr float wind_text_wrap = 600;
 
 // Textured 2-D drawing: fog off, one texture unit, lighting off, no
 // blending or alpha test, no depth test or writes.
@@ -283,14 +287,28 @@ void qtim_class::mov_addframe()
 
 void qtim_class::qtim_wind()
 {
-    // The widget toolkit and the bitmap-font text join here; nothing opens
-    // this window yet. In order:
-    //   BTN_fillwin(1, 21): the screen background with its close boxes;
-    //   BTN_subwin: untitled, style 15, default position and width, 296 high;
+    BTN_fillwin(1, 21);
+    float next_x = 0, next_y = 0;
+    BTN_subwin(0, 15, -1, -1, -1, 296, "", &next_x, &next_y);
+
+    // The numeric fields join here:
     //   BTN_flt_range at (150, 415): mov_fps, 2 digits, no decimals, 10..99,
     //     labelled by language text 527;
-    //   BTN_int_range at (130, 365): mov_dx, 4 digits, 160..1024, text 528;
-    //   OGL_string in palette colour 46 at x 20, wrapped at 600, charset 100:
-    //     text 723 at y 285 when qt_inited, else texts 724, 725, 726 at y 285,
-    //     255, 245; then texts 727..731 at y 225, 195, 165, 125, 85.
+    //   BTN_int_range at (130, 365): mov_dx, 4 digits, 160..1024, text 528.
+
+    // What recording does, in language texts (text i is stls[i + 1]).
+    const struct {
+        int text;
+        float y;
+    } available[] = {{723, 285}}, missing[] = {{724, 285}, {725, 255}, {726, 245}},
+      always[] = {{727, 225}, {728, 195}, {729, 165}, {730, 125}, {731, 85}};
+    auto lines = [](const auto& list) {
+        for (const auto& l : list)
+            OGL_string(wind_text_colour, 20, l.y, stls[l.text + 1], wind_text_wrap, 100);
+    };
+    if (qt_inited)
+        lines(available);
+    else
+        lines(missing);
+    lines(always);
 }
