@@ -11,6 +11,7 @@
 #include "gfx/texture_manager.h"
 #include "platform/movie_file.h"
 #include "platform/window_state.h"
+#include "ui/interface_space.h"
 
 #include "test_support.h"
 
@@ -476,13 +477,7 @@ class MovieRecording : public testing::Test
         xer.open(dir.path() + "Log.txt");
         mnw.x_res = win_w;
         mnw.y_res = win_h;
-        // The full-window 2-D view, one unit per pixel.
-        glViewport(0, 0, win_w, win_h);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, win_w, 0, win_h, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        OGL_pix_specs(0); // the full-window 2-D view, one unit per pixel
     }
     void TearDown() override
     {
