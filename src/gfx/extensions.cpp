@@ -1,5 +1,6 @@
 #include "gfx/extensions.h"
 
+#include "foundation/cmdline.h"
 #include "foundation/globals.h"
 #include "platform/alert.h"
 #include "platform/gl_library.h"
@@ -50,11 +51,9 @@ static int has_ext(const char* list, const char* name)
     return list && std::strstr(list, name) != nullptr;
 }
 
-// The command line's option table (cmdline.has_option) joins here; until
-// then no option is given.
-static int has_option(const char*)
+static int has_option(const char* option)
 {
-    return 0;
+    return cmdline.has_option(option);
 }
 
 int OGL_extensions::init_entry_points()

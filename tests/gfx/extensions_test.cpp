@@ -1,5 +1,6 @@
 #include "gfx/extensions.h"
 
+#include "foundation/cmdline.h"
 #include "foundation/globals.h"
 #include "platform/gl_library.h"
 
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,19 @@ std::string flags(const OGL_extensions& e)
     for (int f : v) s += (char)('0' + f);
     return s;
 }
+
+// The command line holds the given options while the object lives.
+struct Options {
+    UTL_cmdline saved = cmdline;
+    explicit Options(std::initializer_list<const char*> options)
+    {
+        std::vector<const char*> argv = {"veldmark"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        cmdline = UTL_cmdline();
+        cmdline.init_unix((int)argv.size(), argv.data());
+    }
+    ~Options() { cmdline = saved; }
+};
 
 const char* no_map_buffer = "glMapBufferARB";
 void* lookup_without_map_buffer(const char* name)
@@ -258,4 +274,67 @@ TEST_F(Extensions, WeakHardwareEndsTheProgram)
             testing::ExitedWithCode(1), "Your graphics hardware cannot support Aviorne")
             << c.version;
     }
+}
+
+// Each option clears its flags after the limits are read; the dependencies
+// between flags are not applied again.
+TEST_F(Extensions, OptionsClearFlags)
+{
+    struct {
+        std::initializer_list<const char*> options;
+        const char* flags; // multitex_avail ... glsl_avail
+        const char* log_line;
+    } cases[] = {
+        {{}, "1111111111111111111", "\nvbo_avail      =1\n"},
+        {{"--no_vbos"}, "1111110111111111111", "\nvbo_avail      =0\n"},
+        {{"--no_sprites"}, "1111111111110111111", "\nsprites_avail  =0\n"},
+        {{"--no_pixel_counters"}, "1111111111111101111", "\nocclude_avail  =0\n"},
+        {{"--no_aniso_filtering"}, "1111111111011111111", "\nmax iso filtering:1\n"},
+        {{"--no_hw_mipmap"}, "1111111110111111111", "\nautomini_avail =0\n"},
+        {{"--no_vshaders"}, "1111111011111111111", "\nvprog_avail    =0 ("},
+        {{"--no_fshaders"}, "1111111101111111111", "\nfprog_avail    =0 ("},
+        {{"--no_glsl"}, "1111111111111111110", "\nglsl_avail     =0 ("},
+        {{"--no_vbos", "--no_glsl", "--use_sprites"}, "1111110111111111110",
+         "\nglsl_avail     =0 ("},
+    };
+    for (auto& c : cases) {
+        LogCapture log;
+        Options options(c.options);
+        OGL_extensions e;
+        e.init_extensions();
+        EXPECT_EQ(flags(e), c.flags) << c.log_line;
+        EXPECT_NE(log.text().find(c.log_line), std::string::npos) << c.log_line;
+    }
+}
+
+TEST_F(Extensions, ForceRunTurnsWeakHardwareIntoAWarning)
+{
+    LogCapture log;
+    Options options({"--force_run"});
+    OGL_extensions e;
+    OGL_driver d = driver("1.0", "GL_ARB_multitexture");
+    e.detect(d);
+    testing::internal::CaptureStderr();
+    e.check_hardware(d);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Your graphics hardware cannot support"),
+              std::string::npos);
+    EXPECT_NE(log.text().find("You have used the force-run command inline option to run Aviorne "
+                              "anyway, but it may crash.\n"),
+              std::string::npos);
+}
+
+TEST_F(Extensions, EntryPointsOpenOnceAContextExists)
+{
+    OGL_extensions e;
+    EXPECT_EQ(e.init_entry_points(), 0);
+    EXPECT_NE(GLLIB_proc_address("glBindBufferARB"), nullptr);
+}
+
+// Without a video system there is no GL library to open: a fatal alert.
+TEST(ExtensionsDeathTest, NoGLLibraryIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OGL_extensions e;
+    EXPECT_EXIT(e.init_entry_points(), testing::ExitedWithCode(1),
+                "Could not find the OpenGL framework");
 }

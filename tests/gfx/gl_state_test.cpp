@@ -5,6 +5,7 @@
 #include "gfx/extensions.h"
 #include "platform/gl_library.h"
 
+#include "gfx_test.h"
 #include "test_support.h"
 
 #include <GL/gl.h>
@@ -75,13 +76,6 @@ protected:
         GLboolean m = GL_FALSE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &m);
         return m == GL_TRUE;
-    }
-
-    static float stat_value(const char* name)
-    {
-        for (UTL_stat* s : UTL_all_stats()[UTL_stat_per_draw])
-            if (std::strcmp(s->name, name) == 0) return s->value;
-        return -1.0f;
     }
 
     TestGLContext gl{16, 16};
@@ -263,7 +257,6 @@ TEST_F(GLState, BufferBindsAreCountedAndRepeatsSkipped)
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING_ARB, &bound);
     EXPECT_EQ((GLuint)bound, names[1]);
 
-    UTL_stat::init_stats();
     float before = stat_value("num_xdl_bind");
     EXPECT_GE(before, 1.0f);
     EXPECT_GE(stat_value("num_xdl_bind_ind"), 1.0f);

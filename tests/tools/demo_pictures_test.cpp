@@ -1,5 +1,6 @@
 // The pictures mkdemo lays into the demo install folder, read back from
-// their files as the program will find them.
+// their files with the program's own reader, as the program will find them.
+#include "gfx/image_io.h"
 #include "mkdemo/art/interface_art.h"
 #include "mkdemo/art/start_art.h"
 #include "test_support.h"
@@ -9,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -35,7 +37,6 @@ png_header chunks_of(const std::string& path)
 {
     png_header out;
     std::string b = TempDir::read(path);
-    EXPECT_GE(b.size(), 8u) << path;
     if (b.size() < 8 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
         ADD_FAILURE() << path << " is not a PNG file";
         return out;
@@ -69,6 +70,40 @@ void expect_no_colour_correction(const png_header& h)
         EXPECT_EQ(h.chunks.count(chunk), 0u) << chunk;
 }
 
+// Decodes a PNG file with the program's reader, as the texture loader asks
+// for a texture at full size: R, G, B, A, rows from the bottom up.
+art_image decode(const std::string& path)
+{
+    std::string bytes = TempDir::read(path);
+    std::vector<unsigned char> main(IMG_SCRATCH_BYTES), temp(IMG_SCRATCH_BYTES);
+    img_read_t r;
+    r.load_type = -100;
+    r.bytes = 4;
+    r.main = main.data();
+    r.temp = temp.data();
+    r.layout = [](void*, int w, int h, img_layout_t* out) {
+        *out = {w, h, w, h, 1.0f};
+        return 1;
+    };
+    art_image img;
+    int rc = IMG_read_png((const unsigned char*)bytes.data(), bytes.size(), &r);
+    EXPECT_EQ(rc, IMG_OK) << path << ": " << r.message;
+    if (rc != IMG_OK) return img;
+    img.w = r.lay.image_w;
+    img.h = r.lay.image_h;
+    img.px.assign(r.pixels, r.pixels + (size_t)img.w * img.h * 4);
+    return img;
+}
+
+bool load_fonts(art_font* prop, art_font* mono)
+{
+    std::string err;
+    int rc =
+        ART_load_interface_fonts(std::string(VELDMARK_TOOLS_DATA_DIR) + "/font/", prop, mono, &err);
+    EXPECT_EQ(rc, 0) << err;
+    return rc == 0;
+}
+
 } // namespace
 
 TEST(DemoPictures, InterfaceAtlasIsTheDrawnAtlasBottomRowLast)
@@ -80,52 +115,35 @@ TEST(DemoPictures, InterfaceAtlasIsTheDrawnAtlasBottomRowLast)
     EXPECT_EQ(h.colour_type, 6); // RGBA
     expect_no_colour_correction(h);
 
-    art_image file;
-    std::string err;
-    ASSERT_EQ(ART_read_png(bitmap("interface.png"), &file, &err), 0) << err;
+    // Decoded by the program's reader, the file is the atlas as drawn.
+    art_image file = decode(bitmap("interface.png"));
     art_font prop, mono;
-    ASSERT_EQ(ART_load_interface_fonts(std::string(VELDMARK_TOOLS_DATA_DIR) + "/font/", &prop,
-                                       &mono, &err),
-              0)
-        << err;
+    ASSERT_TRUE(load_fonts(&prop, &mono));
     art_image drawn = ART_draw_interface(prop, mono);
     ASSERT_EQ(file.px.size(), drawn.px.size());
     EXPECT_TRUE(file.px == drawn.px);
 
-    // As start-up samples it: the swatch of entry 0x21 at (319, 155),
-    // counted from the bottom row, which is the file's last row.
+    // As start-up samples it: pixel (319, 155) of the decoded rows holds the
+    // swatch of entry 0x21.
     art_rgba want;
     ASSERT_EQ(ART_swatch_colour(0x21, &want), 1);
     art_rgba got = ART_get(file, 319, 155);
     EXPECT_EQ(got.r, want.r);
     EXPECT_EQ(got.g, want.g);
     EXPECT_EQ(got.b, want.b);
-    // The fonts' first row (the digits) lies at the bottom of the picture.
-    int column, row;
-    ASSERT_EQ(ATL_font_cell('0', &column, &row), 1);
-    EXPECT_EQ(row, 0);
-    int ink = 0;
-    for (int t = 0; t < ATL_FONT_CELL_H; ++t)
-        for (int s = column * ATL_FONT_CELL_W; s < (column + 1) * ATL_FONT_CELL_W; ++s)
-            ink += ART_get(file, s, t).a > 0;
-    EXPECT_GT(ink, 10);
 }
 
 TEST(DemoPictures, AtlasGlyphShowsUprightThroughGL)
 {
-    // Uploaded as the program's loader does (the file's last row first, so
-    // it is t = 0), a cell drawn with texture coordinates pixel / 512 shows
-    // its glyph upright, pixel for pixel.
+    // Uploaded as the program's loader leaves it (the file's last row first,
+    // so it is t = 0), a cell drawn with texture coordinates pixel / 512
+    // shows its glyph upright, pixel for pixel.
     TestGLContext gl(64, 64);
     ASSERT_TRUE(gl.ok());
-    art_image file;
-    std::string err;
-    ASSERT_EQ(ART_read_png(bitmap("interface.png"), &file, &err), 0) << err;
+    art_image file = decode(bitmap("interface.png"));
+    ASSERT_EQ(file.w, ATL_SIZE);
     art_font prop, mono;
-    ASSERT_EQ(ART_load_interface_fonts(std::string(VELDMARK_TOOLS_DATA_DIR) + "/font/", &prop,
-                                       &mono, &err),
-              0)
-        << err;
+    ASSERT_TRUE(load_fonts(&prop, &mono));
 
     GLuint tex = 0;
     glGenTextures(1, &tex);
@@ -140,7 +158,6 @@ TEST(DemoPictures, AtlasGlyphShowsUprightThroughGL)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -153,8 +170,8 @@ TEST(DemoPictures, AtlasGlyphShowsUprightThroughGL)
         ASSERT_EQ(ATL_font_cell(b, &column, &row), 1);
         const float s0 = (float)(ATL_FONT_PROP_X0 + column * ATL_FONT_CELL_W) / ATL_SIZE;
         const float t0 = (float)(ATL_FONT_Y0 + row * ATL_FONT_CELL_H) / ATL_SIZE;
-        const float s1 = s0 + (float)ATL_FONT_CELL_W / ATL_SIZE,
-                    t1 = t0 + (float)ATL_FONT_CELL_H / ATL_SIZE;
+        const float s1 = s0 + (float)ATL_FONT_CELL_W / ATL_SIZE;
+        const float t1 = t0 + (float)ATL_FONT_CELL_H / ATL_SIZE;
         const float x = 8, y = 8;
         glBegin(GL_QUADS);
         glTexCoord2f(s0, t0);
@@ -183,9 +200,7 @@ TEST(DemoPictures, IntroIsAnOpaque1024Square)
     EXPECT_EQ(h.w, 1024u);
     EXPECT_EQ(h.h, 1024u);
     expect_no_colour_correction(h);
-    art_image file;
-    std::string err;
-    ASSERT_EQ(ART_read_png(bitmap("intro.png"), &file, &err), 0) << err;
+    art_image file = decode(bitmap("intro.png"));
     size_t clear = 0;
     for (size_t i = 3; i < file.px.size(); i += 4)
         clear += file.px[i] != 255;
@@ -195,44 +210,26 @@ TEST(DemoPictures, IntroIsAnOpaque1024Square)
     EXPECT_FALSE(sky.r == ground.r && sky.g == ground.g && sky.b == ground.b);
 }
 
-TEST(DemoPictures, BlankIsOpaqueWhite)
-{
-    png_header h = chunks_of(bitmap("blank.png"));
-    EXPECT_EQ(h.w, (uint32_t)ART_BLANK_SIZE);
-    EXPECT_EQ(h.h, (uint32_t)ART_BLANK_SIZE);
-    expect_no_colour_correction(h);
-    art_image file;
-    std::string err;
-    ASSERT_EQ(ART_read_png(bitmap("blank.png"), &file, &err), 0) << err;
-    for (size_t i = 0; i < file.px.size(); ++i)
-        EXPECT_EQ(file.px[i], 255);
-}
-
-TEST(DemoPictures, WrittenPngReadsBackRowForRow)
+TEST(DemoPictures, PicturesAreWrittenBottomRowLast)
 {
     TempDir dir;
-    art_image img = ART_image(3, 2, {0, 0, 0, 0});
+    art_image img = ART_image(4, 2, {0, 0, 0, 0});
     ART_put(&img, 0, 0, {10, 20, 30, 255}); // bottom left
-    ART_put(&img, 2, 1, {40, 50, 60, 128}); // top right
+    ART_put(&img, 3, 1, {40, 50, 60, 128}); // top right
     std::string err;
     ASSERT_EQ(ART_write_png(dir.path() + "a.png", img, 1, &err), 0) << err;
-    art_image back;
-    ASSERT_EQ(ART_read_png(dir.path() + "a.png", &back, &err), 0) << err;
-    EXPECT_TRUE(back.px == img.px);
+    EXPECT_TRUE(decode(dir.path() + "a.png").px == img.px);
 
     // Written without alpha, it reads back opaque.
     ASSERT_EQ(ART_write_png(dir.path() + "b.png", img, 0, &err), 0) << err;
-    ASSERT_EQ(ART_read_png(dir.path() + "b.png", &back, &err), 0) << err;
-    EXPECT_EQ(ART_get(back, 2, 1).a, 255);
-    EXPECT_EQ(ART_get(back, 2, 1).r, 40);
     EXPECT_EQ(chunks_of(dir.path() + "b.png").colour_type, 2); // RGB
+    art_rgba top_right = ART_get(decode(dir.path() + "b.png"), 3, 1);
+    EXPECT_EQ(top_right.r, 40);
+    EXPECT_EQ(top_right.a, 255);
 
-    // Bad input is refused with a reason, not read.
-    dir.write("short.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR", 8));
-    EXPECT_NE(ART_read_png(dir.path() + "short.png", &back, &err), 0);
-    EXPECT_NE(err.find("cannot read"), std::string::npos);
-    dir.write("text.png", "not a picture");
-    EXPECT_NE(ART_read_png(dir.path() + "text.png", &back, &err), 0);
+    // What the program could not read is not written, and a failed write says so.
+    EXPECT_NE(ART_write_png(dir.path() + "c.png", ART_image(IMG_MAX_DIM + 1, 4, {}), 1, &err), 0);
+    EXPECT_NE(err.find("cannot be written"), std::string::npos);
     EXPECT_NE(ART_write_png(dir.path() + "no/such/folder.png", img, 1, &err), 0);
     EXPECT_NE(err.find("cannot write"), std::string::npos);
 }

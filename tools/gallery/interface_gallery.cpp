@@ -4,8 +4,11 @@
 //
 //     interface_gallery <data folder> <out.png> [--scale N] [--crop X,Y,W,H]
 //
-// The crop is taken before scaling, in gallery pixels from the top left;
-// the scale repeats pixels, so single texels stay visible.
+// Without a crop it writes the gallery as pages of whole sections, out_1.png,
+// out_2.png, ...; with one, just that part into out.png. The crop is taken
+// before scaling, in gallery pixels from the top left; the scale repeats
+// pixels, so single texels stay visible. No picture exceeds 1024 a side.
+#include "gfx/image_io.h"
 #include "mkdemo/art/interface_art.h"
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -347,11 +351,11 @@ float section_panels(gallery& g, float top)
     heading(g, 16, top - 16, "Panels (styles 11 to 19)");
     float x = 30, y = top - 150;
     for (int s = 11; s <= 19; ++s) {
-        panel(g, s, x, y, 170, 100, "Style " + std::to_string(s));
+        panel(g, s, x, y, 160, 100, "Style " + std::to_string(s));
         text(g, x + 8, y + 40, "Text in 42, 44, 46", 100, palette(g.atlas, 0x2a));
         text(g, x + 8, y + 28, "Field text 01234", 100, palette(g.atlas, 0x2c));
         text(g, x + 8, y + 16, "Panel title colour", 100, palette(g.atlas, 0x2e));
-        x += 210;
+        x += 196;
         if (s == 15) {
             x = 30;
             y -= 140;
@@ -537,7 +541,7 @@ float section_symbols(gallery& g, float top)
         g, 16, top - 16,
         "Map symbols (types 1 to 43) in palette colours 48, 49, 50, 52; turned 0 and 90 degrees");
     float h = 250;
-    fill(g, 0, top - 26 - h, 1100, h, {0.14f, 0.22f, 0.14f});
+    fill(g, 0, top - 26 - h, 1024, h, {0.14f, 0.22f, 0.14f});
     const int types[] = {1, 2, 6, 7, 11, 12, 15, 24, 25, 26, 27, 28, 31, 43};
     const int colours[] = {48, 49, 50, 52};
     float x = 30, y = top - 26 - 40;
@@ -547,9 +551,9 @@ float section_symbols(gallery& g, float top)
             symbol(g, t, x, y - 8 - 54.0f * c, c == 3 ? 90.0f : 0.0f, palette(g.atlas, colours[c]));
         x += (t == 7 || t == 25 || t == 26) ? 56 : 44;
     }
-    symbol(g, 3, 880, top - 26 - 110, 0, {1, 1, 1});
-    symbol(g, 3, 1000, top - 26 - 110, 30, palette(g.atlas, 52));
-    text(g, 850, top - 26 - 16, "3 (VOR)", 100, {1, 1, 1});
+    symbol(g, 3, 850, top - 26 - 110, 0, {1, 1, 1});
+    symbol(g, 3, 955, top - 26 - 110, 30, palette(g.atlas, 52));
+    text(g, 830, top - 26 - 16, "3 (VOR)", 100, {1, 1, 1});
     return top - 26 - h - 10;
 }
 
@@ -579,6 +583,17 @@ float section_atlas(gallery& g, float top)
 
 } // namespace
 
+// A part of the gallery, rows [y0, y0 + h) counted from the top, scaled.
+art_image cut(const art_image& all, int x0, int y0, int w, int h, int scale)
+{
+    art_image shot = ART_image(w * scale, h * scale, {0, 0, 0, 255});
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x)
+            ART_put(&shot, x, shot.h - 1 - y,
+                    ART_get(all, x0 + x / scale, all.h - 1 - (y0 + y / scale)));
+    return shot;
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 3) {
@@ -607,41 +622,42 @@ int main(int argc, char** argv)
         return 1;
     }
     g.atlas = ART_draw_interface(g.prop, g.mono);
-    const int W = 1100, H = 2600;
+    const int W = 1024, H = 2600;
     g.out = ART_image(W, H, ART_rgb(0.16f, 0.16f, 0.18f));
+    float (*sections[])(gallery&, float) = {section_fonts,  section_bars,    section_panels,
+                                            section_screen, section_widgets, section_symbols,
+                                            section_atlas};
+    std::vector<int> ends; // each section's last row, from the top
     float top = H;
-    top = section_fonts(g, top);
-    top = section_bars(g, top);
-    top = section_panels(g, top);
-    top = section_screen(g, top);
-    top = section_widgets(g, top);
-    top = section_symbols(g, top);
-    top = section_atlas(g, top);
+    for (auto section : sections) {
+        top = section(g, top);
+        ends.push_back(std::min(H, (int)(H - top) + 4));
+    }
 
-    // Keep the rows the sections used.
-    const int used = std::min(H, (int)(H - top) + 8);
-    art_image shot = ART_image(W, used, {0, 0, 0, 255});
-    for (int y = 0; y < used; ++y)
-        for (int x = 0; x < W; ++x)
-            ART_put(&shot, x, used - 1 - y, ART_get(g.out, x, H - 1 - y));
     if (cw > 0 && ch > 0) {
-        // Crop, counted from the top left.
-        shot = ART_image(cw, ch, {0, 0, 0, 255});
-        for (int y = 0; y < ch; ++y)
-            for (int x = 0; x < cw; ++x)
-                ART_put(&shot, x, ch - 1 - y, ART_get(g.out, cx + x, H - 1 - (cy + y)));
+        if (ART_write_png(out, cut(g.out, cx, cy, cw, ch, scale), 0, &err) != 0) {
+            fprintf(stderr, "interface_gallery: %s\n", err.c_str());
+            return 1;
+        }
+        printf("interface_gallery: %s\n", out.c_str());
+        return 0;
     }
-    if (scale > 1) {
-        art_image big = ART_image(shot.w * scale, shot.h * scale, {0, 0, 0, 255});
-        for (int y = 0; y < big.h; ++y)
-            for (int x = 0; x < big.w; ++x)
-                ART_put(&big, x, y, ART_get(shot, x / scale, y / scale));
-        shot = big;
+    // Pages of whole sections, each at most as tall as a picture may be.
+    std::string stem = out.size() > 4 && out.compare(out.size() - 4, 4, ".png") == 0
+                           ? out.substr(0, out.size() - 4)
+                           : out;
+    int page = 0, start = 0;
+    for (size_t i = 0; i < ends.size(); ++i) {
+        bool last = i + 1 == ends.size();
+        if (!last && ends[i + 1] - start <= IMG_MAX_DIM / scale) continue;
+        std::string name = stem + "_" + std::to_string(++page) + ".png";
+        if (ART_write_png(name, cut(g.out, 0, start, W / scale, ends[i] - start, scale), 0, &err) !=
+            0) {
+            fprintf(stderr, "interface_gallery: %s\n", err.c_str());
+            return 1;
+        }
+        printf("interface_gallery: %s\n", name.c_str());
+        start = ends[i];
     }
-    if (ART_write_png(out, shot, 0, &err) != 0) {
-        fprintf(stderr, "interface_gallery: %s\n", err.c_str());
-        return 1;
-    }
-    printf("interface_gallery: %s (%d x %d)\n", out.c_str(), shot.w, shot.h);
     return 0;
 }

@@ -1,7 +1,6 @@
 // The pictures of "Resources:bitmaps:" that start-up reads:
 // - "interface.png", the interface atlas, drawn at the cells of
 //   src/ui/atlas_cells.h with the glyphs of data/font/;
-// - "blank.png", the placeholder texture;
 // - "intro.png", the start screen's background, which sets the program's
 //   name in the same font.
 #include "mkdemo.h"
@@ -23,7 +22,6 @@ static int make_interface_pictures(const mkdemo_ctx& ctx)
     const std::string dir = ctx.out + "Resources/bitmaps/";
     if (ART_write_png(dir + "interface.png", ART_draw_interface(proportional, monospaced), 1,
                       &err) != 0 ||
-        ART_write_png(dir + "blank.png", ART_draw_blank(), 1, &err) != 0 ||
         ART_write_png(dir + "intro.png", ART_draw_intro(proportional), 1, &err) != 0) {
         fprintf(stderr, "mkdemo: %s\n", err.c_str());
         return 1;

@@ -1,7 +1,7 @@
 // Pictures drawn by the demo-folder generators: an RGBA image with its rows
 // stored from the bottom up (row 0 is the picture's bottom row, as the
-// program's textures and the interface atlas count t), simple flat drawing
-// and PNG files written and read with libpng.
+// program's textures and the interface atlas count t), simple flat drawing,
+// and PNG files written with the program's own encoder.
 #pragma once
 
 #include "ui/atlas_cells.h"
@@ -52,11 +52,10 @@ art_inside_fn ART_in_thick_line(float x0, float y0, float x1, float y1, float ha
 // blending it over what is there.
 void ART_paste(art_image* img, const art_image& src, int x, int y);
 
-// Writes an 8-bit PNG (RGBA, or RGB when with_alpha is 0) whose last file
-// row is the image's row 0. No gamma or colour-space chunk is written: the
-// program's reader would correct pixels by a file gamma. Returns 0 on
-// success, else non-zero with *err set.
+// Writes the picture as an 8-bit PNG file (RGBA, or RGB when with_alpha is
+// 0) with the program's own encoder, its last file row being the image's
+// row 0; the encoder writes no gamma or colour-space chunk, which the
+// program's reader would apply. Pictures are at most IMG_MAX_DIM pixels a
+// side, as the program's are. Returns 0 on success, else non-zero with *err
+// set.
 int ART_write_png(const std::string& path, const art_image& img, int with_alpha, std::string* err);
-
-// Reads an 8-bit RGB or RGBA PNG into img (the file's last row becomes row 0).
-int ART_read_png(const std::string& path, art_image* img, std::string* err);

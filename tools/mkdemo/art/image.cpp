@@ -1,7 +1,12 @@
 #include "mkdemo/art/art.h"
 
+#include "gfx/image_io.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 
 static unsigned char to_byte(float v)
 {
@@ -159,4 +164,35 @@ void ART_paste(art_image* img, const art_image& src, int x, int y)
             art_rgba c = ART_get(src, i, j);
             if (c.a) ART_blend(img, x + i, y + j, c);
         }
+}
+
+int ART_write_png(const std::string& path, const art_image& img, int with_alpha, std::string* err)
+{
+    if (img.w < 1 || img.h < 1 || img.w > IMG_MAX_DIM || img.h > IMG_MAX_DIM ||
+        img.px.size() != (size_t)img.w * img.h * 4) {
+        *err = path + ": a picture of " + std::to_string(img.w) + " x " + std::to_string(img.h) +
+               " pixels cannot be written (1 to " + std::to_string(IMG_MAX_DIM) + " a side)";
+        return 1;
+    }
+    const unsigned char* pixels = img.px.data();
+    std::vector<unsigned char> rgb;
+    if (!with_alpha) {
+        rgb.resize((size_t)img.w * img.h * 3);
+        for (size_t i = 0, j = 0; i < img.px.size(); i += 4, j += 3)
+            memcpy(&rgb[j], &img.px[i], 3);
+        pixels = rgb.data();
+    }
+    std::string png;
+    if (!IMG_write_png(pixels, img.w, img.h, with_alpha ? 4 : 3, &png)) {
+        *err = path + ": the PNG encoder failed";
+        return 1;
+    }
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(png.data(), (std::streamsize)png.size());
+    f.close();
+    if (!f) {
+        *err = "cannot write " + path + ": " + strerror(errno);
+        return 1;
+    }
+    return 0;
 }

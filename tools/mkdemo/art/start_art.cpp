@@ -3,11 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-art_image ART_draw_blank()
-{
-    return ART_image(ART_BLANK_SIZE, ART_BLANK_SIZE, {255, 255, 255, 255});
-}
-
 namespace
 {
 

@@ -1,15 +1,10 @@
-// The start-up pictures: the placeholder texture "blank.png" and the start
-// screen's background "intro.png".
+// The start screen's background "intro.png".
 #pragma once
 
 #include "mkdemo/art/art.h"
 #include "mkdemo/art/font_data.h"
 
-enum { ART_INTRO_SIZE = 1024, ART_BLANK_SIZE = 8 };
-
-// Plain opaque white: what a texture that failed to load shows, under the
-// lighting and colour it is drawn with.
-art_image ART_draw_blank();
+enum { ART_INTRO_SIZE = 1024 };
 
 // A dusk landscape with an airfield, buildings and trees, and the program's
 // name, all opaque. The start screen stands it on the window's bottom edge,
