@@ -54,7 +54,8 @@ protected:
     // The quads f emits (each split polygon pair put back together).
     std::vector<fb_quad> quads(const std::function<void()>& f);
     // The glyphs of charsets 100..102 that f draws, cells read from the
-    // texture coordinates (first cell at x0 atlas pixels across).
+    // texture coordinates (first cell at x0 atlas pixels across; 0 the
+    // proportional font, ATL_FONT_MONO_X0 the monospaced one).
     std::vector<fb_glyph> glyphs(const std::function<void()>& f, float x0 = 0);
     // The text lines of the glyphs, each line's bytes left to right, lines
     // from the top; with their first glyph's corner.
@@ -73,6 +74,8 @@ protected:
     static bool enabled(unsigned cap);
     static void current_colour(float* c);
 
+    // The demo install folder, whose interface atlas is loaded into its slot.
+    ScopedInstallFolder install{std::string(VELDMARK_DEMO_DIR) + "/"};
     TestGLContext gl{512, 512};
 
 private:
