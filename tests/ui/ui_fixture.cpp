@@ -46,6 +46,8 @@ void UiGL::SetUp()
     glOrtho(-kOff, kView - kOff, -kOff, kView - kOff, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    // The normal alpha blending that the program keeps on (OGL_nrml_colors).
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void UiGL::plain_view()

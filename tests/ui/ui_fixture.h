@@ -46,6 +46,9 @@ protected:
     static constexpr float kOff = 256;
     static constexpr int kView = 2048;
 
+    // A window of w x h pixels.
+    explicit UiGL(int w = 512, int h = 512) : gl(w, h) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -76,7 +79,7 @@ protected:
 
     // The demo install folder, whose interface atlas is loaded into its slot.
     ScopedInstallFolder install{std::string(VELDMARK_DEMO_DIR) + "/"};
-    TestGLContext gl{512, 512};
+    TestGLContext gl;
 
 private:
     // Every global the drawing reads, put back after each test.
