@@ -1,6 +1,7 @@
 #include "editor/app_hooks.h"
 
 #include "foundation/globals.h"
+#include "platform/start_screen.h"
 #include "platform/window_state.h"
 #include "ui/labels.h"
 
@@ -15,7 +16,8 @@ void APP_update()
     for (int i = 0; i < 5; ++i)
         if (BTN_tab(i, 0, &stg.edit_mode, i, stls[101 + i])) {
             // The map frame rule (the 2-D map's frame from the window size)
-            // and the main screen's reopening, MACIBM_startwind(0), join here.
+            // joins here.
+            MACIBM_startwind(screen_main);
         }
 
     // The current mode's screen (handle_deg, handle_fac, handle_for,
