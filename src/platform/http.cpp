@@ -311,7 +311,8 @@ down_class* http_class::slot(int n) const
     return n >= 0 && n < http_slot_count ? slots_[n] : nullptr;
 }
 
-int http_class::net_check(int slot, std::string server, std::string path, const std::string& local)
+int http_class::net_check(int slot, std::string server, std::string path, const std::string& local,
+                          bool report)
 {
     if (slot < 0 || slot >= http_slot_count) {
         MACIBM_alert(0, "Too many download objects requested!", "", "", "", ALERT_fatal);
@@ -372,7 +373,7 @@ int http_class::net_check(int slot, std::string server, std::string path, const 
         d = nullptr;
         return 1;
     }
-    write_report(d, local, server, path);
+    if (report) write_report(d, local, server, path);
     delete d;
     d = nullptr;
     return 2;

@@ -112,8 +112,10 @@ class http_class
     ~http_class();
     // Polls download `slot` (0 to 5) of the file at `path` on `server` into
     // `local`. A slot outside 0 to 5, a server ending in a separator or a path
-    // not starting with one is a fatal alert.
-    int net_check(int slot, std::string server, std::string path, const std::string& local);
+    // not starting with one is a fatal alert. A failure other than a time-out
+    // writes its report to the log unless `report` is false.
+    int net_check(int slot, std::string server, std::string path, const std::string& local,
+                  bool report = true);
     // The download in a slot, or null.
     down_class* slot(int n) const;
 

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ class LoopbackServer
             requests.back().append(buf, (size_t)n);
         if (!answered_ && requests.back().find("\r\n\r\n") != std::string::npos) answered_ = true;
         if (!answered_) return;
-        const Reply& r = replies[std::min(requests.size(), replies.size()) - 1];
+        const Reply& r = reply_for(requests.back());
         while (sent_ < r.bytes.size()) {
             ssize_t m =
                 send(conn_fd_, r.bytes.data() + sent_, r.bytes.size() - sent_, MSG_NOSIGNAL);
@@ -97,10 +98,42 @@ class LoopbackServer
         return 0;
     }
 
+    // A 200 reply with the body and its length.
+    static Reply ok(const std::string& body)
+    {
+        return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                body};
+    }
+
+    // Replies by request path when there are routes (a 404 for other
+    // paths); else by connection, in order, the last one repeating.
+    std::map<std::string, Reply> routes;
     std::vector<Reply> replies = {{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}};
     std::vector<std::string> requests; // one per connection, as received
 
+    // The paths requested, in order.
+    std::vector<std::string> paths() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& r : requests)
+            out.push_back(path_of(r));
+        return out;
+    }
+
   private:
+    static std::string path_of(const std::string& request)
+    {
+        size_t a = request.find(' ') + 1, b = request.find(' ', a);
+        return request.substr(a, b - a);
+    }
+    const Reply& reply_for(const std::string& request)
+    {
+        static const Reply missing = {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+        if (routes.empty()) return replies[std::min(requests.size(), replies.size()) - 1];
+        auto it = routes.find(path_of(request));
+        return it == routes.end() ? missing : it->second;
+    }
+
     int listen_fd_ = -1;
     int conn_fd_ = -1;
     unsigned short port_ = 0;
