@@ -3,6 +3,8 @@
 #include "foundation/globals.h"
 
 #include "foundation/xtime.h"
+#include "gfx/camera.h"
+#include "gfx/texture_manager.h"
 #include "platform/window_state.h"
 
 std::string stl_input;
@@ -20,7 +22,10 @@ std::ofstream dat;
 std::string stls[stls_count];
 // menu joins here (in-window menus).
 mnw_struct mnw;
-// ren, msc, scn, stg, plg, xcam, tman join here.
+ren_struct ren;
+// msc, scn, stg, plg join here.
+xcam_class xcam;
+tman_class tman;
 xtim_class xtim;
 // magv, vec_loa, vec_hia, vec_fix, vec_nav join here.
 std::vector<int> loa_lcl_to_wrl;

@@ -92,6 +92,25 @@ extern std::ofstream cyc;     // dump stream; nothing opens it
 extern std::ofstream dat;     // the data log "Data.txt"
 extern std::string stls[stls_count]; // language texts: 0 the screen title, i + 1 text i
 
+// The render record. The OpenGL extension detection (gfx/extensions.h) fills
+// its first eight fields at start-up; the strings are the GL's own, not copies.
+struct ren_struct {
+    float max_aniso = 0.0f;              // maximum texture anisotropy
+    int tex_units = 0;                   // fixed-function texture units
+    int tex_image_units = 0;             // texture image units of fragment programs
+    int tex_coord_sets = 0;              // texture coordinate sets of vertex programs
+    const char* gl_vendor = nullptr;     // GL_VENDOR
+    const char* gl_renderer = nullptr;   // GL_RENDERER
+    const char* gl_version = nullptr;    // GL_VERSION
+    const char* gl_extensions = nullptr; // GL_EXTENSIONS
+    int night_vision = 0;                // 2-D colours drawn as monochrome green
+    float global_alpha = 1.0f;           // multiplies the alpha of every 2-D colour
+    float lit_level_1 = 0.0f;            // lighting levels of colr_class::set_lit_col
+    float lit_level_2 = 0.0f;
+    // Further fields of the record join here.
+};
+extern ren_struct ren;
+
 // Indices of the navigation items inside the loaded region.
 extern std::vector<int> loa_lcl_to_wrl;
 extern std::vector<int> hia_lcl_to_wrl;

@@ -1,0 +1,288 @@
+#include "assets/facade_file.h"
+
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+#include "foundation/xmap.h"
+#include "gfx/texture_manager.h"
+#include "platform/alert.h"
+#include "scenery/resource_locate.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+
+FacadeWall_t::FacadeWall_t()
+    : min_width(0), max_width(0), x_scale(0), y_scale(0), roof_slope(0), left(0), center(0),
+      right(0), bottom(0), middle(0), top(0)
+{
+}
+
+FacadeLOD_t::FacadeLOD_t() : near_dist(0), far_dist(0) {}
+
+FacadeObj_t::FacadeObj_t()
+    : tex_ref(0), tex_lit_ref(0), ring(0), two_sided(0), no_blend(0), hard_roof(0), hard_wall(0)
+{
+}
+
+int TokenizeVector(const char* begin, const char* end, void* vec)
+{
+    static_cast<std::vector<std::string>*>(vec)->push_back(std::string(begin, end));
+    return 1;
+}
+
+// [SECTION] Reading
+
+// The folder of a facade file: up to and including its last separator,
+// looked for from the second-to-last character down to the second. Empty
+// when there is none there.
+static std::string facade_folder(const std::string& path)
+{
+    for (int i = (int)path.size() - 2; i >= 1; --i)
+        if (path[i] == ':' || path[i] == '/' || path[i] == '\\') return path.substr(0, i + 1);
+    return std::string();
+}
+
+// Finds and loads a texture named in the facade; false, after a warning,
+// when it can't be found.
+static bool load_facade_texture(const std::string& folder, const std::string& name, bool lit,
+                                int& slot)
+{
+    std::string found;
+    DSF_LocateResourceSecondary(1, 5, folder, name, true, found);
+    if (found.empty()) {
+        // A warning, not the end of the program: a facade opened in the
+        // editor must not take the other editors' unsaved work with it.
+        MACIBM_alert(
+            0, lit ? "Unable to locate facade lit texture" : "Unable to locate facade texture", "",
+            folder, name, ALERT_warning);
+        return false;
+    }
+    // Mipmapped, RGB or RGBA as the file has it (the day texture with its
+    // alpha), in an automatic slot found again by path.
+    slot = tman.load_texture(tex_fail_scenery, 0, lit ? 12 : 13, tex_load_deferred, found);
+    return true;
+}
+
+// The surface code of a surface name; 0 for an empty or unknown name.
+static int facade_surface_code(const std::string& name)
+{
+    // Joins yter_class::make_surface_code_from_name(name, 0) (the terrain
+    // engine's table of surface names) here.
+    (void)name;
+    return 0;
+}
+
+int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
+{
+    // The file is read into a record of its own: a missing texture leaves
+    // the caller's facade as it was.
+    FacadeObj_t fac;
+    fac.ring = 1;
+    std::string folder = facade_folder(path);
+
+    xmap_class x(path);
+    static const int versions[] = {800, 0};
+    if (!x.check_file(file_kind_text, versions, "FACADE")) {
+        out = fac;
+        return 0;
+    }
+
+    auto last_lod = [&fac]() { return fac.lods.empty() ? nullptr : &fac.lods.back(); };
+    auto last_wall = [&fac]() {
+        return fac.lods.empty() || fac.lods.back().walls.empty() ? nullptr
+                                                                 : &fac.lods.back().walls.back();
+    };
+    // The six panel and floor statements append a span and count it.
+    struct span_keyword {
+        const char* word;
+        bool floors;
+        int FacadeWall_t::*count;
+    };
+    static const span_keyword spans[] = {
+        {"BOTTOM", true, &FacadeWall_t::bottom},  {"MIDDLE", true, &FacadeWall_t::middle},
+        {"TOP", true, &FacadeWall_t::top},        {"LEFT", false, &FacadeWall_t::left},
+        {"CENTER", false, &FacadeWall_t::center}, {"RIGHT", false, &FacadeWall_t::right},
+    };
+
+    while (!x.at_end()) {
+        std::string name;
+        bool statement_ok = true;
+        int texture = x.TXT_str_scan_match("TEXTURE", 0)       ? 1
+                      : x.TXT_str_scan_match("TEXTURE_LIT", 0) ? 2
+                                                               : 0;
+        if (texture) {
+            bool lit = texture == 2;
+            x.TXT_str_scan_space(&name);
+            // An empty name is no texture (a facade saved without one).
+            if (!name.empty()) {
+                (lit ? fac.texture_lit : fac.texture) = name;
+                if (!load_facade_texture(folder, name, lit, lit ? fac.tex_lit_ref : fac.tex_ref))
+                    return 0;
+            }
+        } else if (x.TXT_str_scan_match("LOD", 0)) {
+            FacadeLOD_t lod;
+            lod.near_dist = x.TXT_flt_scan();
+            lod.far_dist = x.TXT_flt_scan();
+            fac.lods.push_back(lod);
+        } else if (x.TXT_str_scan_match("WALL", 0)) {
+            if ((statement_ok = last_lod() != nullptr)) {
+                FacadeWall_t w;
+                w.min_width = x.TXT_flt_scan();
+                w.max_width = x.TXT_flt_scan();
+                fac.lods.back().walls.push_back(w);
+            }
+        } else if (x.TXT_str_scan_match("SCALE", 0)) {
+            if (FacadeWall_t* w = last_wall()) {
+                w->x_scale = x.TXT_flt_scan();
+                w->y_scale = x.TXT_flt_scan();
+            } else
+                statement_ok = false;
+        } else if (x.TXT_str_scan_match("ROOF_SLOPE", 0)) {
+            if (FacadeWall_t* w = last_wall())
+                w->roof_slope = x.TXT_flt_scan();
+            else
+                statement_ok = false;
+        } else {
+            const span_keyword* span = nullptr;
+            for (const span_keyword& k : spans)
+                if (x.TXT_str_scan_match(k.word, 0)) {
+                    span = &k;
+                    break;
+                }
+            if (span) {
+                if (FacadeWall_t* w = last_wall()) {
+                    float a = x.TXT_flt_scan();
+                    float b = x.TXT_flt_scan();
+                    (span->floors ? w->t_floors : w->s_panels).push_back({a, b});
+                    ++(w->*(span->count));
+                } else
+                    statement_ok = false;
+            } else if (x.TXT_str_scan_match("ROOF", 0)) {
+                if (FacadeLOD_t* lod = last_lod()) {
+                    lod->roof_s.push_back(x.TXT_flt_scan());
+                    lod->roof_t.push_back(x.TXT_flt_scan());
+                } else
+                    statement_ok = false;
+            } else if (x.TXT_str_scan_match("RING", 0)) {
+                fac.ring = x.TXT_int_scan() != 0;
+            } else if (x.TXT_str_scan_match("TWO_SIDED", 0)) {
+                fac.two_sided = x.TXT_int_scan() != 0;
+            } else if (x.TXT_str_scan_match("NO_BLEND", 1)) {
+                float v = x.TXT_flt_scan();
+                fac.no_blend = v == 0.0f ? 0.5f : v;
+            } else if (x.TXT_str_scan_match("HARD_ROOF", 0)) {
+                x.TXT_str_scan_space(&fac.hard_roof_name);
+                fac.hard_roof = facade_surface_code(fac.hard_roof_name);
+            } else if (x.TXT_str_scan_match("HARD_WALL", 0)) {
+                x.TXT_str_scan_space(&fac.hard_wall_name);
+                fac.hard_wall = facade_surface_code(fac.hard_wall_name);
+            }
+        }
+        if (!statement_ok) {
+            out = fac;
+            return 0;
+        }
+        x.TXT_str_scan_eoln();
+    }
+    out = fac;
+    return 1;
+}
+
+// [SECTION] Writing
+
+static void append(std::string& text, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+static void append(std::string& text, const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if ((size_t)n < sizeof line) {
+        text.append(line, (size_t)n);
+        return;
+    }
+    // A long name or a huge number: format again into a buffer that fits.
+    std::string big((size_t)n + 1, '\0');
+    va_start(args, format);
+    vsnprintf(&big[0], big.size(), format, args);
+    va_end(args);
+    text.append(big, 0, (size_t)n);
+}
+
+// The canonical text of a facade file.
+static std::string facade_text(const FacadeObj_t& fac)
+{
+    std::string t = "A\n800\nFACADE\n\n";
+    append(t, "TEXTURE %s\n", fac.texture.c_str());
+    if (!fac.texture_lit.empty()) append(t, "TEXTURE_LIT %s\n", fac.texture_lit.c_str());
+    append(t, "RING %d\n", fac.ring);
+    append(t, "TWO_SIDED %d\n", fac.two_sided);
+    if (fac.no_blend != 0.0f) append(t, "NO_BLEND %f\n", fac.no_blend);
+    if (!fac.hard_roof_name.empty()) append(t, "HARD_ROOF %s\n", fac.hard_roof_name.c_str());
+    if (!fac.hard_wall_name.empty()) append(t, "HARD_WALL %s\n", fac.hard_wall_name.c_str());
+    for (const FacadeLOD_t& lod : fac.lods) {
+        append(t, "LOD %f %f\n", lod.near_dist, lod.far_dist);
+        for (size_t i = 0; i < lod.roof_s.size() && i < lod.roof_t.size(); ++i)
+            append(t, "  ROOF %lf %lf\n", lod.roof_s[i], lod.roof_t[i]);
+        for (const FacadeWall_t& w : lod.walls) {
+            append(t, "  WALL %lf %lf\n", w.min_width, w.max_width);
+            append(t, "    SCALE %lf %lf\n", w.x_scale, w.y_scale);
+            append(t, "    ROOF_SLOPE %lf\n", w.roof_slope);
+            // The counts label the spans by position; never past the list.
+            size_t i = 0;
+            for (auto run : {std::make_pair("LEFT", w.left), std::make_pair("CENTER", w.center),
+                             std::make_pair("RIGHT", w.right)})
+                for (int k = 0; k < run.second && i < w.s_panels.size(); ++k, ++i)
+                    append(t, "    %s %f %f\n", run.first, w.s_panels[i].first,
+                           w.s_panels[i].second);
+            i = 0;
+            for (auto run : {std::make_pair("BOTTOM", w.bottom), std::make_pair("MIDDLE", w.middle),
+                             std::make_pair("TOP", w.top)})
+                for (int k = 0; k < run.second && i < w.t_floors.size(); ++k, ++i)
+                    append(t, "    %s %f %f\n", run.first, w.t_floors[i].first,
+                           w.t_floors[i].second);
+        }
+    }
+    return t;
+}
+
+// Writes all of text to fd; false on any failure, disk full included.
+static bool write_all(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
+int SaveFacadeObjFile(const char* path, const FacadeObj_t& fac)
+{
+    std::string full = app_full_path(path);
+    if (full.empty()) return 0;
+    std::string text = facade_text(fac);
+
+    // The new text goes beside the file and replaces it only once it is
+    // wholly on disk: a full disk or a failed write leaves the old file.
+    std::string temp = full + ".saving";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return 0;
+    struct stat old;
+    if (stat(full.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+    bool ok = write_all(fd, text) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), full.c_str()) == 0) return 1;
+    unlink(temp.c_str());
+    return 0;
+}

@@ -1,0 +1,79 @@
+// Facade definitions: how to dress a footprint as a building, in memory
+// (FacadeObj_t) and on disk (".fac", type word "FACADE", version 800).
+//
+// Texture space of a wall type: s runs across the panels (columns), t across
+// the floors (rows). x_scale and y_scale are metres per texture unit.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// One wall type, chosen for walls from min_width (inclusive) to max_width
+// (exclusive) metres long.
+//
+// s_panels lists the left panels, then the centre (repeatable) panels, then
+// the right panels; left + center + right is its length. t_floors lists the
+// bottom, middle (repeatable) and top floors the same way. Neighbouring
+// spans touch in the texture, since a run of them is drawn as one quad.
+struct FacadeWall_t {
+    double min_width;
+    double max_width;
+    double x_scale;
+    double y_scale;
+    double roof_slope; // inward slope of the top floor in degrees; 0 upright
+    std::vector<std::pair<float, float>> s_panels; // (s1, s2)
+    int left;
+    int center;
+    int right;
+    std::vector<std::pair<float, float>> t_floors; // (t1, t2)
+    int bottom;
+    int middle;
+    int top;
+    FacadeWall_t();
+};
+
+// One level of detail, drawn from near_dist up to far_dist metres.
+struct FacadeLOD_t {
+    float near_dist;
+    float far_dist;
+    std::vector<FacadeWall_t> walls; // in file order
+    std::vector<double> roof_s;      // one per ROOF statement
+    std::vector<double> roof_t;      // same length as roof_s
+    FacadeLOD_t();
+};
+
+struct FacadeObj_t {
+    std::string texture;     // day texture, as written: relative to the file's folder
+    std::string texture_lit; // night texture; empty for none
+    int tex_ref;             // texture slot of the day texture
+    int tex_lit_ref;         // texture slot of the lit texture; 0 for none
+    int ring;                // 1: closed loop with a roof; 0: open chain of walls
+    int two_sided;           // 1: both sides of every wall are drawn
+    float no_blend;          // alpha cut-off for drawing without blending; 0 unset
+    std::vector<FacadeLOD_t> lods;
+    int hard_roof; // surface code of the roof of the first LOD; 0 none
+    std::string hard_roof_name;
+    int hard_wall; // surface code of the walls of the first LOD; 0 none
+    std::string hard_wall_name;
+    FacadeObj_t();
+};
+
+// Reads a facade file (path relative to the install folder) into fac and
+// locates and loads its textures. Returns 1 when the file was read to its
+// end. Returns 0, with fac reset and holding what was read before the fault,
+// for a missing file, a wrong header, or a statement that comes before the
+// LOD or wall it needs. Returns 0 with fac untouched, after a warning, when a
+// named texture can't be found. An empty texture name is no texture.
+int ReadFacadeObjFile(const char* path, FacadeObj_t& fac);
+
+// Writes fac as a facade file in its canonical form (path relative to the
+// install folder). The text goes to a new file beside the target, which then
+// replaces it, so a failed write leaves any earlier file as it was. Returns 1
+// when everything was written, else 0.
+int SaveFacadeObjFile(const char* path, const FacadeObj_t& fac);
+
+// Appends the text from begin up to (not including) end to the vector of
+// strings at vec; returns 1. A callback for splitting routines that report
+// words by their bounds.
+int TokenizeVector(const char* begin, const char* end, void* vec);

@@ -1,0 +1,21 @@
+#include "engine/extruder.h"
+
+REN_extrude_patch::~REN_extrude_patch() = default;
+REN_extrude_object::~REN_extrude_object() = default;
+REN_extruder::~REN_extruder() = default;
+
+int REN_patch_gl_primitive(int type)
+{
+    // GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS,
+    // GL_QUAD_STRIP, GL_LINES, GL_LINE_STRIP, GL_POINTS
+    static const int gl[8] = {4, 5, 6, 7, 8, 1, 3, 0};
+    return type >= 0 && type < 8 ? gl[type] : -1;
+}
+
+int REN_patch_list_primitive(int type)
+{
+    static const int list[8] = {
+        REN_list_triangles, REN_list_triangles, REN_list_triangles, REN_list_quads,
+        REN_list_quads,     REN_list_lines,     REN_list_lines,     0};
+    return type >= 0 && type < 8 ? list[type] : -1;
+}

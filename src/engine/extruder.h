@@ -1,0 +1,120 @@
+// The receivers every geometry builder emits into.
+//
+// A builder never knows who takes its output: the scenery engine files it
+// into a tile's layers, the editors' previews draw it. Geometry goes through
+// REN_extrude_patch, object placements through REN_extrude_object, and
+// REN_extruder joins both and files what it received into a degree tile.
+//
+// Calling order of a builder: for each group of geometry, type 8 with the
+// list primitive, then the group's primitives, then type 9; placements may
+// come at any time. An extruder's owner constructs it, runs the builders,
+// calls bucket_extrusion and sink_objects, then deletes it.
+#pragma once
+
+#include <vector>
+
+struct obj_mod_struct;
+class REN_layer;
+class REN_degree;
+struct REN_bucket_node;
+struct REN_bucket_item;
+
+// Type codes of extrude_patch. Codes 0 to 7 are one primitive of `count`
+// vertices; 8 and 9 carry no geometry.
+enum {
+    REN_patch_triangles = 0,
+    REN_patch_tri_strip = 1,
+    REN_patch_tri_fan = 2,
+    REN_patch_quads = 3,
+    REN_patch_quad_strip = 4,
+    REN_patch_lines = 5,
+    REN_patch_line_strip = 6,
+    REN_patch_points = 7,
+    REN_patch_begin_state = 8, // count = the list primitive of what follows
+    REN_patch_reset = 9        // ends the current group
+};
+
+// List primitives a type-8 call may set: the OpenGL primitive numbers in
+// which the lists built from the following primitives are stored and drawn.
+enum {
+    REN_list_lines = 1,     // GL_LINES: road wires
+    REN_list_triangles = 4, // GL_TRIANGLES: facades, draped polygons, pavements
+    REN_list_quads = 7      // GL_QUADS: forests, roads, beaches, line paint, signs
+};
+
+// The OpenGL primitive of a type code (GL_TRIANGLES for 0 ... GL_POINTS for
+// 7); -1 for 8, 9 and anything else.
+int REN_patch_gl_primitive(int type);
+
+// The list primitive a type code reduces to when stored: triangle codes to 4,
+// quad codes to 7, line codes to 1, points to 0; -1 for 8, 9 and anything else.
+int REN_patch_list_primitive(int type);
+
+// Geometry receiver.
+//
+// Arrays hold 32-bit floats, one entry per vertex in vertex order:
+//   xyz     3 per vertex, local metres (x east, y up, z south)
+//   normals 3 per vertex
+//   rgba    4 per vertex
+//   st, st2 2 per vertex, texture coordinates of the first and second unit
+// Every array but xyz may be null. The receiver reads them during the call
+// only; they stay the caller's, who reuses them at once.
+//
+// surface: 0 for no walkable surface; otherwise a surface code of the
+// terrain-height service, for receivers that keep height-test triangles.
+// lod_near, lod_far: viewing distances in metres, unsquared; the primitive is
+// drawn from lod_near up to, not including, lod_far; lod_far -1 means no far
+// limit. Type 8 passes the state in count with null arrays and surface 0;
+// type 9 passes count 0 and null arrays; both ignore the distances.
+class REN_extrude_patch
+{
+  public:
+    virtual ~REN_extrude_patch();
+    virtual void extrude_patch(int type, int count, float* xyz, float* normals, float* rgba,
+                               float* st, float* st2, int surface, float lod_near,
+                               float lod_far) = 0;
+};
+
+// Placement receiver.
+class REN_extrude_object
+{
+  public:
+    virtual ~REN_extrude_object();
+    // One object at local (x, y, z), turned by heading degrees clockwise from
+    // north: a model point (sx, sz) lands at
+    // (x + sx cos h - sz sin h, z + sx sin h + sz cos h). With on_ground the
+    // receiver chooses the height itself. tag is kept with the placement for
+    // the object's drawing (0 for all but the airport light builders).
+    // Returns the height y at which the object was placed.
+    virtual float extrude_obj(float x, float y, float z, float heading, bool on_ground, float tag,
+                              obj_mod_struct* obj) = 0;
+    // One object on the terrain at lon, lat in degrees; when out_xyz is not
+    // null the receiver writes the local x, y, z of the placement there.
+    virtual void extrude_obj_lonlat(double lon, double lat, float heading, float tag,
+                                    obj_mod_struct* obj, float* out_xyz) = 0;
+};
+
+// One item filed into a degree tile, kept by an extruder's owner so that it
+// can take the item out of the tile again and delete it.
+struct extrude_result_t {
+    REN_layer* layer;      // layer that received the item
+    REN_bucket_node* node; // bucket node whose item list holds it
+    REN_bucket_item* item; // a scene patch, or an object placement record
+};
+
+// Both receivers in one, plus filing into a degree tile. Geometry and
+// placements received are kept until filed; afterwards they belong to the
+// degree, and deleting the extruder frees only its own working memory.
+class REN_extruder : public REN_extrude_patch, public REN_extrude_object
+{
+  public:
+    ~REN_extruder() override;
+    void extrude_patch(int type, int count, float* xyz, float* normals, float* rgba, float* st,
+                       float* st2, int surface, float lod_near, float lod_far) override = 0;
+    // Hands every patch received so far to the degree (culling tree, the
+    // target layer's patch buckets, the hard-surface height-test tree) and
+    // appends one record per patch to results when it is not null.
+    virtual void bucket_extrusion(REN_degree* degree, std::vector<extrude_result_t>* results) = 0;
+    // The same for every object placement received so far.
+    virtual void sink_objects(REN_degree* degree, std::vector<extrude_result_t>* results) = 0;
+};

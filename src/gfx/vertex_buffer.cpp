@@ -1,0 +1,143 @@
+#include "gfx/vertex_buffer.h"
+
+#include "gfx/extensions.h"
+#include "gfx/gl_state.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdlib>
+
+static chunky_chunk_t* make_chunk()
+{
+    chunky_chunk_t* c = new chunky_chunk_t;
+    c->next = nullptr;
+    c->free_bytes = sizeof(c->bytes);
+    return c;
+}
+
+static uint32_t used_bytes(const chunky_chunk_t* c)
+{
+    return (uint32_t)sizeof(c->bytes) - c->free_bytes;
+}
+
+void chunky_new_chunk(chunky_subregion_t* sub)
+{
+    chunky_chunk_t* c = make_chunk();
+    sub->cur_chunk->next = c;
+    sub->cur_chunk = c;
+    sub->cursor = c->bytes;
+}
+
+OGL_chunkybuffer::OGL_chunkybuffer()
+    : data(nullptr), vbo_name(0), total_bytes(0), first_subregion(nullptr),
+      last_subregion(nullptr)
+{
+}
+
+OGL_chunkybuffer::~OGL_chunkybuffer()
+{
+    if (vbo_name != 0) {
+        // A mapped buffer object's address is the GL's, not a heap block.
+        if (data) unmap();
+        OGL_bind_vbo(0);
+        OGL_bind_vbo_ind(0);
+        glExt.glDeleteBuffersARB(1, &vbo_name);
+    }
+    std::free(data);
+    for (chunky_subregion_t* s = first_subregion; s;) {
+        for (chunky_chunk_t* c = s->first_chunk; c;) {
+            chunky_chunk_t* next = c->next;
+            delete c;
+            c = next;
+        }
+        chunky_subregion_t* next = s->next;
+        delete s;
+        s = next;
+    }
+}
+
+chunky_subregion_t* OGL_chunkybuffer::new_subregion()
+{
+    chunky_subregion_t* s = new chunky_subregion_t;
+    s->next = nullptr;
+    s->first_chunk = s->cur_chunk = make_chunk();
+    s->cursor = s->first_chunk->bytes;
+    s->offset = 0;
+    if (last_subregion)
+        last_subregion->next = s;
+    else
+        first_subregion = s;
+    last_subregion = s;
+    return s;
+}
+
+void OGL_chunkybuffer::calc_offsets()
+{
+    int total = 0;
+    for (chunky_subregion_t* s = first_subregion; s; s = s->next) {
+        s->offset = total;
+        for (chunky_chunk_t* c = s->first_chunk; c; c = c->next) total += (int)used_bytes(c);
+    }
+    total_bytes = total;
+}
+
+// Hands each chunk's used bytes, in store order, to put(offset, bytes,
+// count) and releases the chunk right after.
+template <class Put> static void drain_chunks(chunky_subregion_t* first, Put put)
+{
+    int at = 0;
+    for (chunky_subregion_t* s = first; s; s = s->next) {
+        for (chunky_chunk_t* c = s->first_chunk; c;) {
+            uint32_t n = used_bytes(c);
+            if (n) put(at, c->bytes, n);
+            at += (int)n;
+            chunky_chunk_t* next = c->next;
+            delete c;
+            c = next;
+        }
+        s->first_chunk = nullptr;
+    }
+}
+
+void OGL_chunkybuffer::finalize_mem()
+{
+    calc_offsets();
+    data = (unsigned char*)std::malloc(total_bytes > 0 ? (size_t)total_bytes : 1);
+    unsigned char* block = data;
+    drain_chunks(first_subregion, [block](int at, const unsigned char* bytes, uint32_t n) {
+        std::memcpy(block + at, bytes, n);
+    });
+}
+
+void OGL_chunkybuffer::finalize_vbo(int static_draw)
+{
+    calc_offsets();
+    glExt.glGenBuffersARB(1, &vbo_name);
+    unsigned long name = vbo_name;
+    OGL_bind_vbo(name);
+    glExt.glBufferDataARB(GL_ARRAY_BUFFER_ARB, total_bytes, nullptr,
+                          static_draw ? GL_STATIC_DRAW_ARB : GL_STREAM_DRAW_ARB);
+    data = nullptr;
+    drain_chunks(first_subregion, [](int at, const unsigned char* bytes, uint32_t n) {
+        glExt.glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, at, n, bytes);
+    });
+}
+
+void OGL_chunkybuffer::map()
+{
+    if (vbo_name == 0) return;
+    unsigned long name = vbo_name;
+    OGL_bind_vbo(name);
+    data = (unsigned char*)glExt.glMapBufferARB(GL_ARRAY_BUFFER_ARB, GL_READ_WRITE_ARB);
+}
+
+void OGL_chunkybuffer::unmap()
+{
+    if (vbo_name == 0) return;
+    unsigned long name = vbo_name;
+    OGL_bind_vbo(name);
+    glExt.glUnmapBufferARB(GL_ARRAY_BUFFER_ARB);
+    OGL_bind_vbo(0);
+    data = nullptr;
+}

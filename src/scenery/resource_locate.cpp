@@ -1,0 +1,105 @@
+#include "scenery/resource_locate.h"
+
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <vector>
+
+static std::string slashed(std::string path)
+{
+    for (char& c : path)
+        if (c == ':' || c == '\\') c = '/';
+    return path;
+}
+
+std::string extract_package(const std::string& path)
+{
+    std::string p = slashed(path);
+    for (const char* folder : {cus_path, def_path}) {
+        std::string prefix = slashed(folder);
+        if (p.compare(0, prefix.size(), prefix) != 0) continue;
+        size_t sep = p.find('/', prefix.size());
+        if (sep != std::string::npos) return p.substr(0, sep + 1);
+    }
+    return std::string();
+}
+
+// Adds folder + name, or for an image the PNG and BMP forms of the name.
+static void add_candidates(std::vector<std::string>& out, const std::string& folder,
+                           const std::string& name, bool image)
+{
+    if (!image) {
+        out.push_back(folder + name);
+        return;
+    }
+    if (name.size() <= 4) {
+        out.push_back(folder + name);
+        out.push_back(folder + name);
+        return;
+    }
+    std::string stem = name.substr(0, name.size() - 4);
+    out.push_back(folder + stem + ".png");
+    out.push_back(folder + stem + ".bmp");
+}
+
+// The candidate's install-relative form when its file opens for reading.
+static bool candidate_exists(const std::string& candidate, std::string& rel)
+{
+    if (!data_path_allowed(candidate)) return false;
+    std::string full = app_full_path(candidate);
+    if (full.empty()) return false;
+    // A folder of that name is no file.
+    FILE* f = fopen(full.c_str(), "rb");
+    if (!f) return false;
+    struct stat st;
+    bool file = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    fclose(f);
+    if (!file) return false;
+    rel = full.substr(app_path.size());
+    return true;
+}
+
+void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& parent_dir,
+                                 const std::string& name, bool warn, std::string& found)
+{
+    found.clear();
+    bool image = kind == 1;
+    bool object = kind >= 3 && kind <= 7;
+    std::vector<std::string> candidates;
+
+    if (!parent_dir.empty()) add_candidates(candidates, parent_dir, name, image);
+
+    std::string package = extract_package(parent_dir);
+    if (!package.empty()) {
+        if (kind == 2)
+            add_candidates(candidates, package + "custom terrain textures:", name, false);
+        else if (image)
+            add_candidates(candidates,
+                           package + (parent_kind == 2 ? "custom terrain textures:"
+                                                       : "custom object textures:"),
+                           name, true);
+        else if (object)
+            add_candidates(candidates, package + "custom objects:", name, false);
+    }
+
+    if (image || kind == 2) {
+        add_candidates(candidates, "Resources:bitmaps:terrain:", name, image);
+        add_candidates(candidates, "Resources:", name, image);
+    } else if (object) {
+        add_candidates(candidates, obj_path, name, false);
+        add_candidates(candidates, "Resources:", name, false);
+    } else if (kind == 0) {
+        add_candidates(candidates, "Resources:", name, false);
+    }
+
+    for (const std::string& c : candidates)
+        if (candidate_exists(c, found)) return;
+
+    if (!warn) return;
+    for (const std::string& c : candidates)
+        xer << "Failed to find resource '" << name << "' (parent = '" << parent_dir << "' at '"
+            << slashed(c) << "'\n";
+}

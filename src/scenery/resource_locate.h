@@ -1,0 +1,39 @@
+// Finding the file of a resource that a scenery or definition file names.
+//
+// A definition file names its textures and objects relative to its own
+// folder; the search tries that folder, then the legacy folders of the
+// scenery package holding it, then fixed folders of the installation. Paths
+// are relative to the install folder; ':', '/' and '\\' all separate.
+//
+// Resource kinds (shared by every caller): 0 none in particular, 1 images,
+// 2 terrain definitions, 3 objects, 4 road networks, 5 facades, 6 forests,
+// 7 beaches, 8 object strings, 9 line paint, 10 draped polygons; any other
+// value searches like 8 to 10.
+#pragma once
+
+#include <string>
+
+constexpr const char* cus_path = "Custom Scenery:";            // custom scenery packages
+constexpr const char* def_path = "Resources:default scenery:"; // default scenery packages
+constexpr const char* obj_path = "Resources:objects:";         // the installation's objects
+
+// The package folder holding path ("Custom Scenery/" or "Resources/default
+// scenery/" followed by the package name and '/'), or an empty string.
+std::string extract_package(const std::string& path);
+
+// Finds resource `name` named inside a file of kind parent_kind that lies in
+// parent_dir (ending with its separator, or empty). For images (kind 1) each
+// folder is tried with the name ending ".png", then ".bmp" (its last four
+// characters replaced; a name of four characters or fewer as it is).
+// Candidates: parent_dir; the package's "custom terrain textures:" (terrain
+// definitions, and images named by terrain, forest and beach files: parent
+// kind 2), "custom object textures:" (other images) or "custom objects:"
+// (kinds 3 to 7); then "Resources:bitmaps:terrain:" and "Resources:" (kinds 1
+// and 2), obj_path and "Resources:" (kinds 3 to 7) or "Resources:" (kind 0).
+//
+// `found` receives the first candidate that opens for reading, relative to
+// the install folder with '/' separators, or stays empty. A name that is not
+// relative, or climbs above the install folder, finds nothing. With warn set
+// and nothing found, every candidate goes to the log.
+void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& parent_dir,
+                                 const std::string& name, bool warn, std::string& found);

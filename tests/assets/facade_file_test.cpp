@@ -1,0 +1,252 @@
+#include "assets/facade_file.h"
+
+#include "foundation/globals.h"
+#include "gfx/extensions.h"
+#include "gfx/image_io.h"
+#include "gfx/texture_manager.h"
+#include "platform/window_state.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// A private install folder with the facades' textures in "facades/", and a
+// texture manager on a GL context of its own to load them.
+class FacadeFile : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.ok());
+        glExt.init_extensions();
+        tman = tman_class();
+        tex_hash.clear();
+        mnw.tex_res = 5;
+        xer.open(dir.path() + "Log.txt");
+        const unsigned char pixels[4 * 4 * 4] = {200, 100, 50, 255};
+        std::string png;
+        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        for (const char* t : {"house.png", "house_lit.png", "wall.png"})
+            dir.write(std::string("facades/") + t, png);
+    }
+    void TearDown() override
+    {
+        xer.close();
+        tman = tman_class();
+        tex_hash.clear();
+        mnw.tex_res = 0;
+    }
+    std::string log()
+    {
+        xer.flush();
+        return TempDir::read(dir.path() + "Log.txt");
+    }
+    // Reads a facade given as text from facades/test.fac.
+    int read_text(const std::string& text, FacadeObj_t& fac)
+    {
+        dir.write("facades/test.fac", text);
+        return ReadFacadeObjFile("facades:test.fac", fac);
+    }
+    TempDir dir;
+    ScopedInstallFolder inst{dir.path()};
+    TestGLContext gl{16, 16};
+};
+
+} // namespace
+
+TEST_F(FacadeFile, FixturesReadAndWriteBackInCanonicalForm)
+{
+    struct Case {
+        const char* fixture;
+        const char* canonical; // the fixture itself when null
+    } cases[] = {
+        {"house.fac", nullptr},
+        {"messy.fac", "messy.canonical"},
+        {"chain.fac", "chain.canonical"},
+        {"bare.fac", "bare.canonical"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::string want = TempDir::read(
+            testdata_path(std::string("facade/") + (c.canonical ? c.canonical : c.fixture)));
+        ASSERT_FALSE(want.empty());
+        dir.write(std::string("facades/") + c.fixture,
+                  TempDir::read(testdata_path(std::string("facade/") + c.fixture)));
+
+        FacadeObj_t fac;
+        ASSERT_EQ(ReadFacadeObjFile((std::string("facades:") + c.fixture).c_str(), fac), 1);
+        ASSERT_EQ(SaveFacadeObjFile("facades:out.fac", fac), 1);
+        EXPECT_EQ(TempDir::read(dir.path() + "facades/out.fac"), want);
+
+        // What was written reads back, and writes the same text again.
+        FacadeObj_t again;
+        ASSERT_EQ(ReadFacadeObjFile("facades:out.fac", again), 1);
+        ASSERT_EQ(SaveFacadeObjFile("facades:out2.fac", again), 1);
+        EXPECT_EQ(TempDir::read(dir.path() + "facades/out2.fac"), want);
+    }
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(FacadeFile, FieldsAndDefaults)
+{
+    FacadeObj_t fac;
+    ASSERT_EQ(ReadFacadeObjFile("facades:missing.fac", fac), 0);
+    dir.write("facades/house.fac", TempDir::read(testdata_path("facade/house.fac")));
+    ASSERT_EQ(ReadFacadeObjFile("facades:house.fac", fac), 1);
+    EXPECT_EQ(fac.texture, "house.png");
+    EXPECT_EQ(fac.texture_lit, "house_lit.png");
+    // Both textures are loaded, each into a slot of its own found by path.
+    ASSERT_GE(fac.tex_ref, tex_slot_first_auto);
+    ASSERT_GE(fac.tex_lit_ref, tex_slot_first_auto);
+    EXPECT_NE(fac.tex_ref, fac.tex_lit_ref);
+    EXPECT_EQ(tman.refs[fac.tex_ref].path, "facades/house.png");
+    EXPECT_EQ(tman.refs[fac.tex_ref].tex_name, (unsigned)fac.tex_ref);
+    EXPECT_EQ(tman.refs[fac.tex_lit_ref].path, "facades/house_lit.png");
+    EXPECT_EQ(fac.ring, 1);
+    EXPECT_EQ(fac.no_blend, 0.25f);
+    EXPECT_EQ(fac.hard_roof_name, "concrete");
+    EXPECT_EQ(fac.hard_wall_name, "asphalt");
+    ASSERT_EQ(fac.lods.size(), 2u);
+    EXPECT_EQ(fac.lods[1].near_dist, 2000);
+    EXPECT_EQ(fac.lods[0].roof_s.size(), 4u);
+    ASSERT_EQ(fac.lods[0].walls.size(), 2u);
+    const FacadeWall_t& w = fac.lods[0].walls[0];
+    EXPECT_EQ(w.max_width, 15);
+    EXPECT_EQ(w.x_scale, 10);
+    EXPECT_EQ(w.left + w.center + w.right, 4);
+    EXPECT_EQ(w.center, 2);
+    EXPECT_EQ(w.s_panels[3], std::make_pair(0.375f, 0.5f));
+    EXPECT_EQ(w.bottom, 1);
+    EXPECT_EQ(w.middle, 1);
+    EXPECT_EQ(w.top, 1);
+    EXPECT_EQ(fac.lods[0].walls[1].roof_slope, 30);
+
+    // Defaults that come from the reader, whatever the record held before.
+    struct Case {
+        const char* body;
+        int ring;
+        float no_blend;
+        int two_sided;
+    } cases[] = {
+        {"", 1, 0, 0},
+        {"RING 0\n", 0, 0, 0},
+        {"RING 7\nTWO_SIDED -2\n", 1, 0, 1},
+        {"RING\nTWO_SIDED\n", 1, 0, 0}, // a keyword right before the line end is none
+        {"NO_BLEND\n", 1, 0.5f, 0},
+        {"NO_BLEND 0\n", 1, 0.5f, 0},
+        {"NO_BLEND 0.25 0.75\n", 1, 0.25f, 0},
+        {"NO_BLEND", 1, 0.5f, 0},
+        {"NO_BLENDING 0.25\n", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        FacadeObj_t f = fac;
+        ASSERT_EQ(read_text(std::string("A\n800\nFACADE\n") + c.body, f), 1);
+        EXPECT_EQ(f.ring, c.ring);
+        EXPECT_EQ(f.no_blend, c.no_blend);
+        EXPECT_EQ(f.two_sided, c.two_sided);
+        EXPECT_TRUE(f.lods.empty());
+        EXPECT_EQ(f.texture, "");
+        EXPECT_EQ(f.hard_roof_name, "");
+    }
+}
+
+TEST_F(FacadeFile, StatementsOutOfPlaceAndBadHeaders)
+{
+    struct Case {
+        const char* text;
+        size_t lods; // what the record holds after the read
+        const char* texture;
+    } cases[] = {
+        {"A\n800\nFACADE\nTEXTURE wall.png\nWALL 0 10\nLOD 0 100\n", 0, "wall.png"},
+        {"A\n800\nFACADE\nROOF 0 0\n", 0, ""},
+        {"A\n800\nFACADE\nLOD 0 100\nSCALE 1 1\n", 1, ""},
+        {"A\n800\nFACADE\nLOD 0 100\nROOF_SLOPE 10\n", 1, ""},
+        {"A\n800\nFACADE\nLOD 0 100\nLEFT 0 1\n", 1, ""},
+        {"A\n800\nFACADE\nLOD 0 100\nWALL 0 9\nLOD 100 200\nTOP 0 1\n", 2, ""},
+        {"A\n700\nFACADE\nLOD 0 100\n", 0, ""},
+        {"A\n800\nFOREST\nLOD 0 100\n", 0, ""},
+        {"X\n800\nFACADE\nLOD 0 100\n", 0, ""},
+        {"", 0, ""},
+    };
+    FacadeObj_t before;
+    before.texture = "old.png";
+    before.ring = 0;
+    before.lods.resize(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FacadeObj_t fac = before;
+        EXPECT_EQ(read_text(c.text, fac), 0);
+        EXPECT_EQ(fac.lods.size(), c.lods);
+        EXPECT_EQ(fac.texture, c.texture);
+        EXPECT_EQ(fac.ring, 1);
+    }
+    // A ROOF after its LOD but before any WALL is fine.
+    FacadeObj_t fac;
+    EXPECT_EQ(read_text("A\n800\nFACADE\nLOD 0 100\nROOF 0.5 1\nWALL 0 9\n", fac), 1);
+    EXPECT_EQ(fac.lods[0].roof_t, std::vector<double>{1.0});
+}
+
+TEST_F(FacadeFile, MissingTextureWarnsAndLeavesTheFacadeAsItWas)
+{
+    struct Case {
+        const char* body;
+        const char* message;
+        const char* name;
+    } cases[] = {
+        {"TEXTURE gone.png\nLOD 0 100\n", "Unable to locate facade texture", "gone.png"},
+        {"TEXTURE wall.png\nTEXTURE_LIT dark.png\n", "Unable to locate facade lit texture",
+         "dark.png"},
+    };
+    FacadeObj_t before;
+    before.texture = "house.png";
+    before.two_sided = 1;
+    before.lods.resize(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        xer.close();
+        xer.open(dir.path() + "Log.txt", std::ios::trunc);
+        FacadeObj_t fac = before;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_text(std::string("A\n800\nFACADE\n") + c.body, fac), 0);
+        std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+        EXPECT_EQ(fac.texture, "house.png");
+        EXPECT_EQ(fac.two_sided, 1);
+        EXPECT_EQ(fac.lods.size(), 2u);
+        // The search is logged, then the warning with its four lines.
+        std::string want = std::string(c.message) + "\n\nfacades:\n" + c.name + "\n(";
+        EXPECT_NE(log().find("Failed to find resource '" + std::string(c.name) + "'"),
+                  std::string::npos);
+        EXPECT_NE(log().find(want), std::string::npos) << log();
+    }
+}
+
+TEST_F(FacadeFile, FailedSaveLeavesTheOldFile)
+{
+    FacadeObj_t fac;
+    fac.texture = "wall.png";
+    fac.lods.resize(1);
+    std::string target = dir.write("facades/kept.fac", "A\n800\nFACADE\n\nTEXTURE old.png\n");
+
+    // A full disk: the new text can't be written.
+    ASSERT_EQ(symlink("/dev/full", (target + ".saving").c_str()), 0);
+    EXPECT_EQ(SaveFacadeObjFile("facades:kept.fac", fac), 0);
+    EXPECT_EQ(TempDir::read(target), "A\n800\nFACADE\n\nTEXTURE old.png\n");
+    struct stat st;
+    EXPECT_NE(lstat((target + ".saving").c_str(), &st), 0);
+
+    // A folder that isn't there.
+    EXPECT_EQ(SaveFacadeObjFile("nowhere:kept.fac", fac), 0);
+
+    // Then a save that works replaces the file whole.
+    ASSERT_EQ(SaveFacadeObjFile("facades:kept.fac", fac), 1);
+    EXPECT_EQ(TempDir::read(target),
+              "A\n800\nFACADE\n\nTEXTURE wall.png\nRING 0\nTWO_SIDED 0\nLOD 0.000000 0.000000\n");
+    EXPECT_NE(lstat((target + ".saving").c_str(), &st), 0);
+}

@@ -1,0 +1,448 @@
+// The texture manager on real OpenGL: files of a temporary install folder
+// loaded into slots, texels read back from GL.
+
+#include "gfx/texture_manager.h"
+
+#include "foundation/globals.h"
+#include "gfx/extensions.h"
+#include "gfx/image_io.h"
+#include "platform/install.h"
+#include "platform/window_state.h"
+
+#include "image_fixtures.h"
+#include "test_support.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+// Each test gets a fresh manager, context and install folder, with the
+// placeholder loaded as start-up does.
+class TextureManager : public ::testing::Test
+{
+  protected:
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
+    TestGLContext gl{64, 64};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.ok());
+        glExt.init_extensions();
+        ASSERT_GE(ren.tex_units, 2);
+        tman = tman_class();
+        tex_hash.clear();
+        mnw.tex_res = 5;
+        mnw.col_res = 32;
+        unsigned char no_key[4] = {0, 0, 0, 0};
+        tman.set_chroma_key(no_key);
+        put("Resources/bitmaps/blank.png", png_of(1, 1, 6, 8, {9, 9, 9, 255}));
+        ASSERT_EQ(tman.load_texture(tex_fail_quiet, tex_slot_placeholder, 0x201, tex_load_now,
+                                    "Resources:bitmaps:blank.png"),
+                  tex_slot_placeholder);
+    }
+    void TearDown() override
+    {
+        tman = tman_class();
+        tex_hash.clear();
+        mnw.tex_res = 0;
+    }
+
+    void put(const std::string& rel, const fixture_png_t& p) { dir.write(rel, fixture_png(p)); }
+    void put(const std::string& rel, const std::string& bytes) { dir.write(rel, bytes); }
+
+    // The texels of a GL texture as RGBA, rows bottom up.
+    static std::vector<int> texels(unsigned name, int* w = nullptr, int* h = nullptr)
+    {
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint tw = 0, th = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
+        std::vector<unsigned char> px((size_t)tw * th * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        if (tw && th) glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        tman.reset_bind();
+        if (w) *w = tw;
+        if (h) *h = th;
+        return std::vector<int>(px.begin(), px.end());
+    }
+    // The picture of a slot, top row first, as RGBA.
+    static std::vector<int> picture(int slot)
+    {
+        int w = 0;
+        std::vector<int> all = texels(tman.refs[slot].tex_name, &w);
+        int iw = (int)tman.refs[slot].image_w, ih = (int)tman.refs[slot].image_h;
+        std::vector<int> out;
+        for (int y = ih - 1; y >= 0; --y)
+            out.insert(out.end(), all.begin() + ((size_t)y * w) * 4,
+                       all.begin() + ((size_t)y * w + iw) * 4);
+        return out;
+    }
+    static GLint bound_texture()
+    {
+        GLint name = -1;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+        return name;
+    }
+};
+
+} // namespace
+
+// [SECTION] Loading into slots
+
+TEST_F(TextureManager, FixtureImagesLandInSlots)
+{
+    fixture_png_t palette = png_of(3, 1, 3, 4, {1, 0, 2});
+    palette.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+    std::vector<uint8_t> narrow = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    put("t/rgba.png",
+        png_of(2, 2, 6, 8, {1, 2, 3, 40, 5, 6, 7, 80, 9, 10, 11, 120, 13, 14, 15, 160}));
+    put("t/rgb.png", png_of(3, 1, 2, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    put("t/grey.png", png_of(2, 1, 0, 8, {30, 200}));
+    put("t/palette.png", palette);
+    put("t/deep.png", png_of(1, 1, 2, 16, {0x1200, 0x34ff, 0xfe01}));
+    put("t/narrow.bmp", fixture_bmp(3, 2, narrow));
+    put("t/magenta.bmp", fixture_bmp(2, 1, {255, 0, 255, 60, 90, 120}));
+    put("t/keyed.png", png_of(2, 1, 2, 8, {255, 0, 255, 60, 90, 120}));
+
+    struct Case {
+        const char* path;
+        int flags;
+        std::vector<int> expect; // RGBA, top row first
+    } cases[] = {
+        {"t:rgba.png", 2, {1, 2, 3, 40, 5, 6, 7, 80, 9, 10, 11, 120, 13, 14, 15, 160}},
+        {"t:rgb.png", 1, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255}},
+        {"t:grey.png", 2, {30, 30, 30, 255, 200, 200, 200, 255}},
+        {"t:palette.png", 1, {40, 50, 60, 255, 10, 20, 30, 255, 70, 80, 90, 255}},
+        {"t:deep.png", 1, {0x12, 0x34, 0xfe, 255}},
+        // Rows of 9 bytes padded to 12 in the file: no shear, top row first here.
+        {"t:narrow.bmp", 1, {1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  255,
+                             11, 12, 13, 255, 14, 15, 16, 255, 17, 18, 19, 255}},
+        // Magenta becomes transparent; its colour is taken from its neighbour
+        // so that filtering shows no dark fringe.
+        {"t:magenta.bmp", 2, {60, 90, 120, 0, 60, 90, 120, 255}},
+        {"t:keyed.png", 2 | tex_flag_key, {60, 90, 120, 0, 60, 90, 120, 255}},
+    };
+    unsigned char magenta[4] = {255, 0, 255, 0};
+    tman.set_chroma_key(magenta);
+    int slot = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(tman.load_texture(tex_fail_quiet, slot, c.flags, tex_load_now, c.path), slot);
+        EXPECT_EQ(tman.refs[slot].tex_name, (unsigned)slot);
+        EXPECT_EQ(picture(slot), c.expect);
+        slot += 2;
+    }
+}
+
+// A 1000 x 600 picture: at setting 5 in the lower-left corner of a 1024 x 1024
+// texture, zero around it; at setting 4 halved into 512 x 512.
+TEST_F(TextureManager, LargePictureSizesAndPadding)
+{
+    fixture_png_t p = png_of(1000, 600, 2, 8, std::vector<unsigned>(1000 * 600 * 3, 100));
+    put("big.png", p);
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "big.png"),
+              tex_slot_first_auto);
+    const tman_class::ref_dat_struct& r = tman.refs[tex_slot_first_auto];
+    EXPECT_EQ(r.image_w, 1000);
+    EXPECT_EQ(r.image_h, 600);
+    EXPECT_EQ(r.tex_w, 1024);
+    EXPECT_EQ(r.tex_h, 1024);
+    EXPECT_EQ(r.vram, 1024 * 1024 * 3);
+    std::vector<int> t = texels(tex_slot_first_auto);
+    EXPECT_EQ(t[(599 * 1024 + 999) * 4], 100);
+    EXPECT_EQ(t[(599 * 1024 + 1000) * 4], 0);
+    EXPECT_EQ(t[(600 * 1024) * 4], 0);
+    EXPECT_EQ(t[(1023 * 1024 + 1023) * 4], 0);
+
+    mnw.tex_res = 4;
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, 200, 1, tex_load_now, "big.png"), 200);
+    EXPECT_EQ(tman.refs[200].image_w, 500);
+    EXPECT_EQ(tman.refs[200].image_h, 300);
+    EXPECT_EQ(tman.refs[200].tex_w, 512);
+    EXPECT_EQ(tman.refs[200].tex_h, 512);
+}
+
+// A small PNG at the lowest setting takes the largest power-of-two reduction
+// that keeps a pixel (20 x 20 by 16), instead of failing.
+TEST_F(TextureManager, SmallPngAtLowSettingReducesByAPowerOfTwo)
+{
+    put("small.png", png_of(20, 20, 0, 8, std::vector<unsigned>(400, 80)));
+    mnw.tex_res = 0;
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, 120, 3, tex_load_now, "small.png"), 120);
+    EXPECT_EQ(tman.refs[120].image_w, 1);
+    EXPECT_EQ(tman.refs[120].tex_w, 1);
+    EXPECT_EQ(texels(120)[3], 80); // an alpha texture of the grey mean
+}
+
+TEST_F(TextureManager, LoadBitmapLeavesThePictureInTheMainScratchImage)
+{
+    put("pic.png",
+        png_of(3, 2, 2, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+    ASSERT_EQ(tman.load_bitmap(tex_fail_quiet, 0, 2, "pic.png"), 1);
+    EXPECT_EQ(tman.refs[0].image_w, 3);
+    EXPECT_EQ(tman.refs[0].image_h, 2);
+    EXPECT_EQ(scratch_array[0], 10);       // bottom row first
+    EXPECT_EQ(scratch_array[1024 * 4], 1); // rows of 1024 pixels
+    EXPECT_EQ(tman.total_texes(), 1);      // no slot taken
+}
+
+// [SECTION] Automatic slots
+
+// Automatic slots start above the last fixed slot, so the terrain editor's
+// slot 3386 and the first automatic texture never share a texture.
+TEST_F(TextureManager, AutomaticSlotsStartAboveTheFixedOnes)
+{
+    put("a.png", png_of(1, 1, 2, 8, {10, 0, 0}));
+    put("b.png", png_of(1, 1, 2, 8, {20, 0, 0}));
+    put("c.png", png_of(1, 1, 2, 8, {30, 0, 0}));
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "a.png"), 3387);
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, 3386, 1, tex_load_now, "b.png"), 3386);
+    EXPECT_EQ(texels(3387)[0], 10);
+    EXPECT_EQ(texels(3386)[0], 20);
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "c.png"), 3388);
+}
+
+TEST_F(TextureManager, AutomaticSlotsAreFoundByPathAndPurgedByUse)
+{
+    put("a.png", png_of(1, 1, 2, 8, {10, 0, 0}));
+    put("b.png", png_of(1, 1, 2, 8, {20, 0, 0}));
+    int a = tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "a.png");
+    int b = tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "b.png");
+    ASSERT_NE(a, b);
+    // Found again without reading: the file may be gone.
+    remove((dir.path() + "a.png").c_str());
+    EXPECT_EQ(tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "a.png"), a);
+    int total = tman.total_texes();
+
+    tman.start_use_tex(a);
+    tman.start_use_tex(a);
+    tman.stop_use_tex(a);
+    tman.purge_unused_texes();
+    EXPECT_EQ(tman.refs[a].path, "a.png"); // still used once
+    tman.stop_use_tex(a);
+    tman.purge_unused_texes();
+    EXPECT_EQ(tman.refs[a].load_type, tex_type_free);
+    EXPECT_EQ(tman.refs[a].path, "un-inited");
+    EXPECT_EQ(tman.refs[b].path, "b.png"); // never counted: stays
+    EXPECT_EQ(tman.total_texes(), total - 1);
+    EXPECT_EQ(tex_hash.count("a.png"), 0u);
+
+    // The freed slot is the highest free one from 3387 and is taken again.
+    put("a.png", png_of(1, 1, 2, 8, {11, 0, 0}));
+    EXPECT_EQ(tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "a.png"), a);
+    EXPECT_EQ(texels(a)[0], 11);
+}
+
+// [SECTION] Failure modes
+
+TEST_F(TextureManager, MissingFileQuietShowsThePlaceholder)
+{
+    int slot = tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "nothing.png");
+    ASSERT_GE(slot, tex_slot_first_auto);
+    EXPECT_EQ(tman.refs[slot].tex_name, (unsigned)tex_slot_placeholder);
+    EXPECT_EQ(tman.has_scene_load_fail(), 0);
+    tman.bind_ref(slot, 0, 0);
+    EXPECT_EQ(bound_texture(), tex_slot_placeholder);
+    // Settled: found again without a new attempt.
+    EXPECT_EQ(tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "nothing.png"), slot);
+    // A fixed slot reports the failure as 0.
+    EXPECT_EQ(tman.load_texture(tex_fail_quiet, 50, 1, tex_load_now, "nothing.png"), 0);
+    // Unloading the failed slot leaves the placeholder's texture alone.
+    tman.unload_texture(slot);
+    EXPECT_EQ(texels(tex_slot_placeholder)[0], 9);
+}
+
+TEST_F(TextureManager, MissingSceneryFileRaisesTheFlagOnce)
+{
+    tman.load_texture(tex_fail_scenery, 0, 1, tex_load_now, "gone1.png");
+    EXPECT_EQ(tman.has_scene_load_fail(), 1);
+    tman.mute_scene_load_fail();
+    tman.load_texture(tex_fail_scenery, 0, 1, tex_load_now, "gone2.png");
+    EXPECT_EQ(tman.has_scene_load_fail(), 0); // muted stays muted
+    tman.reset_scene_load_fail();
+    tman.load_texture(tex_fail_scenery, 0, 1, tex_load_now, "gone3.png");
+    EXPECT_EQ(tman.has_scene_load_fail(), 1);
+}
+
+// The GL driver runs threads of its own: each death test runs in a fresh
+// copy of the test program.
+class TextureManagerDeathTest : public TextureManager
+{
+  protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        TextureManager::SetUp();
+    }
+};
+
+TEST_F(TextureManagerDeathTest, MissingInstallationFileIsFatal)
+{
+    EXPECT_EXIT(tman.load_texture(tex_fail_fatal, 10, 1, tex_load_now, "Resources:gone.png"),
+                testing::ExitedWithCode(1), "Trying to load a texture that you do not have!");
+}
+
+// Damaged files from third-party scenery end in the reader's alert, never in
+// a crash or a read outside the file.
+TEST_F(TextureManagerDeathTest, DamagedFilesGiveTheReadersAlert)
+{
+    std::string png = fixture_png(png_of(16, 16, 2, 8, std::vector<unsigned>(16 * 16 * 3, 7)));
+    put("cut.png", png.substr(0, png.size() / 2));
+    std::string bmp = fixture_bmp(2, 2, std::vector<uint8_t>(12, 5));
+    bmp[10] = (char)0xf0; // pixel data beyond the end of the file
+    put("far.bmp", bmp);
+    put("short.bmp", bmp.substr(0, 30));
+    EXPECT_EXIT(tman.load_texture(tex_fail_quiet, 10, 1, tex_load_now, "cut.png"),
+                testing::ExitedWithCode(1), "PNG Read Error, overran end of buffer!");
+    EXPECT_EXIT(tman.load_texture(tex_fail_quiet, 10, 1, tex_load_now, "far.bmp"),
+                testing::ExitedWithCode(1), "Bitmap file is cut short!");
+    EXPECT_EXIT(tman.load_texture(tex_fail_quiet, 10, 1, tex_load_now, "short.bmp"),
+                testing::ExitedWithCode(1), "Bitmap file is cut short!");
+}
+
+// [SECTION] Binding
+
+TEST_F(TextureManager, RepeatedBindMakesNoGlCallUntilReset)
+{
+    put("a.png", png_of(1, 1, 2, 8, {1, 2, 3}));
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, 20, 1, tex_load_now, "a.png"), 20);
+    tman.bind_ref(20, 0, 0);
+    ASSERT_EQ(bound_texture(), 20);
+    glBindTexture(GL_TEXTURE_2D, 0); // behind the manager's back
+    tman.bind_ref(20, 0, 0);
+    EXPECT_EQ(bound_texture(), 0); // no call was made
+    tman.reset_bind();
+    tman.bind_ref(20, 0, 0);
+    EXPECT_EQ(bound_texture(), 20);
+
+    // A unit above 0 is bound there, and unit 0 is selected again.
+    tman.bind_ref(20, 1, 0);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE1);
+    EXPECT_EQ(bound_texture(), 20);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Mode 1 depends on the bound texture's format, so binding another texture
+// with mode 1 applies the combiner again.
+TEST_F(TextureManager, CombinerModeFollowsTheTexture)
+{
+    put("a.png", png_of(1, 1, 6, 8, {1, 2, 3, 4}));
+    put("b.png", png_of(1, 1, 6, 8, {5, 6, 7, 8}));
+    tman.load_texture(tex_fail_quiet, 20, 2, tex_load_now, "a.png");
+    tman.load_texture(tex_fail_quiet, 22, 2, tex_load_now, "b.png");
+    GLint mode = 0;
+    tman.bind_ref(20, 0, 1);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    EXPECT_EQ(mode, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    tman.bind_ref(22, 0, 1);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    EXPECT_EQ(mode, GL_COMBINE);
+
+    // Mode 4 sets its constant colour and interpolates by the previous alpha.
+    tman.bind_ref(22, 0, 4);
+    GLfloat k[4] = {0, 0, 0, 0};
+    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, k);
+    EXPECT_FLOAT_EQ(k[3], 0.9f);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_RGB, &mode);
+    EXPECT_EQ(mode, GL_INTERPOLATE);
+}
+
+// Unloading a bound slot forgets it in the bind cache: GL has unbound the
+// deleted texture, and the next upload into the same slot number must go to
+// that slot's texture, not to texture 0.
+TEST_F(TextureManager, UnloadForgetsTheBoundSlot)
+{
+    put("a.png", png_of(1, 1, 2, 8, {1, 2, 3}));
+    put("b.png", png_of(1, 1, 2, 8, {40, 50, 60}));
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, 30, 1, tex_load_now, "a.png"), 30);
+    tman.bind_ref(30, 0, 0);
+    tman.unload_texture(30);
+    EXPECT_EQ(tman.refs[30].load_type, tex_type_free);
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, 30, 1, tex_load_now, "b.png"), 30);
+    EXPECT_EQ(texels(30), (std::vector<int>{40, 50, 60, 255}));
+    EXPECT_TRUE(texels(0).empty()); // texture 0 got nothing
+}
+
+// [SECTION] Background loading and writers
+
+namespace
+{
+
+struct CountingFinisher : tman_force_finish_obj {
+    int calls = 0;
+    void force_finish() override { ++calls; }
+};
+
+} // namespace
+
+// The background task's protocol: nothing to do gives 0 and moves the cursor
+// to the end; a deferred slot is read and uploaded in two steps, and any
+// other load first asks the pending one to finish (a scratch-image load does
+// not, as it shares nothing with a file read).
+TEST_F(TextureManager, BackgroundProtocol)
+{
+    CountingFinisher task;
+    EXPECT_EQ(tman.load_scenery_async_register(&task), 0);
+    EXPECT_EQ(tman.bkgnd_cursor, (int)tman.refs.size());
+    EXPECT_EQ(tman.num_remaining_async_texes(), 0);
+    EXPECT_EQ(tman.finisher, nullptr);
+
+    put("a.png", png_of(1, 1, 2, 8, {70, 0, 0}));
+    put("b.png", png_of(1, 1, 2, 8, {80, 0, 0}));
+    int slot = tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "a.png");
+    tman.refs[slot].load_time = tex_load_deferred; // as a deferred load would leave it
+    tman.bkgnd_cursor = 0;
+    EXPECT_EQ(tman.num_remaining_async_texes(), 1);
+    ASSERT_EQ(tman.load_scenery_async_register(&task), 1);
+    EXPECT_EQ(async_vars.slot, slot);
+
+    tman.load_texture(tex_fail_quiet, 40, 1, tex_load_now, "b.png");
+    EXPECT_EQ(task.calls, 1);
+    scratch_dx = scratch_dy = 2;
+    tman.load_texture(tex_fail_quiet, 42, 1, tex_load_now, "scratch_array-test");
+    EXPECT_EQ(task.calls, 1);
+
+    EXPECT_EQ(tman.load_scenery_async_work(), 2); // read from a PNG
+    tman.load_scenery_async_finalize();
+    EXPECT_EQ(tman.finisher, nullptr);
+    EXPECT_EQ(tman.refs[slot].load_time, tex_load_now);
+    EXPECT_EQ(texels(slot)[0], 70);
+}
+
+// The writers put their files in the install folder; the readers read them back.
+TEST_F(TextureManager, WritersRoundTripThroughTheInstallFolder)
+{
+    put("shots/keep.txt", "");
+    const unsigned char px[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    memcpy(scratch_array, px, sizeof(px));
+    write_bmp_to_disk("shots:pic.xyz", 3, 2);
+    write_png_to_disk("shots:pic2.png", 3, 2, 3);
+    EXPECT_EQ(TempDir::read(dir.path() + "shots/pic.bmp").size(), 54u + 2 * 12);
+
+    int iw, ih, tw, th;
+    memset(scratch_array, 0, sizeof(px));
+    ASSERT_EQ(load_bmp_into_scratch("shots:pic.bmp", 0, tex_type_bitmap, 1, 3, &iw, &ih, &tw, &th),
+              1);
+    EXPECT_EQ(std::vector<int>(scratch_array, scratch_array + 9), std::vector<int>(px, px + 9));
+    EXPECT_EQ(std::vector<int>(scratch_array + 1024 * 3, scratch_array + 1024 * 3 + 9),
+              std::vector<int>(px + 9, px + 18));
+    unsigned char bytes = 3;
+    ASSERT_EQ(load_png_into_scratch("shots:pic2.png", 0, tex_type_bitmap, 1, bytes, 0, &iw, &ih,
+                                    &tw, &th),
+              1);
+    EXPECT_EQ(std::vector<int>(scratch_array + 1024 * 3, scratch_array + 1024 * 3 + 9),
+              std::vector<int>(px + 9, px + 18));
+}
