@@ -23,7 +23,9 @@ std::string stls[stls_count];
 // menu joins here (in-window menus).
 mnw_struct mnw;
 ren_struct ren;
-// msc, scn, stg, plg join here.
+// msc, scn join here.
+stg_class stg;
+// plg joins here.
 xcam_class xcam;
 tman_class tman;
 xtim_class xtim;
