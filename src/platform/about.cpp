@@ -8,7 +8,11 @@
 #include "foundation/zip_archive.h"
 #include "platform/alert.h"
 #include "platform/http.h"
+#include "platform/start_screen.h"
 #include "platform/window_state.h"
+#include "ui/draw2d.h"
+#include "ui/labels.h"
+#include "ui/text.h"
 
 #include <SDL.h>
 #include <sodium.h>
@@ -267,24 +271,67 @@ void go_to_URL(std::string url)
     SDL_OpenURL(url.c_str());
 }
 
-static void ABOUT_draw(about_state* st)
+// The author and credit lines: wording of our own.
+static const char kAuthorLine[] = "Veldmark is written and kept up by its own small team.";
+static const char* const kCredits[6] = {
+    "Previews drawn with the scenery code of the simulator itself.",
+    "Facades, forests and roads shown as the simulator will build them.",
+    "Thanks to the scenery artists who tried every build and said what was wrong.",
+    "Thanks to everyone who sent in a log file.",
+    "Bitmap fonts and interface art made for this program.",
+    "Archives by minizip and zlib; installer signatures checked with libsodium.",
+};
+
+std::string ABOUT_version_line(const about_state& st)
 {
-    // The drawing of the screen joins here once the 2-D drawing and the
-    // widgets exist: background, frame, texts, the site and update buttons
-    // and ABOUT_status_line.
-    (void)st;
+    if (st.version_str_found)
+        return "The current version of Aviorne at " + about_site_address + " is now " +
+               st.version_str_net;
+    return "I could not connect to the net to find the current version of Aviorne at " +
+           about_site_address + "!";
+}
+
+void ABOUT_draw_texts(const about_state& st)
+{
+    // Lines from the top of the frame down, in interface units.
+    const float x = 20, wrap = mnw.scr_dx - 40;
+    float y = mnw.scr_dy - 45;
+    OGL_string(46, x, y, app_version_title, wrap, 100);
+    OGL_string(46, x, y -= 10, ABOUT_version_line(st), wrap, 100);
+    OGL_string(48, x, y -= 20, kAuthorLine, wrap, 100);
+    OGL_string(48, x, y -= 10, about_site_address, wrap, 100);
+    y -= 30;
+    for (const char* credit : kCredits)
+        OGL_string(46, x, y -= 10, credit, wrap, 100);
+    OGL_string(57, x, y - 40, ABOUT_status_line(st), wrap, 100);
+}
+
+void ABOUT_draw(about_state* st)
+{
+    OGL_plot_back_col();
+    BTN_fillwin(1, 21);
+    float next_x, next_y;
+    BTN_subwin(0, 15, -1, 35, -1, -1, "", &next_x, &next_y);
+    ABOUT_draw_texts(*st);
+
+    // The buttons join here once the widgets exist:
+    //   BTN_action at (190, 17), fitted to its label, active 0, press mode 1,
+    //   labelled "Go to " + about_site_address + " for free updates and tons
+    //   of other cool stuff!"; a click calls go_to_URL(about_site_address).
+    //   In state 1, BTN_action at (442, 17) labelled "Update Aviorne!" (a
+    //   release) or " Get New Beta! " (a beta); a click sets ins_state to 2.
 }
 
 void ABOUT_frame(about_state* st)
 {
     ABOUT_version_check(st);
-    ABOUT_draw(st);
     ABOUT_update_step(st);
+    ABOUT_draw(st);
 }
 
 void MACIBM_about()
 {
-    // MACIBM_startwind(994), the opening of the screen, joins here.
+    MACIBM_startwind(kAboutScreen);
     while (mnw.scr_id == kAboutScreen) {
         ABOUT_frame(&abt);
         // One frame of the frame loop, MACIBM_event_proc(), joins here. Until

@@ -12,6 +12,7 @@
 // The logic runs without drawing: ABOUT_version_check and ABOUT_update_step
 // advance the state record once per frame, ABOUT_status_line says what the
 // status line shows; ABOUT_draw draws a frame of the screen from the record.
+// The site and update buttons join the drawing once the widgets exist.
 #pragma once
 
 #include <string>
@@ -102,6 +103,19 @@ std::string ABOUT_status_line(const about_state& st);
 // (64 hex digits); else the status message that says why not.
 std::string ABOUT_verify_installer(const std::string& archive, const std::string& signature,
                                    const std::string& key_hex);
+
+// The version line: the current release at the maker's site, or that the
+// check did not get through.
+std::string ABOUT_version_line(const about_state& st);
+
+// The screen's texts: the version, author, site and credit lines and the
+// status line, in the frame of the current screen.
+void ABOUT_draw_texts(const about_state& st);
+
+// Draws one frame of the screen from the record (the current screen must be
+// 994): background, frames, the version, author, site and credit lines and
+// the status line.
+void ABOUT_draw(about_state* st);
 
 // Opens the URL in the user's web browser. 500 characters or more is the
 // fatal alert "String too long!".
