@@ -245,8 +245,10 @@ TEST_F(About, OfflineCheckWaitsLongerAndLogsOnlyItsFirstFailures)
     about_state st;
     std::vector<float> waits;
     for (int attempt = 1; attempt <= 8; ++attempt) {
-        for (int i = 0; i < 4000 && st.check_failures < attempt; ++i)
+        for (int i = 0; i < 4000 && st.check_failures < attempt; ++i) {
             ABOUT_version_check(&st);
+            usleep(250);
+        }
         ASSERT_EQ(st.check_failures, attempt);
         waits.push_back(st.next_check - xtim.sec_since_start);
         // Frames before the wait is over start nothing.

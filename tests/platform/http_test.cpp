@@ -138,8 +138,10 @@ TEST_F(Http, RefusedConnectionFailsWithItsReport)
     unsigned short port = LoopbackServer::closed_port();
     http.server_port = port;
     int result = 0;
-    for (int i = 0; i < 4000 && result == 0; ++i)
+    for (int i = 0; i < 4000 && result == 0; ++i) {
         result = http.net_check(3, "127.0.0.1", "/f", "got.txt");
+        usleep(250);
+    }
     http.server_port = 80;
     EXPECT_EQ(result, 2);
     EXPECT_NE(log().find("   GetOSErr   =" + std::to_string(ECONNREFUSED) + "\n"),
