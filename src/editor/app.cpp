@@ -2,6 +2,7 @@
 
 #include "editor/facade_doc.h"
 #include "foundation/globals.h"
+#include "platform/about.h"
 #include "platform/start_screen.h"
 #include "platform/window_state.h"
 #include "ui/draw2d.h"
@@ -103,7 +104,7 @@ void APP_handlemenu(int id)
 {
     switch (id) {
     case cmd_about:
-        // The about screen joins here: MACIBM_about().
+        MACIBM_about();
         break;
     case cmd_planet_earth:
     case cmd_planet_mars:

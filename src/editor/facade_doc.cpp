@@ -4,6 +4,7 @@
 #include "foundation/paths.h"
 #include "gfx/texture_manager.h"
 #include "platform/alert.h"
+#include "platform/alert_screen.h"
 #include "platform/window_state.h"
 #include "ui/labels.h"
 #include "ui/text.h"
@@ -22,11 +23,7 @@ Polygon3 fac_base_points;
 
 static int fac_default_question(const std::string& message)
 {
-    // The save-changes screen joins here: MACIBM_nuke_alert(message, 1).
-    // Until it exists every question is answered "cancel", which loses
-    // nothing.
-    (void)message;
-    return 3;
+    return MACIBM_nuke_alert(message, 1);
 }
 
 static int fac_default_file_panel(int open_save, int file_type, std::string* path)

@@ -74,7 +74,8 @@ TEST_F(App, SettingsAtStartUp)
 }
 
 // Each command number reaches its command; every other number, also those
-// beside the used ones, does nothing.
+// beside the used ones, does nothing. (0, the about screen, is a modal screen
+// of its own that asks the version server.)
 TEST_F(App, MenuCommandNumbers)
 {
     const struct {
@@ -83,7 +84,7 @@ TEST_F(App, MenuCommandNumbers)
         int quit;    // app_done afterwards
         int written; // the facade was written to its path
     } cases[] = {
-        {0, 0, 0, 0},   {300, 0, 0, 0}, {301, 0, 0, 0}, {302, 0, 0, 0},   {303, 0, 0, 0},
+        {300, 0, 0, 0}, {301, 0, 0, 0}, {302, 0, 0, 0},   {303, 0, 0, 0},
         {304, 0, 0, 0}, {305, 0, 1, 0}, {306, 0, 0, 0}, {399, 0, 0, 0},   {400, 999, 0, 0},
         {401, 998, 0, 0}, {402, 0, 0, 1}, {403, 0, 0, 0}, {500, 0, 0, 0}, {501, 0, 0, 0},
         {502, 0, 0, 0}, {503, 0, 0, 0}, {1, 0, 0, 0},   {-1, 0, 0, 0},    {1519, 0, 0, 0},

@@ -39,7 +39,9 @@ TEST(VeldmarkRun, OpensTheStartScreenAndQuitsOnRequest)
     fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
     const std::string exe = dir.path() + "veldmark";
     ASSERT_TRUE(fs::exists(exe));
-    ASSERT_FALSE(fs::exists(dir.path() + "Resources/preferences/Set Veldmark.prf"));
+    // The demo's settings name its sample facade; without them the run
+    // starts from the defaults and must write the file itself.
+    fs::remove(dir.path() + "Resources/preferences/Set Veldmark.prf");
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
