@@ -64,6 +64,9 @@ void APL_handlewin(const MACIBM_event& ev)
         mnw.key_down = 1;
         break;
     case ev_mouse_down:
+        // A press that came in while the frame waited for events acts where
+        // it was made, not where the mouse was when the frame began.
+        MACIBM_load_mxy(0, ev.h, ev.v);
         mnw.click = 1;
         MACIBM_handleclick(0);
         break;
