@@ -1,6 +1,7 @@
 #include "ui/text.h"
 
 #include "foundation/globals.h"
+#include "ui/atlas_cells.h"
 #include "ui_fixture.h"
 
 #include <GL/gl.h>
@@ -199,7 +200,7 @@ TEST_F(Text, NumberCells)
         SCOPED_TRACE(testing::Message() << c.value << " in " << c.digits << "." << c.decimals);
         std::vector<fb_glyph> g =
             glyphs([&] { OGL_number(44, 100.4f, 50, c.value, c.digits, c.decimals, c.charset); },
-                   OGL_mono_x0);
+                   ATL_FONT_MONO_X0);
         ASSERT_EQ(g.size(), c.cells.size());
         for (size_t k = 0; k < g.size(); ++k) {
             EXPECT_EQ(g[k].c, c.cells[k].c) << k;
