@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "platform/window_state.h"
+#include "ui/draw2d.h"
 #include "ui/interface_space.h"
 
 #include <cmath>
@@ -56,8 +57,6 @@ void MACIBM_startwind(int screen)
     // pop-up (slot 1519), its rectangle becomes (-1, -1, -1, -1), which
     // closes any list pop-up.
 
-    if (screen == screen_start) {
-        // The background picture joins here: OGL_make_back_tex() makes
-        // "Resources:bitmaps:intro.png" the start screen's background.
-    }
+    // "Resources:bitmaps:intro.png" becomes the start screen's background.
+    if (screen == screen_start) OGL_make_back_tex();
 }

@@ -7,13 +7,23 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
+// The start screen reads its picture from the install folder.
 struct StartScreen : ::testing::Test {
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
     TestGLContext gl;
     mnw_struct saved = mnw;
     std::string saved_title = stls[0];
-    StartScreen() { mnw = mnw_struct(); }
+    StartScreen()
+    {
+        mnw = mnw_struct();
+        std::filesystem::copy(std::string(VELDMARK_DEMO_DIR) + "/Resources",
+                              dir.path() + "Resources", std::filesystem::copy_options::recursive);
+    }
     ~StartScreen() override
     {
         mnw = saved;
