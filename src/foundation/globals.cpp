@@ -5,6 +5,7 @@
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
 #include "gfx/texture_manager.h"
+#include "platform/menus.h"
 #include "platform/window_state.h"
 
 std::string stl_input;
@@ -20,7 +21,7 @@ std::ofstream xer;
 std::ofstream cyc;
 std::ofstream dat;
 std::string stls[stls_count];
-// menu joins here (in-window menus).
+std::vector<menu_struct> menu;
 mnw_struct mnw;
 ren_struct ren;
 // msc, scn join here.

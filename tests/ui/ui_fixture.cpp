@@ -4,6 +4,7 @@
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "ui/atlas_cells.h"
+#include "ui/interface_space.h"
 #include "ui/text.h"
 
 #include <GL/gl.h>
@@ -46,8 +47,7 @@ void UiGL::SetUp()
     glOrtho(-kOff, kView - kOff, -kOff, kView - kOff, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    // The normal alpha blending that the program keeps on (OGL_nrml_colors).
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    OGL_nrml_colors(); // the normal alpha blending, as the program keeps it
 }
 
 void UiGL::plain_view()
