@@ -1,6 +1,7 @@
 #include "platform/start_screen.h"
 
 #include "foundation/globals.h"
+#include "platform/menus.h"
 #include "platform/window_state.h"
 #include "test_support.h"
 
@@ -107,4 +108,21 @@ TEST_F(StartScreen, OpeningResetsTheInputAndSetsTheTitle)
     stls[0] = "kept";
     MACIBM_startwind(0);
     EXPECT_EQ(stls[0], "kept");
+}
+
+TEST_F(StartScreen, OpeningClosesTheListPopUp)
+{
+    ASSERT_TRUE(gl.ok());
+    const std::vector<menu_struct> saved_menu = menu;
+    menu.assign(1520, menu_struct());
+    menu[1519].rect = {10, 20, 30, 40};
+    mnw.x_res = 1024;
+    mnw.y_res = 768;
+    mnw.ui_scale = 1;
+    MACIBM_startwind(0);
+    EXPECT_EQ(menu[1519].rect.x1, -1);
+    EXPECT_EQ(menu[1519].rect.y1, -1);
+    EXPECT_EQ(menu[1519].rect.x2, -1);
+    EXPECT_EQ(menu[1519].rect.y2, -1);
+    menu = saved_menu;
 }
