@@ -7,6 +7,7 @@
 #include "foundation/xtime.h"
 #include "foundation/zip_archive.h"
 #include "platform/alert.h"
+#include "platform/frame_loop.h"
 #include "platform/http.h"
 #include "platform/start_screen.h"
 #include "platform/window_state.h"
@@ -334,8 +335,6 @@ void MACIBM_about()
     MACIBM_startwind(kAboutScreen);
     while (mnw.scr_id == kAboutScreen) {
         ABOUT_frame(&abt);
-        // One frame of the frame loop, MACIBM_event_proc(), joins here. Until
-        // it does nothing can close the screen, so one frame is all it shows.
-        break;
+        MACIBM_event_proc();
     }
 }
