@@ -5,6 +5,7 @@
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
 #include "gfx/texture_manager.h"
+#include "platform/menus.h"
 #include "platform/window_state.h"
 
 std::string stl_input;
@@ -20,10 +21,12 @@ std::ofstream xer;
 std::ofstream cyc;
 std::ofstream dat;
 std::string stls[stls_count];
-// menu joins here (in-window menus).
+std::vector<menu_struct> menu;
 mnw_struct mnw;
 ren_struct ren;
-// msc, scn, stg, plg join here.
+// msc, scn join here.
+stg_class stg;
+// plg joins here.
 xcam_class xcam;
 tman_class tman;
 xtim_class xtim;

@@ -103,9 +103,32 @@ struct ren_struct {
     const char* gl_renderer = nullptr;   // GL_RENDERER
     const char* gl_version = nullptr;    // GL_VERSION
     const char* gl_extensions = nullptr; // GL_EXTENSIONS
+    int night_vision = 0;                // drawing colours become monochrome green
+    float global_alpha = 1.0f;           // multiplies the alpha of every 2-D colour
+    float lit_level_1 = 0.0f;            // lighting levels of colr_class::set_lit_col
+    float lit_level_2 = 0.0f;
     // Further fields of the record join here.
 };
 extern ren_struct ren;
+
+// The application settings record: plot switches of the degree view, the
+// editor mode and the files being edited. Zeroed before main; the editor's
+// start-up sets the plot flags, the settings file keeps the four plot flags
+// and the facade path.
+constexpr int stg_path_size = 500; // a path holds at most 499 characters and its zero
+struct stg_class {
+    int plot_objects = 0;    // degree view: draw the road and object layers 1931..2000
+    int plot_roads = 0;      // degree view: draw the road lines over the map
+    int plot_soft = 0;       // soft terrain borders (texture alpha scaled by 4)
+    int plot_2D = 0;         // degree view: draw the 2-D overlays
+    int edit_mode = 0;       // current editor mode 0..4
+    int plot_mode = 0;       // degree view: how the map draws, 0..4
+    int overlay_tex = 0;     // non-zero while an overlay picture is loaded
+    int selected_runway = 0; // runway drawn in the marking colour
+    char facade_file_name[stg_path_size] = {}; // install-folder relative, empty when none
+    char forest_file_name[stg_path_size] = {};
+};
+extern stg_class stg;
 
 // Indices of the navigation items inside the loaded region.
 extern std::vector<int> loa_lcl_to_wrl;

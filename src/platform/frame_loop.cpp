@@ -1,0 +1,326 @@
+#include "platform/frame_loop.h"
+
+#include "editor/app_hooks.h"
+#include "foundation/globals.h"
+#include "foundation/stats.h"
+#include "foundation/xtime.h"
+#include "gfx/texture_manager.h"
+#include "platform/alert.h"
+#include "platform/keys.h"
+#include "platform/language.h"
+#include "platform/menus.h"
+#include "platform/sdl_window.h"
+#include "platform/window_state.h"
+#include "ui/interface_space.h"
+#include "ui/labels.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+
+#include <cmath>
+#include <cstdlib>
+
+int field_active_at_press = -1;
+
+static double program_clock()
+{
+    return (double)xtim_class::microsecs() * 1e-6;
+}
+
+double (*MACIBM_frame_clock)() = program_clock;
+
+void APL_HandleWheel(int delta)
+{
+    mnw.wheel += delta;
+}
+
+void MACIBM_load_mxy(int window, int h, int v)
+{
+    mnw.mouse_x = h / mnw.ui_scale;
+    mnw.mouse_y = (mnw.y_res - v) / mnw.ui_scale;
+    if (mnw.sec_win_up && mnw.sec_mon_inuse && mnw.win_sec && window == 1) {
+        mnw.mouse_in_sec = 1;
+        mnw.mouse_x = mnw.x_res / mnw.ui_scale + h / mnw.ui_scale;
+    } else {
+        mnw.mouse_in_sec = 0;
+        mnw.mouse_x -= mnw.scr_ox;
+        mnw.mouse_y -= mnw.scr_oy;
+    }
+}
+
+void APL_handlewin(const MACIBM_event& ev)
+{
+    switch (ev.what) {
+    case ev_key_down:
+        keys.handle_key(ev);
+        mnw.key_held = 1;
+        mnw.key_down = 1;
+        break;
+    case ev_key_up:
+        mnw.key_held = 0;
+        break;
+    case ev_auto_key:
+        keys.handle_key(ev);
+        mnw.key_down = 1;
+        break;
+    case ev_mouse_down:
+        mnw.click = 1;
+        MACIBM_handleclick(0);
+        break;
+    case ev_mouse_up:
+        mnw.release = 1;
+        break;
+    case ev_update:
+        // MACIBM_startwind(mnw.scr_id), reopening the current screen, joins
+        // here unless no_update_redraw is set.
+        break;
+    case ev_activate:
+        // The window became active again: its context current, the desktop's
+        // menu bar hidden.
+        if (ev.modifiers & ev_mod_active) {
+            PLAT_make_current(mnw.win_main, mnw.ctx_main);
+            PLAT_menu_bar(0);
+        }
+        break;
+    case ev_wheel:
+        APL_HandleWheel(ev.message);
+        break;
+    case ev_close:
+        // Closing the window is the menu's Quit.
+        APP_handlemenu(305);
+        break;
+    default:
+        break;
+    }
+}
+
+// [SECTION] The frame
+
+// One-shot flags: the interval, the flag and when it was last set.
+struct one_shot {
+    float interval;
+    int xtim_class::*flag;
+    float set_at;
+};
+
+static one_shot one_shots[10] = {
+    {10.0f, &xtim_class::once_10s, 0},   {5.0f, &xtim_class::once_5s, 0},
+    {2.0f, &xtim_class::once_2s, 0},     {1.0f, &xtim_class::once_1s, 0},
+    {0.5f, &xtim_class::once_500ms, 0},  {0.2f, &xtim_class::once_200ms, 0},
+    {0.1f, &xtim_class::once_100ms, 0},  {0.05f, &xtim_class::once_50ms, 0},
+    {0.025f, &xtim_class::once_25ms, 0}, {0.01f, &xtim_class::once_10ms, 0},
+};
+
+static void report_texture_failures()
+{
+    const char* see_log = "Please see the log.txt file for a detailed list of missing files.";
+    if (tman.has_scene_load_fail()) {
+        MACIBM_alert(0, "Some scenery textures could not be loaded.",
+                     "This may be an installation problem or you may have a damaged add-on scenery package.",
+                     see_log, "", ALERT_warning);
+        tman.mute_scene_load_fail();
+    }
+    if (tman.has_plane_load_fail()) {
+        MACIBM_alert(0, "Some textures for the aircraft you selected could not be loaded.",
+                     "This may be an installation problem or you may have a damaged add-on aircrft package.",
+                     see_log, "", ALERT_warning);
+        tman.mute_plane_load_fail();
+    }
+    if (tman.has_instl_load_fail()) {
+        MACIBM_alert(0, "Some textures could not be loaded.",
+                     "This may be an installation problem.  Run the installer/updater again to get these missing textures.",
+                     see_log, "", ALERT_warning);
+        tman.mute_instl_load_fail();
+    }
+}
+
+// One step of a frame period's tuning: every tenth frame the period follows
+// the measured time of the last ten frames, by at most a factor of
+// 1.5^0.25 a step.
+static void tune_period(float now, float* last_time, int* counter, float* period, float* ratio,
+                        float lo, float hi)
+{
+    if ((*counter)++ % 10 != 0) return;
+    float r = ((now - *last_time) * 0.1f) / *period;
+    if (r < 0.5f) r = 0.5f;
+    if (r > 1.5f) r = 1.5f;
+    *ratio = r;
+    float p = *period * powf(r, 0.25f);
+    if (p < lo) p = lo;
+    if (p > hi) p = hi;
+    *period = p;
+    *last_time = now;
+}
+
+static void draw_hover_help(float now)
+{
+    const std::string& help = stls[stls_help_slot];
+    if (help.empty() || now - mnw.time_moved <= 1.0f) return;
+    const float s = mnw.mouse_in_sec ? (float)mnw.x_res : 0.0f;
+    float t = (float)((int)(help.size() / 50) * 10 + 20);
+    float b = t + 20;
+    if (t < 60) {
+        t = 60;
+        b = 80;
+    }
+    if (t > 300) {
+        t = 300;
+        b = 320;
+    }
+    float x = mnw.mouse_x - 400;
+    if (x > s + 614 - mnw.scr_ox) x = s + 614 - mnw.scr_ox;
+    if (x < s + 10 - mnw.scr_ox) x = s + 10 - mnw.scr_ox;
+    float y = mnw.mouse_y;
+    if (y > 748 - mnw.scr_oy - t) y = 748 - mnw.scr_oy - t;
+    if (y < 10 - mnw.scr_oy) y = 10 - mnw.scr_oy;
+    BTN_frame2(14, x - 10, y - 10, 420, b, "");
+    OGL_string(0x2E, x + 3, y + t - 10, help, 394, 100);
+}
+
+void MACIBM_event_proc()
+{
+    static int win_started = 0;
+    static double start_time = 0;
+    static int cntr_FM = 0, cntr_UI = 0;
+    static float last_time_FM = 0, last_time_UI = 0;
+    static float mx = 999.0f, my = 999.0f;
+    static int did_a_lot_of_work = 0;
+    static int OS_mouse_showing = 1;
+
+    // 1. One-shot flags, against the previous frame's time.
+    float now = xtim.sec_since_start;
+    for (one_shot& o : one_shots) {
+        xtim.*o.flag = 0;
+        if (now > o.set_at + o.interval) {
+            xtim.*o.flag = 1;
+            o.set_at = now;
+        }
+    }
+
+    // 2-4. This frame's input starts empty; the first frame opens the screen.
+    mnw.key_down = 0;
+    mnw.click = 0;
+    mnw.release = 0;
+    return_hit = 0;
+    field_active_at_press = -1;
+    stls[stls_help_slot].clear();
+    if (mnw.scr_id == -1) mnw.scr_id = 0;
+    if (!win_started) {
+        win_started = 1;
+        // MACIBM_startwind(mnw.scr_id), opening the current screen, joins here.
+    }
+
+    // 5-8. The mouse as it is now, then every pending event. No second window
+    // is ever opened here, so the main window is always the one in front.
+    const int wait = mnw.scr_id == 995 ? 10 : 1;
+    int h, v;
+    MACIBM_get_mouse(&h, &v);
+    MACIBM_load_mxy(0, h, v);
+    MACIBM_event ev;
+    while (MACIBM_wait_event(&ev, wait)) {
+        APL_handlewin(ev);
+        if (ev.what == ev_os) break;
+    }
+
+    // 9. Texture-load failures, reported on the main screen only.
+    if (mnw.scr_id == 0) report_texture_failures();
+
+    // 10. The clock: seconds since the first frame.
+    const double reading = MACIBM_frame_clock();
+    static int clock_started = 0;
+    if (!clock_started) {
+        clock_started = 1;
+        start_time = reading;
+    }
+    xtim.sec_since_start = (float)(reading - start_time);
+    now = xtim.sec_since_start;
+
+    // 11. Frame-period tuning.
+    if (mnw.scr_id == 0 || mnw.sec_mon_inuse)
+        tune_period(now, &last_time_FM, &cntr_FM, &xtim.prd_FM, &xtim.rat_FM, 0.0010000999f,
+                    0.05263158f);
+    else
+        last_time_FM = now;
+    if (mnw.scr_id >= 995 && mnw.scr_id <= 999)
+        last_time_UI = now;
+    else
+        tune_period(now, &last_time_UI, &cntr_UI, &xtim.prd_UI, &xtim.rat_UI, 0.0001f, 0.1f);
+
+    // 12. Click state, against the previous press.
+    mnw.held_long = mnw.held && now > mnw.time_clicked + 0.25f;
+    mnw.click_double = mnw.click && now < mnw.time_clicked + 0.25f;
+    mnw.click_quick = mnw.release && now < mnw.time_clicked + 0.25f;
+    if (mnw.click) {
+        mnw.held = 1;
+        field_active_at_press = mnw.field_active;
+        mnw.field_active = -1;
+        mnw.time_clicked = now;
+        mnw.time_moved = now;
+    }
+    if (mnw.release) {
+        mnw.held_long = 0;
+        mnw.held = 0;
+    }
+
+    // 13. Movement.
+    if (fabsf(mx - mnw.mouse_x) > 0.5f || fabsf(my - mnw.mouse_y) > 0.5f) mnw.time_moved = now;
+    mx = mnw.mouse_x;
+    my = mnw.mouse_y;
+
+    // 14. Blink colours, 0.4 to 1.0.
+    const float blink = sinf(20.0f * now) * 0.3f + 0.7f;
+    colr.assign(0x4B, blink, blink, blink);
+    colr.assign(0x4C, blink, 0.3f * blink, 0.3f * blink);
+    colr.assign(0x4D, 0.3f * blink, 0.3f * blink, blink);
+    colr.assign(0x4E, 0.2f * blink, 0.8f * blink, 0.2f * blink);
+    colr.assign(0x4F, 0.7f * blink, 0.7f * blink, 0.2f * blink);
+    mnw.blink = blink;
+    mnw.cursor_hidden = 0;
+
+    // 15. Menu tracking: with a menu open, moving over another bar title
+    // opens that one.
+    if (mnw.menu_open >= 0) {
+        const int n = (int)menu.size() < menu_popup ? (int)menu.size() : menu_popup;
+        for (int i = 0; i < n; ++i) {
+            const menu_struct& m = menu[i];
+            if (m.parent != -1 || i == mnw.menu_open || m.title.empty()) continue;
+            if (mnw.mouse_x >= m.rect.x1 && mnw.mouse_x <= m.rect.x2 && mnw.mouse_y >= m.rect.y1 &&
+                mnw.mouse_y <= m.rect.y2)
+                MACIBM_handleclick(0);
+        }
+    }
+
+    // 16-18. The application's screen, the menus and the hover help.
+    if (!mnw.scr_modal) {
+        APP_update();
+        xtim.first_frame = 0;
+    }
+    MACIBM_draw_menus();
+    draw_hover_help(now);
+
+    // 19. The cursor hides after 10 s without a move; hide and show stay
+    // balanced.
+    if (now - mnw.time_moved > 10.0f) mnw.cursor_hidden = 1;
+    if (mnw.cursor_hidden && OS_mouse_showing) {
+        MACIBM_show_cursor(0);
+        OS_mouse_showing = 0;
+    } else if (!mnw.cursor_hidden && !OS_mouse_showing) {
+        MACIBM_show_cursor(1);
+        OS_mouse_showing = 1;
+    }
+
+    // 20-21. Present the frame and count it.
+    OGL_sbuf();
+    ++xtim.frame_count;
+    UTL_stat::reset_stats(UTL_stat_per_frame);
+
+    // 22. One step of background work: every frame, or every 0.2 s while
+    // the steps report much work; none while an alert is up.
+    if ((did_a_lot_of_work == 0 || xtim.once_200ms) && mnw.scr_id != 995) {
+        // REN_bkgndtask::do_opengl_work() of the scenery engine joins here:
+        // did_a_lot_of_work = its result.
+        did_a_lot_of_work = 0;
+    }
+
+    // 23. The movie recorder's frame (qtim_class::mov_addframe while it
+    // records) joins here.
+}

@@ -1,0 +1,45 @@
+// The frame loop: one call of MACIBM_event_proc is one frame of the program.
+//
+// Order within a frame: the one-shot timer flags, the per-frame input flags
+// cleared, the mouse position of mnw, every pending event (keys through the
+// keyboard to APP_handlekey, clicks through the in-window menus to
+// APP_handlemenu), texture-load failures reported, the clock, the frame
+// periods tuned, the click state, the blink colours, menu tracking, then the
+// application draws its screen (APP_update, unless a modal screen is open),
+// the menus and the hover help are drawn over it, the frame is presented and
+// one step of background work runs. So every widget of a frame sees the same
+// mouse state, and keys and menu commands act before the frame is drawn.
+//
+// The main entry calls it until app_done is set; each modal screen (alerts,
+// the save-changes question, the about screen, the file panel) calls it in a
+// loop of its own after drawing itself.
+#pragma once
+
+#include "platform/events.h"
+
+// One frame.
+void MACIBM_event_proc();
+
+// Dispatches one event: keys to the keyboard, mouse down to the menus (after
+// setting click), mouse up, window updates (the current screen reopened),
+// activation, the wheel and the window's close request (menu command 305).
+void APL_handlewin(const MACIBM_event& ev);
+
+// The wheel handler: adds the steps, with their sign (up positive), to the
+// wheel counter of mnw.
+void APL_HandleWheel(int delta);
+
+// The mouse position of mnw from a window-local point (pixels from the left
+// and from the top) of the main window (window 0) or the second window (1).
+void MACIBM_load_mxy(int window, int h, int v);
+
+// The text field that had the keyboard when this frame's press came (-1
+// none). Every press takes the keyboard from the text fields (field_active
+// becomes -1) so that a click elsewhere ends an entry; a text field that is
+// clicked again while it had the keyboard reads this and takes the keyboard
+// back keeping its text, where a click on any other field starts it afresh.
+extern int field_active_at_press;
+
+// The clock the frame loop reads, in seconds (by default the program's
+// microsecond clock). A test may put a clock of its own here.
+extern double (*MACIBM_frame_clock)();

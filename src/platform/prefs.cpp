@@ -1,0 +1,158 @@
+#include "platform/prefs.h"
+
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+#include "foundation/xmap.h"
+#include "foundation/xtime.h"
+#include "platform/window_state.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char* const pref_display_path = "Resources:preferences:Res Q-System.prf";
+const char* const pref_settings_path = "Resources:preferences:Set Veldmark.prf";
+
+pref_class pref;
+
+// [SECTION] scan_class
+
+scan_class::scan_class(const std::string& path, int write) : mode(write ? 1 : 0)
+{
+    if (mode) {
+        ouf_open(path, file_kind_text, pref_version, "no-copyright-string");
+        return;
+    }
+    values.clear();
+    xmap_class file(path);
+    const int versions[] = {pref_version, 0};
+    if (!file.check_file(file_kind_text, versions, nullptr)) return;
+    // Each line: the key up to a blank or line end, then the rest of the
+    // line after the blanks. The scanners step over empty lines.
+    while (!file.at_end()) {
+        std::string key, value;
+        file.TXT_str_scan_space(&key);
+        file.TXT_str_scan_eoln(&value);
+        if (!key.empty()) values[key] = value;
+    }
+}
+
+scan_class::~scan_class()
+{
+    if (mode) ouf.close();
+}
+
+int scan_class::int_io(int* value, const std::string& key)
+{
+    if (mode) {
+        char text[32];
+        snprintf(text, sizeof text, "%d", *value);
+        ouf << key << " " << text << "\n";
+        return 0;
+    }
+    auto it = values.find(key);
+    if (it == values.end()) return 0;
+    *value = atoi(it->second.c_str());
+    return 1;
+}
+
+int scan_class::flt_io(float* value, const std::string& key)
+{
+    if (mode) {
+        // "%f" of a float can need 39 digits before the point.
+        char text[64];
+        snprintf(text, sizeof text, "%f", (double)*value);
+        ouf << key << " " << text << "\n";
+        return 0;
+    }
+    auto it = values.find(key);
+    if (it == values.end()) return 0;
+    *value = (float)atof(it->second.c_str());
+    return 1;
+}
+
+int scan_class::str_io(char* value, int size, const std::string& key)
+{
+    if (mode) {
+        ouf << key << " " << std::string(value, strnlen(value, (size_t)size)) << "\n";
+        return 0;
+    }
+    auto it = values.find(key);
+    if (it == values.end()) return 0;
+    const size_t n = it->second.size() < (size_t)size - 1 ? it->second.size() : (size_t)size - 1;
+    memcpy(value, it->second.data(), n);
+    value[n] = 0;
+    return 1;
+}
+
+// [SECTION] pref_class
+
+static void io_display(scan_class& s)
+{
+    s.int_io(&mnw.x_res_req, "_x_res_req");
+    s.int_io(&mnw.y_res_req, "_y_res_req");
+    s.int_io(&mnw.col_res_req, "_col_res_req");
+    s.int_io(&mnw.set_res, "_set_res");
+    s.int_io(&mnw.lang, "_lang");
+    s.int_io(&mnw.alias_req, "_alias_req");
+    s.int_io(&mnw.keylist_up, "_keylist_up");
+    s.int_io(&mnw.sec_mon_inuse, "_sec_mon_inuse");
+    s.int_io(&mnw.prefs_found, "_prefs_found");
+    s.flt_io(&xtim.prd_FM, "_prd_FM");
+    s.flt_io(&xtim.prd_UI, "_prd_UI");
+
+    // A window narrower than the 1024 x 768 layout, or absurdly large, is
+    // taken back to the layout's size; language 6 has no texts of its own.
+    if (mnw.x_res_req < 1024 || mnw.x_res_req > 9999) mnw.x_res_req = 1024;
+    if (mnw.y_res_req < 768 || mnw.y_res_req > 9999) mnw.y_res_req = 768;
+    if (mnw.lang == 6) mnw.lang = 0;
+}
+
+static void io_settings(scan_class& s)
+{
+    // The planet and the reference tile pass through local values: reading
+    // applies them together, and a missing key takes its default.
+    int planet = 0;
+    float lon_wes = -118.0f;
+    float lat_sou = 34.0f;
+    if (s.mode) {
+        // The current planet (atmo) and reference tile (geoid) are copied
+        // into planet, lon_wes and lat_sou here once the scenery engine has
+        // them; until then the defaults are written.
+    }
+    s.int_io(&planet, "_planet");
+    s.flt_io(&lon_wes, "_lon_wes");
+    s.flt_io(&lat_sou, "_lat_sou");
+    if (!s.mode) {
+        // The scenery engine joins here: geoid takes lon_wes and lat_sou as
+        // the reference tile, then atmo.set_to_planet(planet) reads the
+        // planet's airports and places the reference point.
+    }
+
+    // The 2-D map's view (pmap of the scenery engine) is bound here once it
+    // exists; until then these keys are written with a top-down map at the
+    // origin and ignored when read.
+    int map_is_3d = 0;
+    float viewer_x = 0.0f, viewer_y = 0.0f, viewer_z = 0.0f;
+    s.int_io(&map_is_3d, "_map_is_3d");
+    s.flt_io(&viewer_x, "_viewer_x");
+    s.flt_io(&viewer_y, "_viewer_y");
+    s.flt_io(&viewer_z, "_viewer_z");
+
+    s.int_io(&stg.plot_objects, "_plot_objects");
+    s.int_io(&stg.plot_roads, "_plot_roads");
+    s.int_io(&stg.plot_soft, "_plot_soft");
+    s.int_io(&stg.plot_2D, "_plot_2D");
+    s.str_io(stg.facade_file_name, stg_path_size, "_facade_file_name");
+}
+
+void pref_class::IO_set(int op, int write)
+{
+    scan_class s(op == pref_op_display ? pref_display_path : pref_settings_path, write);
+    if (op == pref_op_display)
+        io_display(s);
+    else if (op == pref_op_settings)
+        io_settings(s);
+}
+
+int pref_class::IO_sta(int, int, std::string) { return 0; }

@@ -1,0 +1,66 @@
+// 2-D drawing primitives: lines, rectangles, circles, arcs and textured
+// quads in interface units and palette colours, and the window background.
+//
+// Every 2-D call follows three rules:
+// 1. Coordinates are interface units: the current screen's origin
+//    (mnw.scr_ox, mnw.scr_oy) is added to every x and y; the 2-D view is the
+//    whole window in pixels.
+// 2. Lines and outlines are shifted by +0.5 so one-pixel lines fall on pixel
+//    centres; fills and textured quads are not.
+// 3. The call sets its own state, OGL_setstate(1, units, 3, alpha_mode, 9, 11)
+//    (alpha modes: 4 none, 5 blending, 6 alpha test, 7 both), and its colour
+//    with colr.set_gl_col(colour, alpha). Both stay in effect afterwards.
+// Nothing is retained between calls. Main thread, GL context current.
+#pragma once
+
+// Fixed texture slots drawn here.
+constexpr int OGL_slot_interface = 375; // the interface atlas, 512 x 512
+constexpr int OGL_slot_back = 401;      // the start screen's background picture, 1024 x 1024
+
+// [SECTION] 2-D primitives (interface units, palette colours)
+
+// One segment; blending only when alpha < 0.99.
+void OGL_line(int colour, float alpha, float x1, float y1, float x2, float y2);
+// Filled quad (x, y), (x, y + dy), (x + dx, y + dy), (x + dx, y); always blended.
+void OGL_fillrect(int colour, float alpha, float x, float y, float dx, float dy);
+// Closed five-point outline of the same rectangle; blending only when alpha < 0.99.
+void OGL_framerect(int colour, float alpha, float x, float y, float dx, float dy);
+// Black filled quad between two corners, blended.
+void OGL_grayrect(float x1, float y1, float x2, float y2, float alpha);
+// Circle outline of 73 points, 5 degrees apart, from the top clockwise.
+void OGL_framecircle(int colour, float x, float y, float r);
+// Filled circle from horizontal lines one unit apart.
+void OGL_fillcircle(int colour, float x, float y, float r);
+// Band between radii r0 and r1 (one unit apart) from angle a0 to a1, degrees
+// clockwise from straight up, in one-degree segments.
+void OGL_arc(int colour, float x, float y, float r0, float r1, float a0, float a1);
+
+// Textured quad with its four corners in the order given, each with its
+// texture coordinate. tex > 0 binds that slot on unit 0 first; tex <= 0 keeps
+// the current binding. units and alpha_mode go to OGL_setstate.
+void OGL_2dquad(int tex, int colour, float alpha, float x1, float y1, float s1, float t1,
+                float x2, float y2, float s2, float t2, float x3, float y3, float s3, float t3,
+                float x4, float y4, float s4, float t4, int units, int alpha_mode);
+// Axis-aligned textured quad: (x, y) at (s, t), the opposite corner at
+// (x + dx, y + dy), (s + ds, t + dt); one texture unit.
+void OGL_2dquad_d(int tex, int colour, float alpha, float x, float y, float s, float t, float dx,
+                  float dy, float ds, float dt, int alpha_mode);
+
+// [SECTION] Backgrounds (the whole window)
+
+// Fills the window with palette colour 33.
+void OGL_plot_back_col();
+// Draws the start screen's picture (slot 401), 1024 x 1024 pixels, centred
+// across on the 1024-unit layout and standing on the window's bottom edge; on
+// the start screen a window larger than the layout is filled with colour 33
+// first.
+void OGL_plot_back_tex();
+// Makes slot 401 from "Resources:bitmaps:intro.png" (read only on the start
+// screen; otherwise from whatever the scratch image holds).
+void OGL_make_back_tex();
+
+// [SECTION] Others
+
+// Sets the current GL colour to position v (0..1) of the ramp black, red,
+// orange, yellow, green, blue, purple; below 0 black, above 1 purple.
+void OGL_spectrum_rgb(float v);

@@ -1,0 +1,99 @@
+#include "ui/interface_space.h"
+
+#include "foundation/globals.h"
+#include "gfx/camera.h"
+#include "platform/sdl_window.h"
+#include "platform/window_state.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+void OGL_pix_specs(int)
+{
+    mnw.vp_x = 0;
+    mnw.vp_y = 0;
+    mnw.lay_yc = 384;
+    mnw.ui_scale = 1.0f;
+
+    const float w = (float)mnw.x_res, h = (float)mnw.y_res;
+    mnw.vp_dx = w;
+    mnw.vp_dy = h;
+    mnw.lay_y0 = h - 768;
+    mnw.lay_x0 = (w - 1024) * 0.5f;
+    mnw.lay_xc = mnw.lay_x0 + 512;
+    mnw.design_scale = std::max(1.0f, std::min(w * (1.0f / 1024), h / 768));
+
+    if (mnw.scr_id >= 0) OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+}
+
+void OGL_viewport(int mode, float a1, float a2, float a3, float a4, float a5, float a6, float a7,
+                  float a8, float a9, float a10, float a11)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (mode == 2) {
+        glViewport(0, 0, mnw.x_res, mnw.y_res);
+        xcam.SetupOrtho(mnw.vp_x / a11, mnw.vp_dx / a11, mnw.vp_y / a11, mnw.vp_dy / a11, -1.0,
+                        1.0);
+    } else if (mode == 3) {
+        const float s = mnw.ui_scale;
+        const float x0 = a2 * s, y0 = a4 * s, x1 = a6 * s, y1 = a8 * s;
+        const float dx = x1 - x0, dy = y1 - y0;
+        glViewport((GLint)x0, (GLint)y0, (GLsizei)dx, (GLsizei)dy);
+        // The horizontal field of view is fixed; the vertical one follows
+        // the rectangle's shape.
+        const float aspect = dy / dx;
+        xcam.SetupFrustum(a1 * a9 / a11, a5 * a9 / a11, a3 * a9 * aspect / a11,
+                          a7 * a9 * aspect / a11, a9, a10);
+    } else {
+        glViewport((GLint)a2, (GLint)a4, (GLsizei)(a6 - a2), (GLsizei)(a8 - a4));
+    }
+    xcam.Identity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(xcam.proj_matrix);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(xcam.mv_matrix);
+    xcam.fetch_modelview = 0;
+}
+
+void OGL_scissors(float x, float y, float dx, float dy)
+{
+    const float X = x + mnw.scr_ox, Y = y + mnw.scr_oy, s = mnw.ui_scale;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor((GLint)(X * s), (GLint)(Y * s), (GLsizei)(s * (X + dx) - X * s),
+              (GLsizei)(s * (Y + dy) - Y * s));
+}
+
+void OGL_scissors_end() { glDisable(GL_SCISSOR_TEST); }
+
+void OGL_poly_offset(int level)
+{
+    if (level == 0) {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        return;
+    }
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-10.0f * (float)level, -1.0f);
+}
+
+void OGL_glow_colors() { glBlendFunc(GL_SRC_ALPHA, GL_ONE); }
+
+void OGL_nrml_colors() { glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
+
+void OGL_setspec(float g)
+{
+    const GLfloat spec[4] = {g, g, g, 1.0f};
+    glLightfv(GL_LIGHT0, GL_SPECULAR, spec);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, spec);
+    glMaterialf(GL_FRONT, GL_SHININESS, 128.0f);
+}
+
+void OGL_sbuf()
+{
+    if (ren.night_vision)
+        glColor4f(0, 1, 0, ren.global_alpha);
+    else
+        glColor4f(1, 1, 1, ren.global_alpha);
+    PLAT_swap_buffers();
+}

@@ -1,0 +1,297 @@
+#include "ui/text.h"
+
+#include "gfx/gl_state.h"
+#include "platform/alert.h"
+#include "platform/window_state.h"
+#include "ui/draw2d.h"
+#include "ui/labels.h"
+#include "ui/palette.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+float oglp = 1.0f;
+
+namespace {
+
+// The glyph grid of charsets 100..102, row by row from the bottom of the
+// atlas, 21 bytes a row.
+const unsigned char kGlyphRows[OGL_glyph_rows][OGL_glyph_columns + 1] = {
+    " 0123456789AaBbCcDdEe",
+    "FfGgHhIiJjKkLlMmNnOoP",
+    "pQqRrSsTtUuVvWwXxYyZz",
+    "!@#$%^&*()-_+=[]|\\':;",
+    {'<', '.', '>', ',', '?', '/', '`', 0xFB, 0xC1, 0xE1, 0xC9, 0xE9, 0xCD, 0xED, 0xD3, 0xF3,
+     0xDA, 0xFA, 0xD1, 0xF1, 0xBF, 0},
+};
+
+// Proportional advances; every byte not listed is 0 wide.
+struct width_group {
+    int width;
+    const char* bytes;
+};
+const width_group kWidths[] = {
+    {2, ",."},
+    {3, "!':;`Iil\xFB"},
+    {4, " ()*[]|frt"},
+    {5, "$/?EFJLScjks"},
+    {6, "+-=^_\\0123456789BKPRZabdeghnopquvxyz"
+        "\xBF\xC1\xC9\xCD\xD1\xD3\xDA\xE1\xE9\xED\xF1\xF3\xFA"},
+    {7, "<>ACDGHNTUVXY"},
+    {8, "#%&OQmw"},
+    {9, "@MW"},
+};
+
+struct glyph_tables {
+    unsigned char column[256] = {};
+    unsigned char row[256] = {};
+    unsigned char width[256] = {};
+    glyph_tables()
+    {
+        for (int r = 0; r < OGL_glyph_rows; ++r)
+            for (int c = 0; c < OGL_glyph_columns; ++c) {
+                unsigned char b = kGlyphRows[r][c];
+                // The space's cell (0, 0) is the blank every other byte shares.
+                if (r == 0 && c == 0) continue;
+                column[b] = (unsigned char)c;
+                row[b] = (unsigned char)r;
+            }
+        for (const width_group& g : kWidths)
+            for (const char* p = g.bytes; *p; ++p) width[(unsigned char)*p] = (unsigned char)g.width;
+    }
+};
+const glyph_tables kGlyphs;
+
+// Wrapping breaks a line only after one of these (NUL stands for the text's end).
+bool is_break(unsigned char c)
+{
+    return c == 0 || c == ' ' || c == '-' || c == '/' || c == ':';
+}
+
+// The byte at i, or NUL past the end.
+unsigned char byte_at(const std::string& s, size_t i)
+{
+    return i < s.size() ? (unsigned char)s[i] : 0;
+}
+
+// The whole pixel nearest to v, halves away from zero.
+float nearest(float v)
+{
+    return roundf(v);
+}
+
+// One glyph of a monospaced field at pen x.
+void number_glyph(float x, float base, float x0, float y0, float cw, float ch, char c,
+                  int charset)
+{
+    OGL_char(x, base, x0, y0, cw, ch, (unsigned char)c, charset);
+}
+
+// '0' + (floor(v) mod 10), or '0' when that is not a digit (v too large or
+// not a number).
+char digit_of(float v)
+{
+    float d = fmodf(floorf(v), 10.0f);
+    return d >= 0.0f && d <= 9.0f ? (char)('0' + (int)d) : '0';
+}
+
+} // namespace
+
+void OGL_glyph_cell(unsigned char b, int* column, int* row)
+{
+    *column = kGlyphs.column[b];
+    *row = kGlyphs.row[b];
+}
+
+int OGL_charwidth(unsigned char b)
+{
+    return kGlyphs.width[b];
+}
+
+float OGL_strwidth(const std::string& s)
+{
+    float w = 0;
+    for (unsigned char b : s) w += (float)kGlyphs.width[b];
+    return w;
+}
+
+int OGL_strtex(int charset, int colour, float* x0, float* y0, float* cw, float* ch)
+{
+    int slot, advance;
+    float fx0, fy0 = 0, fcw = OGL_glyph_cw, fch = OGL_glyph_ch;
+    switch (charset) {
+    case 100:
+        slot = OGL_slot_interface, advance = 0, fx0 = 0;
+        break;
+    case 101:
+        slot = OGL_slot_interface, advance = 6, fx0 = OGL_mono_x0;
+        break;
+    case 102:
+        slot = OGL_slot_interface, advance = 10, fx0 = OGL_mono_x0;
+        break;
+    case 103:
+        slot = OGL_slot_korean, advance = 15, fx0 = 0, fcw = fch = 13;
+        break;
+    default:
+        MACIBM_alert(0, "String proc with bad charset!", "", "", "", ALERT_fatal);
+        return 0;
+    }
+    OGL_setstate(1, 1, 3, 5, 9, 11);
+    colr.set_gl_col(colour, 1.0f);
+    // The texture manager's tman.bind_ref(slot, 0, 0) joins here.
+    (void)slot;
+    *x0 = fx0;
+    *y0 = fy0;
+    *cw = fcw;
+    *ch = fch;
+    return advance;
+}
+
+void OGL_char(float x, float y, float x0, float y0, float cw, float ch, int code, int charset)
+{
+    int column, row;
+    if (charset == 103) {
+        column = code % 40;
+        row = code / 40;
+    } else {
+        OGL_glyph_cell((unsigned char)code, &column, &row);
+    }
+    float ax = x0 + (float)column * cw, ay = y0 + (float)row * ch;
+    float s0 = ax / 512.0f, t0 = ay / 512.0f;
+    float s1 = s0 + cw / 512.0f, t1 = t0 + ch / 512.0f;
+    float w = cw, h = ch;
+    if (oglp > 1.0f) {
+        w *= oglp;
+        h *= oglp;
+    }
+    glTexCoord2f(s0, t0);
+    glVertex2f(x, y);
+    glTexCoord2f(s0, t1);
+    glVertex2f(x, y + h);
+    glTexCoord2f(s1, t1);
+    glVertex2f(x + w, y + h);
+    glTexCoord2f(s1, t0);
+    glVertex2f(x + w, y);
+}
+
+void OGL_string(int colour, float x, float y, const std::string& s, float wrap, int charset)
+{
+    float x0 = 0, y0 = 0, cw = 0, ch = 0;
+    int adv = OGL_strtex(charset, colour, &x0, &y0, &cw, &ch);
+    float start = nearest(x + mnw.scr_ox), pen = start;
+    float base = nearest(y + mnw.scr_oy) - 2.0f;
+    bool two_byte = charset == 103;
+
+    glBegin(GL_QUADS);
+    for (size_t i = 0; i < s.size();) {
+        unsigned char b = (unsigned char)s[i];
+        if (b != 13 && b != 10 && b != 9) {
+            int code = two_byte ? 127 * (signed char)b + (signed char)byte_at(s, i + 1) - 128 : b;
+            OGL_char(pen, base, x0, y0, cw, ch, code, charset);
+            pen += adv ? (float)adv : (float)OGL_charwidth(b);
+        }
+        size_t next = i + (two_byte ? 2 : 1);
+        unsigned char c = two_byte ? byte_at(s, i + 1) : b;
+        if (wrap < OGL_nowrap) {
+            bool new_line = false;
+            if (is_break(c)) {
+                float estimate = pen;
+                if (!is_break(byte_at(s, next))) {
+                    int n = 0;
+                    while (!is_break(byte_at(s, next + n))) ++n;
+                    estimate = pen + 6.0f * (float)n;
+                }
+                new_line = estimate > start + wrap;
+            } else if (c == 10) {
+                new_line = true;
+            }
+            if (new_line) {
+                pen = start;
+                base -= 10.0f;
+            }
+        }
+        i = next;
+    }
+    glEnd();
+}
+
+void OGL_number(int colour, float x, float y, float value, int digits, int decimals, int charset)
+{
+    if (charset != 101 && charset != 102)
+        MACIBM_alert(0, "Numbers must be mono-spaced!",
+                     "This is because we increment by a constant step size for each digit.", "",
+                     "", ALERT_fatal);
+
+    float x0 = 0, y0 = 0, cw = 0, ch = 0;
+    float adv = (float)OGL_strtex(charset, colour, &x0, &y0, &cw, &ch);
+    float X = nearest(x + mnw.scr_ox);
+    float base = nearest(y + mnw.scr_oy) - 2.0f;
+    float P = X - adv;
+    glBegin(GL_QUADS);
+
+    float a = fabsf(value);
+    float v = a * powf(10.0f, (float)decimals);
+    int n = 1;
+    for (float limit : {9.0f, 99.0f, 999.0f, 9999.0f, 99999.0f, 999999.0f, 9999999.0f, 1e8f, 1e9f})
+        if (v > limit) ++n;
+
+    if (value < 0 && v > 0.1f) number_glyph(P + 1, base, x0, y0, cw, ch, '-', charset);
+
+    if (n <= digits) {
+        int m = digits - decimals;
+        v += 0.5f;
+        if (decimals > 0)
+            number_glyph(P + ((float)m + 0.5f) * adv, base, x0, y0, cw, ch, '.', charset);
+        for (int sep = 3; sep <= 9; sep += 3)
+            if (m > sep)
+                number_glyph(P + ((float)(m - sep) + 0.5f) * adv, base, x0, y0, cw, ch, ',',
+                             charset);
+        int D = digits < 11 ? digits : 11;
+        for (int k = 1; k <= D; ++k)
+            number_glyph(P + (float)k * adv, base, x0, y0, cw, ch,
+                         digit_of(v / powf(10.0f, (float)(D - k))), charset);
+    } else {
+        // Too long for the field: q/100 x 10^e with q three digits. An
+        // infinite value stops the scaling at once and shows zeros.
+        float b = a;
+        int e = 2;
+        while (b >= 999.0f && std::isfinite(b)) {
+            b /= 10.0f;
+            ++e;
+        }
+        float q = roundf(b);
+        number_glyph(P + 1.5f * adv + 2, base - 1, x0, y0, cw, ch, '.', charset);
+        number_glyph(P + adv, base, x0, y0, cw, ch, digit_of(q / 100.0f), charset);
+        number_glyph(P + 2 * adv, base, x0, y0, cw, ch, digit_of(q / 10.0f), charset);
+        number_glyph(P + 3 * adv, base, x0, y0, cw, ch, digit_of(q), charset);
+        number_glyph(P + 4 * adv, base, x0, y0, cw, ch, 'x', charset);
+        number_glyph(P + 5 * adv, base, x0, y0, cw, ch, e > 9 ? '0' : (char)('0' + e), charset);
+    }
+    glEnd();
+}
+
+void OGL_gray_string(int colour, float x, float y, std::string s)
+{
+    float h = OGL_strwidth(s) / 2.0f;
+    OGL_grayrect(x - h - 2, y - 2, x + h + 2, y + 8, 0.5f);
+    OGL_string(colour, x - h, y, s, OGL_nowrap, 100);
+}
+
+void OGL_boxed_string(float x, float y, const std::string& label, const std::string& text,
+                      int charset, int colour)
+{
+    std::string name, unit, help;
+    BTN_expand_label(label, &name, &unit, &help);
+    float w;
+    if (charset == 102)
+        w = 10.0f * (float)text.size() + 7.0f;
+    else if (charset == 100)
+        w = OGL_strwidth(text) + 7.0f;
+    else
+        w = 100.0f;
+    BTN_frame1(9, x, y + 3, w, 0);
+    BTN_util_draw_label(x - w / 2 - 8, y, 0, name, 0);
+    BTN_util_draw_label(x + w / 2 + 8, y, 2, unit, 0);
+    OGL_string(colour, x - w / 2 + 4, y, text, OGL_nowrap, charset);
+}

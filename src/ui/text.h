@@ -1,0 +1,72 @@
+// Bitmap-font text: glyphs are cells of a texture, drawn as textured quads.
+//
+// Charsets (passed with every call):
+//   100  proportional, interface atlas (slot 375), cells from atlas pixel (0, 0)
+//   101  monospaced, 6 units per character, cells from atlas pixel (168, 0)
+//   102  the same glyphs, 10 units per character (number fields)
+//   103  two bytes per glyph, 15 units each, slot 379, 13 x 13 cells
+// Charsets 100..102 share one layout: 21 columns by 5 rows of 8 x 11 cells,
+// the cell of column c, row r at (x0 + 8c, y0 + 11r) atlas pixels (t counts
+// up from the atlas's bottom row); texture coordinate = atlas pixel / 512.
+// Bytes without a cell of their own draw the blank cell (0, 0) of the space.
+//
+// Every width in the interface is a sum of charset-100 advances. Main
+// thread, GL context current.
+#pragma once
+
+#include <string>
+
+constexpr int OGL_slot_korean = 379;     // the two-byte font's texture, never loaded here
+constexpr int OGL_glyph_columns = 21;    // cells across one charset's grid
+constexpr int OGL_glyph_rows = 5;        // cells up
+constexpr float OGL_glyph_cw = 8.0f;     // cell width of charsets 100..102, atlas pixels
+constexpr float OGL_glyph_ch = 11.0f;    // cell height
+constexpr float OGL_mono_x0 = 168.0f;    // first cell of charsets 101 and 102, across
+constexpr float OGL_nowrap = 9999.0f;    // a wrap width of this or more wraps nothing
+
+// Glyph scale: above 1.0 glyph quads are drawn that much larger while the
+// advance stays the same.
+extern float oglp;
+
+// The cell of byte b in charsets 100..102 (column 0..20, row 0..4); (0, 0),
+// the blank, for bytes without one.
+void OGL_glyph_cell(unsigned char b, int* column, int* row);
+
+// Advance of byte b in the proportional charset 100, interface units (0 for
+// bytes without a glyph).
+int OGL_charwidth(unsigned char b);
+// Width of a text in charset 100: the sum of its bytes' advances.
+float OGL_strwidth(const std::string& s);
+
+// Prepares drawing in a charset: state OGL_setstate(1, 1, 3, 5, 9, 11), the
+// colour at alpha 1, the charset's texture bound on unit 0; writes the first
+// cell and the cell size (atlas pixels) and returns the advance: 0 for the
+// proportional charset 100, else 6, 10 or 15. Any other charset is a fatal
+// alert, returning 0 with the outputs untouched.
+int OGL_strtex(int charset, int colour, float* x0, float* y0, float* cw, float* ch);
+
+// Emits one glyph quad into a quads primitive the caller has begun; (x, y) is
+// its lower-left corner in window units.
+void OGL_char(float x, float y, float x0, float y0, float cw, float ch, int code, int charset);
+
+// Draws s with its first cell's lower-left corner at (x, y - 2), interface
+// units, x and y first rounded to whole pixels. Lines are 10 units apart.
+// With wrap < 9999 a line is broken after a space, '-', '/' or ':' when the
+// next word (estimated at 6 units a byte) would pass x + wrap, and at a line
+// feed; without, line feeds are dropped. CR, LF and tab draw nothing.
+void OGL_string(int colour, float x, float y, const std::string& s, float wrap, int charset);
+
+// Draws value in `digits` fixed cells (leading zeros shown) with `decimals`
+// of them after a '.' that sits between two cells, ',' between thousands and
+// '-' before the field; a value too long for the field shows as three
+// digits, 'x' and a one-digit exponent (q/100 x 10^e). Charset 101 or 102;
+// any other is a fatal alert.
+void OGL_number(int colour, float x, float y, float value, int digits, int decimals, int charset);
+
+// s in charset 100 centred on x over a half-transparent black box.
+void OGL_gray_string(int colour, float x, float y, std::string s);
+
+// text in a field bar centred on x, with the label's name to its left and its
+// unit to its right.
+void OGL_boxed_string(float x, float y, const std::string& label, const std::string& text,
+                      int charset, int colour);

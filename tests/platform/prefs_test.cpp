@@ -1,0 +1,177 @@
+#include "platform/prefs.h"
+
+#include "foundation/globals.h"
+#include "foundation/xtime.h"
+#include "platform/window_state.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* display_file = "Resources/preferences/Res Q-System.prf";
+const char* settings_file = "Resources/preferences/Set Veldmark.prf";
+
+// The display fields as start-up leaves them before the preferences are read.
+struct DisplayPrefs : ::testing::Test {
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
+    mnw_struct saved_mnw = mnw;
+    xtim_class saved_xtim = xtim;
+    DisplayPrefs()
+    {
+        mnw = mnw_struct();
+        mnw.lang = -1;
+        mnw.x_res_req = 1024;
+        mnw.y_res_req = 768;
+        mnw.col_res_req = 32;
+    }
+    ~DisplayPrefs() override
+    {
+        mnw = saved_mnw;
+        xtim = saved_xtim;
+    }
+};
+
+struct SettingsPrefs : ::testing::Test {
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
+    stg_class saved = stg;
+    SettingsPrefs()
+    {
+        stg = stg_class();
+        mkdir((dir.path() + "Resources").c_str(), 0755);
+        mkdir((dir.path() + "Resources/preferences").c_str(), 0755);
+    }
+    ~SettingsPrefs() override { stg = saved; }
+};
+
+} // namespace
+
+TEST_F(DisplayPrefs, KeysReachTheirFieldsWithTheCorrections)
+{
+    const struct {
+        const char* lines; // after the header
+        int x, y, col, set_res, lang, alias;
+    } cases[] = {
+        {"", 1024, 768, 32, 0, -1, 0},
+        {"_x_res_req 800\n_y_res_req 10000\n", 1024, 768, 32, 0, -1, 0},
+        {"_x_res_req 9999\n_y_res_req 9999\n", 9999, 9999, 32, 0, -1, 0},
+        {"_x_res_req 1280\n_y_res_req 1024\n_col_res_req 16\n_set_res 1\n", 1280, 1024, 16, 1, -1, 0},
+        {"_lang 6\n", 1024, 768, 32, 0, 0, 0},
+        {"_lang 9\n_alias_req 9\n", 1024, 768, 32, 0, 9, 9},
+        {"_lang 2\n\n\n_lang 3\n", 1024, 768, 32, 0, 3, 0},             // the later line wins
+        {"_alias_req\n_lang   \t 4 trailing\n", 1024, 768, 32, 0, 4, 0}, // no value reads as 0
+        {"_x_res_req abc\n", 1024, 768, 32, 0, -1, 0},                  // 0, then corrected
+        {"_col_res_req 24\r\n_set_res 1\r\n", 1024, 768, 24, 1, -1, 0},
+        {"_unknown 5\n_alias_req 2", 1024, 768, 32, 0, -1, 2},            // no final line feed
+    };
+    for (const auto& c : cases) {
+        mnw = mnw_struct();
+        mnw.lang = -1;
+        mnw.x_res_req = 1024;
+        mnw.y_res_req = 768;
+        mnw.col_res_req = 32;
+        dir.write(display_file, std::string("A\n8500 version\n") + c.lines);
+        pref.IO_set(pref_op_display, 0);
+        EXPECT_EQ(mnw.x_res_req, c.x) << c.lines;
+        EXPECT_EQ(mnw.y_res_req, c.y) << c.lines;
+        EXPECT_EQ(mnw.col_res_req, c.col) << c.lines;
+        EXPECT_EQ(mnw.set_res, c.set_res) << c.lines;
+        EXPECT_EQ(mnw.lang, c.lang) << c.lines;
+        EXPECT_EQ(mnw.alias_req, c.alias) << c.lines;
+    }
+}
+
+TEST_F(DisplayPrefs, EveryKeyIsRead)
+{
+    dir.write(display_file, "I\n8500 version whatever\n"
+                            "_x_res_req 1600\n_y_res_req 1200\n_col_res_req 16\n_set_res 1\n"
+                            "_lang 1\n_alias_req 3\n_keylist_up 0\n_sec_mon_inuse 1\n"
+                            "_prefs_found 1\n_prd_FM 0.010000\n_prd_UI 0.050000\n");
+    pref.IO_set(pref_op_display, 0);
+    EXPECT_EQ(mnw.x_res_req, 1600);
+    EXPECT_EQ(mnw.y_res_req, 1200);
+    EXPECT_EQ(mnw.col_res_req, 16);
+    EXPECT_EQ(mnw.set_res, 1);
+    EXPECT_EQ(mnw.lang, 1);
+    EXPECT_EQ(mnw.alias_req, 3);
+    EXPECT_EQ(mnw.keylist_up, 0);
+    EXPECT_EQ(mnw.sec_mon_inuse, 1);
+    EXPECT_EQ(mnw.prefs_found, 1);
+    EXPECT_FLOAT_EQ(xtim.prd_FM, 0.01f);
+    EXPECT_FLOAT_EQ(xtim.prd_UI, 0.05f);
+}
+
+TEST_F(DisplayPrefs, ABadOrMissingFileChangesNothing)
+{
+    const char* files[] = {
+        nullptr, // no file at all
+        "",
+        "B\n8500 version\n_set_res 1\n",
+        "A\n8400 version\n_set_res 1\n",
+        "A\n",
+    };
+    for (const char* f : files) {
+        if (f) dir.write(display_file, f);
+        pref.IO_set(pref_op_display, 0);
+        EXPECT_EQ(mnw.set_res, 0) << (f ? f : "(none)");
+        EXPECT_EQ(mnw.x_res_req, 1024);
+        EXPECT_EQ(mnw.lang, -1);
+        EXPECT_EQ(mnw.keylist_up, 1);
+    }
+}
+
+TEST_F(SettingsPrefs, WrittenByteForByteInKeyOrder)
+{
+    stg.plot_objects = 1;
+    stg.plot_roads = 0;
+    stg.plot_soft = 1;
+    stg.plot_2D = -3;
+    strcpy(stg.facade_file_name, "Custom Scenery:my town:house 1.fac");
+    pref.IO_set(pref_op_settings, 1);
+    EXPECT_EQ(TempDir::read(dir.path() + settings_file),
+              "A\n8500 version\n"
+              "_planet 0\n_lon_wes -118.000000\n_lat_sou 34.000000\n"
+              "_map_is_3d 0\n_viewer_x 0.000000\n_viewer_y 0.000000\n_viewer_z 0.000000\n"
+              "_plot_objects 1\n_plot_roads 0\n_plot_soft 1\n_plot_2D -3\n"
+              "_facade_file_name Custom Scenery:my town:house 1.fac\n");
+}
+
+TEST_F(SettingsPrefs, ReadBackWhatWasWritten)
+{
+    stg.plot_objects = 1;
+    stg.plot_2D = 1;
+    strcpy(stg.facade_file_name, "objects/a b.fac");
+    pref.IO_set(pref_op_settings, 1);
+    stg = stg_class();
+    pref.IO_set(pref_op_settings, 0);
+    EXPECT_EQ(stg.plot_objects, 1);
+    EXPECT_EQ(stg.plot_roads, 0);
+    EXPECT_EQ(stg.plot_2D, 1);
+    EXPECT_STREQ(stg.facade_file_name, "objects/a b.fac");
+}
+
+TEST_F(SettingsPrefs, MissingKeysLeaveFieldsAndALongPathIsCut)
+{
+    stg.plot_roads = 7;
+    strcpy(stg.forest_file_name, "keep");
+    const std::string long_path(600, 'p');
+    dir.write(settings_file, "A\n8500 version\n_plot_soft 1\n_facade_file_name " + long_path + "\n");
+    pref.IO_set(pref_op_settings, 0);
+    EXPECT_EQ(stg.plot_roads, 7);
+    EXPECT_EQ(stg.plot_soft, 1);
+    EXPECT_EQ(std::string(stg.facade_file_name), long_path.substr(0, 499));
+    EXPECT_STREQ(stg.forest_file_name, "keep");
+}
+
+TEST_F(SettingsPrefs, OtherOperationsWriteOnlyTheHeader)
+{
+    pref.IO_set(12, 1);
+    EXPECT_EQ(TempDir::read(dir.path() + settings_file), "A\n8500 version\n");
+    EXPECT_EQ(pref.IO_sta(12, 0, ""), 0);
+}

@@ -1,0 +1,213 @@
+#include "ui/draw2d.h"
+
+#include "foundation/globals.h"
+#include "platform/install.h"
+#include "ui/palette.h"
+#include "ui_fixture.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+using Draw2D = UiGL;
+
+void expect_at(const fb_vertex& v, float x, float y)
+{
+    EXPECT_NEAR3(v.x, x);
+    EXPECT_NEAR3(v.y, y);
+}
+
+// Lines sit on pixel centres; see-through lines blend, opaque ones do not.
+TEST_F(Draw2D, LineIsShiftedAndBlendsOnlyWhenSeeThrough)
+{
+    std::vector<fb_prim> p = capture([] { OGL_line(44, 1.0f, 0, 0, 10, 0); });
+    ASSERT_EQ(p.size(), 1u);
+    ASSERT_EQ(p[0].kind, fb_prim::line);
+    expect_at(p[0].v[0], 0.5f, 0.5f);
+    expect_at(p[0].v[1], 10.5f, 0.5f);
+    EXPECT_FALSE(enabled(GL_BLEND));
+    EXPECT_FALSE(enabled(GL_TEXTURE_2D));
+    EXPECT_EQ(p[0].v[0].a, 1.0f);
+
+    p = capture([] { OGL_line(44, 0.5f, 0, 0, 10, 0); });
+    EXPECT_TRUE(enabled(GL_BLEND));
+    EXPECT_EQ(p[0].v[0].a, 0.5f);
+}
+
+TEST_F(Draw2D, OutlineIsShiftedFillIsNot)
+{
+    std::vector<fb_prim> p = capture([] { OGL_framerect(0, 1, 10, 20, 30, 40); });
+    ASSERT_EQ(p.size(), 4u);
+    const float outline[5][2] = {{10.5f, 20.5f}, {10.5f, 60.5f}, {40.5f, 60.5f}, {40.5f, 20.5f},
+                                 {10.5f, 20.5f}};
+    for (int k = 0; k < 4; ++k) {
+        expect_at(p[k].v[0], outline[k][0], outline[k][1]);
+        expect_at(p[k].v[1], outline[k + 1][0], outline[k + 1][1]);
+    }
+    EXPECT_FALSE(enabled(GL_BLEND));
+
+    std::vector<fb_quad> q = quads([] { OGL_fillrect(0, 1, 10, 20, 30, 40); });
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].x0, 10);
+    EXPECT_EQ(q[0].y0, 20);
+    EXPECT_EQ(q[0].x1, 40);
+    EXPECT_EQ(q[0].y1, 60);
+    expect_at(q[0].first, 10, 20);
+    EXPECT_TRUE(enabled(GL_BLEND));
+}
+
+// On a sub-screen the screen's origin is added: window pixels 312..321 x 269..278.
+TEST_F(Draw2D, FillOnSubScreenCoversItsPixels)
+{
+    plain_view();
+    mnw.scr_ox = 312;
+    mnw.scr_oy = 269;
+    colr.assign(50, 1, 0, 0);
+    OGL_fillrect(50, 1, 0, 0, 10, 10);
+    EXPECT_EQ(rgb(312, 269), 0xff0000u);
+    EXPECT_EQ(rgb(321, 278), 0xff0000u);
+    EXPECT_EQ(rgb(311, 269), 0u);
+    EXPECT_EQ(rgb(322, 269), 0u);
+    EXPECT_EQ(rgb(312, 279), 0u);
+}
+
+TEST_F(Draw2D, GrayRectIsHalfBlack)
+{
+    std::vector<fb_quad> q = quads([] { OGL_grayrect(5, 6, 25, 16, 0.5f); });
+    ASSERT_EQ(q.size(), 1u);
+    expect_at(q[0].first, 5, 6);
+    EXPECT_EQ(q[0].x1, 25);
+    EXPECT_EQ(q[0].y1, 16);
+    EXPECT_EQ(q[0].first.r, 0.0f);
+    EXPECT_EQ(q[0].first.a, 0.5f);
+    EXPECT_TRUE(enabled(GL_BLEND));
+}
+
+TEST_F(Draw2D, CircleOutlineStartsAtTheTopAndRunsClockwise)
+{
+    MACIBM_init_tables();
+    std::vector<fb_prim> p = capture([] { OGL_framecircle(0, 100, 50, 20); });
+    ASSERT_EQ(p.size(), 72u);
+    expect_at(p[0].v[0], 100.5f, 70.5f);
+    expect_at(p[18].v[0], 120.5f, 50.5f); // 90 degrees: the right
+    expect_at(p[71].v[1], 100.5f, 70.5f);
+}
+
+TEST_F(Draw2D, FilledCircleIsHorizontalLines)
+{
+    std::vector<fb_prim> p = capture([] { OGL_fillcircle(0, 0, 0, 2); });
+    ASSERT_EQ(p.size(), 5u);
+    const float half[5] = {0, 1.7320508f, 2, 1.7320508f, 0};
+    for (int k = 0; k < 5; ++k) {
+        expect_at(p[k].v[0], 0.5f - half[k], 0.5f + (float)(k - 2));
+        expect_at(p[k].v[1], 0.5f + half[k], 0.5f + (float)(k - 2));
+    }
+}
+
+TEST_F(Draw2D, ArcIsOneDegreeSegmentsClockwiseFromTheTop)
+{
+    std::vector<fb_prim> p = capture([] { OGL_arc(0, 0, 0, 10, 10, 0, 90); });
+    ASSERT_EQ(p.size(), 91u);
+    expect_at(p[0].v[0], 0.5f, 10.5f);
+    expect_at(p[0].v[1], 0.5f, 10.5f);
+    expect_at(p[90].v[1], 10.5f, 0.5f);
+    EXPECT_TRUE(capture([] { OGL_arc(0, 0, 0, 11, 10, 0, 90); }).empty());
+    EXPECT_TRUE(capture([] { OGL_arc(0, 0, 0, 10, 10, 91, 90); }).empty());
+    EXPECT_EQ(capture([] { OGL_arc(0, 0, 0, 10, 12, 0, 9); }).size(), 30u);
+}
+
+TEST_F(Draw2D, TexturedQuadKeepsCornerOrderAndCoordinates)
+{
+    std::vector<fb_prim> p = capture([] {
+        OGL_2dquad(0, 0, 1, 10, 20, 0.1f, 0.2f, 10, 40, 0.1f, 0.6f, 30, 40, 0.5f, 0.6f, 30, 20,
+                   0.5f, 0.2f, 1, 5);
+    });
+    ASSERT_FALSE(p.empty());
+    expect_at(p[0].v[0], 10, 20);
+    EXPECT_NEAR3(p[0].v[0].s, 0.1f);
+    EXPECT_NEAR3(p[0].v[0].t, 0.2f);
+    EXPECT_TRUE(enabled(GL_TEXTURE_2D));
+
+    // Units 0 draws untextured.
+    capture([] { OGL_2dquad(0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 4); });
+    EXPECT_FALSE(enabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(enabled(GL_BLEND));
+
+    std::vector<fb_quad> q = quads([] { OGL_2dquad_d(0, 0, 1, 10, 20, 5, 6, 30, 40, 7, 8, 6); });
+    ASSERT_EQ(q.size(), 1u);
+    expect_at(q[0].first, 10, 20);
+    EXPECT_NEAR3(q[0].s0, 5 * 512);
+    EXPECT_NEAR3(q[0].t1, 14 * 512);
+    EXPECT_EQ(q[0].x1, 40);
+    EXPECT_EQ(q[0].y1, 60);
+    EXPECT_TRUE(enabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(enabled(GL_BLEND));
+}
+
+TEST_F(Draw2D, BackgroundColourFillsTheWindow)
+{
+    plain_view();
+    mnw.x_res = gl.width();
+    mnw.y_res = gl.height();
+    mnw.scr_ox = 40;
+    mnw.scr_oy = 30;
+    colr.assign(33, 0, 0, 1);
+    OGL_plot_back_col();
+    EXPECT_EQ(rgb(0, 0), 0x0000ffu);
+    EXPECT_EQ(rgb(gl.width() - 1, gl.height() - 1), 0x0000ffu);
+}
+
+// The start screen's picture stands on the window's bottom, centred across;
+// a window larger than the layout is filled first on the start screen only.
+TEST_F(Draw2D, BackgroundPicturePlacement)
+{
+    const struct {
+        int scr_id;
+        float lay_x0, lay_y0;
+        size_t quads;
+    } cases[] = {{-1, 128, 256, 2}, {-1, 0, 0, 1}, {0, 128, 256, 1}};
+    for (const auto& c : cases) {
+        mnw.scr_id = c.scr_id;
+        mnw.lay_x0 = c.lay_x0;
+        mnw.lay_y0 = c.lay_y0;
+        mnw.x_res = 1280;
+        mnw.y_res = 1024;
+        mnw.scr_ox = mnw.scr_oy = 0;
+        std::vector<fb_quad> q = quads(OGL_plot_back_tex);
+        ASSERT_EQ(q.size(), c.quads);
+        const fb_quad& pic = q.back();
+        EXPECT_NEAR3(pic.x0, c.lay_x0);
+        EXPECT_NEAR3(pic.x1, c.lay_x0 + 1024);
+        EXPECT_NEAR3(pic.y0, 0);
+        EXPECT_NEAR3(pic.y1, 1024);
+        EXPECT_NEAR3(pic.t1, 512);
+        EXPECT_TRUE(enabled(GL_ALPHA_TEST));
+    }
+}
+
+TEST_F(Draw2D, SpectrumColour)
+{
+    const struct {
+        float v;
+        int night;
+        float r, g, b;
+    } cases[] = {
+        {0.5f, 0, 1, 1, 0},  {1.5f, 0, 0.8f, 0, 0.8f}, {-1, 0, 0, 0, 0},     {1, 0, 0.8f, 0, 0.8f},
+        {0.25f, 0, 1, 0.16f, 0.04f}, {0.5f, 1, 0, 1, 0}, {0, 1, 0, 0.01f, 0},
+    };
+    ren.global_alpha = 0.5f;
+    for (const auto& c : cases) {
+        ren.night_vision = c.night;
+        OGL_spectrum_rgb(c.v);
+        float got[4];
+        current_colour(got);
+        EXPECT_NEAR(got[0], c.r, 1e-4) << c.v;
+        EXPECT_NEAR(got[1], c.g, 1e-4) << c.v;
+        EXPECT_NEAR(got[2], c.b, 1e-4) << c.v;
+        EXPECT_EQ(got[3], 0.5f);
+    }
+}
+
+} // namespace

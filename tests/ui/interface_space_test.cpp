@@ -1,0 +1,213 @@
+#include "ui/interface_space.h"
+
+#include "foundation/globals.h"
+#include "gfx/camera.h"
+#include "platform/window_state.h"
+#include "test_support.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct InterfaceSpace : ::testing::Test {
+    TestGLContext gl;
+    mnw_struct saved = mnw;
+    ren_struct saved_ren = ren;
+    InterfaceSpace() { mnw = mnw_struct(); }
+    ~InterfaceSpace() override
+    {
+        mnw = saved;
+        ren = saved_ren;
+    }
+    static void viewport(GLint v[4]) { glGetIntegerv(GL_VIEWPORT, v); }
+};
+
+void expect_matrix(GLenum which, const double* want)
+{
+    GLdouble m[16];
+    glGetDoublev(which, m);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], want[i], 1e-6) << "element " << i;
+}
+
+} // namespace
+
+TEST_F(InterfaceSpace, LayoutFromTheWindowSize)
+{
+    ASSERT_TRUE(gl.ok());
+    const struct {
+        int w, h;
+        float lay_x0, lay_y0, lay_xc, design_scale;
+    } cases[] = {
+        {1024, 768, 0, 0, 512, 1},
+        {1280, 1024, 128, 256, 640, 1.25f},
+        {800, 600, -112, -168, 400, 1},
+        {2048, 1536, 512, 768, 1024, 2},
+    };
+    for (const auto& c : cases) {
+        mnw.x_res = c.w;
+        mnw.y_res = c.h;
+        OGL_pix_specs(0);
+        EXPECT_EQ(mnw.vp_x, 0);
+        EXPECT_EQ(mnw.vp_y, 0);
+        EXPECT_EQ(mnw.vp_dx, c.w);
+        EXPECT_EQ(mnw.vp_dy, c.h);
+        EXPECT_FLOAT_EQ(mnw.lay_x0, c.lay_x0) << c.w;
+        EXPECT_FLOAT_EQ(mnw.lay_y0, c.lay_y0) << c.w;
+        EXPECT_FLOAT_EQ(mnw.lay_xc, c.lay_xc) << c.w;
+        EXPECT_FLOAT_EQ(mnw.lay_yc, 384);
+        EXPECT_FLOAT_EQ(mnw.design_scale, c.design_scale) << c.w;
+        EXPECT_FLOAT_EQ(mnw.ui_scale, 1);
+
+        // The 2-D view: one unit a pixel, origin at the bottom left.
+        GLint v[4];
+        viewport(v);
+        EXPECT_EQ(v[0], 0);
+        EXPECT_EQ(v[1], 0);
+        EXPECT_EQ(v[2], c.w);
+        EXPECT_EQ(v[3], c.h);
+        const double ortho[16] = {2.0 / c.w, 0, 0, 0, 0, 2.0 / c.h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+        expect_matrix(GL_PROJECTION_MATRIX, ortho);
+        expect_matrix(GL_PROJECTION_MATRIX, xcam.proj_matrix);
+        const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        expect_matrix(GL_MODELVIEW_MATRIX, identity);
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+        EXPECT_EQ(xcam.fetch_modelview, 0);
+        EXPECT_EQ(xcam.ortho, 1);
+    }
+}
+
+TEST_F(InterfaceSpace, NoViewWhileTheScreenIsNegative)
+{
+    ASSERT_TRUE(gl.ok());
+    glViewport(1, 2, 3, 4);
+    mnw.scr_id = -1;
+    mnw.x_res = 1024;
+    mnw.y_res = 768;
+    OGL_pix_specs(0);
+    EXPECT_FLOAT_EQ(mnw.vp_dx, 1024);
+    GLint v[4];
+    viewport(v);
+    EXPECT_EQ(v[2], 3);
+}
+
+TEST_F(InterfaceSpace, PerspectiveViewInASubRectangle)
+{
+    ASSERT_TRUE(gl.ok());
+    mnw.x_res = 1024;
+    mnw.y_res = 768;
+    OGL_pix_specs(0);
+    xcam.fetch_modelview = 1;
+    OGL_viewport(3, -0.5f, 100, -0.5f, 100, 0.5f, 500, 0.5f, 400, 1, 100, 1.0f);
+    GLint v[4];
+    viewport(v);
+    EXPECT_EQ(v[0], 100);
+    EXPECT_EQ(v[1], 100);
+    EXPECT_EQ(v[2], 400);
+    EXPECT_EQ(v[3], 300);
+    // glFrustum(-0.5, 0.5, -0.375, 0.375, 1, 100): the vertical extents
+    // shrink by the rectangle's aspect 300 / 400.
+    const double n = 1, f = 100;
+    const double frustum[16] = {2 * n / 1.0, 0, 0, 0, 0, 2 * n / 0.75, 0, 0,
+                                0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    expect_matrix(GL_PROJECTION_MATRIX, frustum);
+    EXPECT_EQ(xcam.ortho, 0);
+    EXPECT_EQ(xcam.fetch_modelview, 0);
+
+    // Back to the 2-D view.
+    OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    viewport(v);
+    EXPECT_EQ(v[2], 1024);
+    EXPECT_EQ(xcam.ortho, 1);
+}
+
+TEST_F(InterfaceSpace, ScissorsAreInInterfaceUnits)
+{
+    ASSERT_TRUE(gl.ok());
+    mnw.ui_scale = 1;
+    mnw.scr_ox = 312;
+    mnw.scr_oy = 269;
+    OGL_scissors(10, 20, 100, 50);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 322);
+    EXPECT_EQ(box[1], 289);
+    EXPECT_EQ(box[2], 100);
+    EXPECT_EQ(box[3], 50);
+
+    // Fractions truncate toward zero, in pixels.
+    mnw.scr_ox = 0.5f;
+    mnw.scr_oy = 0;
+    OGL_scissors(0.25f, 1.9f, 10.5f, 3.2f);
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_EQ(box[1], 1);
+    EXPECT_EQ(box[2], 10); // 11.25 - 0.75
+    EXPECT_EQ(box[3], 3);
+
+    OGL_scissors_end();
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(InterfaceSpace, PolygonOffsetBlendingAndSpecular)
+{
+    ASSERT_TRUE(gl.ok());
+    GLfloat factor = 0, units = 0;
+    OGL_poly_offset(2);
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+    glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    EXPECT_FLOAT_EQ(factor, -20);
+    EXPECT_FLOAT_EQ(units, -1);
+    OGL_poly_offset(0);
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+
+    GLint src = 0, dst = 0;
+    OGL_glow_colors();
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(src, GL_SRC_ALPHA);
+    EXPECT_EQ(dst, GL_ONE);
+    OGL_nrml_colors();
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+
+    OGL_setspec(0.25f);
+    GLfloat light[4], material[4], shininess = 0;
+    glGetLightfv(GL_LIGHT0, GL_SPECULAR, light);
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, material);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(light[i], 0.25f);
+        EXPECT_FLOAT_EQ(material[i], 0.25f);
+    }
+    EXPECT_FLOAT_EQ(light[3], 1);
+    EXPECT_FLOAT_EQ(material[3], 1);
+    EXPECT_FLOAT_EQ(shininess, 128);
+}
+
+TEST_F(InterfaceSpace, EndOfFrameColour)
+{
+    ASSERT_TRUE(gl.ok());
+    const struct {
+        int night;
+        float alpha;
+        GLfloat rgba[4];
+    } cases[] = {
+        {0, 1.0f, {1, 1, 1, 1}},
+        {1, 1.0f, {0, 1, 0, 1}},
+        {0, 0.5f, {1, 1, 1, 0.5f}},
+    };
+    for (const auto& c : cases) {
+        glColor4f(0.2f, 0.3f, 0.4f, 0.1f);
+        ren.night_vision = c.night;
+        ren.global_alpha = c.alpha;
+        OGL_sbuf();
+        GLfloat now[4];
+        glGetFloatv(GL_CURRENT_COLOR, now);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(now[i], c.rgba[i]) << c.night << " " << i;
+    }
+}

@@ -1,0 +1,178 @@
+#include "ui_fixture.h"
+
+#include "gfx/gl_state.h"
+#include "ui/text.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+void UiGL::SetUp()
+{
+    ASSERT_TRUE(gl.ok());
+    saved_mnw_ = mnw;
+    saved_ren_ = ren;
+    saved_oglp_ = oglp;
+    saved_colr_ = new colr_class(colr);
+    mnw.scr_id = 0;
+    mnw.scr_ox = mnw.scr_oy = 0;
+    mnw.scr_dx = 1024;
+    mnw.scr_dy = 768;
+    mnw.click = 0;
+    ren.tex_units = 4;
+    OGL_forget_state();
+    glViewport(0, 0, kView, kView);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-kOff, kView - kOff, -kOff, kView - kOff, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void UiGL::plain_view()
+{
+    glViewport(0, 0, gl.width(), gl.height());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, gl.width(), 0, gl.height(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void UiGL::TearDown()
+{
+    mnw = saved_mnw_;
+    ren = saved_ren_;
+    oglp = saved_oglp_;
+    if (saved_colr_) colr = *saved_colr_;
+    delete saved_colr_;
+    OGL_forget_state();
+}
+
+std::vector<fb_prim> UiGL::capture(const std::function<void()>& f)
+{
+    std::vector<GLfloat> buf(1 << 20);
+    glFeedbackBuffer((GLsizei)buf.size(), GL_3D_COLOR_TEXTURE, buf.data());
+    glRenderMode(GL_FEEDBACK);
+    f();
+    GLint n = glRenderMode(GL_RENDER);
+    EXPECT_GE(n, 0) << "feedback buffer overflow";
+
+    std::vector<fb_prim> out;
+    auto vertex = [&](GLint& i) {
+        // x, y, z, r, g, b, a, s, t, r, q
+        fb_vertex v = {buf[i] - kOff, buf[i + 1] - kOff, buf[i + 3], buf[i + 4],
+                       buf[i + 5],    buf[i + 6],        buf[i + 7], buf[i + 8]};
+        i += 11;
+        return v;
+    };
+    for (GLint i = 0; i < n;) {
+        GLint token = (GLint)buf[i++];
+        if (token == GL_POINT_TOKEN) {
+            out.push_back({fb_prim::point, {vertex(i)}});
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            fb_vertex a = vertex(i);
+            out.push_back({fb_prim::line, {a, vertex(i)}});
+        } else if (token == GL_POLYGON_TOKEN) {
+            int count = (int)buf[i++];
+            fb_prim p{fb_prim::polygon, {}};
+            for (int k = 0; k < count; ++k) p.v.push_back(vertex(i));
+            out.push_back(p);
+        } else if (token == GL_PASS_THROUGH_TOKEN) {
+            ++i;
+        } else {
+            ADD_FAILURE() << "unexpected feedback token " << token;
+            break;
+        }
+    }
+    return out;
+}
+
+static fb_quad quad_of(const std::vector<fb_vertex>& vs)
+{
+    fb_quad q;
+    q.first = vs[0];
+    q.x0 = q.y0 = 1e30f;
+    q.x1 = q.y1 = -1e30f;
+    for (const fb_vertex& v : vs) {
+        q.x0 = std::min(q.x0, v.x), q.y0 = std::min(q.y0, v.y);
+        q.x1 = std::max(q.x1, v.x), q.y1 = std::max(q.y1, v.y);
+    }
+    for (const fb_vertex& v : vs) {
+        if (v.x == q.x0 && v.y == q.y0) q.s0 = v.s * 512, q.t0 = v.t * 512;
+        if (v.x == q.x1 && v.y == q.y1) q.s1 = v.s * 512, q.t1 = v.t * 512;
+    }
+    return q;
+}
+
+std::vector<fb_quad> UiGL::quads(const std::function<void()>& f)
+{
+    // A quad comes back as one polygon of four vertices or as two triangles.
+    std::vector<fb_quad> out;
+    std::vector<fb_vertex> pending;
+    for (const fb_prim& p : capture(f)) {
+        if (p.kind != fb_prim::polygon) continue;
+        if (p.v.size() == 4) {
+            out.push_back(quad_of(p.v));
+            continue;
+        }
+        pending.insert(pending.end(), p.v.begin(), p.v.end());
+        if (pending.size() == 6) {
+            out.push_back(quad_of(pending));
+            pending.clear();
+        }
+    }
+    EXPECT_TRUE(pending.empty());
+    return out;
+}
+
+std::vector<fb_glyph> UiGL::glyphs(const std::function<void()>& f, float x0)
+{
+    // Each cell's byte: the first byte drawn from it (the blank is the space).
+    std::map<std::pair<int, int>, char> byte_of;
+    for (int b = 255; b >= 1; --b) {
+        int c, r;
+        OGL_glyph_cell((unsigned char)b, &c, &r);
+        byte_of[{c, r}] = (char)b;
+    }
+    byte_of[{0, 0}] = ' ';
+
+    std::vector<fb_glyph> out;
+    for (const fb_quad& q : quads(f)) {
+        int c = (int)lroundf((q.s0 - x0) / OGL_glyph_cw), r = (int)lroundf(q.t0 / OGL_glyph_ch);
+        EXPECT_NEAR3(q.s1 - q.s0, OGL_glyph_cw);
+        EXPECT_NEAR3(q.t1 - q.t0, OGL_glyph_ch);
+        out.push_back({byte_of.count({c, r}) ? byte_of[{c, r}] : '?', q.x0, q.y0});
+    }
+    return out;
+}
+
+std::vector<UiGL::text_line> UiGL::lines(const std::function<void()>& f)
+{
+    std::vector<text_line> out;
+    for (const fb_glyph& g : glyphs(f)) {
+        auto it = std::find_if(out.begin(), out.end(), [&](const text_line& l) { return l.y == g.y; });
+        if (it == out.end()) {
+            out.push_back({std::string(1, g.c), g.x, g.y});
+        } else {
+            it->text += g.c;
+            it->x = std::min(it->x, g.x);
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const text_line& a, const text_line& b) { return a.y > b.y; });
+    return out;
+}
+
+bool UiGL::enabled(unsigned cap)
+{
+    return glIsEnabled(cap) == GL_TRUE;
+}
+
+void UiGL::current_colour(float* c)
+{
+    glGetFloatv(GL_CURRENT_COLOR, c);
+}
