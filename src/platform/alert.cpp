@@ -4,6 +4,7 @@
 #include "foundation/failure.h"
 #include "foundation/globals.h"
 #include "foundation/thread.h"
+#include "platform/startup.h"
 
 #include <SDL.h>
 
@@ -78,8 +79,8 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
         write_log_entry(line1, line2, line3, line4, locator);
 
     if (kind == ALERT_fatal || nested) {
-        // The finish-up without saving, MACIBM_finishup(0), joins here: it
-        // restores the display, disposes of the windows and closes the log.
+        // Nothing saved; the display restored, the windows gone, the log closed.
+        MACIBM_finishup(0);
         app_done = 1;
         exit(1);
     }

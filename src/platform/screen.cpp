@@ -2,12 +2,17 @@
 
 #include "foundation/cmdline.h"
 #include "foundation/globals.h"
+#include "gfx/extensions.h"
+#include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
 #include "platform/alert.h"
 #include "platform/sdl_window.h"
 #include "platform/window_state.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+
+#include <cstdio>
 
 int g_mon_x_res_now = 0;
 int g_mon_y_res_now = 0;
@@ -107,11 +112,9 @@ int MACIBM_make_context(int index)
     const int w = mnw.x_res, h = mnw.y_res;
     const int windowed = MACIBM_windowed(w, h, g_mon_x_res_now, g_mon_y_res_now);
 
-    if (index == 1) {
-        // The state cache switch OGL_setstate(1, 0, 3, 4, 9, 11) joins here:
-        // fog, texturing, lighting, blending, alpha and depth test and depth
-        // writes off before the second context is made.
-    }
+    // Before a second context is made: fog, texturing, lighting, blending,
+    // alpha and depth test and depth writes off.
+    if (index == 1) OGL_setstate(1, 0, 3, 4, 9, 11);
 
     // A movable window shows its content 40 pixels down, below the desktop's
     // own bar; the box covers the display's top left.
@@ -149,9 +152,14 @@ int MACIBM_make_context(int index)
     log_format();
     if (!PLAT_make_current(win, ctx)) return 0;
 
-    // Opening the GL library for entry-point look-ups joins here
-    // (glExt.init_entry_points()); a non-zero result raises the fatal alert
-    // "Could not open OpenGL framework" with "Error=%f" of the code.
+    // The GL library, opened for entry-point look-ups.
+    const int err = glExt.init_entry_points();
+    if (err != 0) {
+        char text[64];
+        snprintf(text, sizeof text, "Error=%f", (double)err);
+        stl_global = text;
+        MACIBM_alert(0, "Could not open OpenGL framework", "", stl_global, "", ALERT_fatal);
+    }
 
     // The display-list workaround for one old system's drivers has no
     // counterpart: the system version is not read here.
@@ -164,10 +172,8 @@ int MACIBM_make_context(int index)
     }
 
     set_default_gl_state();
-    if (index == 1) {
-        // The texture manager forgets its cached bindings here
-        // (tman.reset_bind()) once it exists: the new context has none.
-    }
+    // The new context has no texture bound.
+    if (index == 1) tman.reset_bind();
     return 1;
 }
 

@@ -60,17 +60,22 @@ TEST(Main, RunWritesBothLogsInTheInstallFolder)
     TempDir dir;
     dir.write("Log.txt", "old log");
     dir.write("Data.txt", "old data");
+    // Without "--force_run" the software renderer of the tests is refused:
+    // start-up ends with the graphics alert, which frame-rate test mode only
+    // logs, and exits with status 1.
     const RunResult r = run_copy(dir, "--no_vbos --fps_test=123");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     const std::string log = TempDir::read(dir.path() + "Log.txt");
     const std::string first = "log.txt for Aviorne 8.50 Veldmark  build 85017 compiled on ";
     EXPECT_EQ(log.rfind(first, 0), 0u) << log;
-    const std::string tail = "\nQ-System folder=" + real_folder(dir) +
-                             " case sensitive=1\n"
-                             "     '--no_vbos'\n"
-                             "     '--fps_test'='123'\n";
-    ASSERT_GE(log.size(), tail.size()) << log;
-    EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
+    const std::string options = "\nQ-System folder=" + real_folder(dir) +
+                                " case sensitive=1\n"
+                                "     '--no_vbos'\n"
+                                "     '--fps_test'='123'\n";
+    const size_t at = log.find(options);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("\nI could not set up the graphics for Aviorne!", at), std::string::npos)
+        << log;
     EXPECT_EQ(TempDir::read(dir.path() + "Data.txt"), "");
 }

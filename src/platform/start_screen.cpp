@@ -1,0 +1,63 @@
+#include "platform/start_screen.h"
+
+#include "foundation/globals.h"
+#include "platform/window_state.h"
+#include "ui/interface_space.h"
+
+#include <cmath>
+
+int plot_init_lights = 0;
+
+// Title text index and frame of the modal sub-screens.
+struct screen_frame {
+    int screen;
+    int title; // language text index; its text is in slot title + 1
+    float dx, dy;
+};
+static const screen_frame sub_screens[] = {
+    {screen_about, 612, 500, 300},       {screen_alert, 600, 400, 230},
+    {screen_save_question, 601, 300, 166}, {screen_bar, 601, 700, 146},
+    {screen_open_panel, 613, 341, 484},  {screen_save_panel, 613, 341, 484},
+};
+
+void MACIBM_startwind(int screen)
+{
+    plot_init_lights = 1;
+    OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    stl_input.clear();
+
+    mnw.scr_modal = 0;
+    mnw.scr_dx = (float)mnw.x_res;
+    mnw.scr_dy = (float)mnw.y_res;
+    for (const screen_frame& f : sub_screens) {
+        if (f.screen != screen) continue;
+        stls[0] = stls[f.title + 1];
+        mnw.scr_modal = 1;
+        mnw.scr_dx = f.dx;
+        mnw.scr_dy = f.dy;
+    }
+    mnw.scr_id = screen;
+    mnw.menu_open = -1;
+    mnw.field_active = -1;
+
+    // Centre the frame, rounding halves away from zero. A frame taller than
+    // the window keeps its bottom edge on the window's bottom; one wider
+    // than the window stays centred.
+    const float s = mnw.ui_scale;
+    mnw.scr_ox = std::round((mnw.x_res - s * mnw.scr_dx) / 2) / s;
+    mnw.scr_oy = std::round((mnw.y_res - s * mnw.scr_dy) / 2) / s;
+    if (mnw.scr_oy < 0) mnw.scr_oy = 0;
+
+    mnw.wheel = 0;
+    mnw.held = 0;
+    mnw.click = 0;
+
+    // The in-window menus join here: when the menu table holds the widget
+    // pop-up (slot 1519), its rectangle becomes (-1, -1, -1, -1), which
+    // closes any list pop-up.
+
+    if (screen == screen_start) {
+        // The background picture joins here: OGL_make_back_tex() makes
+        // "Resources:bitmaps:intro.png" the start screen's background.
+    }
+}

@@ -1,0 +1,156 @@
+#include "platform/startup.h"
+
+#include "foundation/cmdline.h"
+#include "foundation/globals.h"
+#include "foundation/thread.h"
+#include "gfx/extensions.h"
+#include "gfx/texture_manager.h"
+#include "platform/alert.h"
+#include "platform/install.h"
+#include "platform/prefs.h"
+#include "platform/screen.h"
+#include "platform/sdl_window.h"
+#include "platform/start_screen.h"
+#include "platform/window_state.h"
+#include "ui/interface_space.h"
+
+#include <algorithm>
+
+const MACIBM_swatch interface_swatches[interface_swatch_count] = {
+    {0x21, 319, 155}, {0x22, 319, 147}, {0x23, 319, 139}, {0x24, 319, 131}, {0x25, 319, 123},
+    {0x27, 319, 115}, {0x28, 319, 107}, {0x29, 319, 99},  {0x2a, 319, 91},  {0x2c, 319, 83},
+    {0x2d, 319, 75},  {0x2e, 319, 67},  {0x2b, 395, 115},
+};
+
+void MACIBM_interface_colors(const unsigned char* rgba, MACIBM_color out[interface_color_count])
+{
+    float c22[3] = {0, 0, 0}, c25[3] = {0, 0, 0};
+    for (int i = 0; i < interface_swatch_count; ++i) {
+        const MACIBM_swatch& s = interface_swatches[i];
+        const unsigned char* p = rgba + ((size_t)s.y * 512 + (size_t)s.x) * 4;
+        out[i] = {s.index, p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+        float* keep = s.index == 0x22 ? c22 : s.index == 0x25 ? c25 : nullptr;
+        if (keep) {
+            keep[0] = out[i].r;
+            keep[1] = out[i].g;
+            keep[2] = out[i].b;
+        }
+    }
+    out[interface_swatch_count] = {0x26, (c22[0] + c25[0]) / 2, (c22[1] + c25[1]) / 2,
+                                   (c22[2] + c25[2]) / 2};
+}
+
+void MACIBM_init(int argc, char const* const* argv)
+{
+    PLAT_init();
+    PLAT_flush_events();
+    PLAT_arrow_cursor();
+    MACIBM_init_install();
+    MACIBM_init_window(argc, argv);
+}
+
+void MACIBM_init_window(int argc, char const* const* argv)
+{
+    cmdline.init_unix(argc, argv);
+    THREAD_init();
+
+    mnw.lang = -1;
+    mnw.x_res_req = 1024;
+    mnw.y_res_req = 768;
+    mnw.col_res_req = 32;
+    mnw.tex_res = 5;
+    pref.IO_set(pref_op_display, 0);
+
+    MACIBM_setres(1);
+    if (!MACIBM_make_context(0))
+        MACIBM_alert(0,
+                     "I could not set up the graphics for Aviorne! I hope your monitor is at "
+                     "1024x768 or higher! It must be!",
+                     "You do not meet the system requirements or you do not have OpenGL drivers "
+                     "or you entered a bad resolution in Aviorne!",
+                     "You need at least 256 meg of RAM, 16 meg of VRAM, and OpenGl drivers for "
+                     "your 3-D accelerator card!",
+                     "If you reset the resolution, you can try launching Aviorne again, since I "
+                     "am resetting Aviorne to default resolution now.",
+                     ALERT_fatal);
+
+    OGL_pix_specs(0);
+    glExt.init_extensions();
+
+    tman.load_texture(tex_fail_quiet, tex_slot_placeholder, 0x201, tex_load_now,
+                      "Resources:bitmaps:blank.png");
+    if (!tman.load_texture(tex_fail_quiet, 375, 0x382, tex_load_now,
+                           "Resources:bitmaps:interface.png"))
+        MACIBM_alert(0, "I cannot open the graphics interface file!",
+                     "It seems that you have moved Aviorne out of the Q-System folder!",
+                     "NO! NO! Create a shortcut if you want, but do not move the Aviorne "
+                     "application itself out of the Q-System folder that it came in!",
+                     "", ALERT_fatal);
+
+    // The loader has left the interface picture decoded in scratch_array.
+    MACIBM_color colors[interface_color_count];
+    MACIBM_interface_colors(scratch_array, colors);
+    // The palette joins here: colr.assign(index, r, g, b) for each entry of
+    // colors, in order.
+    (void)colors;
+
+    // The in-window menus join here: MACIBM_clear_menus(1) prepares the
+    // menu table.
+
+    MACIBM_startwind(screen_start);
+    mnw.lang = 0;
+    ogl_inited = 1;
+
+    // The language text and the menus join here: MACIBM_setupforlang().
+
+    MACIBM_show_init("Will init plugins.", nullptr);
+    MACIBM_show_init("Starting application.", nullptr);
+}
+
+float MACIBM_show_init_fraction(float* fraction)
+{
+    static int counter_now = 0;
+    const float f = fraction ? *fraction : (float)counter_now++ / 100;
+    return std::min(1.0f, std::max(0.02f, f));
+}
+
+void MACIBM_show_init(std::string const& message, float* fraction)
+{
+    if (!plot_init_lights) return;
+    const float f = MACIBM_show_init_fraction(fraction);
+
+    // The drawing of the progress screen joins here with the 2-D toolkit,
+    // with x0 = lay_x0, ox = scr_ox and oy = scr_oy:
+    //  - the background: OGL_plot_back_tex() on the start screen (scr_id
+    //    -1), else OGL_plot_back_col();
+    //  - BTN_frame2 of style 15 at (x0 + 10 - ox, 31 - oy), 320 x 200, no
+    //    title;
+    //  - "Aviorne 8.50" by OGL_string in colour 0x30 at (x0 + 22 - ox,
+    //    210 - oy), wrap width 300, charset 100;
+    //  - the bar from L = x0 + 8 to R = x0 + 1016, filled to
+    //    F = L + f * (R - L): BTN_frame1 style 4 centred at
+    //    ((L + R) / 2 - ox, 15 - oy), R - L wide, then style 5 centred at
+    //    ((L + F) / 2 - ox, 15 - oy), F - L wide, both colour 0;
+    //  - the message by OGL_string in colour 0x3C at (x0 + 22 - ox,
+    //    60 - oy), wrap width 300, charset 100.
+    (void)message;
+    (void)f;
+
+    OGL_sbuf();
+}
+
+void MACIBM_finishup(int save)
+{
+    if (save) {
+        if (!cmdline.has_option("--fps_test")) pref.IO_set(pref_op_settings, 1);
+        THREAD_shutdown();
+    }
+    MACIBM_setres(0);
+    if (mnw.sec_win_up) MACIBM_nuke_context(1);
+    MACIBM_nuke_context(0);
+    xer.close();
+    PLAT_menu_bar(1);
+    PLAT_flush_events();
+}
+
+void IBM_turnoff() {}

@@ -1,0 +1,54 @@
+// Start-up and finish-up: from the program's first instruction to a window
+// showing the start screen, and down again at the end.
+#pragma once
+
+#include <string>
+
+// Runs once, first thing in main, on the main thread: the install folder and
+// the log, the command line, the worker threads, the display preferences,
+// the window and its OpenGL context, the interface layout, the extensions,
+// the interface textures and colours, the start screen, the menus and texts.
+void MACIBM_init(int argc, char const* const* argv);
+
+// The part of MACIBM_init after the install folder and the log are ready
+// (app_path set, the logs open): from reading the command line on.
+void MACIBM_init_window(int argc, char const* const* argv);
+
+// Draws and presents one frame of the start screen with the message and a
+// progress bar filled to *fraction (limited to 0.02 .. 1), or, when fraction
+// is null, to the number of such calls so far / 100. Draws nothing before
+// the start screen has been opened.
+void MACIBM_show_init(std::string const& message, float* fraction);
+
+// The bar's fill for a call of MACIBM_show_init, advancing the count of calls
+// without a fraction.
+float MACIBM_show_init_fraction(float* fraction);
+
+// Ends the program's use of the window system: save non-zero (a normal quit)
+// writes the editor settings (not with "--fps_test") and stops the worker
+// threads; then the display is restored, the windows disposed of and the
+// log closed.
+void MACIBM_finishup(int save);
+
+// Does nothing.
+void IBM_turnoff();
+
+// [SECTION] Interface colours
+
+// Where start-up samples the interface picture: palette index and pixel
+// (x, y) of the 512 x 512 picture, y counted from the bottom row.
+struct MACIBM_swatch {
+    int index, x, y;
+};
+constexpr int interface_swatch_count = 13;
+extern const MACIBM_swatch interface_swatches[interface_swatch_count];
+
+// The colours of the interface picture, decoded as rows of 512 RGBA pixels
+// from the bottom row up: each swatch's pixel divided by 255, then index
+// 0x26 as the mean of 0x22 and 0x25. Entries in that order.
+struct MACIBM_color {
+    int index;
+    float r, g, b;
+};
+constexpr int interface_color_count = interface_swatch_count + 1;
+void MACIBM_interface_colors(const unsigned char* rgba, MACIBM_color out[interface_color_count]);
