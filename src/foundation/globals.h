@@ -103,7 +103,7 @@ struct ren_struct {
     const char* gl_renderer = nullptr;   // GL_RENDERER
     const char* gl_version = nullptr;    // GL_VERSION
     const char* gl_extensions = nullptr; // GL_EXTENSIONS
-    int night_vision = 0;                // drawing colours become monochrome green
+    int night_vision = 0;                // 2-D colours drawn as monochrome green
     float global_alpha = 1.0f;           // multiplies the alpha of every 2-D colour
     float lit_level_1 = 0.0f;            // lighting levels of colr_class::set_lit_col
     float lit_level_2 = 0.0f;

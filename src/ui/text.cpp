@@ -58,7 +58,8 @@ struct glyph_tables {
                 row[b] = (unsigned char)r;
             }
         for (const width_group& g : kWidths)
-            for (const char* p = g.bytes; *p; ++p) width[(unsigned char)*p] = (unsigned char)g.width;
+            for (const char* p = g.bytes; *p; ++p)
+                width[(unsigned char)*p] = (unsigned char)g.width;
     }
 };
 const glyph_tables kGlyphs;

@@ -155,7 +155,8 @@ std::vector<UiGL::text_line> UiGL::lines(const std::function<void()>& f)
 {
     std::vector<text_line> out;
     for (const fb_glyph& g : glyphs(f)) {
-        auto it = std::find_if(out.begin(), out.end(), [&](const text_line& l) { return l.y == g.y; });
+        auto same_y = [&](const text_line& l) { return l.y == g.y; };
+        auto it = std::find_if(out.begin(), out.end(), same_y);
         if (it == out.end()) {
             out.push_back({std::string(1, g.c), g.x, g.y});
         } else {
@@ -163,7 +164,8 @@ std::vector<UiGL::text_line> UiGL::lines(const std::function<void()>& f)
             it->x = std::min(it->x, g.x);
         }
     }
-    std::sort(out.begin(), out.end(), [](const text_line& a, const text_line& b) { return a.y > b.y; });
+    std::sort(out.begin(), out.end(),
+              [](const text_line& a, const text_line& b) { return a.y > b.y; });
     return out;
 }
 
@@ -175,4 +177,12 @@ bool UiGL::enabled(unsigned cap)
 void UiGL::current_colour(float* c)
 {
     glGetFloatv(GL_CURRENT_COLOR, c);
+}
+
+void expect_first_corner(const fb_quad& q)
+{
+    EXPECT_EQ(q.first.x, q.x0);
+    EXPECT_EQ(q.first.y, q.y0);
+    EXPECT_NEAR3(q.first.s * 512, q.s0);
+    EXPECT_NEAR3(q.first.t * 512, q.t0);
 }

@@ -83,5 +83,9 @@ private:
     colr_class* saved_colr_ = nullptr;
 };
 
+// The quad's first vertex is its lower-left corner with the texture's
+// lower-left coordinate.
+void expect_first_corner(const fb_quad& q);
+
 // Compares floats of drawn geometry to a thousandth.
 #define EXPECT_NEAR3(a, b) EXPECT_NEAR((a), (b), 1e-3)

@@ -1,0 +1,28 @@
+// Settings of the sanitizers for every program of a sanitized build (the
+// editor, the tools and the test programs).
+
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
+// Leaks inside the system's graphics, window and bus libraries, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libGLX_mesa.so\n"
+           "leak:libGLX.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libEGL.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libLLVM\n"
+           "leak:libSDL2\n"
+           "leak:libdbus\n"
+           "leak:libX11.so\n"
+           "leak:libxcb\n";
+}

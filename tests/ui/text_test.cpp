@@ -1,0 +1,238 @@
+#include "ui/text.h"
+
+#include "foundation/globals.h"
+#include "ui_fixture.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Text = UiGL;
+
+TEST_F(Text, HiCellsAdvancesAndTextureRectangles)
+{
+    std::vector<fb_quad> q = quads([] { OGL_string(46, 10, 20, "Hi", OGL_nowrap, 100); });
+    ASSERT_EQ(q.size(), 2u);
+    // H: column 4, row 1; i: column 7, row 1; both cells from y 18 to 29.
+    const float x[2] = {10, 17}, s[2] = {32, 56};
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(q[k].x0, x[k]);
+        EXPECT_EQ(q[k].x1, x[k] + 8);
+        EXPECT_EQ(q[k].y0, 18);
+        EXPECT_EQ(q[k].y1, 29);
+        EXPECT_NEAR3(q[k].s0, s[k]);
+        EXPECT_NEAR3(q[k].s1, s[k] + 8);
+        EXPECT_NEAR3(q[k].t0, 11);
+        EXPECT_NEAR3(q[k].t1, 22);
+        expect_first_corner(q[k]);
+    }
+    EXPECT_EQ(OGL_strwidth("Hi"), 10);
+    // The text state: one texture unit, blending, no depth test.
+    EXPECT_TRUE(enabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(enabled(GL_BLEND));
+    EXPECT_FALSE(enabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(enabled(GL_DEPTH_TEST));
+}
+
+// Pen positions of each glyph (lower-left corners) for a table of texts.
+TEST_F(Text, PenPositions)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        float x, wrap;
+        int charset;
+        std::vector<std::pair<float, float>> at; // (x, y) of each glyph, y relative to the base
+    } cases[] = {
+        {"charset 101", "AB", 0, OGL_nowrap, 101, {{0, 0}, {6, 0}}},
+        {"charset 102", "AB", 0, OGL_nowrap, 102, {{0, 0}, {10, 0}}},
+        {"rounded up", "A", 10.5f, OGL_nowrap, 100, {{11, 0}}},
+        {"rounded away from zero", "A", -10.5f, OGL_nowrap, 100, {{-11, 0}}},
+        {"line feed dropped", "a\nb", 0, OGL_nowrap, 100, {{0, 0}, {6, 0}}},
+        {"line feed breaks", "a\nb", 0, 100, 100, {{0, 0}, {0, -10}}},
+        {"return and tab draw nothing", "a\r\tb", 0, 100, 100, {{0, 0}, {6, 0}}},
+        {"next word estimated at 6 a byte", "one two", 0, 39, 100,
+         {{0, 0}, {6, 0}, {12, 0}, {18, 0}, {0, -10}, {4, -10}, {12, -10}}},
+        {"next word fits", "one two", 0, 40, 100,
+         {{0, 0}, {6, 0}, {12, 0}, {18, 0}, {22, 0}, {26, 0}, {34, 0}}},
+        {"break after slash and colon", "ab/cd:ef", 0, 15, 100,
+         {{0, 0}, {6, 0}, {12, 0}, {0, -10}, {5, -10}, {11, -10}, {0, -20}, {6, -20}}},
+        {"double quote and tilde advance 0", "\"~A", 0, OGL_nowrap, 100, {{0, 0}, {0, 0}, {0, 0}}},
+        {"empty", "", 0, OGL_nowrap, 100, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<fb_quad> q = quads([&] { OGL_string(0, c.x, 20, c.text, c.wrap, c.charset); });
+        ASSERT_EQ(q.size(), c.at.size());
+        for (size_t k = 0; k < q.size(); ++k) {
+            EXPECT_EQ(q[k].x0, c.at[k].first) << k;
+            EXPECT_EQ(q[k].y0, 18 + c.at[k].second) << k;
+        }
+    }
+}
+
+TEST_F(Text, BytesWithoutACellDrawTheBlank)
+{
+    std::vector<fb_glyph> g =
+        glyphs([] { OGL_string(0, 0, 0, std::string("\"{}~\x7f\x01\xFE", 7), OGL_nowrap, 100); });
+    ASSERT_EQ(g.size(), 7u);
+    for (const fb_glyph& x : g) {
+        EXPECT_EQ(x.c, ' ');
+        EXPECT_EQ(x.x, 0);
+    }
+}
+
+// Every byte of the cell table draws from its own cell, in the monospaced
+// grid as well.
+TEST_F(Text, EveryCellOfTheTable)
+{
+    const std::string rows[5] = {" 0123456789AaBbCcDdEe", "FfGgHhIiJjKkLlMmNnOoP",
+                                 "pQqRrSsTtUuVvWwXxYyZz", "!@#$%^&*()-_+=[]|\\':;",
+                                 "<.>,?/`\xFB\xC1\xE1\xC9\xE9\xCD\xED\xD3\xF3\xDA\xFA\xD1\xF1\xBF"};
+    for (int r = 0; r < 5; ++r) {
+        std::vector<fb_quad> q = quads([&] { OGL_string(0, 0, 0, rows[r], OGL_nowrap, 101); });
+        ASSERT_EQ(q.size(), 21u);
+        for (int c = 0; c < 21; ++c) {
+            EXPECT_NEAR3(q[c].s0, 168 + 8 * c) << rows[r][c];
+            EXPECT_NEAR3(q[c].t0, 11 * r) << rows[r][c];
+            EXPECT_EQ(q[c].x0, 6 * c);
+        }
+    }
+}
+
+TEST_F(Text, ProportionalWidths)
+{
+    const struct {
+        std::string text;
+        float width;
+    } cases[] = {
+        {",.", 4},
+        {"!':;`Iil\xFB", 27},
+        {" ()*[]|frt", 40},
+        {"$/?EFJLScjks", 60},
+        {"+-=^_\\09BKPRZabdeghnopquvxyz\xBF\xFA", 6 * 30},
+        {"<>ACDGHNTUVXY", 91},
+        {"#%&OQmw", 56},
+        {"@MW", 27},
+        {"\"{}~\t\n", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OGL_strwidth(c.text), c.width) << c.text;
+}
+
+TEST_F(Text, EmptyTextStillSetsStateAndColour)
+{
+    glDisable(GL_TEXTURE_2D);
+    colr.assign(50, 0.25f, 0.5f, 0.75f);
+    EXPECT_TRUE(quads([] { OGL_string(50, 0, 0, "", OGL_nowrap, 100); }).empty());
+    EXPECT_TRUE(enabled(GL_TEXTURE_2D));
+    float c[4];
+    current_colour(c);
+    EXPECT_EQ(c[0], 0.25f);
+    EXPECT_EQ(c[2], 0.75f);
+}
+
+TEST_F(Text, TwoByteGlyphsAndGlyphScale)
+{
+    std::vector<fb_quad> q =
+        quads([] { OGL_string(0, 0, 0, std::string("\x01\x0a\x01\x0b", 4), OGL_nowrap, 103); });
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_NEAR3(q[0].s0, 9 * 13); // code 127 + 10 - 128 = 9: column 9, row 0
+    EXPECT_NEAR3(q[0].s1, 10 * 13);
+    EXPECT_EQ(q[0].y1 - q[0].y0, 13);
+    EXPECT_EQ(q[1].x0, 15);
+
+    oglp = 2;
+    q = quads([] { OGL_string(0, 0, 0, "AB", OGL_nowrap, 102); });
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_EQ(q[0].x1 - q[0].x0, 16);
+    EXPECT_EQ(q[0].y1 - q[0].y0, 22);
+    EXPECT_NEAR3(q[0].s1 - q[0].s0, 8);
+    EXPECT_EQ(q[1].x0, 10);
+}
+
+// The cells of OGL_number: which glyph at which x (relative to the pen X),
+// and its y relative to the base.
+TEST_F(Text, NumberCells)
+{
+    struct cell {
+        char c;
+        float x, y;
+    };
+    const struct {
+        float value;
+        int digits, decimals, charset;
+        std::vector<cell> cells;
+    } cases[] = {
+        {5, 3, 0, 102, {{'0', 0, 0}, {'0', 10, 0}, {'5', 20, 0}}},
+        // 01,234.5: '.' between cells 5 and 6, ',' between 2 and 3 (m = 5).
+        {1234.5f, 6, 1, 102,
+         {{'.', 45, 0}, {',', 15, 0}, {'0', 0, 0}, {'1', 10, 0}, {'2', 20, 0}, {'3', 30, 0},
+          {'4', 40, 0}, {'5', 50, 0}}},
+        {-3, 2, 0, 101, {{'-', -5, 0}, {'0', 0, 0}, {'3', 6, 0}}},
+        {-0.04f, 2, 1, 101, {{'-', -5, 0}, {'.', 3, 0}, {'0', 0, 0}, {'0', 6, 0}}},
+        {-0.0004f, 3, 2, 101, {{'.', 3, 0}, {'0', 0, 0}, {'0', 6, 0}, {'0', 12, 0}}},
+        {0.996f, 2, 1, 101, {{'.', 3, 0}, {'1', 0, 0}, {'0', 6, 0}}}, // rounded half up
+        {1234567, 9, 0, 101,
+         {{',', 33, 0}, {',', 15, 0}, {'0', 0, 0}, {'0', 6, 0}, {'1', 12, 0}, {'2', 18, 0},
+          {'3', 24, 0}, {'4', 30, 0}, {'5', 36, 0}, {'6', 42, 0}, {'7', 48, 0}}},
+        // Too long: 1.23 x 10^4.
+        {12345, 3, 0, 101,
+         {{'.', 5, -1}, {'1', 0, 0}, {'2', 6, 0}, {'3', 12, 0}, {'x', 18, 0}, {'4', 24, 0}}},
+        {-99999, 4, 0, 102,
+         {{'-', -9, 0}, {'.', 7, -1}, {'1', 0, 0}, {'0', 10, 0}, {'0', 20, 0}, {'x', 30, 0},
+          {'5', 40, 0}}},
+        // An exponent above 9 shows as 0.
+        {1e12f, 3, 0, 101,
+         {{'.', 5, -1}, {'1', 0, 0}, {'0', 6, 0}, {'0', 12, 0}, {'x', 18, 0}, {'0', 24, 0}}},
+        // Infinity does not fit any field and cannot be scaled down: it ends
+        // at once with zeros.
+        {std::numeric_limits<float>::infinity(), 3, 0, 101,
+         {{'.', 5, -1}, {'0', 0, 0}, {'0', 6, 0}, {'0', 12, 0}, {'x', 18, 0}, {'2', 24, 0}}},
+        {7, 0, 0, 101,
+         {{'.', 5, -1}, {'0', 0, 0}, {'0', 6, 0}, {'7', 12, 0}, {'x', 18, 0}, {'2', 24, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " in " << c.digits << "." << c.decimals);
+        std::vector<fb_glyph> g =
+            glyphs([&] { OGL_number(44, 100.4f, 50, c.value, c.digits, c.decimals, c.charset); },
+                   OGL_mono_x0);
+        ASSERT_EQ(g.size(), c.cells.size());
+        for (size_t k = 0; k < g.size(); ++k) {
+            EXPECT_EQ(g[k].c, c.cells[k].c) << k;
+            EXPECT_EQ(g[k].x, 100 + c.cells[k].x) << k;
+            EXPECT_EQ(g[k].y, 48 + c.cells[k].y) << k;
+        }
+    }
+}
+
+void strtex_bad()
+{
+    float a, b, c, d;
+    OGL_strtex(99, 0, &a, &b, &c, &d);
+}
+
+// The charsets are checked before any GL call.
+TEST(TextDeathTest, BadCharsetsAreFatal)
+{
+    EXPECT_EXIT(strtex_bad(), testing::ExitedWithCode(1), "String proc with bad charset!");
+    EXPECT_EXIT(OGL_number(0, 0, 0, 1, 3, 0, 100), testing::ExitedWithCode(1),
+                "Numbers must be mono-spaced! This is because we increment by a constant");
+}
+
+TEST_F(Text, GrayStringIsCentredOverItsBox)
+{
+    std::vector<fb_quad> q = quads([] { OGL_gray_string(0, 100, 50, "Hi"); });
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0].x0, 93); // 100 - 5 - 2
+    EXPECT_EQ(q[0].x1, 107);
+    EXPECT_EQ(q[0].y0, 48);
+    EXPECT_EQ(q[0].y1, 58);
+    EXPECT_EQ(q[0].first.a, 0.5f);
+    EXPECT_EQ(q[1].x0, 95);
+}
+
+} // namespace
