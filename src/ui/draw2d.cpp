@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
 #include "platform/install.h"
 #include "platform/window_state.h"
 #include "ui/palette.h"
@@ -23,12 +24,6 @@ void state_2d(int units, int alpha_mode)
 int line_alpha_mode(float alpha)
 {
     return alpha < 0.99f ? 5 : 4;
-}
-
-void bind_on_unit_0(int slot)
-{
-    // The texture manager's tman.bind_ref(slot, 0, 0) joins here.
-    (void)slot;
 }
 
 } // namespace
@@ -122,7 +117,7 @@ void OGL_2dquad(int tex, int colour, float alpha, float x1, float y1, float s1, 
                 float x4, float y4, float s4, float t4, int units, int alpha_mode)
 {
     state_2d(units, alpha_mode);
-    if (tex > 0) bind_on_unit_0(tex);
+    if (tex > 0) tman.bind_ref(tex, 0, 0);
     colr.set_gl_col(colour, alpha);
     float ox = mnw.scr_ox, oy = mnw.scr_oy;
     glBegin(GL_QUADS);
@@ -158,7 +153,7 @@ void OGL_plot_back_tex()
 
     state_2d(1, ren.global_alpha > 0.99f ? 6 : 5);
     colr.set_gl_col(0, 1.0f);
-    bind_on_unit_0(OGL_slot_back);
+    tman.bind_ref(OGL_slot_back, 0, 0);
     // Window units: the picture is 1024 pixels square whatever the window.
     float x0 = mnw.lay_x0;
     glBegin(GL_QUADS);
@@ -175,11 +170,12 @@ void OGL_plot_back_tex()
 
 void OGL_make_back_tex()
 {
-    // On the start screen the picture is read into the scratch image first:
-    // tman.load_bitmap(4, 0, 2, "Resources:bitmaps:intro.png") joins here.
+    if (mnw.scr_id == -1) tman.load_bitmap(tex_fail_fatal, 0, 2, "Resources:bitmaps:intro.png");
     OGL_setstate(1, 1, 3, 5, 9, 11);
-    // The texture manager joins here: scratch_dx = scratch_dy = 1024, then
-    // tman.load_texture(4, OGL_slot_back, 0x202, 100, "scratch_array-t_tex_back").
+    // The picture is taken from the scratch image as it lies there.
+    scratch_dx = scratch_dy = 1024;
+    tman.load_texture(tex_fail_fatal, OGL_slot_back, 0x202, tex_load_now,
+                      "scratch_array-t_tex_back");
 }
 
 // [SECTION] Others

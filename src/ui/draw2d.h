@@ -13,9 +13,9 @@
 // Nothing is retained between calls. Main thread, GL context current.
 #pragma once
 
-// Fixed texture slots drawn here.
-constexpr int OGL_slot_interface = 375; // the interface atlas, 512 x 512
-constexpr int OGL_slot_back = 401;      // the start screen's background picture, 1024 x 1024
+// The start screen's background picture, 1024 x 1024. (The interface atlas
+// is ATL_SLOT of ui/atlas_cells.h.)
+constexpr int OGL_slot_back = 401;
 
 // [SECTION] 2-D primitives (interface units, palette colours)
 

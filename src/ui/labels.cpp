@@ -1,9 +1,12 @@
 #include "ui/labels.h"
 
 #include "foundation/globals.h"
+#include "gfx/extensions.h"
 #include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
 #include "platform/alert.h"
 #include "platform/window_state.h"
+#include "ui/atlas_cells.h"
 #include "ui/draw2d.h"
 #include "ui/palette.h"
 #include "ui/text.h"
@@ -19,53 +22,6 @@ float io_dy = 220;
 float io_cx = 160;
 
 namespace {
-
-// [SECTION] Atlas cells (atlas pixels, t up from the bottom row)
-
-struct atlas_cell {
-    float s0, s1, t0, t1;
-};
-const atlas_cell kCloseBox = {120, 138, 178, 196};
-const atlas_cell kCloseBoxPressed = {120, 138, 197, 215};
-const atlas_cell kTabSelected = {204, 302, 486, 512};
-const atlas_cell kTab = {204, 302, 459, 485};
-const atlas_cell kArrowBelow = {83, 97, 178, 196};
-const atlas_cell kArrowAbove = {83, 97, 197, 215};
-
-// The vertical bar: s range, and t of its caps and repeated middle.
-const float kVbarS0 = 102, kVbarS1 = 122;
-const float kVbarT0 = 248, kVbarMid0 = 258, kVbarMid1 = 278, kVbarT1 = 288;
-
-// A horizontal bar's strip: left cap [0, K), middle [K, M), right cap [M, A).
-struct bar_style {
-    int style;
-    float s0, t0, A, K, M, H, X;
-};
-const bar_style kBars[] = {
-    {0, 1, 487, 100, 10, 90, 26, 0},   {1, 102, 487, 100, 20, 80, 26, 0},
-    {2, 304, 486, 52, 10, 42, 26, 0},  {3, 304, 459, 52, 10, 42, 26, 0},
-    {4, 112, 161, 28, 10, 18, 16, 0},  {5, 83, 161, 28, 10, 18, 16, 0},
-    {7, 240, 242, 65, 10, 55, 24, 0},  {8, 289, 219, 16, 7, 9, 16, 0},
-    {9, 262, 133, 51, 10, 41, 26, 4},  {10, 357, 488, 68, 26, 42, 24, 4},
-};
-
-// A panel's square element of E pixels at (s0, t0), how far the panel
-// reaches around the rectangle, and its title.
-struct panel_style {
-    int style;
-    float s0, t0, E, left, bottom, extra_w, extra_h;
-    int title_colour;
-    float title_drop;
-};
-const panel_style kPanels[] = {
-    {11, 1, 358, 100, 9, 14, 18, 18, 39, 13},   {12, 102, 358, 100, 9, 14, 18, 18, 42, 16},
-    {13, 203, 358, 100, 9, 14, 18, 18, 42, 16}, {14, 304, 358, 100, 9, 14, 18, 18, 42, 16},
-    {15, 405, 358, 100, 9, 14, 18, 18, 46, 16}, {16, 1, 289, 68, 2, 2, 4, 4, 42, 16},
-    {17, 70, 315, 42, 8, 13, 16, 15, 42, 16},   {18, 113, 315, 42, 8, 13, 16, 15, 42, 16},
-    {19, 440, 12, 44, 6, 9, 12, 13, 42, 16},    {20, 774, 78, 41, 1, 1, 2, 2, 42, 16},
-};
-const int kPanelStyleSecond = 20;  // the one style cut from slot 376
-const int kSlotSecondInterface = 376;
 
 // [SECTION] Tiling
 
@@ -124,17 +80,26 @@ void emit_grid(float x, float y, const std::vector<span>& across, const std::vec
 void atlas_state(int slot, int colour)
 {
     OGL_setstate(1, 1, 3, 5, 9, 11);
-    // The texture manager's tman.bind_ref(slot, 0, 0) joins here.
-    (void)slot;
+    tman.bind_ref(slot, 0, 0);
     colr.set_gl_col(colour, 1.0f);
 }
 
 // An atlas cell drawn over the screen rectangle [x0, x1] x [y0, y1].
-void draw_cell(const atlas_cell& c, float x0, float y0, float x1, float y1)
+void draw_cell(const atlas_rect_t& c, float x0, float y0, float x1, float y1)
 {
-    const float a = 512.0f;
-    OGL_2dquad(OGL_slot_interface, 0, 1.0f, x0, y0, c.s0 / a, c.t0 / a, x0, y1, c.s0 / a,
-               c.t1 / a, x1, y1, c.s1 / a, c.t1 / a, x1, y0, c.s1 / a, c.t0 / a, 1, 5);
+    const float a = ATL_SIZE;
+    float s0 = (float)c.s0 / a, s1 = (float)c.s1 / a, t0 = (float)c.t0 / a, t1 = (float)c.t1 / a;
+    OGL_2dquad(ATL_SLOT, 0, 1.0f, x0, y0, s0, t0, x0, y1, s0, t1, x1, y1, s1, t1, x1, y0, s1, t0,
+               1, 5);
+}
+
+// Bars that reach one pixel past the atlas top sample its top row there, as
+// if the atlas were clamped to its edge. The atlas is sampled inside its
+// bounds everywhere else, so the clamp stays on it.
+void clamp_atlas_top()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T,
+                    glExt.tex_clamp_avail ? GL_CLAMP_TO_EDGE : GL_CLAMP);
 }
 
 bool mouse_in(float x0, float y0, float x1, float y1)
@@ -215,9 +180,9 @@ void BTN_util_draw_label(float x, float y, int alignment, const std::string& tex
 
 void BTN_util_element(float x, float y, float s, float t, float hw, float hh, int colour)
 {
-    const float a = 512.0f;
+    const float a = ATL_SIZE;
     float s0 = (s - hw) / a, s1 = (s + hw) / a, t0 = (t - hh) / a, t1 = (t + hh) / a;
-    OGL_2dquad(OGL_slot_interface, colour, 1.0f, x - hw, y - hh, s0, t0, x - hw, y + hh, s0, t1,
+    OGL_2dquad(ATL_SLOT, colour, 1.0f, x - hw, y - hh, s0, t0, x - hw, y + hh, s0, t1,
                x + hw, y + hh, s1, t1, x + hw, y - hh, s1, t0, 1, 5);
 }
 
@@ -227,68 +192,66 @@ void BTN_frame0(int style, float x, float y, float height)
     if (x != floorf(x)) fatal("BTN_frame0 non-int x_center!");
     if (y != floorf(y)) fatal("BTN_frame0 non-int y_center!");
 
+    const atlas_vbar_t& v = ATL_VBAR;
     float D = 2 * nearest(height / 2) + 8;
     // A cut middle tile shows 2/3 of an atlas pixel per unit.
     std::vector<span> up =
-        tile_axis(D, kVbarMid0 - kVbarT0, kVbarMid1 - kVbarMid0, kVbarT0, kVbarMid1, kVbarT1,
-                  2.0f / 3.0f);
-    std::vector<span> across = {{0, kVbarS1 - kVbarS0, kVbarS0, kVbarS1}};
+        tile_axis(D, (float)(v.t_middle - v.t_bottom), (float)(v.t_top - v.t_middle),
+                  (float)v.t_bottom, (float)v.t_top, (float)v.t_end, 2.0f / 3.0f);
+    std::vector<span> across = {{0, (float)(v.s1 - v.s0), (float)v.s0, (float)v.s1}};
 
-    atlas_state(OGL_slot_interface, 0);
+    atlas_state(ATL_SLOT, 0);
     glBegin(GL_QUADS);
-    emit_grid(x - 10 + mnw.scr_ox, y - D / 2 + mnw.scr_oy, across, up, 512.0f);
+    emit_grid(x - 10 + mnw.scr_ox, y - D / 2 + mnw.scr_oy, across, up, ATL_SIZE);
     glEnd();
 }
 
 void BTN_frame1(int style, float x, float y, float width, int colour)
 {
-    const bar_style* b = nullptr;
-    for (const bar_style& s : kBars)
-        if (s.style == style) b = &s;
+    const atlas_bar_t* b = ATL_bar(style);
     if (!b) {
         fatal("Bad BTN_frame1 call!");
         return;
     }
+    float K = (float)b->k, M = (float)b->m, H = (float)b->h, s0 = (float)b->s0;
 
     float c = 2 * nearest(x / 2);
-    float W = 2 * nearest(width / 2) + b->X;
+    float W = 2 * nearest(width / 2) + (float)b->extra;
     if (style == 0 || style == 1) y -= 3;
     // A cut middle tile shows (M - K) / M atlas pixels per unit.
-    std::vector<span> across = tile_axis(W, b->K, b->M - b->K, b->s0, b->s0 + b->M,
-                                         b->s0 + b->A, (b->M - b->K) / b->M);
-    // Styles 0 and 1 reach one pixel past the atlas top; the atlas clamps
-    // to its edge there.
-    std::vector<span> up = {{0, b->H, b->t0, b->t0 + b->H}};
+    std::vector<span> across = tile_axis(W, K, M - K, s0, s0 + M, s0 + (float)b->a, (M - K) / M);
+    std::vector<span> up = {{0, H, (float)b->t0, (float)b->t0 + H}};
 
-    atlas_state(OGL_slot_interface, colour);
+    atlas_state(ATL_SLOT, colour);
+    if (b->flags & ATL_PAST_TOP) clamp_atlas_top();
     glBegin(GL_QUADS);
-    emit_grid(c - W / 2 + mnw.scr_ox, y - b->H / 2 + mnw.scr_oy, across, up, 512.0f);
+    emit_grid(c - W / 2 + mnw.scr_ox, y - H / 2 + mnw.scr_oy, across, up, ATL_SIZE);
     glEnd();
 }
 
 void BTN_frame2(int style, float x, float y, float width, float height, std::string title)
 {
-    float title_x = style == kPanelStyleSecond ? x + 10 : x + (width - OGL_strwidth(title)) / 2;
+    // Style 20, the one cut from the second interface texture, starts its
+    // title at the left.
+    float title_x = style == 20 ? x + 10 : x + (width - OGL_strwidth(title)) / 2;
 
-    const panel_style* p = nullptr;
-    for (const panel_style& s : kPanels)
-        if (s.style == style) p = &s;
+    const atlas_panel_t* p = ATL_panel(style);
     if (!p) {
         fatal("Bad BTN_frame2 call!", title);
         return;
     }
-    float title_y = y + height - p->title_drop;
+    float title_y = y + height - (float)p->title_drop;
 
-    float P = 0.4f * p->E, S = p->E - 2 * P;
-    float pw = width + p->extra_w, ph = height + p->extra_h;
-    std::vector<span> across = tile_axis(pw, P, S, p->s0, p->s0 + p->E - P, p->s0 + p->E, 1.0f);
-    std::vector<span> up = tile_axis(ph, P, S, p->t0, p->t0 + p->E - P, p->t0 + p->E, 1.0f);
+    float E = (float)p->e, s0 = (float)p->s0, t0 = (float)p->t0;
+    float P = 0.4f * E, S = E - 2 * P;
+    float pw = width + (float)p->extra_w, ph = height + (float)p->extra_h;
+    std::vector<span> across = tile_axis(pw, P, S, s0, s0 + E - P, s0 + E, 1.0f);
+    std::vector<span> up = tile_axis(ph, P, S, t0, t0 + E - P, t0 + E, 1.0f);
 
-    bool second = style == kPanelStyleSecond;
-    atlas_state(second ? kSlotSecondInterface : OGL_slot_interface, 0);
+    atlas_state(p->slot, 0);
     glBegin(GL_QUADS);
-    emit_grid(x - p->left + mnw.scr_ox, y - p->bottom + mnw.scr_oy, across, up,
-              second ? 1024.0f : 512.0f);
+    emit_grid(x - (float)p->inset_x + mnw.scr_ox, y - (float)p->inset_y + mnw.scr_oy, across, up,
+              (float)p->texels);
     glEnd();
 
     OGL_string(p->title_colour, title_x, title_y, title, OGL_nowrap, 100);
@@ -302,8 +265,8 @@ void BTN_util_draw_boxed_button(float x, float y, float width, float offset, int
     BTN_frame1(9, x, y, width, 0);
     for (int k = 0; k < count; ++k) {
         float cx = x + offset + 5 + 10 * (float)k - 5 * (float)count;
-        draw_cell(kArrowBelow, cx - 7, y - 13 - 9, cx + 7, y - 13 + 9);
-        draw_cell(kArrowAbove, cx - 7, y + 15 - 9, cx + 7, y + 15 + 9);
+        draw_cell(ATL_DIGIT_ARROW_DOWN, cx - 7, y - 13 - 9, cx + 7, y - 13 + 9);
+        draw_cell(ATL_DIGIT_ARROW_UP, cx - 7, y + 15 - 9, cx + 7, y + 15 + 9);
     }
 }
 
@@ -311,7 +274,7 @@ void BTN_util_draw_boxed_button(float x, float y, float width, float offset, int
 
 int BTN_zap_boxes(int pressed)
 {
-    const atlas_cell& cell = pressed ? kCloseBoxPressed : kCloseBox;
+    const atlas_rect_t& cell = pressed ? ATL_CLOSE_BOX_PRESSED : ATL_CLOSE_BOX;
     float cy = mnw.scr_dy - 10;
     draw_cell(cell, 7, cy - 9, 25, cy + 9);
     if (mnw.click && mouse_in(7, cy - 9, 25, cy + 9)) return 1;
@@ -329,7 +292,7 @@ int BTN_tab(int column, int row, int* selection, int value, std::string label)
         return 1;
     }
     bool selected = *selection == value;
-    draw_cell(selected ? kTabSelected : kTab, cx - 49, cy - 13, cx + 49, cy + 13);
+    draw_cell(selected ? ATL_TAB_SELECTED : ATL_TAB, cx - 49, cy - 13, cx + 49, cy + 13);
     OGL_string(selected ? 40 : 41, cx - 35, cy - 4, label, OGL_nowrap, 100);
     return 0;
 }

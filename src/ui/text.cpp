@@ -1,8 +1,10 @@
 #include "ui/text.h"
 
 #include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
 #include "platform/alert.h"
 #include "platform/window_state.h"
+#include "ui/atlas_cells.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
 #include "ui/palette.h"
@@ -14,55 +16,6 @@
 float oglp = 1.0f;
 
 namespace {
-
-// The glyph grid of charsets 100..102, row by row from the bottom of the
-// atlas, 21 bytes a row.
-const unsigned char kGlyphRows[OGL_glyph_rows][OGL_glyph_columns + 1] = {
-    " 0123456789AaBbCcDdEe",
-    "FfGgHhIiJjKkLlMmNnOoP",
-    "pQqRrSsTtUuVvWwXxYyZz",
-    "!@#$%^&*()-_+=[]|\\':;",
-    {'<', '.', '>', ',', '?', '/', '`', 0xFB, 0xC1, 0xE1, 0xC9, 0xE9, 0xCD, 0xED, 0xD3, 0xF3,
-     0xDA, 0xFA, 0xD1, 0xF1, 0xBF, 0},
-};
-
-// Proportional advances; every byte not listed is 0 wide.
-struct width_group {
-    int width;
-    const char* bytes;
-};
-const width_group kWidths[] = {
-    {2, ",."},
-    {3, "!':;`Iil\xFB"},
-    {4, " ()*[]|frt"},
-    {5, "$/?EFJLScjks"},
-    {6, "+-=^_\\0123456789BKPRZabdeghnopquvxyz"
-        "\xBF\xC1\xC9\xCD\xD1\xD3\xDA\xE1\xE9\xED\xF1\xF3\xFA"},
-    {7, "<>ACDGHNTUVXY"},
-    {8, "#%&OQmw"},
-    {9, "@MW"},
-};
-
-struct glyph_tables {
-    unsigned char column[256] = {};
-    unsigned char row[256] = {};
-    unsigned char width[256] = {};
-    glyph_tables()
-    {
-        for (int r = 0; r < OGL_glyph_rows; ++r)
-            for (int c = 0; c < OGL_glyph_columns; ++c) {
-                unsigned char b = kGlyphRows[r][c];
-                // The space's cell (0, 0) is the blank every other byte shares.
-                if (r == 0 && c == 0) continue;
-                column[b] = (unsigned char)c;
-                row[b] = (unsigned char)r;
-            }
-        for (const width_group& g : kWidths)
-            for (const char* p = g.bytes; *p; ++p)
-                width[(unsigned char)*p] = (unsigned char)g.width;
-    }
-};
-const glyph_tables kGlyphs;
 
 // Wrapping breaks a line only after one of these (NUL stands for the text's end).
 bool is_break(unsigned char c)
@@ -99,37 +52,26 @@ char digit_of(float v)
 
 } // namespace
 
-void OGL_glyph_cell(unsigned char b, int* column, int* row)
-{
-    *column = kGlyphs.column[b];
-    *row = kGlyphs.row[b];
-}
-
-int OGL_charwidth(unsigned char b)
-{
-    return kGlyphs.width[b];
-}
-
 float OGL_strwidth(const std::string& s)
 {
     float w = 0;
-    for (unsigned char b : s) w += (float)kGlyphs.width[b];
+    for (unsigned char b : s) w += (float)ATL_prop_advance(b);
     return w;
 }
 
 int OGL_strtex(int charset, int colour, float* x0, float* y0, float* cw, float* ch)
 {
-    int slot, advance;
-    float fx0, fy0 = 0, fcw = OGL_glyph_cw, fch = OGL_glyph_ch;
+    int slot = ATL_SLOT, advance;
+    float fx0, fy0 = ATL_FONT_Y0, fcw = ATL_FONT_CELL_W, fch = ATL_FONT_CELL_H;
     switch (charset) {
     case 100:
-        slot = OGL_slot_interface, advance = 0, fx0 = 0;
+        advance = 0, fx0 = ATL_FONT_PROP_X0;
         break;
     case 101:
-        slot = OGL_slot_interface, advance = 6, fx0 = OGL_mono_x0;
+        advance = 6, fx0 = ATL_FONT_MONO_X0;
         break;
     case 102:
-        slot = OGL_slot_interface, advance = 10, fx0 = OGL_mono_x0;
+        advance = 10, fx0 = ATL_FONT_MONO_X0;
         break;
     case 103:
         slot = OGL_slot_korean, advance = 15, fx0 = 0, fcw = fch = 13;
@@ -140,8 +82,7 @@ int OGL_strtex(int charset, int colour, float* x0, float* y0, float* cw, float* 
     }
     OGL_setstate(1, 1, 3, 5, 9, 11);
     colr.set_gl_col(colour, 1.0f);
-    // The texture manager's tman.bind_ref(slot, 0, 0) joins here.
-    (void)slot;
+    tman.bind_ref(slot, 0, 0);
     *x0 = fx0;
     *y0 = fy0;
     *cw = fcw;
@@ -156,11 +97,12 @@ void OGL_char(float x, float y, float x0, float y0, float cw, float ch, int code
         column = code % 40;
         row = code / 40;
     } else {
-        OGL_glyph_cell((unsigned char)code, &column, &row);
+        ATL_font_cell((unsigned char)code, &column, &row);
     }
     float ax = x0 + (float)column * cw, ay = y0 + (float)row * ch;
-    float s0 = ax / 512.0f, t0 = ay / 512.0f;
-    float s1 = s0 + cw / 512.0f, t1 = t0 + ch / 512.0f;
+    const float atlas = ATL_SIZE;
+    float s0 = ax / atlas, t0 = ay / atlas;
+    float s1 = s0 + cw / atlas, t1 = t0 + ch / atlas;
     float w = cw, h = ch;
     if (oglp > 1.0f) {
         w *= oglp;
@@ -190,7 +132,7 @@ void OGL_string(int colour, float x, float y, const std::string& s, float wrap, 
         if (b != 13 && b != 10 && b != 9) {
             int code = two_byte ? 127 * (signed char)b + (signed char)byte_at(s, i + 1) - 128 : b;
             OGL_char(pen, base, x0, y0, cw, ch, code, charset);
-            pen += adv ? (float)adv : (float)OGL_charwidth(b);
+            pen += adv ? (float)adv : (float)ATL_prop_advance(b);
         }
         size_t next = i + (two_byte ? 2 : 1);
         unsigned char c = two_byte ? byte_at(s, i + 1) : b;

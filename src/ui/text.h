@@ -5,10 +5,9 @@
 //   101  monospaced, 6 units per character, cells from atlas pixel (168, 0)
 //   102  the same glyphs, 10 units per character (number fields)
 //   103  two bytes per glyph, 15 units each, slot 379, 13 x 13 cells
-// Charsets 100..102 share one layout: 21 columns by 5 rows of 8 x 11 cells,
-// the cell of column c, row r at (x0 + 8c, y0 + 11r) atlas pixels (t counts
-// up from the atlas's bottom row); texture coordinate = atlas pixel / 512.
-// Bytes without a cell of their own draw the blank cell (0, 0) of the space.
+// Charsets 100..102 share one layout of 8 x 11 cells (ui/atlas_cells.h);
+// texture coordinate = atlas pixel / 512. Bytes without a cell of their own
+// draw the blank cell (0, 0) of the space.
 //
 // Every width in the interface is a sum of charset-100 advances. Main
 // thread, GL context current.
@@ -16,25 +15,13 @@
 
 #include <string>
 
-constexpr int OGL_slot_korean = 379;     // the two-byte font's texture, never loaded here
-constexpr int OGL_glyph_columns = 21;    // cells across one charset's grid
-constexpr int OGL_glyph_rows = 5;        // cells up
-constexpr float OGL_glyph_cw = 8.0f;     // cell width of charsets 100..102, atlas pixels
-constexpr float OGL_glyph_ch = 11.0f;    // cell height
-constexpr float OGL_mono_x0 = 168.0f;    // first cell of charsets 101 and 102, across
-constexpr float OGL_nowrap = 9999.0f;    // a wrap width of this or more wraps nothing
+constexpr int OGL_slot_korean = 379;  // the two-byte font's texture, never loaded here
+constexpr float OGL_nowrap = 9999.0f; // a wrap width of this or more wraps nothing
 
 // Glyph scale: above 1.0 glyph quads are drawn that much larger while the
 // advance stays the same.
 extern float oglp;
 
-// The cell of byte b in charsets 100..102 (column 0..20, row 0..4); (0, 0),
-// the blank, for bytes without one.
-void OGL_glyph_cell(unsigned char b, int* column, int* row);
-
-// Advance of byte b in the proportional charset 100, interface units (0 for
-// bytes without a glyph).
-int OGL_charwidth(unsigned char b);
 // Width of a text in charset 100: the sum of its bytes' advances.
 float OGL_strwidth(const std::string& s);
 

@@ -1,6 +1,7 @@
 #include "ui/draw2d.h"
 
 #include "foundation/globals.h"
+#include "gfx/texture_manager.h"
 #include "platform/install.h"
 #include "ui/palette.h"
 #include "ui_fixture.h"
@@ -159,10 +160,16 @@ TEST_F(Draw2D, BackgroundColourFillsTheWindow)
     EXPECT_EQ(rgb(gl.width() - 1, gl.height() - 1), 0x0000ffu);
 }
 
-// The start screen's picture stands on the window's bottom, centred across;
-// a window larger than the layout is filled first on the start screen only.
-TEST_F(Draw2D, BackgroundPicturePlacement)
+// The start screen's picture: made from "intro.png" on the start screen, then
+// standing on the window's bottom, centred across; a window larger than the
+// layout is filled first on the start screen only.
+TEST_F(Draw2D, BackgroundPicture)
 {
+    mnw.scr_id = -1;
+    OGL_make_back_tex();
+    ASSERT_EQ(tman.refs[OGL_slot_back].load_time, tex_load_now);
+    EXPECT_EQ(tman.refs[OGL_slot_back].tex_w, 1024);
+
     const struct {
         int scr_id;
         float lay_x0, lay_y0;
@@ -184,6 +191,9 @@ TEST_F(Draw2D, BackgroundPicturePlacement)
         EXPECT_NEAR3(pic.y1, 1024);
         EXPECT_NEAR3(pic.t1, 512);
         EXPECT_TRUE(enabled(GL_ALPHA_TEST));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(bound, OGL_slot_back);
     }
 }
 

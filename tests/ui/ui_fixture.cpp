@@ -1,6 +1,10 @@
 #include "ui_fixture.h"
 
+#include "gfx/extensions.h"
 #include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
+#include "ui/atlas_cells.h"
+#include "ui/interface_space.h"
 #include "ui/text.h"
 
 #include <GL/gl.h>
@@ -21,14 +25,29 @@ void UiGL::SetUp()
     mnw.scr_dx = 1024;
     mnw.scr_dy = 768;
     mnw.click = 0;
-    ren.tex_units = 4;
+    mnw.tex_res = 5;
+    mnw.col_res = 32;
+    glExt.init_extensions();
+    ASSERT_GE(ren.tex_units, 1);
     OGL_forget_state();
+    // The textures as start-up loads them, in this test's context.
+    tman = tman_class();
+    tex_hash.clear();
+    unsigned char no_key[4] = {0, 0, 0, 0};
+    tman.set_chroma_key(no_key);
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, tex_slot_placeholder, 0x201, tex_load_now,
+                                "Resources:bitmaps:blank.png"),
+              tex_slot_placeholder);
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, ATL_SLOT, 0x382, tex_load_now,
+                                "Resources:bitmaps:interface.png"),
+              ATL_SLOT);
     glViewport(0, 0, kView, kView);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-kOff, kView - kOff, -kOff, kView - kOff, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    OGL_nrml_colors(); // the normal alpha blending, as the program keeps it
 }
 
 void UiGL::plain_view()
@@ -45,6 +64,8 @@ void UiGL::plain_view()
 
 void UiGL::TearDown()
 {
+    tman = tman_class();
+    tex_hash.clear();
     mnw = saved_mnw_;
     ren = saved_ren_;
     oglp = saved_oglp_;
@@ -134,18 +155,15 @@ std::vector<fb_glyph> UiGL::glyphs(const std::function<void()>& f, float x0)
 {
     // Each cell's byte: the first byte drawn from it (the blank is the space).
     std::map<std::pair<int, int>, char> byte_of;
-    for (int b = 255; b >= 1; --b) {
-        int c, r;
-        OGL_glyph_cell((unsigned char)b, &c, &r);
-        byte_of[{c, r}] = (char)b;
-    }
-    byte_of[{0, 0}] = ' ';
+    for (int r = 0; r < ATL_FONT_ROWS; ++r)
+        for (int c = 0; c < ATL_FONT_COLUMNS; ++c) byte_of[{c, r}] = (char)atlas_font_grid[r][c];
 
     std::vector<fb_glyph> out;
     for (const fb_quad& q : quads(f)) {
-        int c = (int)lroundf((q.s0 - x0) / OGL_glyph_cw), r = (int)lroundf(q.t0 / OGL_glyph_ch);
-        EXPECT_NEAR3(q.s1 - q.s0, OGL_glyph_cw);
-        EXPECT_NEAR3(q.t1 - q.t0, OGL_glyph_ch);
+        int c = (int)lroundf((q.s0 - x0) / ATL_FONT_CELL_W);
+        int r = (int)lroundf(q.t0 / ATL_FONT_CELL_H);
+        EXPECT_NEAR3(q.s1 - q.s0, ATL_FONT_CELL_W);
+        EXPECT_NEAR3(q.t1 - q.t0, ATL_FONT_CELL_H);
         out.push_back({byte_of.count({c, r}) ? byte_of[{c, r}] : '?', q.x0, q.y0});
     }
     return out;

@@ -46,6 +46,9 @@ protected:
     static constexpr float kOff = 256;
     static constexpr int kView = 2048;
 
+    // A window of w x h pixels.
+    explicit UiGL(int w = 512, int h = 512) : gl(w, h) {}
+
     void SetUp() override;
     void TearDown() override;
 
@@ -54,7 +57,8 @@ protected:
     // The quads f emits (each split polygon pair put back together).
     std::vector<fb_quad> quads(const std::function<void()>& f);
     // The glyphs of charsets 100..102 that f draws, cells read from the
-    // texture coordinates (first cell at x0 atlas pixels across).
+    // texture coordinates (first cell at x0 atlas pixels across; 0 the
+    // proportional font, ATL_FONT_MONO_X0 the monospaced one).
     std::vector<fb_glyph> glyphs(const std::function<void()>& f, float x0 = 0);
     // The text lines of the glyphs, each line's bytes left to right, lines
     // from the top; with their first glyph's corner.
@@ -73,7 +77,9 @@ protected:
     static bool enabled(unsigned cap);
     static void current_colour(float* c);
 
-    TestGLContext gl{512, 512};
+    // The demo install folder, whose interface atlas is loaded into its slot.
+    ScopedInstallFolder install{std::string(VELDMARK_DEMO_DIR) + "/"};
+    TestGLContext gl;
 
 private:
     // Every global the drawing reads, put back after each test.
