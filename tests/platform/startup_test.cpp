@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -240,4 +241,26 @@ TEST_F(FullStartup, FinishUpOnTheFatalPathLeavesTheWorkers)
     EXPECT_EQ(mnw.win_main, nullptr);
     EXPECT_FALSE(xer.is_open());
     EXPECT_EQ(settings(), "");
+}
+
+// The start screen as the window shows it, read back from GL after start-up
+// has presented it and written as a PNG file into the test's folder (and to
+// the path in VELDMARK_SCREENSHOT, when that is set, for a person to look at).
+TEST_F(FullStartup, ScreenshotOfTheStartScreen)
+{
+    namespace fs = std::filesystem;
+    fs::copy(std::string(VELDMARK_DEMO_DIR) + "/Resources/bitmaps", dir.path() + "Resources/bitmaps",
+             fs::copy_options::overwrite_existing);
+    start({});
+    ASSERT_EQ(mnw.scr_id, -1);
+    std::vector<unsigned char> pixels((size_t)mnw.x_res * mnw.y_res * 3, 0);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, mnw.x_res, mnw.y_res, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    std::string png;
+    ASSERT_TRUE(IMG_write_png(pixels.data(), mnw.x_res, mnw.y_res, 3, &png));
+    const std::string shot = dir.write("start_screen.png", png);
+    EXPECT_EQ(png.compare(0, 4, "\x89PNG"), 0);
+    if (const char* keep = getenv("VELDMARK_SCREENSHOT"))
+        fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
 }

@@ -1,0 +1,81 @@
+// The veldmark executable run from a private copy of the demo install
+// folder: it opens its window, shows the start screen and closes on
+// request. On a display (Xvfb in CI) the window is a real X window.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Waits up to the limit for the log to hold the text, or for the child to end.
+bool wait_for_log(const std::string& log_path, const std::string& text, pid_t child)
+{
+    for (int i = 0; i < 600; ++i) {
+        if (TempDir::read(log_path).find(text) != std::string::npos) return true;
+        int status;
+        if (waitpid(child, &status, WNOHANG) == child) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(VeldmarkRun, OpensTheStartScreenAndQuitsOnRequest)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
+    const std::string exe = dir.path() + "veldmark";
+    ASSERT_TRUE(fs::exists(exe));
+    ASSERT_FALSE(fs::exists(dir.path() + "Resources/preferences/Set Veldmark.prf"));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A real X window where a display is there.
+        if (getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 1);
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, 0);
+        execl(exe.c_str(), exe.c_str(), "--force_run", (char*)nullptr);
+        _exit(127);
+    }
+
+    // The start-up has opened the window and read the GL once the extension
+    // report is in the log; from then on a quit request waits in the queue.
+    const std::string log_path = dir.path() + "Log.txt";
+    const bool started = wait_for_log(log_path, "OpenGL Situation", child);
+    if (started) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(child, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 300 && waitpid(child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "veldmark did not quit\n" << TempDir::read(log_path);
+    }
+    const std::string log = TempDir::read(log_path);
+    ASSERT_TRUE(started) << log;
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    for (const char* text : {"\n     '--force_run'\n", "\nAGL_RGBA         :1\n",
+                             "\nAGL_DOUBLEBUFFER :", "\nAGL_DEPTH_SIZE   :",
+                             "accepted because of --force_run.\n", "OpenGL Situation"})
+        EXPECT_NE(log.find(text), std::string::npos) << text << " in\n" << log;
+    const std::string settings =
+        TempDir::read(dir.path() + "Resources/preferences/Set Veldmark.prf");
+    EXPECT_EQ(settings.rfind("A\n8500 version\n_planet 0\n", 0), 0u) << settings;
+    EXPECT_NE(settings.find("\n_facade_file_name \n"), std::string::npos) << settings;
+}
