@@ -1,13 +1,37 @@
 #include "editor/app_hooks.h"
 
 #include "foundation/globals.h"
+#include "platform/start_screen.h"
 #include "platform/window_state.h"
+#include "ui/labels.h"
 
 void APP_update()
 {
     if (mnw.scr_id != 0) return;
-    // The background with the top bar (BTN_fillwin(1, 1)), the mode tabs and
-    // the current mode's screen join here.
+    // Leaving the degree view sets its map back to 2-D (the map record's 3-D
+    // flag joins here).
+    BTN_fillwin(1, 1);
+
+    // The mode tabs: degree view, facades, forests, roads, terrain.
+    for (int i = 0; i < 5; ++i)
+        if (BTN_tab(i, 0, &stg.edit_mode, i, stls[101 + i])) {
+            // The map frame rule (the 2-D map's frame from the window size)
+            // joins here.
+            MACIBM_startwind(screen_main);
+        }
+
+    // The current mode's screen (handle_deg, handle_fac, handle_for,
+    // handle_roa, handle_ter) joins here.
+
+    if (stg.edit_mode == 0) {
+        // The degree view's second row: how the map draws.
+        const float W = mnw.x_res / mnw.ui_scale, H = mnw.y_res / mnw.ui_scale;
+        BTN_frame1(1, W * 0.5f, H - 82, W, 0);
+        static const int labels[5] = {73, 801, 802, 803, 805};
+        for (int i = 0; i < 5; ++i) BTN_tab(i, 1, &stg.plot_mode, i, stls[labels[i]]);
+        // The map border, the 2-D map, the key hints and the overlay buttons
+        // join here.
+    }
 }
 
 void APP_handlekey(int type, int value)

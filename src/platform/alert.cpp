@@ -4,6 +4,7 @@
 #include "foundation/failure.h"
 #include "foundation/globals.h"
 #include "foundation/thread.h"
+#include "platform/alert_screen.h"
 #include "platform/startup.h"
 
 #include <SDL.h>
@@ -69,10 +70,7 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
     if (!ogl_inited || nested) {
         MACIBM_system_alert(line1 + " " + line2, line3 + " " + line4);
     } else if (!line1.empty() || !line2.empty() || !line3.empty() || !line4.empty()) {
-        // The in-window alert screen (screen 995) joins here: it shows the
-        // lines (and the locator for kind 2) until closed, then opens
-        // ret_screen.
-        (void)ret_screen;
+        MACIBM_alert_screen(ret_screen, line1, line2, line3, line4, kind, locator);
     }
 
     if (kind == ALERT_warning || kind == ALERT_fatal || nested)

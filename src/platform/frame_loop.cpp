@@ -10,6 +10,7 @@
 #include "platform/language.h"
 #include "platform/menus.h"
 #include "platform/sdl_window.h"
+#include "platform/start_screen.h"
 #include "platform/window_state.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
@@ -63,6 +64,9 @@ void APL_handlewin(const MACIBM_event& ev)
         mnw.key_down = 1;
         break;
     case ev_mouse_down:
+        // A press that came in while the frame waited for events acts where
+        // it was made, not where the mouse was when the frame began.
+        MACIBM_load_mxy(0, ev.h, ev.v);
         mnw.click = 1;
         MACIBM_handleclick(0);
         break;
@@ -70,8 +74,8 @@ void APL_handlewin(const MACIBM_event& ev)
         mnw.release = 1;
         break;
     case ev_update:
-        // MACIBM_startwind(mnw.scr_id), reopening the current screen, joins
-        // here unless no_update_redraw is set.
+        // The window was uncovered: the current screen is opened again.
+        if (!mnw.no_update_redraw) MACIBM_startwind(mnw.scr_id);
         break;
     case ev_activate:
         // The window became active again: its context current, the desktop's
@@ -206,7 +210,7 @@ void MACIBM_event_proc()
     if (mnw.scr_id == -1) mnw.scr_id = 0;
     if (!win_started) {
         win_started = 1;
-        // MACIBM_startwind(mnw.scr_id), opening the current screen, joins here.
+        MACIBM_startwind(mnw.scr_id);
     }
 
     // 5-8. The mouse as it is now, then every pending event. No second window

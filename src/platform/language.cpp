@@ -4,6 +4,7 @@
 #include "foundation/paths.h"
 #include "foundation/xmap.h"
 #include "platform/alert.h"
+#include "platform/menus.h"
 #include "platform/window_state.h"
 
 #include <cstdio>
@@ -64,7 +65,6 @@ void MACIBM_read_texts(const std::string& path)
 
 void MACIBM_setupforlang()
 {
-    // The menus of the same language are read first: MACIBM_read_menus("Resources:",
-    // "Veldmark.txt") of the in-window menus joins here.
+    MACIBM_read_menus("Resources:", "Veldmark.txt");
     MACIBM_read_texts(MACIBM_text_path(mnw.lang));
 }

@@ -8,8 +8,10 @@
 #include "platform/alert.h"
 #include "platform/keys.h"
 #include "platform/language.h"
+#include "platform/start_screen.h"
 #include "platform/window_state.h"
 #include "ui/draw2d.h"
+#include "ui/interface_space.h"
 #include "ui/labels.h"
 #include "ui/text.h"
 
@@ -227,9 +229,9 @@ void MACIBM_handleclick(int force)
         bool corner = (mx >= 0 && mx <= 25) || (mx >= mnw.scr_dx - 25 && mx <= mnw.scr_dx);
         if ((corner && my >= mnw.scr_dy - 20 && my <= mnw.scr_dy) || force) {
             BTN_zap_boxes(1);
-            // The frame's presentation (OGL_sbuf) and the opening of the main
-            // screen (MACIBM_startwind(0)) join here.
+            OGL_sbuf();
             return_hit = 0;
+            MACIBM_startwind(screen_main);
             return;
         }
     }

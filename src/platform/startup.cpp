@@ -7,6 +7,8 @@
 #include "gfx/texture_manager.h"
 #include "platform/alert.h"
 #include "platform/install.h"
+#include "platform/language.h"
+#include "platform/menus.h"
 #include "platform/prefs.h"
 #include "platform/screen.h"
 #include "platform/sdl_window.h"
@@ -94,14 +96,13 @@ void MACIBM_init_window(int argc, char const* const* argv)
     // colors, in order.
     (void)colors;
 
-    // The in-window menus join here: MACIBM_clear_menus(1) prepares the
-    // menu table.
+    MACIBM_clear_menus(1);
 
     MACIBM_startwind(screen_start);
     mnw.lang = 0;
     ogl_inited = 1;
 
-    // The language text and the menus join here: MACIBM_setupforlang().
+    MACIBM_setupforlang();
 
     MACIBM_show_init("Will init plugins.", nullptr);
     MACIBM_show_init("Starting application.", nullptr);

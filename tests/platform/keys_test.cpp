@@ -5,6 +5,7 @@
 #include "foundation/globals.h"
 #include "platform/events.h"
 #include "platform/window_state.h"
+#include "frame_fixture.h"
 #include "test_support.h"
 
 #include <SDL.h>
@@ -34,20 +35,7 @@ protected:
 
 void push_key(SDL_Scancode sc, Uint16 mod, const char* text, int repeat = 0)
 {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.repeat = (Uint8)repeat;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-    if (text) {
-        memset(&e, 0, sizeof e);
-        e.type = SDL_TEXTINPUT;
-        strncpy(e.text.text, text, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
-    }
+    FrameTest::push_key(sc, mod, text, repeat);
 }
 
 MACIBM_event take_event()

@@ -1,6 +1,7 @@
 #include "platform/language.h"
 
 #include "foundation/globals.h"
+#include "platform/menus.h"
 #include "platform/window_state.h"
 #include "test_support.h"
 
@@ -85,7 +86,17 @@ TEST_F(LanguageText, TheEnglishFilesOfTheDemoFolderRead)
 {
     ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
     mnw.lang = 0;
+    MACIBM_clear_menus(1);
     MACIBM_setupforlang();
+    // The menu bar the editor's commands are on.
+    EXPECT_EQ(menu[0].title, "Veldmark");
+    int ids = 0;
+    for (const menu_struct& m : menu)
+        for (const item_struct& it : m.items)
+            if (it.text[0] != '-') ids += it.id == 0 || it.id == 300 || it.id == 301 || it.id == 305 ||
+                                          (it.id >= 400 && it.id <= 402) || (it.id >= 500 && it.id <= 502);
+    EXPECT_EQ(ids, 10);
+    menu.clear();
     // Every text the screens, widgets and editors show.
     const int named[] = {72,  100, 101, 102, 103, 104, 339, 340, 527, 528, 600, 601, 602, 606,
                          607, 608, 609, 610, 611, 612, 613, 723, 724, 725, 726, 727, 728, 729,

@@ -5,88 +5,25 @@
 #include "foundation/globals.h"
 #include "platform/frame_loop.h"
 #include "platform/window_state.h"
+#include "frame_fixture.h"
 #include "test_support.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 namespace {
 
-double test_now = 0;
-double test_clock() { return test_now; }
-
-// A 1024 x 768 main screen, one interface unit a pixel, with the fixture's
-// menus read.
-class Menus : public testing::Test {
+// The fixture's menus read on a 1024 x 768 main screen.
+class Menus : public FrameTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.ok());
-        mnw.x_res = 1024;
-        mnw.y_res = 768;
-        mnw.ui_scale = 1;
-        mnw.scr_id = 0;
-        mnw.scr_modal = 0;
-        mnw.scr_dx = 1024;
-        mnw.scr_dy = 768;
-        mnw.scr_ox = mnw.scr_oy = 0;
-        mnw.lay_y0 = 0;
-        mnw.menu_open = -1;
-        mnw.field_active = -1;
-        mnw.lang = 0;
-        app_done = 0;
-        MACIBM_frame_clock = test_clock;
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        MACIBM_clear_menus(1);
+        FrameTest::SetUp();
         dir.write("Resources/menus/english/Veldmark.txt",
                   TempDir::read(testdata_path("menus/menus.txt")));
         MACIBM_read_menus("Resources:", "Veldmark.txt");
     }
-    void TearDown() override
-    {
-        app_done = 0;
-        mnw.menu_open = -1;
-        menu.clear();
-    }
-    // One frame with a press (and release) at an interface point of the main
-    // screen.
-    void click_at(float x, float y)
-    {
-        push_mouse(SDL_MOUSEBUTTONDOWN, x, y);
-        push_mouse(SDL_MOUSEBUTTONUP, x, y);
-        frame();
-    }
-    void move_to(float x, float y)
-    {
-        push_mouse(SDL_MOUSEMOTION, x, y);
-        frame();
-    }
-    void frame()
-    {
-        test_now += 0.5;
-        MACIBM_event_proc();
-    }
-    static void push_mouse(Uint32 type, float x, float y)
-    {
-        SDL_Event e;
-        memset(&e, 0, sizeof e);
-        e.type = type;
-        int h = (int)x, v = 768 - (int)y;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = h;
-            e.motion.y = v;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = h;
-            e.button.y = v;
-        }
-        SDL_PushEvent(&e);
-    }
-    TestGLContext gl{1024, 768};
     TempDir dir;
     ScopedInstallFolder inst{dir.path()};
 };

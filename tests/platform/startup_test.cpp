@@ -162,6 +162,9 @@ struct FullStartup : ::testing::Test {
         IMG_write_png(rgba.data(), 512, 512, 4, &png);
         dir.write("Resources/bitmaps/interface.png", png);
         mkdir((dir.path() + "Resources/preferences").c_str(), 0755);
+        // The menus and texts that start-up reads last.
+        for (const char* rel : {"Resources/menus/english/Veldmark.txt", "Resources/text/english/Veldmark.txt"})
+            dir.write(rel, TempDir::read(std::string(VELDMARK_DEMO_DIR) + "/" + rel));
         mnw = mnw_struct();
         PLAT_init();
         MACIBM_open_logs();

@@ -1,0 +1,99 @@
+#include "platform/alert_screen.h"
+
+#include "foundation/globals.h"
+#include "platform/frame_loop.h"
+#include "platform/keys.h"
+#include "platform/language.h"
+#include "platform/start_screen.h"
+#include "platform/window_state.h"
+#include "ui/draw2d.h"
+#include "ui/interface_space.h"
+#include "ui/labels.h"
+#include "ui/text.h"
+
+#include <GL/gl.h>
+
+// Text i of the language file.
+static const std::string& text(int i)
+{
+    return stls[i + 1];
+}
+
+// A push button centred at (x, y), sized to its label; 1 in the frame it was
+// clicked. The push buttons of the widget toolkit, BTN_action(x, y, 0,
+// label, 0, 1), join here; until then no button is drawn or pressed.
+static int push_button(float x, float y, const std::string& label)
+{
+    (void)x;
+    (void)y;
+    (void)label;
+    return 0;
+}
+
+void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::string& line2,
+                         const std::string& line3, const std::string& line4, int kind,
+                         const std::string& locator)
+{
+    // The failing code may have left a primitive or a display list open and
+    // errors pending: close them, read the errors away, blend normally.
+    glEnd();
+    glEndList();
+    for (int i = 0; i < 30; ++i) glGetError();
+    OGL_nrml_colors();
+
+    const float mouse_x = mnw.mouse_x, mouse_y = mnw.mouse_y;
+    MACIBM_startwind(screen_alert);
+    const std::string* lines[4] = {&line1, &line2, &line3, &line4};
+    while (mnw.scr_id == screen_alert) {
+        OGL_plot_back_col();
+        BTN_fillwin(1, 21);
+        std::string label;
+        if (kind == 0) {
+            // The language chooser: radio buttons at (scr_dx / 2 - 25, 180,
+            // 160 ... 80) for English, French, German, Italian, Spanish and
+            // Portuguese, bound to mnw.lang (BTN_is_int of the widget
+            // toolkit), join here.
+            stls[0] = "Language:";
+            label = "Accept";
+        } else {
+            for (int i = 0; i < 4; ++i)
+                OGL_string(42, 10, 195 - 40 * i, *lines[i], mnw.scr_dx - 20, 100);
+            if (kind == 2) OGL_string(42, 10, 35, locator, mnw.scr_dx - 20, 100);
+            label = text(602);
+        }
+        if (push_button(mnw.scr_dx * 0.5f, 18, label) || return_hit) {
+            return_hit = 0;
+            if (kind == 2) return; // the program ends; no screen opens
+            MACIBM_startwind(ret_screen);
+            mnw.mouse_x = mouse_x;
+            mnw.mouse_y = mouse_y;
+        }
+        if (mnw.scr_id == screen_alert) MACIBM_event_proc();
+    }
+}
+
+int MACIBM_nuke_alert(std::string name, int with_cancel)
+{
+    MACIBM_startwind(screen_save_question);
+    for (;;) {
+        if (mnw.scr_id != screen_save_question) return 3;
+        const std::string message = text(610) + name + " " + text(611);
+        OGL_plot_back_col();
+        BTN_fillwin(1, 21);
+        OGL_string(42, 20, mnw.scr_dy - 40, message, mnw.scr_dx - 40, 100);
+        // Save and Don't Save left-aligned 20 units from the left edge,
+        // Cancel right-aligned 20 units from the right edge.
+        const int answers[3] = {607, 608, 609};
+        for (int a = 0; a < 3; ++a) {
+            if (a == 2 && !with_cancel) break;
+            const std::string& label = text(answers[a]);
+            const float half = OGL_strwidth(label) * 0.5f;
+            const float x = a == 2 ? mnw.scr_dx - 20 - half : 20 + half;
+            if (push_button(x, a == 0 ? 60 : 25, label)) {
+                MACIBM_startwind(screen_main);
+                return a + 1;
+            }
+        }
+        MACIBM_event_proc();
+    }
+}

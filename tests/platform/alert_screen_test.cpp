@@ -1,0 +1,66 @@
+// The in-window alert screen, run by the alert routing once the window is up.
+#include "platform/alert_screen.h"
+
+#include "foundation/globals.h"
+#include "foundation/xtime.h"
+#include "platform/alert.h"
+#include "platform/keys.h"
+#include "platform/start_screen.h"
+#include "platform/window_state.h"
+#include "frame_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class AlertScreen : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        xer.open(dir.path() + "Log.txt");
+        ogl_inited = 1;
+        stls[603] = "OK";
+    }
+    void TearDown() override
+    {
+        ogl_inited = 0;
+        xer.close();
+        stls[603].clear();
+        FrameTest::TearDown();
+    }
+    TempDir dir;
+};
+
+} // namespace
+
+// Return answers the alert in the frame after it was pressed; the screen it
+// came from gets the mouse back where it was.
+TEST_F(AlertScreen, AWarningClosesOnReturn)
+{
+    move_to(640, 100);
+    push_key(SDL_SCANCODE_RETURN, 0, nullptr);
+    const int frames = xtim.frame_count;
+    MACIBM_alert(0, "Cannot read the file!", "Objects:house.fac", "", "", ALERT_warning);
+    EXPECT_EQ(xtim.frame_count, frames + 1);
+    EXPECT_EQ(mnw.scr_id, screen_main);
+    EXPECT_EQ(mnw.scr_modal, 0);
+    EXPECT_EQ(mnw.mouse_x, 640);
+    EXPECT_EQ(mnw.mouse_y, 100);
+    EXPECT_EQ(return_hit, 0);
+    xer.flush();
+    EXPECT_EQ(TempDir::read(dir.path() + "Log.txt").rfind("Cannot read the file!\nObjects:house.fac\n", 0),
+              0u);
+}
+
+// A fatal alert leaves its screen without opening another: the routing then
+// ends the program.
+TEST_F(AlertScreen, AFatalAlertOpensNoScreen)
+{
+    push_key(SDL_SCANCODE_RETURN, 0, nullptr);
+    MACIBM_alert_screen(0, "Bad file!", "", "", "", ALERT_fatal, "(a.cpp line 1)");
+    EXPECT_EQ(mnw.scr_id, screen_alert);
+    EXPECT_EQ(stls[0], ""); // the title, text 600, isn't read here
+}

@@ -1,0 +1,231 @@
+// The frame loop: this frame's mouse, click and key state, the one-shot
+// flags, the wheel and the window's requests, from scripted platform events.
+#include "platform/frame_loop.h"
+
+#include "foundation/globals.h"
+#include "foundation/xtime.h"
+#include "gfx/texture_manager.h"
+#include "platform/keys.h"
+#include "platform/window_state.h"
+#include "frame_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using FrameLoop = FrameTest;
+
+// A press in one frame and the release three frames (0.1 s) later.
+TEST_F(FrameLoop, ClickHoldAndRelease)
+{
+    push_mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+    frame(1.0);
+    EXPECT_EQ(mnw.click, 1);
+    EXPECT_EQ(mnw.held, 1);
+    EXPECT_EQ(mnw.click_double, 0);
+    EXPECT_EQ(mnw.release, 0);
+    for (int i = 0; i < 2; ++i) {
+        frame(0.03);
+        EXPECT_EQ(mnw.click, 0);
+        EXPECT_EQ(mnw.held, 1);
+        EXPECT_EQ(mnw.held_long, 0);
+    }
+    push_mouse(SDL_MOUSEBUTTONUP, 100, 100);
+    frame(0.04);
+    EXPECT_EQ(mnw.click, 0);
+    EXPECT_EQ(mnw.held, 0);
+    EXPECT_EQ(mnw.release, 1);
+    EXPECT_EQ(mnw.click_quick, 1);
+    frame();
+    EXPECT_EQ(mnw.release, 0);
+    EXPECT_EQ(mnw.click_quick, 0);
+}
+
+TEST_F(FrameLoop, LongHoldIsNotQuick)
+{
+    push_mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+    frame(1.0);
+    frame(0.2);
+    EXPECT_EQ(mnw.held_long, 0);
+    frame(0.1);
+    EXPECT_EQ(mnw.held_long, 1);
+    push_mouse(SDL_MOUSEBUTTONUP, 100, 100);
+    frame();
+    EXPECT_EQ(mnw.held_long, 0);
+    EXPECT_EQ(mnw.click_quick, 0);
+}
+
+TEST_F(FrameLoop, DoubleClicksAndPressAndReleaseInOneFrame)
+{
+    click_at(100, 100);
+    frame(0.2 - 0.02);
+    click_at(100, 100); // 0.2 s after the first press
+    EXPECT_EQ(mnw.click_double, 1);
+    // Pressed and released in one frame: held ends the frame 0.
+    EXPECT_EQ(mnw.click, 1);
+    EXPECT_EQ(mnw.release, 1);
+    EXPECT_EQ(mnw.held, 0);
+    EXPECT_EQ(mnw.click_quick, 1);
+    frame(0.3 - 0.02);
+    click_at(100, 100); // 0.3 s later
+    EXPECT_EQ(mnw.click_double, 0);
+    EXPECT_EQ(mnw.click_quick, 0);
+}
+
+// Each flag is set for one frame once more than its interval has passed, by
+// the previous frame's time.
+TEST_F(FrameLoop, OneShotFlags)
+{
+    int xtim_class::*flags[10] = {&xtim_class::once_10s,   &xtim_class::once_5s,
+                                  &xtim_class::once_2s,    &xtim_class::once_1s,
+                                  &xtim_class::once_500ms, &xtim_class::once_200ms,
+                                  &xtim_class::once_100ms, &xtim_class::once_50ms,
+                                  &xtim_class::once_25ms,  &xtim_class::once_10ms};
+    auto set_flags = [&]() {
+        std::string s;
+        for (auto f : flags) s += xtim.*f ? '1' : '0';
+        return s;
+    };
+    frame(20.0);
+    frame(0.001);
+    EXPECT_EQ(set_flags(), "1111111111");
+    frame(0.15);
+    EXPECT_EQ(set_flags(), "0000000000");
+    frame(0.12);
+    EXPECT_EQ(set_flags(), "0000001111"); // 0.151 s after they were set
+    frame(0.02);
+    EXPECT_EQ(set_flags(), "0000011111"); // 0.271 s since all were set, 0.12 s since the last
+}
+
+TEST_F(FrameLoop, TheClockCountsFramesFromTheFirst)
+{
+    int count = xtim.frame_count;
+    float t = xtim.sec_since_start;
+    frame(0.5);
+    EXPECT_FLOAT_EQ(xtim.sec_since_start - t, 0.5f);
+    EXPECT_EQ(xtim.frame_count, count + 1);
+    EXPECT_EQ(xtim.first_frame, 0);
+}
+
+TEST_F(FrameLoop, WheelStepsAddWithTheirSign)
+{
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = 2;
+    SDL_PushEvent(&e);
+    e.wheel.y = -3;
+    SDL_PushEvent(&e);
+    frame();
+    EXPECT_EQ(mnw.wheel, -1);
+    e.wheel.y = 1;
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED; // a reversed wheel is turned back
+    SDL_PushEvent(&e);
+    frame();
+    EXPECT_EQ(mnw.wheel, -2);
+}
+
+TEST_F(FrameLoop, MouseIsMeasuredFromTheScreensOrigin)
+{
+    move_to(400, 300);
+    EXPECT_EQ(mnw.mouse_x, 400);
+    EXPECT_EQ(mnw.mouse_y, 300);
+    // A 400 x 230 sub-screen centred in the window.
+    mnw.scr_ox = 312;
+    mnw.scr_oy = 269;
+    move_to(312, 269);
+    EXPECT_EQ(mnw.mouse_x, 0);
+    EXPECT_EQ(mnw.mouse_y, 0);
+    // A press sees where the mouse is in its own frame.
+    push_mouse(SDL_MOUSEMOTION, 500, 500);
+    push_mouse(SDL_MOUSEBUTTONDOWN, 512, 469);
+    frame();
+    EXPECT_EQ(mnw.mouse_x, 200);
+    EXPECT_EQ(mnw.mouse_y, 200);
+}
+
+TEST_F(FrameLoop, KeysInAFrame)
+{
+    push_key(SDL_SCANCODE_K, 0, "k");
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYUP;
+    e.key.keysym.scancode = SDL_SCANCODE_K;
+    SDL_PushEvent(&e);
+    stl_input.clear();
+    frame();
+    EXPECT_EQ(mnw.key_down, 1);
+    EXPECT_EQ(mnw.key_held, 0);
+    EXPECT_EQ(mnw.key_char, 'k');
+    EXPECT_EQ(stl_input, "k");
+    push_key(SDL_SCANCODE_RETURN, 0, nullptr);
+    frame();
+    EXPECT_EQ(return_hit, 1);
+    EXPECT_EQ(mnw.key_held, 1);
+    frame();
+    EXPECT_EQ(mnw.key_down, 0);
+    EXPECT_EQ(return_hit, 0);
+}
+
+// A press takes the keyboard from the text field; the field it came from is
+// kept for that frame, so that a second click on it keeps its text.
+TEST_F(FrameLoop, APressRemembersTheFieldThatHadTheKeyboard)
+{
+    mnw.field_active = 1024;
+    frame();
+    EXPECT_EQ(field_active_at_press, -1);
+    click_at(100, 100);
+    EXPECT_EQ(mnw.field_active, -1);
+    EXPECT_EQ(field_active_at_press, 1024);
+    frame();
+    EXPECT_EQ(field_active_at_press, -1);
+}
+
+TEST_F(FrameLoop, ClosingTheWindowIsQuit)
+{
+    push_window(SDL_WINDOWEVENT_CLOSE);
+    frame();
+    EXPECT_EQ(app_done, 1);
+    app_done = 0;
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    frame();
+    EXPECT_EQ(app_done, 1);
+}
+
+TEST_F(FrameLoop, TheCursorHidesAfterTenStillSeconds)
+{
+    move_to(10, 10);
+    frame(10.5);
+    EXPECT_EQ(mnw.cursor_hidden, 1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    move_to(20, 10);
+    EXPECT_EQ(mnw.cursor_hidden, 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// Texture failures are reported once each, and only on the main screen.
+TEST_F(FrameLoop, TextureFailuresWarnOnceOnTheMainScreen)
+{
+    TempDir dir;
+    xer.open(dir.path() + "Log.txt");
+    tman.scene_fail = 1;
+    mnw.scr_id = 998;
+    testing::internal::CaptureStderr();
+    frame();
+    EXPECT_EQ(tman.scene_fail, 1);
+    mnw.scr_id = 0;
+    frame();
+    frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Some scenery textures could not be loaded. This may be an installation problem or "
+              "you may have a damaged add-on scenery package.\n\nPlease see the log.txt file for a "
+              "detailed list of missing files. \n");
+    EXPECT_EQ(tman.scene_fail, 2);
+    xer.close();
+    EXPECT_NE(TempDir::read(dir.path() + "Log.txt").find("Some scenery textures"), std::string::npos);
+    tman.scene_fail = 0;
+}
