@@ -8,6 +8,7 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev
     libsdl2-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
     libpng-dev zlib1g-dev libminizip-dev
+    libsodium-dev
     libturbojpeg0-dev
     xvfb xauth
 )

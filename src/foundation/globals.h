@@ -138,6 +138,10 @@ extern std::vector<int> vor_lcl_to_wrl;
 extern std::vector<int> ndb_lcl_to_wrl;
 extern std::unordered_map<long, long> nav_freq_hash; // navaid by frequency
 
+// [SECTION] The program's own version
+constexpr const char* app_version_title = "Aviorne 8.50"; // as the about screen shows it
+constexpr int app_build_number = 85017;                   // compared with the version server's
+
 // [SECTION] Run state
 extern int app_done;    // the main loop's quit flag; set to 1 to end the program
 extern int ogl_inited;  // 1 once the window shows the start screen: alerts show in the window

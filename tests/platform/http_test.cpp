@@ -1,0 +1,232 @@
+#include "platform/http.h"
+
+#include "foundation/globals.h"
+#include "foundation/xtime.h"
+#include "loopback_server.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace
+{
+
+class Http : public testing::Test
+{
+  protected:
+    Http() : scope(tmp.path())
+    {
+        xer.open(tmp.path() + "Log.txt");
+        tmp.write("got.txt", "previous");
+        saved_time = xtim.sec_since_start;
+    }
+    ~Http() override
+    {
+        xer.close();
+        xtim.sec_since_start = saved_time;
+    }
+    std::string log()
+    {
+        xer.flush();
+        return TempDir::read(tmp.path() + "Log.txt");
+    }
+    bool partial_left() { return access((tmp.path() + "got.txt.download").c_str(), F_OK) == 0; }
+
+    TempDir tmp;
+    ScopedInstallFolder scope;
+    float saved_time;
+};
+
+} // namespace
+
+TEST_F(Http, SendsTheRequestAndPutsTheBodyInPlace)
+{
+    LoopbackServer srv;
+    srv.replies = {{"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello"}};
+    EXPECT_EQ(srv.run(0, "127.0.0.1", "\\dir:a b.txt", "got.txt"), 1);
+    ASSERT_EQ(srv.requests.size(), 1u);
+    EXPECT_EQ(srv.requests[0], "GET /dir/a%20b.txt HTTP/1.0\r\n"
+                               "Connection: close\r\n"
+                               "Host: 127.0.0.1\r\n"
+                               "User-agent: APL/8.50\r\n"
+                               "\r\n");
+    EXPECT_EQ(TempDir::read(tmp.path() + "got.txt"), "hello");
+    EXPECT_FALSE(partial_left());
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(http.slot(0), nullptr);
+
+    // The slot is free again: the next poll fetches the file anew.
+    EXPECT_EQ(srv.run(0, "127.0.0.1", "/dir/a b.txt", "got.txt"), 1);
+    EXPECT_EQ(srv.requests.size(), 2u);
+}
+
+TEST_F(Http, RepliesThatSucceedOrFail)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    std::string many = ok;
+    for (int i = 0; i <= http_max_headers; ++i)
+        many += "X-" + std::to_string(i) + ": v\r\n";
+    static const bool stay_open = false, then_close = true;
+    const struct {
+        const char* what;
+        std::string reply;
+        bool close;
+        int result;
+        const char* body;
+    } cases[] = {
+        {"length, left open", ok + "Content-Length: 4\r\n\r\nbody", stay_open, 1, "body"},
+        {"no length, closed", ok + "Server: t\r\n\r\nto the end", then_close, 1, "to the end"},
+        {"no length, empty", ok + "\r\n", then_close, 1, ""},
+        {"100-continue first", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "content-LENGTH: 2\r\n\r\nok",
+         stay_open, 1, "ok"},
+        {"length 0", ok + "Content-Length: 0\r\n\r\n", stay_open, 1, ""},
+        {"first length counts", ok + "Content-Length: 2\r\ncontent-length: 9\r\n\r\nab", stay_open,
+         1, "ab"},
+        {"no blank after colon", ok + "Content-Length:9\r\n\r\nabc", then_close, 1, "abc"},
+        {"closed short", ok + "Content-Length: 9\r\n\r\nabc", then_close, 2, nullptr},
+        {"closed in the headers", ok + "Content-Le", then_close, 2, nullptr},
+        {"more than announced", ok + "Content-Length: 2\r\n\r\nabc", stay_open, 2, nullptr},
+        {"chunked", ok + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", then_close, 2,
+         nullptr},
+        {"bad length", ok + "Content-Length: 12x\r\n\r\n", stay_open, 2, nullptr},
+        {"negative length", ok + "Content-Length: -1\r\n\r\n", stay_open, 2, nullptr},
+        {"length out of range", ok + "Content-Length: 99999999999999999999\r\n\r\n", stay_open, 2,
+         nullptr},
+        {"bad status", "HTTP/1.1 2x0 OK\r\n\r\n", stay_open, 2, nullptr},
+        {"endless header line", ok + std::string(http_max_header_bytes, 'x'), stay_open, 2,
+         nullptr},
+        {"too many headers", many + "\r\n", stay_open, 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        xer.close();
+        xer.open(tmp.path() + "Log.txt");
+        tmp.write("got.txt", "previous");
+        LoopbackServer srv;
+        srv.replies = {{c.reply, c.close}};
+        EXPECT_EQ(srv.run(1, "127.0.0.1", "/f", "got.txt"), c.result) << c.what;
+        EXPECT_EQ(TempDir::read(tmp.path() + "got.txt"), c.body ? c.body : "previous") << c.what;
+        EXPECT_FALSE(partial_left()) << c.what;
+        EXPECT_EQ(log().find("HTTP Error for got.txt\n"), c.result == 1 ? std::string::npos : 0)
+            << c.what;
+    }
+}
+
+TEST_F(Http, NotFoundWritesItsReportAndKeepsTheOldFile)
+{
+    LoopbackServer srv;
+    srv.replies = {{"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", false}};
+    EXPECT_EQ(srv.run(2, "127.0.0.1", "/missing", "got.txt"), 2);
+    EXPECT_EQ(log(), "HTTP Error for got.txt\n"
+                     "   server     =127.0.0.1\n"
+                     "   file       =/missing\n"
+                     "   IsDone     =1\n"
+                     "   IsComplete =1\n"
+                     "   IsErr      =0\n"
+                     "   GetStat    =3\n"
+                     "   GetOSErr   =0\n"
+                     "   response   =Not Found (#404)\n\n");
+    EXPECT_EQ(TempDir::read(tmp.path() + "got.txt"), "previous");
+    EXPECT_FALSE(partial_left());
+}
+
+TEST_F(Http, RefusedConnectionFailsWithItsReport)
+{
+    unsigned short port = LoopbackServer::closed_port();
+    http.server_port = port;
+    int result = 0;
+    for (int i = 0; i < 4000 && result == 0; ++i) {
+        result = http.net_check(3, "127.0.0.1", "/f", "got.txt");
+        usleep(250);
+    }
+    http.server_port = 80;
+    EXPECT_EQ(result, 2);
+    EXPECT_NE(log().find("   GetOSErr   =" + std::to_string(ECONNREFUSED) + "\n"),
+              std::string::npos);
+}
+
+TEST_F(Http, IdleDownloadsTimeOutWithoutReport)
+{
+    static const struct {
+        const char* what;
+        const char* reply;
+    } cases[] = {
+        {"no answer", ""},
+        {"body stalls", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer srv;
+        srv.replies = {{c.reply, false}};
+        xtim.sec_since_start = 100;
+        // Let whatever the server sends arrive.
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_EQ(http.net_check(4, "127.0.0.1", "/f", "got.txt"), 0) << c.what;
+            srv.step();
+            usleep(250);
+        }
+        xtim.sec_since_start = 100 + http_idle_limit;
+        EXPECT_EQ(http.net_check(4, "127.0.0.1", "/f", "got.txt"), 0) << c.what;
+        xtim.sec_since_start = 100 + http_idle_limit + 0.5f;
+        EXPECT_EQ(http.net_check(4, "127.0.0.1", "/f", "got.txt"), 2) << c.what;
+        EXPECT_EQ(http.slot(4), nullptr);
+        EXPECT_EQ(TempDir::read(tmp.path() + "got.txt"), "previous") << c.what;
+        EXPECT_FALSE(partial_left()) << c.what;
+    }
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(Http, ProgressInSixtyFourBits)
+{
+    LoopbackServer srv;
+    down_class d("127.0.0.1", srv.port(), "/f", false, {}, nullptr, 0, nullptr);
+    EXPECT_EQ(d.Percent(), -1); // no length yet
+    d.content_length = 3000000000LL;
+    d.received = 2900000000LL;
+    EXPECT_EQ(d.Percent(), 96);
+    d.content_length = 40000000;
+    d.received = 30000000;
+    EXPECT_EQ(d.Percent(), 75);
+}
+
+TEST_F(Http, ProxyRequestAndExclusions)
+{
+    LoopbackServer srv;
+    http.proxy_host = "127.0.0.1";
+    http.proxy_port = srv.port();
+    http.server_port = 80; // the proxy's port is the one used
+    EXPECT_EQ(srv.run(0, "versions.veldmark.example", "/list.txt", "got.txt"), 1);
+    ASSERT_EQ(srv.requests.size(), 1u);
+    EXPECT_EQ(srv.requests[0].substr(0, 55),
+              "GET http://versions.veldmark.example/list.txt HTTP/1.0\r");
+
+    gProxyExclude = {".internal"};
+    EXPECT_EQ(UseProxy("a.example", 80), 1);
+    EXPECT_EQ(UseProxy("b.internal", 80), 0);
+    EXPECT_STREQ(ProxyHost("a.example", 80), "127.0.0.1");
+    EXPECT_EQ(ProxyPort("b.internal", 81), 81);
+    gProxyExclude.clear();
+    http.proxy_host.clear();
+    http.proxy_port = 0;
+    EXPECT_EQ(UseProxy("a.example", 80), 0);
+}
+
+TEST(HttpDeath, MisusedSlotsAndNamesAreFatal)
+{
+    static const struct {
+        int slot;
+        const char* server;
+        const char* path;
+        const char* line;
+    } cases[] = {
+        {6, "127.0.0.1", "/f", "Too many download objects requested!"},
+        {-1, "127.0.0.1", "/f", "Too many download objects requested!"},
+        {0, "127.0.0.1/", "/f", "dirchar at the end of the server name"},
+        {0, "127.0.0.1", "f", "do not have a dirchar at the beginning"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(http.net_check(c.slot, c.server, c.path, "x"), testing::ExitedWithCode(1),
+                    c.line);
+}

@@ -1,0 +1,143 @@
+// A scripted HTTP server on 127.0.0.1 for the downloader's tests. It never
+// blocks: each step() accepts a waiting connection, collects the request up
+// to its empty line, then sends the scripted reply and closes the connection
+// or leaves it open, as the reply says. Connections are served one at a time.
+#pragma once
+
+#include "foundation/xtime.h"
+#include "platform/http.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class LoopbackServer
+{
+  public:
+    struct Reply {
+        std::string bytes;
+        bool close = true; // close the connection once the reply is sent
+    };
+
+    LoopbackServer()
+    {
+        listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in sa = {};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof sa;
+        if (bind(listen_fd_, (sockaddr*)&sa, sizeof sa) == 0 && listen(listen_fd_, 8) == 0 &&
+            getsockname(listen_fd_, (sockaddr*)&sa, &len) == 0)
+            port_ = ntohs(sa.sin_port);
+        saved_port_ = http.server_port;
+        http.server_port = port_;
+    }
+    ~LoopbackServer()
+    {
+        if (conn_fd_ >= 0) close(conn_fd_);
+        close(listen_fd_);
+        http.server_port = saved_port_;
+    }
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    unsigned short port() const { return port_; }
+
+    // A port on which nothing listens.
+    static unsigned short closed_port()
+    {
+        LoopbackServer s;
+        return s.port();
+    }
+
+    void step()
+    {
+        if (conn_fd_ < 0) {
+            conn_fd_ = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (conn_fd_ < 0) return;
+            requests.emplace_back();
+            answered_ = false;
+            sent_ = 0;
+        }
+        char buf[4096];
+        ssize_t n;
+        while ((n = recv(conn_fd_, buf, sizeof buf, 0)) > 0)
+            requests.back().append(buf, (size_t)n);
+        if (!answered_ && requests.back().find("\r\n\r\n") != std::string::npos) answered_ = true;
+        if (!answered_) return;
+        const Reply& r = reply_for(requests.back());
+        while (sent_ < r.bytes.size()) {
+            ssize_t m =
+                send(conn_fd_, r.bytes.data() + sent_, r.bytes.size() - sent_, MSG_NOSIGNAL);
+            if (m <= 0) return;
+            sent_ += (size_t)m;
+        }
+        if (r.close || n == 0) {
+            close(conn_fd_);
+            conn_fd_ = -1;
+        }
+    }
+
+    // Polls the download and steps the server until the download reports
+    // done or failed, at most `polls` times (a short pause between them).
+    // Returns the last result: 0 when it was still busy.
+    int run(int slot, const std::string& server, const std::string& path, const std::string& local,
+            int polls = 4000)
+    {
+        for (int i = 0; i < polls; ++i) {
+            int r = http.net_check(slot, server, path, local);
+            if (r != 0) return r;
+            step();
+            usleep(250);
+        }
+        return 0;
+    }
+
+    // A 200 reply with the body and its length.
+    static Reply ok(const std::string& body)
+    {
+        return {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                body};
+    }
+
+    // Replies by request path when there are routes (a 404 for other
+    // paths); else by connection, in order, the last one repeating.
+    std::map<std::string, Reply> routes;
+    std::vector<Reply> replies = {{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}};
+    std::vector<std::string> requests; // one per connection, as received
+
+    // The paths requested, in order.
+    std::vector<std::string> paths() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& r : requests)
+            out.push_back(path_of(r));
+        return out;
+    }
+
+  private:
+    static std::string path_of(const std::string& request)
+    {
+        size_t a = request.find(' ') + 1, b = request.find(' ', a);
+        return request.substr(a, b - a);
+    }
+    const Reply& reply_for(const std::string& request)
+    {
+        static const Reply missing = {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"};
+        if (routes.empty()) return replies[std::min(requests.size(), replies.size()) - 1];
+        auto it = routes.find(path_of(request));
+        return it == routes.end() ? missing : it->second;
+    }
+
+    int listen_fd_ = -1;
+    int conn_fd_ = -1;
+    unsigned short port_ = 0;
+    unsigned short saved_port_ = 80;
+    bool answered_ = false;
+    size_t sent_ = 0;
+};

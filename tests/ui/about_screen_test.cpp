@@ -1,0 +1,65 @@
+// The about screen's drawing, read back through GL feedback. Its logic is
+// tested in tests/platform/about_test.cpp.
+#include "platform/about.h"
+
+#include "foundation/globals.h"
+#include "platform/window_state.h"
+#include "ui_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using AboutScreen = UiGL;
+
+TEST_F(AboutScreen, TextLinesOfTheFrame)
+{
+    mnw.scr_id = 994;
+    mnw.scr_dx = 500;
+    mnw.scr_dy = 300;
+    const std::string site = about_site_address;
+    about_state st;
+    st.version_str_found = 1;
+    st.version_str_net = "8.60";
+    st.ins_state = ins_finished;
+    st.err_msg = "Your version of Aviorne is up to date.";
+
+    // Each line's text and the lower-left corner of its first glyph, which
+    // sits 2 units below the line's y.
+    std::vector<text_line> drawn = lines([&] { ABOUT_draw_texts(st); });
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"Aviorne 8.50", 253},
+        {"The current version of Aviorne at " + site + " is now 8.60", 243},
+        {"Veldmark is written and kept up by its own small team.", 223},
+        {site, 213},
+        {"Previews drawn with the scenery code of the simulator itself.", 173},
+        {"Facades, forests and roads shown as the simulator will build them.", 163},
+        {"Thanks to the scenery artists who tried every build and said what was wrong.", 153},
+        {"Thanks to everyone who sent in a log file.", 143},
+        {"Bitmap fonts and interface art made for this program.", 133},
+        {"Archives by minizip and zlib; installer signatures checked with libsodium.", 123},
+        {"Your version of Aviorne is up to date.", 83},
+    };
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(drawn[i].text, expected[i].first);
+        EXPECT_EQ(drawn[i].x, 20);
+        EXPECT_EQ(drawn[i].y, expected[i].second) << expected[i].first;
+    }
+
+    // Before the list has been read: the failed-check line, no status line.
+    about_state fresh;
+    drawn = lines([&] { ABOUT_draw_texts(fresh); });
+    ASSERT_EQ(drawn.size(), expected.size() - 1 + 1); // the version line wraps once
+    EXPECT_EQ(drawn[1].text + drawn[2].text,
+              "I could not connect to the net to find the current version of Aviorne at " + site +
+                  "!");
+    EXPECT_EQ(drawn.back().y, 123);
+
+    // The whole frame: background and panels around the same texts.
+    EXPECT_GT(capture([&] { ABOUT_draw(&st); }).size(), expected.size() * 8);
+}
+
+} // namespace
