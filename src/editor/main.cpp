@@ -1,14 +1,27 @@
-// The editor's entry.
+// The editor's entry: start-up, the frame loop until the program is told to
+// quit, then the finish-up, which writes the settings file.
+#include "editor/app.h"
 #include "foundation/globals.h"
 #include "platform/frame_loop.h"
+#include "platform/prefs.h"
 #include "platform/start_screen.h"
 #include "platform/startup.h"
 
 int main(int argc, char** argv)
 {
     MACIBM_init(argc, argv);
-    // The editor's own set-up (the settings record, the world rendering with
-    // the editor settings, the map frame) joins here.
+
+    APP_clear_settings();
+    // The weather joins here with the atmosphere: atmo's wave_dir = 45,
+    // wave_height = 999.0 (the water always at its highest sea state) and
+    // wave_speed = 5.0.
+
+    // World start-up (init_world_rendering) joins here; of its steps the
+    // settings file is read now: the plot flags, the facade path, the planet
+    // and the reference point.
+    pref.IO_set(pref_op_settings, 0);
+
+    APP_place_map_frame();
     MACIBM_startwind(screen_main);
     while (!app_done) MACIBM_event_proc();
     MACIBM_finishup(1);

@@ -1,0 +1,136 @@
+#include "editor/app.h"
+
+#include "editor/facade_doc.h"
+#include "foundation/globals.h"
+#include "platform/start_screen.h"
+#include "platform/window_state.h"
+#include "ui/draw2d.h"
+#include "ui/labels.h"
+
+// [SECTION] Modes
+
+// The degree view's keys (zoom, pan and the tile capture) take mode 0's key
+// entry, and its screen its screen entry; the forest, road and terrain
+// editors fill theirs. Until then those tabs show an empty screen.
+APP_mode_t app_modes[mode_count] = {
+    {nullptr, nullptr},         // degree view
+    {handle_fac, handle_fac_key}, // facade editor
+    {nullptr, nullptr},         // forest editor
+    {nullptr, nullptr},         // road editor
+    {nullptr, nullptr},         // terrain texture editor
+};
+
+// [SECTION] Start-up and the map frame
+
+void APP_clear_settings()
+{
+    stg = stg_class();
+    stg.plot_objects = 1;
+    stg.plot_roads = 1;
+    stg.plot_soft = 1;
+    stg.plot_2D = 1;
+}
+
+APP_map_frame_t APP_map_frame(int w, int h)
+{
+    APP_map_frame_t f;
+    f.left = 120;
+    f.bottom = 25;
+    f.right = (float)(w - 15);
+    f.top = (float)(h - 99);
+    f.width = f.right - 120;
+    f.height = f.top - 25;
+    return f;
+}
+
+void APP_place_map_frame()
+{
+    // The window in interface units, whole numbers.
+    const int w = (int)(mnw.x_res / mnw.ui_scale);
+    const int h = (int)(mnw.y_res / mnw.ui_scale);
+    const APP_map_frame_t frame = APP_map_frame(w, h);
+    // The 2-D map joins here: pmap's frame (left, bottom, right, top, width,
+    // height) takes these values.
+    (void)frame;
+}
+
+void setup_for_mode(int mode)
+{
+    stg.edit_mode = mode;
+    APP_place_map_frame();
+    MACIBM_startwind(screen_main);
+}
+
+// [SECTION] The platform's hooks
+
+// The degree view's map area under its controls: the second row of tabs,
+// how the map draws.
+static void deg_map_area()
+{
+    const float w = mnw.x_res / mnw.ui_scale, h = mnw.y_res / mnw.ui_scale;
+    BTN_frame1(1, w * 0.5f, h - 82, w, 0);
+    static const int labels[5] = {73, 801, 802, 803, 805};
+    for (int i = 0; i < 5; ++i) BTN_tab(i, 1, &stg.plot_mode, i, stls[labels[i]]);
+    // The map border, the 2-D map, the key hints and the overlay buttons
+    // with the overlay picture join here.
+}
+
+void APP_update()
+{
+    OGL_plot_back_col();
+    if (mnw.scr_id != screen_main) return;
+    if (stg.edit_mode != mode_degree) {
+        // The 2-D map joins here: its 3-D flag is cleared, so the degree view
+        // always opens again in 2-D after another mode was used.
+    }
+    BTN_fillwin(1, 1);
+
+    for (int i = 0; i < mode_count; ++i)
+        if (BTN_tab(i, 0, &stg.edit_mode, i, stls[101 + i])) setup_for_mode(i);
+
+    const int mode = stg.edit_mode;
+    if (mode >= 0 && mode < mode_count && app_modes[mode].screen) app_modes[mode].screen();
+    if (mode == mode_degree) deg_map_area();
+}
+
+void APP_handlekey(int type, int value)
+{
+    const int mode = stg.edit_mode;
+    if (mode >= 0 && mode < mode_count && app_modes[mode].key) app_modes[mode].key(type, value);
+}
+
+void APP_handlemenu(int id)
+{
+    switch (id) {
+    case cmd_about:
+        // The about screen joins here: MACIBM_about().
+        break;
+    case cmd_planet_earth:
+    case cmd_planet_mars:
+        // The planet joins here: atmo.set_to_planet(id - cmd_planet_earth)
+        // (the planet's airports, the reference point and its tile), then
+        // read_planet_nav().
+        break;
+    case cmd_quit:
+        // Only unsaved facade changes hold the quit up.
+        if (check_save_fac()) app_done = 1;
+        break;
+    case cmd_new_facade:
+        handle_new_facade();
+        break;
+    case cmd_open_facade:
+        handle_open_facade();
+        break;
+    case cmd_save_facade:
+        handle_save_facade();
+        break;
+    case cmd_new_forest:
+    case cmd_open_forest:
+    case cmd_save_forest:
+        // The forest editor's New, Open and Save join here:
+        // handle_new_forest(), handle_open_forest(), handle_save_forest().
+        break;
+    default:
+        break;
+    }
+}

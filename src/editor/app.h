@@ -1,0 +1,69 @@
+// The editor's spine: the settings record at start-up, the five editor
+// modes, the mode tabs, menu commands and keys.
+//
+// The platform shell calls back into the editor through the hooks of
+// editor/app_hooks.h (APP_update, APP_handlekey, APP_handlemenu); everything
+// here runs on the main thread, keys and menu commands before the frame is
+// drawn.
+#pragma once
+
+#include "editor/app_hooks.h"
+
+// [SECTION] Modes
+
+// Editor modes (`edit_mode` of `stg`), in the order of their tabs.
+enum {
+    mode_degree = 0,  // degree view
+    mode_facade = 1,  // facade editor
+    mode_forest = 2,  // forest editor
+    mode_road = 3,    // road editor
+    mode_terrain = 4, // terrain texture editor
+    mode_count = 5,
+};
+
+// What the editor runs for one mode: its screen, drawn once per frame while
+// the mode is current, and its key handler, given every key (kind, key) that
+// reaches the editor while the mode is current. Null: the mode has none yet
+// (its tab then shows an empty screen).
+struct APP_mode_t {
+    void (*screen)();
+    void (*key)(int kind, int key);
+};
+extern APP_mode_t app_modes[mode_count];
+
+// Menu command numbers, as the menu file gives them to its items.
+enum {
+    cmd_about = 0,
+    cmd_planet_earth = 300,
+    cmd_planet_mars = 301,
+    cmd_quit = 305,
+    cmd_new_facade = 400,
+    cmd_open_facade = 401,
+    cmd_save_facade = 402,
+    cmd_new_forest = 500,
+    cmd_open_forest = 501,
+    cmd_save_forest = 502,
+};
+
+// [SECTION] Start-up and the map frame
+
+// The settings record before the settings file is read: all of it zero, then
+// the four plot flags of the degree view set.
+void APP_clear_settings();
+
+// The frame of the 2-D map inside a window of w x h interface units: 120
+// units free on the left for the degree view's controls, 25 below for its
+// hints, 15 on the right and 99 at the top for the menu bar and two rows of
+// tabs.
+struct APP_map_frame_t {
+    float left, bottom, right, top, width, height;
+};
+APP_map_frame_t APP_map_frame(int w, int h);
+
+// Places the 2-D map's frame for the current window size.
+void APP_place_map_frame();
+
+// Makes a mode current: the mode stored, the map frame placed for the current
+// window size and the main screen opened again. The mode tabs do this on
+// every click, also on the tab of the current mode.
+void setup_for_mode(int mode);

@@ -1,0 +1,255 @@
+#include "editor/facade_doc.h"
+
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+#include "gfx/texture_manager.h"
+#include "platform/alert.h"
+#include "platform/window_state.h"
+#include "ui/labels.h"
+#include "ui/text.h"
+
+#include <cstring>
+
+FacadeObj_t facade;
+int fac_is_dirty = 0;
+int fac_needs_rebuild = 1;
+float fac_preview_psi = 0;
+float fac_preview_the = 0;
+float fac_preview_zoom = 1.0f;
+Polygon3 fac_base_points;
+
+// [SECTION] The modal screens
+
+static int fac_default_question(const std::string& message)
+{
+    // The save-changes screen joins here: MACIBM_nuke_alert(message, 1).
+    // Until it exists every question is answered "cancel", which loses
+    // nothing.
+    (void)message;
+    return 3;
+}
+
+static int fac_default_file_panel(int open_save, int file_type, std::string* path)
+{
+    // The file panel joins here: BTN_opensave(open_save, 1, file_type, path).
+    // Until it exists no file is ever chosen.
+    (void)open_save;
+    (void)file_type;
+    (void)path;
+    return 0;
+}
+
+int (*fac_question)(const std::string& message) = fac_default_question;
+int (*fac_file_panel)(int open_save, int file_type, std::string* path) = fac_default_file_panel;
+
+// [SECTION] Paths
+
+std::string fac_folder(const std::string& path)
+{
+    for (int i = (int)path.size() - 2; i >= 1; --i) {
+        const char c = path[(size_t)i];
+        if (c == '\\' || c == ':' || c == '/') return path.substr(0, (size_t)i + 1);
+    }
+    return std::string();
+}
+
+// Makes path the facade path. A path that doesn't fit the field (more than
+// stg_path_size - 1 characters) is refused: returns 0 and the field keeps its
+// value.
+static int fac_set_path(const std::string& path)
+{
+    if (path.size() >= (size_t)stg_path_size) return 0;
+    memcpy(stg.facade_file_name, path.c_str(), path.size() + 1);
+    return 1;
+}
+
+// The preview's view as a newly opened facade shows it.
+static void fac_reset_view()
+{
+    fac_preview_psi = 0;
+    fac_preview_the = 0;
+    fac_preview_zoom = 1.0f;
+    fac_needs_rebuild = 1;
+}
+
+// Reads the file at path into a definition of its own and takes it only when
+// the whole file was read: a file that is not a facade, or whose textures
+// can't be found, leaves the document as it was. Returns 1 when taken.
+static int fac_read(const std::string& path)
+{
+    FacadeObj_t fresh;
+    if (!ReadFacadeObjFile(path.c_str(), fresh)) return 0;
+    facade = std::move(fresh);
+    return 1;
+}
+
+// Writes the facade to the facade path; a failure is shown with the path.
+// Returns the writer's result.
+static int fac_write()
+{
+    if (SaveFacadeObjFile(stg.facade_file_name, facade)) return 1;
+    MACIBM_alert(0, "Warning: there was a problem saving the facade file:", stg.facade_file_name,
+                 "Your changes have not been saved!", "", ALERT_warning);
+    return 0;
+}
+
+// [SECTION] File commands
+
+int check_save_fac()
+{
+    if (!fac_is_dirty) return 1;
+    const int answer = fac_question(stg.facade_file_name);
+    if (answer == 3) return 0;
+    // A failed save stops the command as well, so that it can't go on to
+    // drop the changes the user asked to keep.
+    if (answer == 1) return fac_write();
+    return 1;
+}
+
+void handle_new_facade()
+{
+    if (!check_save_fac()) return;
+    std::string path = "Untitiled.fac";
+    if (!fac_file_panel(999, 0, &path)) return;
+    // A path the facade path can't hold, or that is too long to name a file
+    // in the install folder, is refused before anything changes.
+    if (path.size() >= (size_t)stg_path_size || app_path.size() + path.size() > full_path_max) {
+        MACIBM_alert(0, "Warning: the path of the new facade file is too long:", path,
+                     "Choose a shorter name or folder; nothing was created.", "",
+                     ALERT_warning);
+        return;
+    }
+
+    // An empty facade: the other fields (two-sided, lit texture, blending,
+    // hard surfaces, the texture slot) stay as they were.
+    facade.texture.clear();
+    facade.lods.clear();
+    facade.ring = 1;
+    fac_set_path(path);
+    fac_reset_view();
+    fac_is_dirty = 0;
+
+    if (!SaveFacadeObjFile(stg.facade_file_name, facade))
+        MACIBM_alert(0, "Warning: there was a problem creating the facade file:",
+                     stg.facade_file_name, "You may not be able to save your work!", "",
+                     ALERT_warning);
+}
+
+void handle_open_facade()
+{
+    if (!check_save_fac()) return;
+    std::string chosen;
+    if (!fac_file_panel(998, 0, &chosen)) return;
+
+    // The separators and the letter case as the file system has them; a path
+    // too long for any file name ends the program here (set_dir_chars).
+    std::string full = app_path + chosen;
+    set_dir_chars(full);
+    if (full.size() < app_path.size()) return;
+    const std::string path = full.substr(app_path.size());
+
+    if (!fac_read(path)) return;
+    fac_set_path(path);
+    fac_is_dirty = 0;
+    fac_reset_view();
+}
+
+int handle_save_facade()
+{
+    if (!fac_write()) return 0;
+    fac_is_dirty = 0;
+    return 1;
+}
+
+// [SECTION] Per frame
+
+void fac_first_frame_load()
+{
+    fac_base_points = {
+        Point3(10, 0, 10), Point3(10, 0, -10), Point3(-10, 0, -10), Point3(-10, 0, 10)};
+    if (fac_read(stg.facade_file_name)) {
+        fac_needs_rebuild = 1;
+        fac_is_dirty = 0;
+    } else {
+        stg.facade_file_name[0] = 0;
+    }
+}
+
+void handle_fac_key(int kind, int key)
+{
+    if (kind != 0) return;
+    switch (key) {
+    case '=':
+        mnw.wheel += 1;
+        break;
+    case '+':
+        mnw.wheel += 2;
+        break;
+    case '-':
+        mnw.wheel -= 1;
+        break;
+    case '_':
+        mnw.wheel -= 2;
+        break;
+    }
+}
+
+// Whether a slot holds an uploaded texture of its own. A failed load into an
+// automatic slot still hands the slot back, showing the placeholder.
+static int fac_slot_loaded(int slot)
+{
+    return slot > 0 && slot < (int)tman.refs.size() &&
+           tman.refs[(size_t)slot].tex_name == (unsigned)slot;
+}
+
+int fac_take_bitmap(const std::string& chosen)
+{
+    int slot = tman.load_texture(tex_fail_quiet, 0, 2, tex_load_now, chosen);
+    if (!fac_slot_loaded(slot)) slot = 0;
+    facade.tex_ref = slot;
+    if (!slot) {
+        MACIBM_alert(0, "Unable to load bitmap", "", "", chosen, ALERT_warning);
+        return 0;
+    }
+
+    // Texture names are relative to the facade's folder, so the bitmap must
+    // lie in it or below it. The slot keeps the bitmap either way.
+    const std::string folder = fac_folder(stg.facade_file_name);
+    if (chosen.compare(0, folder.size(), folder) != 0) {
+        MACIBM_alert(0, "bitmap must be in the same folder or deeper than the facade.",
+                     stg.facade_file_name, chosen, folder, ALERT_warning);
+        return 0;
+    }
+    facade.texture = chosen.substr(folder.size());
+    fac_is_dirty = 1;
+    fac_needs_rebuild = 1;
+    return 1;
+}
+
+void handle_fac()
+{
+    static int first_time = 1;
+    if (first_time) {
+        first_time = 0;
+        fac_first_frame_load();
+    }
+
+    // The bitmap command. Its panel starts from the facade folder; on the
+    // frame a bitmap was chosen the first path line shows the chosen path.
+    std::string folder_line = fac_folder(stg.facade_file_name);
+    int bitmap_clicked = 0;
+    // The action button joins here:
+    // bitmap_clicked = BTN_action(953, 10, 0, 0, 1, "FACADE BITMAP");
+    if (bitmap_clicked && fac_file_panel(998, 2, &folder_line)) fac_take_bitmap(folder_line);
+
+    // The path lines along the bottom edge: the facade folder, the facade path.
+    BTN_frame1(9, 487, 13, 580, 0);
+    BTN_frame1(9, 487, 28, 580, 0);
+    OGL_string(44, 202, 10, folder_line, OGL_nowrap, 100);
+    OGL_string(44, 202, 25, stg.facade_file_name, OGL_nowrap, 100);
+
+    // The facade's panels and fields, its texture panel and its 3-D preview
+    // join here, in that order; each takes its share of the wheel steps.
+
+    mnw.wheel = 0;
+}

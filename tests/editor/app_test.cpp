@@ -1,0 +1,185 @@
+// The editor's spine without a window: the settings record at start-up, the
+// map frame rule, menu command numbers and the dispatch of keys by mode.
+#include "editor/app.h"
+
+#include "platform/prefs.h"
+#include "editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using App = EditorTest;
+
+TEST(MapFrame, FromTheWindowSize)
+{
+    const struct {
+        int w, h;
+        float left, bottom, right, top, width, height;
+    } cases[] = {
+        {1024, 768, 120, 25, 1009, 669, 889, 644},
+        {1280, 1024, 120, 25, 1265, 925, 1145, 900},
+        {1600, 900, 120, 25, 1585, 801, 1465, 776},
+    };
+    for (const auto& c : cases) {
+        const APP_map_frame_t f = APP_map_frame(c.w, c.h);
+        EXPECT_EQ(f.left, c.left) << c.w;
+        EXPECT_EQ(f.bottom, c.bottom) << c.w;
+        EXPECT_EQ(f.right, c.right) << c.w;
+        EXPECT_EQ(f.top, c.top) << c.w;
+        EXPECT_EQ(f.width, c.width) << c.w;
+        EXPECT_EQ(f.height, c.height) << c.w;
+    }
+}
+
+// Start-up clears the record and sets the plot flags; the settings file then
+// overrides what it holds.
+TEST_F(App, SettingsAtStartUp)
+{
+    const struct {
+        const char* lines;
+        int objects, roads, soft, plot2d;
+        const char* facade;
+    } cases[] = {
+        {"", 1, 1, 1, 1, ""},
+        {"_planet 0\n", 1, 1, 1, 1, ""},
+        {"_plot_objects 0\n_plot_roads 0\n_plot_soft 0\n_plot_2D 0\n", 0, 0, 0, 0, ""},
+        {"_plot_soft 0\n_facade_file_name Custom Scenery/town/house.fac\n", 1, 1, 0, 1,
+         "Custom Scenery/town/house.fac"},
+    };
+    for (const auto& c : cases) {
+        stg.edit_mode = 3;
+        stg.plot_mode = 2;
+        stg.overlay_tex = 1;
+        strcpy(stg.forest_file_name, "trees.for");
+        strcpy(stg.facade_file_name, "old.fac");
+        dir.write("Resources/preferences/Set Veldmark.prf",
+                  std::string("A\n8500 version\n") + c.lines);
+
+        APP_clear_settings();
+        pref.IO_set(pref_op_settings, 0);
+        EXPECT_EQ(stg.plot_objects, c.objects) << c.lines;
+        EXPECT_EQ(stg.plot_roads, c.roads) << c.lines;
+        EXPECT_EQ(stg.plot_soft, c.soft) << c.lines;
+        EXPECT_EQ(stg.plot_2D, c.plot2d) << c.lines;
+        EXPECT_EQ(path(), c.facade);
+        EXPECT_EQ(stg.edit_mode, 0);
+        EXPECT_EQ(stg.plot_mode, 0);
+        EXPECT_EQ(stg.overlay_tex, 0);
+        EXPECT_EQ(stg.selected_runway, 0);
+        EXPECT_STREQ(stg.forest_file_name, "");
+    }
+}
+
+// Each command number reaches its command; every other number, also those
+// beside the used ones, does nothing.
+TEST_F(App, MenuCommandNumbers)
+{
+    const struct {
+        int id;
+        int panel;   // the file panel opened: 998 open, 999 save, 0 none
+        int quit;    // app_done afterwards
+        int written; // the facade was written to its path
+    } cases[] = {
+        {0, 0, 0, 0},   {300, 0, 0, 0}, {301, 0, 0, 0}, {302, 0, 0, 0},   {303, 0, 0, 0},
+        {304, 0, 0, 0}, {305, 0, 1, 0}, {306, 0, 0, 0}, {399, 0, 0, 0},   {400, 999, 0, 0},
+        {401, 998, 0, 0}, {402, 0, 0, 1}, {403, 0, 0, 0}, {500, 0, 0, 0}, {501, 0, 0, 0},
+        {502, 0, 0, 0}, {503, 0, 0, 0}, {1, 0, 0, 0},   {-1, 0, 0, 0},    {1519, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        set_path("house.fac");
+        dir.write("house.fac", "old");
+        app_done = 0;
+        fac_is_dirty = 0;
+        script = modal_script();
+
+        APP_handlemenu(c.id);
+        EXPECT_EQ(app_done, c.quit);
+        ASSERT_EQ(script.panels.size(), c.panel ? 1u : 0u);
+        if (c.panel) {
+            EXPECT_EQ(script.panels[0].open_save, c.panel);
+        }
+        EXPECT_EQ(TempDir::read(dir.path() + "house.fac") != "old", c.written == 1);
+        EXPECT_TRUE(script.questions.empty());
+    }
+}
+
+// Quit with unsaved facade changes goes on only after "save" (when the save
+// worked) or "don't save".
+TEST_F(App, QuitAsksAboutUnsavedFacadeChanges)
+{
+    const struct {
+        int answer;
+        const char* path;
+        int quit;
+    } cases[] = {
+        {1, "house.fac", 1}, {1, "gone/house.fac", 0}, {2, "house.fac", 1},
+        {2, "gone/house.fac", 1}, {3, "house.fac", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.answer << " " << c.path);
+        set_path(c.path);
+        app_done = 0;
+        fac_is_dirty = 1;
+        script = modal_script();
+        script.answer = c.answer;
+        APP_handlemenu(cmd_quit);
+        EXPECT_EQ(script.questions.size(), 1u);
+        EXPECT_EQ(app_done, c.quit);
+    }
+}
+
+namespace {
+
+struct key_record {
+    int mode, kind, key;
+};
+std::vector<key_record> keys_seen;
+
+template <int M> void record_key(int kind, int key)
+{
+    keys_seen.push_back({M, kind, key});
+}
+
+} // namespace
+
+// Keys go to the current mode's handler unchanged, and to no other.
+TEST_F(App, KeysGoToTheCurrentModeOnly)
+{
+    APP_mode_t saved[mode_count];
+    for (int m = 0; m < mode_count; ++m) saved[m] = app_modes[m];
+    app_modes[0].key = record_key<0>;
+    app_modes[1].key = record_key<1>;
+    app_modes[2].key = record_key<2>;
+    app_modes[3].key = record_key<3>;
+    app_modes[4].key = record_key<4>;
+
+    const int keys[][2] = {{0, '='}, {1, 32256}, {1, 50003}, {2, 'S'}, {3, 50}, {0, 'q'}};
+    for (int mode = -1; mode <= mode_count; ++mode) {
+        stg.edit_mode = mode;
+        for (const auto& k : keys) {
+            keys_seen.clear();
+            APP_handlekey(k[0], k[1]);
+            if (mode < 0 || mode >= mode_count) {
+                EXPECT_TRUE(keys_seen.empty()) << mode;
+                continue;
+            }
+            ASSERT_EQ(keys_seen.size(), 1u) << mode;
+            EXPECT_EQ(keys_seen[0].mode, mode);
+            EXPECT_EQ(keys_seen[0].kind, k[0]);
+            EXPECT_EQ(keys_seen[0].key, k[1]);
+        }
+    }
+    for (int m = 0; m < mode_count; ++m) app_modes[m] = saved[m];
+
+    // The real table: the facade editor's '=' is a wheel step there only.
+    for (int mode = 0; mode < mode_count; ++mode) {
+        stg.edit_mode = mode;
+        mnw.wheel = 0;
+        APP_handlekey(0, '=');
+        EXPECT_EQ(mnw.wheel, mode == mode_facade ? 1 : 0) << mode;
+    }
+}

@@ -1,0 +1,82 @@
+#include "editor_fixture.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+modal_script EditorTest::script;
+
+static int scripted_question(const std::string& message)
+{
+    EditorTest::script.questions.push_back(message);
+    return EditorTest::script.answer;
+}
+
+static int scripted_panel(int open_save, int file_type, std::string* path)
+{
+    EditorTest::script.panels.push_back({open_save, file_type, *path});
+    if (!EditorTest::script.panel_ok) return 0;
+    *path = EditorTest::script.panel_path;
+    return 1;
+}
+
+std::string facade_text(int width)
+{
+    return "A\n800\nFACADE\n\nTEXTURE \nRING 1\nTWO_SIDED 0\nLOD 0 1000\n  WALL " +
+           std::to_string(width) + " 100\n    SCALE 10 10\n    CENTER 0 1\n    MIDDLE 0 1\n";
+}
+
+void EditorTest::SetUp()
+{
+    saved_mnw_ = mnw;
+    saved_app_done_ = app_done;
+    xer.close();
+    xer.open(dir.path() + "Log.txt", std::ios::trunc);
+
+    stg = stg_class();
+    facade = FacadeObj_t();
+    fac_is_dirty = 0;
+    fac_needs_rebuild = 0;
+    fac_preview_psi = fac_preview_the = 0;
+    fac_preview_zoom = 1.0f;
+    fac_base_points.clear();
+    mnw.wheel = 0;
+    app_done = 0;
+
+    script = modal_script();
+    fac_question = scripted_question;
+    fac_file_panel = scripted_panel;
+}
+
+void EditorTest::TearDown()
+{
+    xer.close();
+    stg = stg_class();
+    facade = FacadeObj_t();
+    fac_is_dirty = 0;
+    mnw = saved_mnw_;
+    app_done = saved_app_done_;
+}
+
+std::string EditorTest::log() const
+{
+    xer.flush();
+    return TempDir::read(dir.path() + "Log.txt");
+}
+
+std::string EditorTest::put_facade(const std::string& rel, int width) const
+{
+    return dir.write(rel, facade_text(width));
+}
+
+bool EditorTest::exists(const std::string& rel) const
+{
+    struct stat st;
+    return stat((dir.path() + rel).c_str(), &st) == 0;
+}
+
+void EditorTest::set_path(const std::string& p)
+{
+    ASSERT_LT(p.size(), sizeof stg.facade_file_name);
+    memcpy(stg.facade_file_name, p.c_str(), p.size() + 1);
+}

@@ -1,0 +1,58 @@
+// Shared set-up of the editor tests: a temporary install folder with its own
+// log, the document and settings at their start values, and the modal
+// screens (save-changes question, file panel) answered from a script.
+#pragma once
+
+#include "editor/facade_doc.h"
+#include "foundation/globals.h"
+#include "platform/window_state.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// What the modal screens answer, and what they were asked.
+struct modal_script {
+    int answer = 3;          // the question's answer
+    int panel_ok = 0;        // the panel chooses a file
+    std::string panel_path;  // ... this one
+    struct panel_call {
+        int open_save, file_type;
+        std::string start; // *path as passed in
+    };
+    std::vector<std::string> questions;
+    std::vector<panel_call> panels;
+};
+
+class EditorTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The log written so far.
+    std::string log() const;
+    // A facade file below the install folder: one LOD with one wall whose
+    // minimum width is `width` (to tell files apart), no texture.
+    std::string put_facade(const std::string& rel, int width = 2) const;
+    // Whether a file below the install folder exists.
+    bool exists(const std::string& rel) const;
+
+    // The facade path of the settings record.
+    static void set_path(const std::string& p);
+    static std::string path() { return stg.facade_file_name; }
+
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
+
+public:
+    static modal_script script;
+
+private:
+    mnw_struct saved_mnw_;
+    int saved_app_done_ = 0;
+};
+
+// A facade file's text: one LOD with one wall of the given minimum width.
+std::string facade_text(int width);

@@ -1,0 +1,309 @@
+// The facade document: the facade folder rule, the unsaved-changes question,
+// New, Open and Save against files of a temporary install folder, the first
+// frame's load and the facade screen's keys.
+#include "editor/facade_doc.h"
+
+#include "foundation/paths.h"
+#include "editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using FacadeDoc = EditorTest;
+
+namespace {
+
+// The minimum width of the facade's first wall: tells the fixture files apart.
+int first_width()
+{
+    if (facade.lods.empty() || facade.lods[0].walls.empty()) return -1;
+    return (int)facade.lods[0].walls[0].min_width;
+}
+
+} // namespace
+
+TEST(FacadeFolder, CutAfterTheLastSeparatorButNeverAtEitherEnd)
+{
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"", ""},
+        {"a", ""},
+        {"/", ""},
+        {"ab", ""},
+        {"house.fac", ""},
+        {"/house.fac", ""},     // the first character is never the separator
+        {"facades/", ""},       // nor the last
+        {"a/b/", "a/"},         // the one before the last is
+        {"a/b/house.fac", "a/b/"},
+        {"Custom Scenery:town\\house.fac", "Custom Scenery:town\\"},
+        {"x:y", "x:"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fac_folder(c.path), c.folder) << '"' << c.path << '"';
+}
+
+// The question with answers 1, 2 and 3 (and one of no button), where the
+// save of answer 1 works or fails.
+TEST_F(FacadeDoc, UnsavedChangesQuestion)
+{
+    const struct {
+        int dirty, answer;
+        const char* path; // the facade path; "gone/" doesn't exist, so saving fails
+        int result, asked, written, warned;
+    } cases[] = {
+        {0, 1, "house.fac", 1, 0, 0, 0},
+        {1, 1, "house.fac", 1, 1, 1, 0},
+        {1, 1, "gone/house.fac", 0, 1, 0, 1},
+        {1, 2, "house.fac", 1, 1, 0, 0},
+        {1, 2, "gone/house.fac", 1, 1, 0, 0},
+        {1, 3, "house.fac", 0, 1, 0, 0},
+        {1, 0, "house.fac", 1, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dirty " << c.dirty << " answer " << c.answer << " "
+                                        << c.path);
+        dir.write("house.fac", "old");
+        set_path(c.path);
+        fac_is_dirty = c.dirty;
+        script = modal_script();
+        script.answer = c.answer;
+        const std::string log_before = log();
+
+        EXPECT_EQ(check_save_fac(), c.result);
+        ASSERT_EQ(script.questions.size(), (size_t)c.asked);
+        if (c.asked) {
+            EXPECT_EQ(script.questions[0], c.path);
+        }
+        EXPECT_EQ(TempDir::read(dir.path() + "house.fac") != "old", c.written == 1);
+        // The save from the question leaves the mark set.
+        EXPECT_EQ(fac_is_dirty, c.dirty);
+        const std::string added = log().substr(log_before.size());
+        EXPECT_EQ(added.find("Warning: there was a problem saving the facade file:\n" +
+                             std::string(c.path) + "\n") != std::string::npos,
+                  c.warned == 1)
+            << added;
+    }
+}
+
+// New and Open go to the panel only when the question lets them; a save from
+// the question that fails stops them, as it stops Quit.
+TEST_F(FacadeDoc, NewAndOpenAskFirst)
+{
+    const struct {
+        int dirty, answer;
+        const char* path;
+        int panel;
+    } cases[] = {
+        {0, 3, "house.fac", 1}, {1, 1, "house.fac", 1},      {1, 1, "gone/house.fac", 0},
+        {1, 2, "house.fac", 1}, {1, 2, "gone/house.fac", 1}, {1, 3, "house.fac", 0},
+    };
+    for (int open = 0; open < 2; ++open)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (open ? "Open" : "New") << " dirty " << c.dirty
+                                            << " answer " << c.answer << " " << c.path);
+            set_path(c.path);
+            fac_is_dirty = c.dirty;
+            script = modal_script();
+            script.answer = c.answer;
+            if (open) {
+                handle_open_facade();
+            } else {
+                handle_new_facade();
+            }
+            ASSERT_EQ(script.panels.size(), (size_t)c.panel);
+            if (!c.panel) continue;
+            EXPECT_EQ(script.panels[0].open_save, open ? 998 : 999);
+            EXPECT_EQ(script.panels[0].file_type, 0);
+            EXPECT_EQ(script.panels[0].start, open ? "" : "Untitiled.fac");
+            // The panel was cancelled: nothing changed.
+            EXPECT_EQ(path(), c.path);
+            EXPECT_EQ(fac_is_dirty, c.dirty);
+        }
+}
+
+TEST_F(FacadeDoc, OpenTakesOnlyAFileReadToItsEnd)
+{
+    put_facade("town/good.fac", 7);
+    dir.write("town/notes.txt", "A\n800\nOBJ\n");
+    put_facade("town/other.fac", 9);
+
+    script.panel_ok = 1;
+    script.panel_path = "town/good.fac";
+    handle_open_facade();
+    ASSERT_EQ(first_width(), 7);
+    EXPECT_EQ(path(), "town/good.fac");
+
+    // A failed Open keeps the document, its path, its mark and the view.
+    facade.two_sided = 1;
+    fac_is_dirty = 1;
+    fac_needs_rebuild = 0;
+    fac_preview_zoom = 3;
+    script.answer = 2;
+    for (const char* bad : {"town/notes.txt", "town/missing.fac"}) {
+        script.panel_path = bad;
+        handle_open_facade();
+        EXPECT_EQ(first_width(), 7) << bad;
+        EXPECT_EQ(facade.two_sided, 1);
+        EXPECT_EQ(path(), "town/good.fac");
+        EXPECT_EQ(fac_is_dirty, 1);
+        EXPECT_EQ(fac_preview_zoom, 3);
+    }
+    // ... so the next Save writes the good facade back, not an empty one.
+    ASSERT_EQ(handle_save_facade(), 1);
+    FacadeObj_t back;
+    ASSERT_EQ(ReadFacadeObjFile("town/good.fac", back), 1);
+    ASSERT_EQ(back.lods.size(), 1u);
+    EXPECT_EQ(back.two_sided, 1);
+
+    // A good Open: the path as the file system spells it, clean, the view
+    // reset and a rebuild asked for.
+    fac_is_dirty = 0;
+    fac_preview_psi = 30;
+    fac_preview_the = 20;
+    fac_preview_zoom = 3;
+    fac_needs_rebuild = 0;
+    script.panel_path = "Town:OTHER.fac";
+    handle_open_facade();
+    EXPECT_EQ(first_width(), 9);
+    EXPECT_EQ(path(), "town/other.fac");
+    EXPECT_EQ(fac_is_dirty, 0);
+    EXPECT_EQ(fac_preview_psi, 0);
+    EXPECT_EQ(fac_preview_the, 0);
+    EXPECT_EQ(fac_preview_zoom, 1);
+    EXPECT_EQ(fac_needs_rebuild, 1);
+}
+
+TEST_F(FacadeDoc, SaveWritesOrWarnsWithThePath)
+{
+    put_facade("house.fac", 5);
+    ASSERT_EQ(ReadFacadeObjFile("house.fac", facade), 1);
+    facade.lods[0].walls[0].min_width = 6;
+    set_path("house.fac");
+    fac_is_dirty = 1;
+    EXPECT_EQ(handle_save_facade(), 1);
+    EXPECT_EQ(fac_is_dirty, 0);
+    FacadeObj_t back;
+    ASSERT_EQ(ReadFacadeObjFile("house.fac", back), 1);
+    EXPECT_EQ(back.lods[0].walls[0].min_width, 6);
+
+    set_path("gone/house.fac");
+    fac_is_dirty = 1;
+    EXPECT_EQ(handle_save_facade(), 0);
+    EXPECT_EQ(fac_is_dirty, 1);
+    EXPECT_NE(log().find("Warning: there was a problem saving the facade file:\n"
+                         "gone/house.fac\nYour changes have not been saved!\n"),
+              std::string::npos)
+        << log();
+}
+
+TEST_F(FacadeDoc, NewEmptiesTheFacadeAndWritesItAtOnce)
+{
+    put_facade("house.fac", 5);
+    ASSERT_EQ(ReadFacadeObjFile("house.fac", facade), 1);
+    facade.texture = "brick.png";
+    facade.two_sided = 1;
+    facade.ring = 0;
+    facade.tex_ref = 4000;
+    set_path("house.fac");
+    fac_preview_zoom = 2;
+    script.panel_ok = 1;
+    script.panel_path = "town/Untitiled.fac";
+    dir.write("town/keep", "");
+
+    handle_new_facade();
+    EXPECT_EQ(path(), "town/Untitiled.fac");
+    EXPECT_TRUE(facade.texture.empty());
+    EXPECT_TRUE(facade.lods.empty());
+    EXPECT_EQ(facade.ring, 1);
+    EXPECT_EQ(facade.two_sided, 1); // left as it was
+    EXPECT_EQ(facade.tex_ref, 4000);
+    EXPECT_EQ(fac_is_dirty, 0);
+    EXPECT_EQ(fac_needs_rebuild, 1);
+    EXPECT_EQ(fac_preview_zoom, 1);
+    FacadeObj_t back;
+    EXPECT_EQ(ReadFacadeObjFile("town/Untitiled.fac", back), 1);
+    EXPECT_EQ(back.two_sided, 1);
+
+    // A file that can't be created: the warning, the new document stays open.
+    script.panel_path = "gone/new.fac";
+    handle_new_facade();
+    EXPECT_EQ(path(), "gone/new.fac");
+    EXPECT_NE(log().find("Warning: there was a problem creating the facade file:\n"
+                         "gone/new.fac\nYou may not be able to save your work!\n"),
+              std::string::npos)
+        << log();
+}
+
+// A path that the facade path can't hold, or that can't name a file below
+// the install folder, is refused before anything changes.
+TEST_F(FacadeDoc, NewRefusesAnOverlongPath)
+{
+    set_path("house.fac");
+    put_facade("house.fac", 5);
+    ASSERT_EQ(ReadFacadeObjFile("house.fac", facade), 1);
+    // A path of n characters: folders of 50-character names, then the file.
+    auto long_path = [](size_t n) {
+        std::string p;
+        while (n - p.size() > 60) p += std::string(49, 'd') + "/";
+        return p + std::string(n - p.size() - 4, 'n') + ".fac";
+    };
+    const size_t room = full_path_max - app_path.size(); // longest relative path that works
+    script.panel_ok = 1;
+    for (size_t n : {room + 1, (size_t)stg_path_size - 1, (size_t)stg_path_size, (size_t)5000}) {
+        script.panel_path = long_path(n);
+        handle_new_facade();
+        EXPECT_EQ(path(), "house.fac") << n;
+        EXPECT_EQ(first_width(), 5) << n;
+    }
+    EXPECT_NE(log().find("Warning: the path of the new facade file is too long:\n"),
+              std::string::npos);
+
+    script.panel_path = long_path(room);
+    dir.write(fac_folder(script.panel_path) + "keep", "");
+    handle_new_facade();
+    EXPECT_EQ(path(), script.panel_path);
+    EXPECT_TRUE(exists(script.panel_path));
+}
+
+TEST_F(FacadeDoc, FirstFrameLoad)
+{
+    set_path("town/missing.fac");
+    fac_is_dirty = 1;
+    fac_first_frame_load();
+    EXPECT_EQ(path(), "");
+    EXPECT_TRUE(facade.lods.empty());
+    EXPECT_EQ(fac_is_dirty, 1);
+    EXPECT_EQ(fac_needs_rebuild, 0);
+    const double square[4][3] = {{10, 0, 10}, {10, 0, -10}, {-10, 0, -10}, {-10, 0, 10}};
+    ASSERT_EQ(fac_base_points.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(fac_base_points[(size_t)i].x, square[i][0]);
+        EXPECT_EQ(fac_base_points[(size_t)i].y, square[i][1]);
+        EXPECT_EQ(fac_base_points[(size_t)i].z, square[i][2]);
+    }
+
+    put_facade("town/house.fac", 3);
+    set_path("town/house.fac");
+    fac_first_frame_load();
+    EXPECT_EQ(path(), "town/house.fac");
+    EXPECT_EQ(first_width(), 3);
+    EXPECT_EQ(fac_is_dirty, 0);
+    EXPECT_EQ(fac_needs_rebuild, 1);
+}
+
+TEST_F(FacadeDoc, KeysAddWheelSteps)
+{
+    const struct {
+        int kind, key, wheel;
+    } cases[] = {
+        {0, '=', 1}, {0, '+', 2}, {0, '-', -1}, {0, '_', -2}, {0, 'a', 0},
+        {1, '=', 0}, {2, '+', 0}, {3, '-', 0},  {1, 32256, 0},
+    };
+    for (const auto& c : cases) {
+        mnw.wheel = 5;
+        handle_fac_key(c.kind, c.key);
+        EXPECT_EQ(mnw.wheel, 5 + c.wheel) << c.kind << " " << c.key;
+    }
+}
