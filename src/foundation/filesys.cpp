@@ -3,6 +3,7 @@
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "platform/alert.h"
+#include "platform/startup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -307,7 +308,6 @@ int launch_app(const std::string& app, const std::string& path_arg)
     int err = spawn_program(exe, args);
     if (err) return err;
 
-    // The finish-up with saving, MACIBM_finishup(1), joins here once start-up
-    // and finish-up exist.
+    MACIBM_finishup(1);
     exit(1);
 }

@@ -6,6 +6,7 @@
 #include "gfx/image_io.h"
 #include "platform/alert.h"
 #include "platform/install.h"
+#include "platform/startup.h"
 #include "platform/window_state.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -269,9 +270,7 @@ static void tman_apply_env(int mode, int format)
         tman_env_i(a_op[i], m.a_op[i], f);
     }
     // Soft borders sharpen the alpha ramps of modes 8 and 10.
-    // The editor settings `stg` join here: a set soft-borders plot flag makes
-    // the scale 4 for modes 8 and 10.
-    float alpha_scale = 1.0f;
+    const float alpha_scale = stg.plot_soft && (mode == 8 || mode == 10) ? 4.0f : 1.0f;
     glTexEnvf(GL_TEXTURE_ENV, GL_ALPHA_SCALE, alpha_scale);
 }
 
@@ -364,8 +363,9 @@ void tman_class::load_all_scenery_texes()
         std::string path = refs[s].path;
         load_texture_int((tex_fail_mode)refs[s].fail, tex_type_texture, s, refs[s].flags, path, 0);
         if (index % 10 == 0 || total < 20) {
-            // The start-up screen joins here: MACIBM_show_init("Loading scenery
-            // texture " + name after the last '/' + ".", index / total).
+            float progress = (float)index / (float)total;
+            MACIBM_show_init("Loading scenery texture " + path.substr(path.rfind('/') + 1) + ".",
+                             &progress);
         }
         ++index;
     }
@@ -704,8 +704,7 @@ int tman_class::load_texture_ogl(tex_load_vars* v, int result)
     const int s = v->slot;
     if (v->progress && result != 1 && s != 375 && s != 379 && s != 401 &&
         s != tex_slot_placeholder && s % 2 == 0) {
-        // The start-up screen joins here: MACIBM_show_init("Loading bitmap " +
-        // path + ".", no progress value).
+        MACIBM_show_init("Loading bitmap " + v->path + ".", nullptr);
     }
     if (v->bytes == 4 && result != 1) tman_alpha_bleed(v->pixels, v->tex_w, v->tex_h);
     if (!tman_is_pow2(v->tex_w) || !tman_is_pow2(v->tex_h)) {

@@ -7,9 +7,11 @@
 #include "foundation/xtime.h"
 #include "foundation/zip_archive.h"
 #include "platform/alert.h"
+#include "platform/frame_loop.h"
 #include "platform/http.h"
 #include "platform/start_screen.h"
 #include "platform/window_state.h"
+#include "ui/buttons.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
 #include "ui/text.h"
@@ -314,12 +316,12 @@ void ABOUT_draw(about_state* st)
     BTN_subwin(0, 15, -1, 35, -1, -1, "", &next_x, &next_y);
     ABOUT_draw_texts(*st);
 
-    // The buttons join here once the widgets exist:
-    //   BTN_action at (190, 17), fitted to its label, active 0, press mode 1,
-    //   labelled "Go to " + about_site_address + " for free updates and tons
-    //   of other cool stuff!"; a click calls go_to_URL(about_site_address).
-    //   In state 1, BTN_action at (442, 17) labelled "Update Aviorne!" (a
-    //   release) or " Get New Beta! " (a beta); a click sets ins_state to 2.
+    if (BTN_action(190, 17, -1, 0, 1,
+                   "Go to " + about_site_address + " for free updates and tons of other cool stuff!"))
+        go_to_URL(about_site_address);
+    if (st->ins_state == ins_offered &&
+        BTN_action(442, 17, -1, 0, 1, st->is_beta ? " Get New Beta! " : "Update Aviorne!"))
+        st->ins_state = ins_downloading;
 }
 
 void ABOUT_frame(about_state* st)
@@ -334,8 +336,6 @@ void MACIBM_about()
     MACIBM_startwind(kAboutScreen);
     while (mnw.scr_id == kAboutScreen) {
         ABOUT_frame(&abt);
-        // One frame of the frame loop, MACIBM_event_proc(), joins here. Until
-        // it does nothing can close the screen, so one frame is all it shows.
-        break;
+        MACIBM_event_proc();
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/language.h"
 #include "platform/start_screen.h"
 #include "platform/window_state.h"
+#include "ui/buttons.h"
 #include "ui/draw2d.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
@@ -19,15 +20,11 @@ static const std::string& text(int i)
     return stls[i + 1];
 }
 
-// A push button centred at (x, y), sized to its label; 1 in the frame it was
-// clicked. The push buttons of the widget toolkit, BTN_action(x, y, 0,
-// label, 0, 1), join here; until then no button is drawn or pressed.
+// The screens' push buttons: sized to the label, never lit, flashing the
+// pressed look when clicked.
 static int push_button(float x, float y, const std::string& label)
 {
-    (void)x;
-    (void)y;
-    (void)label;
-    return 0;
+    return BTN_action(x, y, 0, 0, 1, label);
 }
 
 void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::string& line2,
@@ -49,10 +46,11 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
         BTN_fillwin(1, 21);
         std::string label;
         if (kind == 0) {
-            // The language chooser: radio buttons at (scr_dx / 2 - 25, 180,
-            // 160 ... 80) for English, French, German, Italian, Spanish and
-            // Portuguese, bound to mnw.lang (BTN_is_int of the widget
-            // toolkit), join here.
+            // The language chooser.
+            static const char* const names[6] = {"|English", "|French",  "|German",
+                                                 "|Italian", "|Spanish", "|Portuguese"};
+            for (int i = 0; i < 6; ++i)
+                BTN_is_int(mnw.scr_dx * 0.5f - 25, 180 - 20 * i, &mnw.lang, i, names[i]);
             stls[0] = "Language:";
             label = "Accept";
         } else {

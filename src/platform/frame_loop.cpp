@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "platform/language.h"
 #include "platform/menus.h"
+#include "platform/movie.h"
 #include "platform/sdl_window.h"
 #include "platform/start_screen.h"
 #include "platform/window_state.h"
@@ -64,6 +65,9 @@ void APL_handlewin(const MACIBM_event& ev)
         mnw.key_down = 1;
         break;
     case ev_mouse_down:
+        // A press that came in while the frame waited for events acts where
+        // it was made, not where the mouse was when the frame began.
+        MACIBM_load_mxy(0, ev.h, ev.v);
         mnw.click = 1;
         MACIBM_handleclick(0);
         break;
@@ -322,6 +326,6 @@ void MACIBM_event_proc()
         did_a_lot_of_work = 0;
     }
 
-    // 23. The movie recorder's frame (qtim_class::mov_addframe while it
-    // records) joins here.
+    // 23. The movie being recorded gets this frame.
+    if (qtim.is_recording) qtim.mov_addframe();
 }

@@ -12,6 +12,7 @@
 #include "platform/movie_file.h"
 #include "platform/window_state.h"
 #include "ui/labels.h"
+#include "ui/numeric_fields.h"
 #include "ui/text.h"
 
 #include <GL/gl.h>
@@ -291,10 +292,8 @@ void qtim_class::qtim_wind()
     float next_x = 0, next_y = 0;
     BTN_subwin(0, 15, -1, -1, -1, 296, "", &next_x, &next_y);
 
-    // The numeric fields join here:
-    //   BTN_flt_range at (150, 415): mov_fps, 2 digits, no decimals, 10..99,
-    //     labelled by language text 527;
-    //   BTN_int_range at (130, 365): mov_dx, 4 digits, 160..1024, text 528.
+    BTN_flt_range(150, 415, &mov_fps, 2, 0, 10, 99, stls[527 + 1]);
+    BTN_int_range(130, 365, &mov_dx, 4, 160, 1024, stls[528 + 1]);
 
     // What recording does, in language texts (text i is stls[i + 1]).
     const struct {

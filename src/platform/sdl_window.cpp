@@ -27,20 +27,6 @@ void PLAT_flush_events()
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-int PLAT_wait_quit(int ms)
-{
-    if (!SDL_WasInit(SDL_INIT_EVENTS)) return 0;
-    SDL_Event e;
-    int quit = 0;
-    if (!SDL_WaitEventTimeout(&e, ms)) return 0;
-    do {
-        if (e.type == SDL_QUIT ||
-            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
-            quit = 1;
-    } while (SDL_PollEvent(&e));
-    return quit;
-}
-
 void PLAT_arrow_cursor()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;

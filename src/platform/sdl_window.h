@@ -17,10 +17,6 @@ int PLAT_init();
 std::string PLAT_error();
 // Throws away every pending event.
 void PLAT_flush_events();
-// Waits up to ms milliseconds for events and takes every pending one;
-// returns 1 when one of them asks the program to quit (the window's close
-// box, or SIGINT / SIGTERM), else 0. The others are dropped.
-int PLAT_wait_quit(int ms);
 // Shows the standard arrow cursor.
 void PLAT_arrow_cursor();
 // The desktop's menu bar or panels: a full-window program here lives in an

@@ -1,7 +1,9 @@
 #include "platform/start_screen.h"
 
 #include "foundation/globals.h"
+#include "platform/menus.h"
 #include "platform/window_state.h"
+#include "ui/draw2d.h"
 #include "ui/interface_space.h"
 
 #include <cmath>
@@ -52,12 +54,9 @@ void MACIBM_startwind(int screen)
     mnw.held = 0;
     mnw.click = 0;
 
-    // The in-window menus join here: when the menu table holds the widget
-    // pop-up (slot 1519), its rectangle becomes (-1, -1, -1, -1), which
-    // closes any list pop-up.
+    // Any list pop-up (the last menu slot) closes.
+    if (menu.size() > 1519) menu[1519].rect = {-1, -1, -1, -1};
 
-    if (screen == screen_start) {
-        // The background picture joins here: OGL_make_back_tex() makes
-        // "Resources:bitmaps:intro.png" the start screen's background.
-    }
+    // "Resources:bitmaps:intro.png" becomes the start screen's background.
+    if (screen == screen_start) OGL_make_back_tex();
 }

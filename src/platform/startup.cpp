@@ -14,7 +14,11 @@
 #include "platform/sdl_window.h"
 #include "platform/start_screen.h"
 #include "platform/window_state.h"
+#include "ui/draw2d.h"
 #include "ui/interface_space.h"
+#include "ui/labels.h"
+#include "ui/palette.h"
+#include "ui/text.h"
 
 #include <algorithm>
 
@@ -92,9 +96,7 @@ void MACIBM_init_window(int argc, char const* const* argv)
     // The loader has left the interface picture decoded in scratch_array.
     MACIBM_color colors[interface_color_count];
     MACIBM_interface_colors(scratch_array, colors);
-    // The palette joins here: colr.assign(index, r, g, b) for each entry of
-    // colors, in order.
-    (void)colors;
+    for (const MACIBM_color& c : colors) colr.assign(c.index, c.r, c.g, c.b);
 
     MACIBM_clear_menus(1);
 
@@ -118,26 +120,28 @@ float MACIBM_show_init_fraction(float* fraction)
 void MACIBM_show_init(std::string const& message, float* fraction)
 {
     if (!plot_init_lights) return;
-    const float f = MACIBM_show_init_fraction(fraction);
-
-    // The drawing of the progress screen joins here with the 2-D toolkit,
-    // with x0 = lay_x0, ox = scr_ox and oy = scr_oy:
-    //  - the background: OGL_plot_back_tex() on the start screen (scr_id
-    //    -1), else OGL_plot_back_col();
-    //  - BTN_frame2 of style 15 at (x0 + 10 - ox, 31 - oy), 320 x 200, no
-    //    title;
-    //  - "Aviorne 8.50" by OGL_string in colour 0x30 at (x0 + 22 - ox,
-    //    210 - oy), wrap width 300, charset 100;
-    //  - the bar from L = x0 + 8 to R = x0 + 1016, filled to
-    //    F = L + f * (R - L): BTN_frame1 style 4 centred at
-    //    ((L + R) / 2 - ox, 15 - oy), R - L wide, then style 5 centred at
-    //    ((L + F) / 2 - ox, 15 - oy), F - L wide, both colour 0;
-    //  - the message by OGL_string in colour 0x3C at (x0 + 22 - ox,
-    //    60 - oy), wrap width 300, charset 100.
-    (void)message;
-    (void)f;
-
+    MACIBM_draw_init(message, fraction);
     OGL_sbuf();
+}
+
+void MACIBM_draw_init(std::string const& message, float* fraction)
+{
+    const float x0 = mnw.lay_x0, ox = mnw.scr_ox, oy = mnw.scr_oy;
+
+    if (mnw.scr_id == screen_start)
+        OGL_plot_back_tex();
+    else
+        OGL_plot_back_col();
+    BTN_frame2(15, x0 + 10 - ox, 31 - oy, 320, 200, "");
+    OGL_string(0x30, x0 + 22 - ox, 210 - oy, "Aviorne 8.50", 300, 100);
+
+    // The bar across the layout, filled to the fraction.
+    const float f = MACIBM_show_init_fraction(fraction);
+    const float left = x0 + 8, right = x0 + 1016, fill = left + f * (right - left);
+    BTN_frame1(4, (left + right) / 2 - ox, 15 - oy, right - left, 0);
+    BTN_frame1(5, (left + fill) / 2 - ox, 15 - oy, fill - left, 0);
+
+    OGL_string(0x3C, x0 + 22 - ox, 60 - oy, message, 300, 100);
 }
 
 void MACIBM_finishup(int save)

@@ -20,6 +20,10 @@ void MACIBM_init_window(int argc, char const* const* argv);
 // the start screen has been opened.
 void MACIBM_show_init(std::string const& message, float* fraction);
 
+// The drawing of MACIBM_show_init into the back buffer, without presenting
+// it (and whether or not the start screen has been opened).
+void MACIBM_draw_init(std::string const& message, float* fraction);
+
 // The bar's fill for a call of MACIBM_show_init, advancing the count of calls
 // without a fraction.
 float MACIBM_show_init_fraction(float* fraction);

@@ -170,12 +170,15 @@ TEST_F(FileSys, LaunchStartsProgramThenEndsThisOne)
 {
     tmp.write("Installer/run", kRecorder);
     ASSERT_EQ(make_file_executable("Installer:run"), 0);
+    tmp.write("Resources/preferences/.keep", "");
     xer.open(tmp.path() + "Log.txt");
     EXPECT_EXIT(launch_app("Installer:run:", app_path), testing::ExitedWithCode(1), "");
     xer.close();
     EXPECT_EQ(wait_for_file(tmp.path() + "Installer/run.args"), "-path\n" + app_path + "\n");
-    EXPECT_EQ(TempDir::read(tmp.path() + "Log.txt"),
-              "Launching: " + app_path + "Installer/run with " + app_path + "\n");
+    const std::string launching = "Launching: " + app_path + "Installer/run with " + app_path + "\n";
+    EXPECT_EQ(TempDir::read(tmp.path() + "Log.txt").substr(0, launching.size()), launching);
+    // The editor finished up with saving before it ended: its settings are written.
+    EXPECT_FALSE(TempDir::read(tmp.path() + "Resources/preferences/Set Veldmark.prf").empty());
 
     // No path argument: the program gets nothing besides its own path.
     tmp.write("Other/run", kRecorder);

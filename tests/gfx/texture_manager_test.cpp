@@ -360,6 +360,26 @@ TEST_F(TextureManager, CombinerModeFollowsTheTexture)
     EXPECT_EQ(mode, GL_INTERPOLATE);
 }
 
+// The soft-borders plot flag sharpens the alpha of modes 8 and 10 only.
+TEST_F(TextureManager, SoftBordersScaleTheAlphaOfModes8And10)
+{
+    put("a.png", png_of(1, 1, 6, 8, {1, 2, 3, 4}));
+    tman.load_texture(tex_fail_quiet, 20, 2, tex_load_now, "a.png");
+    static const struct { int soft, mode; float scale; } cases[] = {
+        {0, 8, 1.0f}, {1, 8, 4.0f}, {1, 10, 4.0f}, {1, 9, 1.0f}, {0, 10, 1.0f},
+    };
+    const int saved = stg.plot_soft;
+    for (const auto& c : cases) {
+        stg.plot_soft = c.soft;
+        tman.reset_bind();
+        tman.bind_ref(20, 0, c.mode);
+        GLfloat scale = 0;
+        glGetTexEnvfv(GL_TEXTURE_ENV, GL_ALPHA_SCALE, &scale);
+        EXPECT_EQ(scale, c.scale) << "soft " << c.soft << " mode " << c.mode;
+    }
+    stg.plot_soft = saved;
+}
+
 // Unloading a bound slot forgets it in the bind cache: GL has unbound the
 // deleted texture, and the next upload into the same slot number must go to
 // that slot's texture, not to texture 0.

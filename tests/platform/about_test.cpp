@@ -4,8 +4,10 @@
 #include "foundation/globals.h"
 #include "foundation/xtime.h"
 #include "foundation/zip_archive.h"
+#include "frame_fixture.h"
 #include "loopback_server.h"
 #include "platform/http.h"
+#include "platform/window_state.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -390,4 +392,23 @@ TEST_F(About, ProgressLine)
 TEST(AboutDeath, LongUrlIsFatal)
 {
     EXPECT_EXIT(go_to_URL(std::string(500, 'u')), testing::ExitedWithCode(1), "String too long!");
+}
+
+// The screen runs frame by frame until Return takes the user back to the
+// main screen.
+class AboutScreen : public FrameTest
+{
+};
+
+TEST_F(AboutScreen, ReturnClosesTheScreen)
+{
+    TempDir tmp;
+    ScopedInstallFolder scope(tmp.path());
+    tmp.write("Resources/preferences/.keep", "");
+    const std::string saved = about_version_server;
+    about_version_server = "127.0.0.1"; // refused at once: the screen says it is offline
+    push_key(SDL_SCANCODE_RETURN, 0, nullptr);
+    MACIBM_about();
+    EXPECT_EQ(mnw.scr_id, 0);
+    about_version_server = saved;
 }

@@ -64,3 +64,42 @@ TEST_F(AlertScreen, AFatalAlertOpensNoScreen)
     EXPECT_EQ(mnw.scr_id, screen_alert);
     EXPECT_EQ(stls[0], ""); // the title, text 600, isn't read here
 }
+
+// The alert's button closes it like Return: screen 995 is 400 x 230,
+// centred at (312, 269); the button sits at (200, 18) inside it.
+TEST_F(AlertScreen, TheButtonClosesIt)
+{
+    push_mouse(SDL_MOUSEBUTTONDOWN, 312 + 200, 269 + 18);
+    push_mouse(SDL_MOUSEBUTTONUP, 312 + 200, 269 + 18);
+    MACIBM_alert_screen(0, "A warning", "", "", "", ALERT_warning, "");
+    EXPECT_EQ(mnw.scr_id, screen_main);
+}
+
+// The question's buttons answer 1 (save), 2 (don't save) and 3 (cancel),
+// each opening the main screen. Screen 996 is 300 x 166 at (362, 301); Save
+// and Don't Save stand 20 units from its left edge, Cancel 20 from its right.
+TEST_F(AlertScreen, TheSaveChangesQuestionAnswersByItsButtons)
+{
+    stls[608] = "Save";
+    stls[609] = "Don't Save";
+    stls[610] = "Cancel";
+    stls[611] = "Save the changes to ";
+    stls[612] = "?";
+    const struct {
+        float x, y;
+        int answer;
+    } cases[] = {
+        {20 + 10, 60, 1},            // "Save"
+        {20 + 10, 25, 2},            // "Don't Save"
+        {300 - 20 - 10, 25, 3},      // "Cancel"
+    };
+    for (const auto& c : cases) {
+        mnw.scr_id = screen_main;
+        push_mouse(SDL_MOUSEBUTTONDOWN, 362 + c.x, 301 + c.y);
+        push_mouse(SDL_MOUSEBUTTONUP, 362 + c.x, 301 + c.y);
+        EXPECT_EQ(MACIBM_nuke_alert("Objects:house.fac", 1), c.answer);
+        EXPECT_EQ(mnw.scr_id, screen_main);
+        EXPECT_EQ(mnw.scr_modal, 0);
+    }
+    for (int i = 608; i <= 612; ++i) stls[i].clear();
+}

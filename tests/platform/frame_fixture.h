@@ -1,4 +1,4 @@
-// A main screen of 1024 x 768 on an offscreen window, driven frame by frame
+// A main screen of 1024 x 768 (drawn into a small offscreen window), driven frame by frame
 // with scripted platform events and a clock the test moves.
 #pragma once
 
@@ -18,7 +18,7 @@ protected:
     void click_at(float x, float y);
     void move_to(float x, float y);
 
-    TestGLContext gl{1024, 768};
+    TestGLContext gl{320, 240}; // small: what is drawn is not read back here
 
 public:
     static double now; // the test's clock, seconds

@@ -1,19 +1,30 @@
 #include "platform/start_screen.h"
 
 #include "foundation/globals.h"
+#include "platform/menus.h"
 #include "platform/window_state.h"
 #include "test_support.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
+// The start screen reads its picture from the install folder.
 struct StartScreen : ::testing::Test {
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
     TestGLContext gl;
     mnw_struct saved = mnw;
     std::string saved_title = stls[0];
-    StartScreen() { mnw = mnw_struct(); }
+    StartScreen()
+    {
+        mnw = mnw_struct();
+        std::filesystem::copy(std::string(VELDMARK_DEMO_DIR) + "/Resources",
+                              dir.path() + "Resources", std::filesystem::copy_options::recursive);
+    }
     ~StartScreen() override
     {
         mnw = saved;
@@ -97,4 +108,21 @@ TEST_F(StartScreen, OpeningResetsTheInputAndSetsTheTitle)
     stls[0] = "kept";
     MACIBM_startwind(0);
     EXPECT_EQ(stls[0], "kept");
+}
+
+TEST_F(StartScreen, OpeningClosesTheListPopUp)
+{
+    ASSERT_TRUE(gl.ok());
+    const std::vector<menu_struct> saved_menu = menu;
+    menu.assign(1520, menu_struct());
+    menu[1519].rect = {10, 20, 30, 40};
+    mnw.x_res = 1024;
+    mnw.y_res = 768;
+    mnw.ui_scale = 1;
+    MACIBM_startwind(0);
+    EXPECT_EQ(menu[1519].rect.x1, -1);
+    EXPECT_EQ(menu[1519].rect.y1, -1);
+    EXPECT_EQ(menu[1519].rect.x2, -1);
+    EXPECT_EQ(menu[1519].rect.y2, -1);
+    menu = saved_menu;
 }

@@ -12,6 +12,7 @@
 #include "platform/start_screen.h"
 #include "platform/window_state.h"
 #include "test_support.h"
+#include "ui/palette.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -157,6 +158,11 @@ struct FullStartup : ::testing::Test {
     UTL_cmdline saved_cmdline = cmdline;
     FullStartup()
     {
+        // The demo folder's pictures, but for an interface picture of swatches.
+        namespace fs = std::filesystem;
+        fs::create_directories(dir.path() + "Resources");
+        fs::copy(std::string(VELDMARK_DEMO_DIR) + "/Resources/bitmaps",
+                 dir.path() + "Resources/bitmaps", fs::copy_options::recursive);
         std::string png;
         const std::vector<unsigned char> rgba = swatch_picture();
         IMG_write_png(rgba.data(), 512, 512, 4, &png);
@@ -208,6 +214,14 @@ TEST_F(FullStartup, OpensTheStartScreen)
     EXPECT_FLOAT_EQ(mnw.ui_scale, 1);
     EXPECT_NE(mnw.win_main, nullptr);
     EXPECT_TRUE(THREAD_is_inited());
+    // The palette took its interface colours from the interface picture.
+    MACIBM_color colors[interface_color_count];
+    MACIBM_interface_colors(swatch_picture().data(), colors);
+    for (const MACIBM_color& c : colors) {
+        EXPECT_FLOAT_EQ(colr.rgb[c.index][0], c.r) << c.index;
+        EXPECT_FLOAT_EQ(colr.rgb[c.index][1], c.g) << c.index;
+        EXPECT_FLOAT_EQ(colr.rgb[c.index][2], c.b) << c.index;
+    }
     xer.flush();
     const std::string text = log();
     EXPECT_NE(text.find("AGL_RGBA         :1\n"), std::string::npos) << text;
@@ -246,20 +260,34 @@ TEST_F(FullStartup, FinishUpOnTheFatalPathLeavesTheWorkers)
     EXPECT_EQ(settings(), "");
 }
 
-// The start screen as the window shows it, read back from GL after start-up
-// has presented it and written as a PNG file into the test's folder (and to
-// the path in VELDMARK_SCREENSHOT, when that is set, for a person to look at).
+// The start screen as start-up draws it, read back from GL before it is
+// presented (what a swap leaves behind is undefined) and written as a PNG
+// file into the test's folder (and to the path in VELDMARK_SCREENSHOT, when
+// that is set, for a person to look at).
 TEST_F(FullStartup, ScreenshotOfTheStartScreen)
 {
     namespace fs = std::filesystem;
-    fs::copy(std::string(VELDMARK_DEMO_DIR) + "/Resources/bitmaps", dir.path() + "Resources/bitmaps",
-             fs::copy_options::overwrite_existing);
+    fs::copy_file(std::string(VELDMARK_DEMO_DIR) + "/Resources/bitmaps/interface.png",
+                  dir.path() + "Resources/bitmaps/interface.png",
+                  fs::copy_options::overwrite_existing);
     start({});
     ASSERT_EQ(mnw.scr_id, -1);
     std::vector<unsigned char> pixels((size_t)mnw.x_res * mnw.y_res * 3, 0);
-    glReadBuffer(GL_FRONT);
+    float half = 0.5f;
+    MACIBM_draw_init("Starting application.", &half);
+    glReadBuffer(GL_BACK);
     glReadPixels(0, 0, mnw.x_res, mnw.y_res, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    auto at = [&](int x, int y) {
+        const unsigned char* p = &pixels[((size_t)y * mnw.x_res + x) * 3];
+        return (unsigned)p[0] << 16 | (unsigned)p[1] << 8 | p[2];
+    };
+    EXPECT_NE(at(700, 600), 0u) << "the start picture fills the window";
+    // The bar runs from 8 to 1016 at y 15, filled halfway: the filled and
+    // the empty part differ, and each is even along its length.
+    EXPECT_EQ(at(100, 15), at(400, 15));
+    EXPECT_EQ(at(600, 15), at(900, 15));
+    EXPECT_NE(at(400, 15), at(600, 15));
     std::string png;
     ASSERT_TRUE(IMG_write_png(pixels.data(), mnw.x_res, mnw.y_res, 3, &png));
     const std::string shot = dir.write("start_screen.png", png);

@@ -5,6 +5,7 @@
 #include "foundation/globals.h"
 #include "platform/window_state.h"
 #include "ui_fixture.h"
+#include "widget_fixture.h"
 
 #include <string>
 #include <vector>
@@ -63,3 +64,31 @@ TEST_F(AboutScreen, TextLinesOfTheFrame)
 }
 
 } // namespace
+
+// The update button shows only while a build is on offer; a click on it
+// starts the download.
+class AboutButtons : public WidgetTest
+{
+};
+
+TEST_F(AboutButtons, UpdateButtonStartsTheDownloadOnlyWhenOffered)
+{
+    mnw.scr_id = 994;
+    mnw.scr_dx = 500;
+    mnw.scr_dy = 300;
+    const struct {
+        int state, after;
+    } cases[] = {
+        {ins_offered, ins_downloading},
+        {ins_finished, ins_finished},
+        {ins_unchecked, ins_unchecked},
+    };
+    for (const auto& c : cases) {
+        about_state st;
+        st.ins_state = c.state;
+        st.err_msg = "x";
+        frame(442, 17, 1);
+        ABOUT_draw(&st);
+        EXPECT_EQ(st.ins_state, c.after) << c.state;
+    }
+}

@@ -200,14 +200,16 @@ TEST_F(Gallery, DrawsAndWritesThePicture)
     draw_gallery();
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
-    // The top bar's first row is its own, not the atlas's bottom row: the
-    // bar samples the atlas clamped at the top.
+    // Bar 0 (rows 394 to 419) shows the atlas's top row twice in its top
+    // rows, not the atlas's transparent bottom row: it samples the atlas
+    // clamped at the top.
     std::vector<unsigned char> px = read_window();
     auto at = [&](int x, int y) {
         const unsigned char* p = &px[((size_t)y * gl.width() + x) * 4];
         return (unsigned)p[0] << 16 | (unsigned)p[1] << 8 | p[2];
     };
-    EXPECT_EQ(at(600, 718 + 12), at(600, 718 + 11));
+    EXPECT_EQ(at(180, 419), at(180, 418));
+    EXPECT_NE(at(180, 419), at(180, 421));
 
     std::string png;
     ASSERT_EQ(IMG_write_png(px.data(), gl.width(), gl.height(), 4, &png), 1);

@@ -236,4 +236,20 @@ TEST_F(Text, GrayStringIsCentredOverItsBox)
     EXPECT_EQ(q[1].x0, 95);
 }
 
+// A field bar 10 units a byte plus 7 wide around the text, the label's name
+// ending 8 left of it and its unit starting 8 right of it.
+TEST_F(Text, BoxedStringLayout)
+{
+    std::vector<fb_quad> q = quads([] { OGL_boxed_string(200, 100, "Len|m", "12", 102, 44); });
+    ASSERT_EQ(q.size(), 3u + 3u + 1u + 2u);
+    EXPECT_EQ(q[0].x0, 184); // w = 27: a bar 2 x 14 + 4 wide centred on 200
+    EXPECT_EQ(q[2].x1, 216);
+    EXPECT_EQ(q[0].y0, 90);
+    EXPECT_EQ(q[3].x0, 162);  // «Len», 17 wide, ends at 178.5
+    EXPECT_EQ(q[6].x0, 222);  // «m» from 221.5
+    EXPECT_EQ(q[7].x0, 191);  // the text from 190.5, 10 a byte
+    EXPECT_EQ(q[8].x0, 201);
+    EXPECT_EQ(q[7].y0, 98);
+}
+
 } // namespace

@@ -1,0 +1,299 @@
+#include "ui/file_panel.h"
+
+#include "foundation/file_list.h"
+#include "foundation/globals.h"
+#include "foundation/paths.h"
+#include "foundation/xmap.h"
+#include "platform/alert.h"
+#include "platform/frame_loop.h"
+#include "platform/keys.h"
+#include "platform/start_screen.h"
+#include "platform/window_state.h"
+#include "ui/atlas_cells.h"
+#include "ui/buttons.h"
+#include "ui/draw2d.h"
+#include "ui/labels.h"
+#include "ui/lists.h"
+#include "ui/text.h"
+#include "ui/text_entry.h"
+#include "ui/widget_common.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+void (*BTN_opensave_frame)() = MACIBM_event_proc;
+
+namespace
+{
+
+// What a file type adds to the listing's filter: a folder of its own and
+// the extension a saved name receives (null for none).
+struct panel_type {
+    const char* folder;
+    const char* extension;
+};
+
+const panel_type panel_types[BTN_file_types] = {
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, ".BMP"},
+    {nullptr, ".ACF"},
+    {nullptr, ".AFL"},
+    {nullptr, ".WPN"},
+    {nullptr, ".WAV"},
+    {nullptr, ".OBJ"},
+    {nullptr, nullptr},
+    {"Output:situations:", ".SIT"},
+    {"Output:movies:", ".SMO"},
+    {"Output:logbooks:", ".TXT"},
+    {"Output:FMS plans:", ".FMS"},
+    {nullptr, nullptr},
+    {"Q-Rally Output:tracks:", ".TRA"},
+    {"Q-Rally Output:cars:", ".CAR"},
+    {"Starmelee Resources:spaceships:", ".SPA"},
+    {"Starmelee Resources:regions:", ".REG"},
+};
+
+// Folders the pop-up can go back to: the install folder and the working
+// folder's names, outermost first.
+constexpr int panel_prefixes = 300;
+
+constexpr int panel_name_max = 30; // characters of a typed name
+constexpr int panel_type_fdr = 8;  // folder descriptions (".FDR"): their comment is shown
+constexpr int panel_text_cancel = 606;
+
+bool is_separator(char c)
+{
+    return c == '\\' || c == ':' || c == '/';
+}
+
+// The last separator among the second to second-to-last characters, or -1.
+int inner_separator(const std::string& path)
+{
+    for (int i = (int)path.size() - 2; i >= 1; --i)
+        if (is_separator(path[i])) return i;
+    return -1;
+}
+
+void check_args(const std::string& who, int open_save, int file_path, int file_type)
+{
+    if (open_save != screen_open_panel && open_save != screen_save_panel)
+        MACIBM_alert(0, "Bad open_save arg to " + who + "!", "", "", "", ALERT_fatal);
+    if (file_path != 0 && file_path != 1)
+        MACIBM_alert(0, "Bad file_path arg to " + who + "!", "", "", "", ALERT_fatal);
+    if (file_type < 0 || file_type >= BTN_file_types)
+        MACIBM_alert(0, "Bad file_type arg to " + who + "!", "", "", "", ALERT_fatal);
+}
+
+// The comment of a folder description file: the rest of its first line
+// whose first comma field is "COMM" (any case), after the one character that
+// follows the comma. Empty when the file can't be read, its header isn't a
+// text header of version 1, or it has no such line.
+std::string fdr_comment(const std::string& rel)
+{
+    std::string comment;
+    xmap_class f;
+    static const int versions[] = {1, 0};
+    if (!f.retry(rel) || !f.check_file(file_kind_text, versions)) return comment;
+    std::string field;
+    while (!f.at_end()) {
+        f.TXT_str_scan_comma(&field);
+        // A field ended by a line end leaves the cursor on the next line.
+        const bool rest_of_line = f.cursor() > f.begin() && f.cursor()[-1] == ',';
+        if (strcasecmp(field.c_str(), "COMM") == 0) {
+            if (rest_of_line) {
+                f.TXT_byt_scan();
+                f.TXT_str_scan_eoln(&comment);
+            }
+            break;
+        }
+        if (rest_of_line) f.TXT_str_scan_eoln();
+    }
+    return comment;
+}
+
+// The saved name: the user's own extension (a '.' fourth from the end of a
+// name longer than four) replaced by the type's.
+std::string saved_name(std::string name, int file_type)
+{
+    const char* ext = panel_types[file_type].extension;
+    if (!ext) return name;
+    if (name.size() > 4 && name[name.size() - 4] == '.') name.resize(name.size() - 4);
+    return name + ext;
+}
+
+// Leaves the panel for the screen it was opened from, handing back result,
+// unless something else has already switched the screen (then 0).
+int leave(int open_save, int remembered, int result)
+{
+    if (mnw.scr_id != open_save) return 0;
+    MACIBM_startwind(remembered);
+    return result;
+}
+
+} // namespace
+
+int BTN_path_folder(const std::string& path, std::string* folder)
+{
+    if (std::none_of(path.begin(), path.end(), is_separator)) return 0;
+    const int i = inner_separator(path);
+    *folder = i < 0 ? std::string() : path.substr(0, (size_t)i + 1);
+    return 1;
+}
+
+std::string BTN_path_shown(const std::string& path)
+{
+    if (path.size() < 2) return std::string();
+    const int i = inner_separator(path);
+    return i < 0 ? path : path.substr((size_t)i + 1);
+}
+
+int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
+{
+    static int level = 0;
+    static std::string fdr_path, comment;
+
+    check_args("BTN_opensave", open_save, file_path, file_type);
+    const int remembered = mnw.scr_id;
+    const bool save = open_save == screen_save_panel;
+
+    if (panel_types[file_type].folder)
+        wrk_path = panel_types[file_type].folder;
+    else
+        BTN_path_folder(*path, &wrk_path);
+
+    int n = opensave_getitems(file_type);
+    int centre = n / 2, highlighted = n / 2;
+    MACIBM_startwind(open_save);
+
+    std::string prefix[panel_prefixes];
+    while (mnw.scr_id == open_save) {
+        OGL_plot_back_col();
+        BTN_fillwin(1, 21);
+
+        n = opensave_getitems(file_type);
+        const int clicked = BTN_big_name_list(open_save, 0, 20, 180, 0, 0, &centre, &highlighted, 0,
+                                              n - 1, &stl_input, nullptr);
+        const bool have_entry = n > 0;
+
+        BTN_frame2(15, 20, 300, 280, 120, "");
+        BTN_frame1(9, io_cx, 52, io_dx, 0);
+        if (save) {
+            if ((int)stl_input.size() > panel_name_max) stl_input.resize(panel_name_max);
+            OGL_string(44, 25, 49, stl_input, 510, 100);
+            const float cx = 26 + OGL_strwidth(stl_input);
+            OGL_line(44, mnw.blink, cx, 48, cx, 55);
+        } else if (have_entry) {
+            OGL_string(44, 25, 49, g_file[highlighted], 510, 100);
+        }
+
+        // The folder display and the pop-up's items, whose '-' separates
+        // items: a '-' in a folder name shows as a blank.
+        std::string items = "Q System folder-";
+        prefix[0].clear();
+        int prefixes = 1;
+        if (file_type == panel_type_fdr) {
+            if (have_entry && g_path_rel[highlighted] != fdr_path) {
+                fdr_path = g_path_rel[highlighted];
+                comment = fdr_comment(fdr_path);
+            }
+            if (!comment.empty()) OGL_string(46, 30, 405, comment, 270, 100);
+        } else {
+            std::string name;
+            int k = 0;
+            for (size_t i = 0; i < wrk_path.size(); ++i) {
+                const char c = wrk_path[i];
+                if (!is_separator(c)) {
+                    name += c == '-' ? ' ' : c;
+                    continue;
+                }
+                OGL_string(46, 30 + 10 * (float)k, 405 - 10 * (float)k, name, OGL_nowrap, 100);
+                items += name + "-";
+                // Names past the table's end share its last slot.
+                const int slot = std::min(prefixes, panel_prefixes - 1);
+                prefix[slot] = wrk_path.substr(0, i + 1);
+                prefixes = std::min(prefixes + 1, panel_prefixes);
+                name.clear();
+                ++k;
+            }
+        }
+        items.pop_back();
+        for (int i = 0; i < prefixes; ++i)
+            if (prefix[i] == wrk_path) level = i;
+
+        if (save && BTN_action(282, 28, 0, 0, 1, "Save")) return_hit = 1;
+
+        bool folder_changed = false;
+        if (BTN_textlist(mnw.scr_dx / 2, 438, &level, items, "")) {
+            wrk_path = prefix[std::min(std::max(level, 0), prefixes - 1)];
+            folder_changed = true;
+        }
+
+        if (!folder_changed && save && return_hit) {
+            // An empty name would hand back the bare folder, which the
+            // caller would then write to: Save and Return wait for a name.
+            if (!stl_input.empty()) {
+                const std::string name = saved_name(stl_input, file_type);
+                const std::string result = file_path ? wrk_path + name : name;
+                if (!leave(open_save, remembered, 1)) return 0;
+                *path = result;
+                return 1;
+            }
+        } else if (!folder_changed && have_entry && (clicked || (!save && return_hit))) {
+            if (g_file_type[highlighted] == file_type_folder) {
+                wrk_path += g_file[highlighted] + "/";
+                // The centre index keeps its value; the list brings it
+                // within the new entries.
+                highlighted = opensave_getitems(file_type) / 2;
+            } else if (!save) {
+                const std::string result =
+                    file_path ? g_path_rel[highlighted] : g_file[highlighted];
+                if (!leave(open_save, remembered, 1)) return 0;
+                *path = result;
+                return 1;
+            }
+        }
+
+        if (BTN_action(42, 28, 0, 0, 1, stls[panel_text_cancel + 1]))
+            return leave(open_save, remembered, 0);
+        BTN_opensave_frame();
+    }
+    return 0;
+}
+
+int BTN_select_file_stl(float x, float y, int open_save, int file_path, int file_type,
+                        std::string* path, std::string label)
+{
+    check_args("BTN_select_file_stl", open_save, file_path, file_type);
+    std::string name, unit, help;
+    BTN_expand_label(label, &name, &unit, &help);
+
+    BTN_util_draw_label(x - 28, y, 0, name, 0);
+    BTN_piece(ATL_FILE_BUTTON, x - 17, y + 3, 0);
+    BTN_frame1(9, x + 142, y + 3, 300, 0);
+
+    int result = 0;
+    if (BTN_mouse_in(x - 28, x - 6, y - 8, y + 12)) {
+        BTN_set_help(help);
+        if (mnw.click) {
+            BTN_opensave(open_save, file_path, file_type, path);
+            result = 1;
+        }
+    }
+    // Drawn after the panel has run, so a new choice shows in this frame.
+    OGL_string(44, x, y, BTN_path_shown(*path), OGL_nowrap, 100);
+    BTN_util_draw_label(x + 300, y, 1, unit, 0);
+    return result;
+}
+
+int BTN_select_file_chr(float x, float y, int open_save, int file_path, int file_type, char* buffer,
+                        int buffer_size, std::string label)
+{
+    check_args("BTN_select_file_chr", open_save, file_path, file_type);
+    std::string s = buffer;
+    const int result = BTN_select_file_stl(x, y, open_save, file_path, file_type, &s, label);
+    if (buffer_size > 0 && (int)s.size() >= buffer_size) s.resize((size_t)buffer_size - 1);
+    BTN_copy_to_chars(s, buffer);
+    return result;
+}

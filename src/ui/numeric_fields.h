@@ -1,0 +1,56 @@
+// Numeric fields: the editor's main editing widget.
+//
+// A field shows a number in `digits` cells of 10 units, `decimals` of them
+// after the point, with a small arrow above and below each cell. There is no
+// typing: a click in the upper half of a cell (at or above y + 3) adds one
+// unit of that cell's place, a click in the lower half subtracts it; the
+// click zone of a cell reaches from y - 18 to y + 24, arrows included. Every
+// frame the field is drawn, the bound value is clamped to the range and then
+// rounded to the decimals (halves away from zero), so values written by
+// other code are brought into the field too. Only the leftmost ten cells
+// step. Nothing reacts while an in-window menu or pop-up is open, but the
+// clamp and the rounding still run.
+//
+// x is the left edge of the first cell, y the number's baseline. The label
+// part ends at x - 12, the unit starts at x + 10 * digits + 12. Each editing
+// member returns 1 in the frame a click stepped a cell (also when the clamp
+// then leaves the value as it was), else 0.
+#pragma once
+
+#include <string>
+
+// The float field doing the work: clamped to lo..hi, rounded, written back
+// every frame.
+int BTN_flt_range(float x, float y, float* value, int digits, int decimals, float lo, float hi,
+                  std::string label);
+
+// The largest number the digits can show, (10^digits - 1) / 10^decimals, for
+// 1 to 10 digits; 10^(digits - 1) for other counts.
+float BTN_digit_max(int digits, int decimals);
+
+// A float field whose range is 0 to the digit maximum, or minus to plus it
+// when is_signed is not 0.
+int BTN_flt(float x, float y, float* value, int digits, int decimals, int is_signed,
+            std::string label);
+
+// A double edited through a single-precision copy: the double keeps its full
+// value until a click; in that frame it receives the clamped, rounded copy.
+int BTN_dob_range(float x, float y, double* value, int digits, int decimals, float lo, float hi,
+                  std::string label);
+
+// Int fields with 0 decimals, edited through a single-precision copy written
+// back every frame. BTN_int takes digit counts 1 to 10.
+int BTN_int_range(float x, float y, int* value, int digits, float lo, float hi, std::string label);
+int BTN_int(float x, float y, int* value, int digits, int is_signed, std::string label);
+
+// The same fields on a grid of columns 75 units and rows 50 units apart, the
+// digits ending at the column's right edge: x = 75 (i + 1) - 10 digits,
+// y = 50 j + 25.
+int BTN_fltij(float i, float j, float* value, int digits, int decimals, int is_signed,
+              std::string label);
+int BTN_flt_rangeij(float i, float j, float* value, int digits, int decimals, float lo, float hi,
+                    std::string label);
+
+// A field drawn without arrows, input, clamping or rounding.
+void BTN_display_number(float x, float y, float value, int digits, int decimals,
+                        const std::string& label);

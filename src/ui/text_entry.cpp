@@ -1,0 +1,62 @@
+#include "ui/text_entry.h"
+
+#include "foundation/globals.h"
+#include "platform/alert.h"
+#include "platform/frame_loop.h"
+#include "platform/window_state.h"
+#include "ui/draw2d.h"
+#include "ui/labels.h"
+#include "ui/text.h"
+#include "ui/widget_common.h"
+
+#include <cstring>
+
+int BTN_enterstring(float x, float y, std::string* text, int max_chars, int field,
+                    std::string label)
+{
+    std::string name, unit, help;
+    BTN_expand_label(label, &name, &unit, &help);
+    const float m = (float)max_chars;
+
+    BTN_frame1(9, x + 3 * m - 2, y + 3, 6 * m + 10, 0);
+    BTN_util_draw_label(x - 12, y, 0, name, 0);
+    BTN_util_draw_label(x + 6 * m + 6, y, 2, unit, 0);
+    OGL_string(44, x, y, *text, OGL_nowrap, 100);
+
+    if (BTN_mouse_in(x, x + 6 * m, y, y + 8)) {
+        BTN_set_help(help);
+        if (mnw.click && mnw.field_active != field) {
+            if (field_active_at_press == field) {
+                // The frame loop took the keyboard from every field at the
+                // press; the field that had it takes it back, text kept.
+                mnw.field_active = field;
+            } else {
+                mnw.field_active = field;
+                text->clear();
+                stl_input.clear();
+                return 1;
+            }
+        }
+    }
+    if (mnw.field_active != field) return 0;
+
+    const float cx = x + 1 + OGL_strwidth(*text);
+    OGL_line(44, mnw.blink, cx, y - 0.5f, cx, y + 6.5f);
+    if ((int)stl_input.size() > max_chars) stl_input.resize(max_chars < 0 ? 0 : max_chars);
+    *text = stl_input;
+    return 0;
+}
+
+void BTN_copy_to_chars(const std::string& s, char* out)
+{
+    if (s.size() > 499) MACIBM_alert(0, "String too long!", s, "", "", ALERT_fatal);
+    memcpy(out, s.c_str(), s.size() + 1);
+}
+
+int BTN_enterstring(float x, float y, char* text, int max_chars, int field, std::string label)
+{
+    std::string s = text;
+    const int result = BTN_enterstring(x, y, &s, max_chars, field, label);
+    BTN_copy_to_chars(s, text);
+    return result;
+}

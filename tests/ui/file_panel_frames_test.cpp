@@ -1,0 +1,174 @@
+// The file panel inside the program's own frame loop: every frame takes
+// scripted platform events (mouse presses, typed keys), so the typing
+// buffer, Return, the click flag and the widget pop-up's pick come through
+// the keyboard, the in-window menus and the frame loop as they do for a user.
+#include "foundation/globals.h"
+#include "platform/frame_loop.h"
+#include "platform/keys.h"
+#include "platform/menus.h"
+#include "platform/start_screen.h"
+#include "platform/window_state.h"
+#include "test_support.h"
+#include "ui/file_panel.h"
+#include "ui/interface_space.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+class PanelFrames : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.ok());
+        for (const char* f :
+             {"Custom Scenery/Pack/objects/house.obj", "Custom Scenery/Pack/readme.txt"})
+            dir.write(f, "");
+        install = std::make_unique<ScopedInstallFolder>(dir.path());
+        saved_mnw = mnw;
+        saved_wrk = wrk_path;
+        mnw.x_res = 1024;
+        mnw.y_res = 768;
+        mnw.ui_scale = 1;
+        mnw.scr_id = 0;
+        mnw.scr_modal = 0;
+        mnw.scr_ox = mnw.scr_oy = 0;
+        mnw.menu_open = -1;
+        mnw.field_active = -1;
+        OGL_pix_specs(0);
+        MACIBM_clear_menus(1);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        return_hit = 0;
+        running = this;
+        BTN_opensave_frame = scripted_frame;
+    }
+    void TearDown() override
+    {
+        BTN_opensave_frame = MACIBM_event_proc;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        active_popup_code = select_popup_code = popup_menu_select = 0;
+        menu.clear();
+        stl_input.clear();
+        return_hit = 0; // the Return that saved stays set for the rest of its frame
+        wrk_path = saved_wrk;
+        mnw = saved_mnw;
+    }
+
+    // The events of the next frame, then the frame itself.
+    static void scripted_frame()
+    {
+        PanelFrames* t = running;
+        if (t->step >= (int)t->script.size()) {
+            ADD_FAILURE() << "still open after " << t->step << " frames";
+            MACIBM_startwind(0);
+            return;
+        }
+        t->script[t->step++]();
+        MACIBM_event_proc();
+    }
+
+    // A press and release at a point of the panel (interface units of the
+    // current screen).
+    static void click(float x, float y)
+    {
+        const int h = (int)(x + mnw.scr_ox), v = 768 - (int)(y + mnw.scr_oy);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e;
+            memset(&e, 0, sizeof e);
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = h;
+            e.button.y = v;
+            SDL_PushEvent(&e);
+        }
+    }
+    static void key(SDL_Scancode sc, const char* text)
+    {
+        SDL_Event e;
+        memset(&e, 0, sizeof e);
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = sc;
+        SDL_PushEvent(&e);
+        if (!text) return;
+        memset(&e, 0, sizeof e);
+        e.type = SDL_TEXTINPUT;
+        strncpy(e.text.text, text, sizeof e.text.text - 1);
+        SDL_PushEvent(&e);
+    }
+
+    TestGLContext gl{320, 240}; // drawn, not read back
+    TempDir dir;
+    std::unique_ptr<ScopedInstallFolder> install;
+    mnw_struct saved_mnw;
+    std::string saved_wrk;
+    std::vector<std::function<void()>> script;
+    int step = 0;
+    static PanelFrames* running;
+};
+
+PanelFrames* PanelFrames::running = nullptr;
+
+TEST_F(PanelFrames, TypedNameIsSavedOnReturn)
+{
+    std::string path = "Custom Scenery:Pack:x";
+    script = {
+        [] { key(SDL_SCANCODE_RETURN, "\r"); }, // no name yet: nothing
+        [] {
+            const struct {
+                SDL_Scancode sc;
+                const char* text;
+            } typed[] = {{SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_A, "a"},
+                         {SDL_SCANCODE_R, "r"}, {SDL_SCANCODE_N, "n"},
+                         {SDL_SCANCODE_X, "x"}, {SDL_SCANCODE_BACKSPACE, nullptr}};
+            for (const auto& k : typed)
+                key(k.sc, k.text);
+        },
+        [] {
+            EXPECT_EQ(stl_input, "barn");
+            EXPECT_EQ(mnw.scr_id, 999);
+            key(SDL_SCANCODE_RETURN, "\r");
+        },
+    };
+    EXPECT_EQ(BTN_opensave(999, 1, 7, &path), 1);
+    EXPECT_EQ(path, "Custom Scenery/Pack/barn.OBJ");
+    EXPECT_EQ(mnw.scr_id, 0);
+    EXPECT_EQ(stl_input, "");
+}
+
+TEST_F(PanelFrames, ClicksEnterAFolderAndThePopUpGoesBackUp)
+{
+    std::string path = "Custom Scenery:Pack:x";
+    script = {
+        [] { click(100, 180); }, // "objects", the only entry
+        [] {
+            EXPECT_EQ(wrk_path, "Custom Scenery/Pack/objects/");
+            click(170, 440); // the folder pop-up
+        },
+        [] {
+            ASSERT_EQ(mnw.menu_open, menu_popup);
+            const item_struct& top = menu[menu_popup].items[0];
+            EXPECT_EQ(top.text, "Q System folder");
+            click(top.rect.x1 + 5, top.rect.y1 + 6);
+        },
+        [] {
+            EXPECT_EQ(wrk_path, "");
+            EXPECT_EQ(mnw.menu_open, -1);
+            click(42, 28); // Cancel
+        },
+    };
+    EXPECT_EQ(BTN_opensave(998, 1, 7, &path), 0);
+    EXPECT_EQ(step, 4);
+    EXPECT_EQ(path, "Custom Scenery:Pack:x");
+}
+
+} // namespace

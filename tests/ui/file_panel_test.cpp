@@ -1,0 +1,322 @@
+#include "ui/file_panel.h"
+
+#include "foundation/globals.h"
+#include "platform/frame_loop.h"
+#include "platform/keys.h"
+#include "platform/menus.h"
+#include "platform/start_screen.h"
+#include "test_support.h"
+#include "ui/interface_space.h"
+#include "widget_fixture.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+
+// The panel driven frame by frame: each frame of the program between two
+// passes runs the next step of a script, which sets the mouse, the typing
+// buffer and Return as the events of that frame would.
+class FilePanel : public WidgetTest
+{
+  protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        for (const char* f :
+             {"Custom Scenery/Pack/objects/house.obj", "Custom Scenery/Pack/objects/tree.obj",
+              "Custom Scenery/Pack/readme.txt", "Custom Scenery/my-pack/x.obj",
+              "Output/logbooks/old.txt"})
+            dir.write(f, "");
+        install = std::make_unique<ScopedInstallFolder>(dir.path());
+        MACIBM_clear_menus(1);
+        mnw.x_res = 1024;
+        mnw.y_res = 768;
+        mnw.ui_scale = 1;
+        mnw.scr_id = 0;
+        // The 2-D view of the window, which every screen switch sets.
+        OGL_pix_specs(0);
+        saved_cancel = stls[607];
+        stls[607] = "Cancel";
+        saved_wrk = wrk_path;
+        wrk_path.clear();
+        BTN_opensave_frame = next_frame;
+        running = this;
+    }
+    void TearDown() override
+    {
+        BTN_opensave_frame = MACIBM_event_proc;
+        running = nullptr;
+        wrk_path = saved_wrk;
+        stls[607] = saved_cancel;
+        active_popup_code = select_popup_code = popup_menu_select = 0;
+        menu.clear();
+        install.reset();
+        WidgetTest::TearDown();
+    }
+
+    int run(int open_save, int file_path, int type, std::string* path)
+    {
+        frames = 0;
+        return BTN_opensave(open_save, file_path, type, path);
+    }
+
+    static void next_frame()
+    {
+        FilePanel* t = running;
+        mnw.click = 0;
+        return_hit = 0;
+        if (t->frames < (int)t->script.size()) {
+            t->script[t->frames++]();
+        } else {
+            ADD_FAILURE() << "the panel is still open after " << t->frames << " frames";
+            MACIBM_startwind(0);
+        }
+    }
+
+    // A click at panel coordinates in this frame's events.
+    static void click(float x, float y) { frame(x, y, 1); }
+    // The y of the list row `below` rows under the middle row.
+    static float row(int below) { return 180 - 10 * (float)below; }
+    static void cancel() { click(42, 28); }
+
+    TempDir dir;
+    std::unique_ptr<ScopedInstallFolder> install;
+    std::vector<std::function<void()>> script;
+    int frames = 0;
+    std::string saved_wrk, saved_cancel;
+    static FilePanel* running;
+};
+
+FilePanel* FilePanel::running = nullptr;
+
+TEST_F(FilePanel, OpenPanelEntersFoldersByClickAndHandsBackTheRelativePath)
+{
+    // The scenery scan leaves the working folder at a scenery folder; a bare
+    // name starts there.
+    wrk_path = "Custom Scenery:";
+    std::string path = "house.obj";
+    script = {
+        [] {
+            EXPECT_EQ(mnw.scr_id, screen_open_panel);
+            EXPECT_EQ(wrk_path, "Custom Scenery/");
+            click(100, row(-1)); // "Pack", one row above "my-pack"
+        },
+        [] {
+            EXPECT_EQ(wrk_path, "Custom Scenery/Pack/") << "readme.txt is filtered out";
+            click(100, row(0)); // "objects"
+        },
+        [] {
+            EXPECT_EQ(wrk_path, "Custom Scenery/Pack/objects/");
+            click(100, row(1)); // "tree.obj"
+        },
+    };
+    EXPECT_EQ(run(screen_open_panel, 1, 7, &path), 1);
+    EXPECT_EQ(path, "Custom Scenery/Pack/objects/tree.obj");
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(mnw.scr_id, 0) << "back on the screen it was opened from";
+    EXPECT_EQ(wrk_path, "Custom Scenery/Pack/objects/") << "kept for the next panel";
+}
+
+TEST_F(FilePanel, ReturnEntersTheHighlightedFolderOrOpensTheFile)
+{
+    std::string path = "Custom Scenery:Pack:x.obj";
+    script = {
+        [] { return_hit = 1; }, // "objects", the only entry
+        [] {
+            EXPECT_EQ(wrk_path, "Custom Scenery/Pack/objects/");
+            return_hit = 1; // the middle entry of two: "tree.obj"
+        },
+    };
+    EXPECT_EQ(run(screen_open_panel, 0, 7, &path), 1);
+    EXPECT_EQ(path, "tree.obj");
+}
+
+TEST_F(FilePanel, FolderPopUpGoesBackUp)
+{
+    std::string path = "Custom Scenery:my-pack:x.obj";
+    script = {
+        [] {
+            EXPECT_EQ(wrk_path, "Custom Scenery/my-pack/");
+            click(170.5f, 440);
+        },
+        [] {
+            const menu_struct& pop = menu[menu_popup];
+            ASSERT_EQ(mnw.menu_open, menu_popup);
+            ASSERT_EQ(pop.items.size(), 3u);
+            EXPECT_EQ(pop.items[0].text, "Q System folder");
+            EXPECT_EQ(pop.items[1].text, "Custom Scenery");
+            EXPECT_EQ(pop.items[2].text, "my pack");
+            EXPECT_EQ(pop.items[2].rect.y1, 438) << "the folder shown sits on the field";
+            // The menu code takes the pick in the event phase.
+            click(pop.items[0].rect.x1 + 5, pop.items[0].rect.y1 + 6);
+            MACIBM_handleclick(0);
+        },
+        [] {
+            EXPECT_EQ(wrk_path, "") << "the install folder itself";
+            cancel();
+        },
+    };
+    EXPECT_EQ(run(screen_open_panel, 1, 0, &path), 0);
+    EXPECT_EQ(path, "Custom Scenery:my-pack:x.obj") << "cancel leaves the path";
+    EXPECT_EQ(mnw.scr_id, 0);
+}
+
+TEST_F(FilePanel, StartingFolderFromThePathOrTheType)
+{
+    const struct {
+        const char* path;
+        int type;
+        const char* before;
+        const char* expected;
+    } cases[] = {
+        {"Custom Scenery:Pack:objects:house.obj", 7, "", "Custom Scenery/Pack/objects/"},
+        {"house.obj", 7, "Custom Scenery:Pack:", "Custom Scenery/Pack/"},
+        {"", 0, "Custom Scenery:", "Custom Scenery/"},
+        {"Pack:", 0, "Custom Scenery:", ""}, // a separator only at the end
+        {"A:B:", 0, "", "A/"},               // missing: listed as empty
+        {"objects/trees/", 0, "", "objects/"},
+        {"Custom Scenery:Pack:", 11, "", "Output/logbooks/"}, // a type with its own folder
+    };
+    for (const auto& c : cases) {
+        wrk_path = c.before;
+        std::string path = c.path, seen;
+        script = {[&] {
+            seen = wrk_path;
+            cancel();
+        }};
+        EXPECT_EQ(run(screen_open_panel, 1, c.type, &path), 0);
+        EXPECT_EQ(seen, c.expected) << c.path;
+        EXPECT_EQ(path, c.path);
+    }
+}
+
+TEST_F(FilePanel, SavePanelNamesGetTheTypesExtension)
+{
+    const struct {
+        const char* start;
+        int type, file_path;
+        std::string typed;
+        const char* expected;
+    } cases[] = {
+        {"", 11, 1, "notes.txt", "Output/logbooks/notes.TXT"},
+        {"", 11, 1, "notes", "Output/logbooks/notes.TXT"},
+        {"", 11, 0, "a.b", "a.b.TXT"},
+        {"Custom Scenery:Pack:objects:any", 7, 1, "house.fac",
+         "Custom Scenery/Pack/objects/house.OBJ"},
+        {"Custom Scenery:", 0, 0, "house.fac", "house.fac"},
+        {"Custom Scenery:x", 8, 1, "info", "Custom Scenery/info"},
+        {"Custom Scenery:", 0, 0, std::string(35, 'n'), "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.start;
+        script = {[&] {
+            stl_input = c.typed;
+            return_hit = 1;
+        }};
+        EXPECT_EQ(run(screen_save_panel, c.file_path, c.type, &path), 1) << c.typed;
+        EXPECT_EQ(path, c.expected);
+        EXPECT_EQ(stl_input, "") << "the screen switch empties the typing buffer";
+    }
+}
+
+TEST_F(FilePanel, SaveAndReturnWaitForAName)
+{
+    std::string path = "Custom Scenery:Pack:barn";
+    script = {
+        [] { return_hit = 1; }, // Return, no name
+        [] {
+            EXPECT_EQ(mnw.scr_id, screen_save_panel);
+            EXPECT_EQ(wrk_path, "Custom Scenery/Pack/") << "Return doesn't enter a folder either";
+            click(282, 28); // Save, no name
+        },
+        [] {
+            EXPECT_EQ(mnw.scr_id, screen_save_panel);
+            click(100, row(0)); // a click on a folder enters it on the save panel too
+        },
+        [] {
+            EXPECT_EQ(wrk_path, "Custom Scenery/Pack/objects/");
+            click(100, row(1)); // a click on a file only highlights it
+        },
+        [] {
+            EXPECT_EQ(mnw.scr_id, screen_save_panel);
+            stl_input = "barn";
+            click(282, 28);
+        },
+    };
+    EXPECT_EQ(run(screen_save_panel, 1, 7, &path), 1);
+    EXPECT_EQ(path, "Custom Scenery/Pack/objects/barn.OBJ");
+    EXPECT_EQ(frames, 5);
+}
+
+TEST_F(FilePanel, ScreenClosedFromElsewhereReturnsNothing)
+{
+    std::string path = "Custom Scenery:";
+    script = {[] {
+        stl_input = "name";
+        MACIBM_startwind(0);
+    }};
+    EXPECT_EQ(run(screen_save_panel, 1, 0, &path), 0);
+    EXPECT_EQ(path, "Custom Scenery:");
+}
+
+TEST_F(FilePanel, StaircaseNameBarAndFolderComment)
+{
+    dir.write("Custom Scenery/my-pack/info.fdr",
+              "A\n1 folder description\nNAME,Pack\nCOMM, Houses and trees\n");
+    std::string path = "Custom Scenery:my-pack:x.obj";
+    script = {[] { MACIBM_startwind(0); }}; // one pass drawn
+    std::vector<std::string> shown;
+    for (const drawn_text& t : texts([&] { run(screen_open_panel, 1, 7, &path); }))
+        shown.push_back(t.text);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Custom Scenery"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "my pack"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "x.obj"), shown.end())
+        << "the highlighted entry";
+
+    path = "Custom Scenery:my-pack:x.obj";
+    shown.clear();
+    for (const drawn_text& t : texts([&] { run(screen_open_panel, 1, 8, &path); }))
+        shown.push_back(t.text);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Houses and trees"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "Custom Scenery"), shown.end())
+        << "no folder names for folder descriptions";
+}
+
+TEST_F(FilePanel, BadArgumentsAreFatal)
+{
+    std::string path;
+    EXPECT_EXIT(BTN_opensave(997, 1, 0, &path), testing::ExitedWithCode(1),
+                "Bad open_save arg to BTN_opensave!");
+    EXPECT_EXIT(BTN_opensave(998, 2, 0, &path), testing::ExitedWithCode(1),
+                "Bad file_path arg to BTN_opensave!");
+    EXPECT_EXIT(BTN_opensave(998, 1, 18, &path), testing::ExitedWithCode(1),
+                "Bad file_type arg to BTN_opensave!");
+    char buffer[8] = "";
+    EXPECT_EXIT(BTN_select_file_chr(100, 100, 998, 1, -1, buffer, 8, ""),
+                testing::ExitedWithCode(1), "Bad file_type arg to BTN_select_file_chr!");
+}
+
+TEST_F(FilePanel, PathFieldShowsTheLastNameAndOpensThePanel)
+{
+    EXPECT_EQ(BTN_path_shown("objects/trees/pine.obj"), "pine.obj");
+    EXPECT_EQ(BTN_path_shown("objects/trees/"), "trees/");
+    EXPECT_EQ(BTN_path_shown("pine.obj"), "pine.obj");
+    EXPECT_EQ(BTN_path_shown("a"), "");
+
+    char buffer[20] = "Custom Scenery:x";
+    frame(100 - 17, 103, 1); // the file button
+    script = {
+        [] { click(100, row(-1)); }, // "Pack"
+        [] { click(100, row(0)); },  // "objects"
+        [] { click(100, row(0)); },  // "house.obj"
+    };
+    auto drawn = texts(
+        [&] { EXPECT_EQ(BTN_select_file_chr(100, 100, 998, 1, 7, buffer, sizeof buffer, ""), 1); });
+    EXPECT_STREQ(buffer, "Custom Scenery/Pack") << "cut to the buffer";
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back().text, "house.obj") << "the new choice shows in the same frame";
+}
+
+} // namespace

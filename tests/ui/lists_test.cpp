@@ -1,0 +1,274 @@
+#include "ui/lists.h"
+
+#include "foundation/file_list.h"
+#include "foundation/globals.h"
+#include "platform/keys.h"
+#include "platform/menus.h"
+#include "ui/atlas_cells.h"
+#include "widget_fixture.h"
+
+namespace
+{
+
+class Lists : public WidgetTest
+{
+  protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        MACIBM_clear_menus(1);
+        active_popup_code = select_popup_code = popup_menu_select = 0;
+        mnw.x_res = mnw.y_res = 768;
+    }
+    void TearDown() override
+    {
+        active_popup_code = select_popup_code = popup_menu_select = 0;
+        menu.clear();
+        WidgetTest::TearDown();
+    }
+    static std::string name(int i) { return "N" + std::to_string(i); }
+    // A name list at x 100 with its middle row on y 300, default size
+    // (280 x 220, rows 200 .. 400).
+    int list(int* cur, int* hil, int first, int last, float height = 0)
+    {
+        return BTN_big_name_list(BTN_list_names, 0, 100, 300, 0, height, cur, hil, first, last,
+                                 nullptr, name);
+    }
+};
+
+TEST_F(Lists, RowsAroundTheCurrentItem)
+{
+    int cur = 50, hil = 0;
+    frame(0, 0);
+    auto rows = texts([&] { list(&cur, &hil, 0, 99); });
+    ASSERT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows.front().text, "N40");
+    EXPECT_EQ(rows[10].text, "N50");
+    EXPECT_EQ(rows.back().text, "N60");
+    EXPECT_NEAR3(rows[10].x, 120);
+    EXPECT_EQ(texts([&] { list(&cur, &hil, 0, 99, 70); }).size(), 5u);
+    cur = 1;
+    rows = texts([&] { list(&cur, &hil, 0, 3); });
+    ASSERT_EQ(rows.size(), 4u) << "only items within first .. last";
+    EXPECT_EQ(rows.front().text, "N0");
+}
+
+TEST_F(Lists, HighlightFollowsTheMouseRoundingHalvesAwayFromZero)
+{
+    const struct {
+        float my;
+        int hil;
+    } cases[] = {{300, 50}, {305, 49}, {304.9f, 50}, {295, 51}, {295.1f, 50}, {400, 40}, {200, 60}};
+    for (const auto& c : cases) {
+        int cur = 50, hil = 0;
+        frame(200, c.my);
+        EXPECT_EQ(list(&cur, &hil, 0, 99), 0);
+        EXPECT_EQ(hil, c.hil) << c.my;
+        EXPECT_EQ(cur, 50);
+    }
+    int cur = 50, hil = 45;
+    frame(90, 300); // left of the list: the highlight stays
+    list(&cur, &hil, 0, 99);
+    EXPECT_EQ(hil, 45);
+    hil = 120;
+    list(&cur, &hil, 0, 99);
+    EXPECT_EQ(hil, 99) << "clamped like the current index";
+}
+
+TEST_F(Lists, ClickMakesTheRowCurrentAndTheClampHoldsIt)
+{
+    int cur = 2, hil = 0;
+    frame(200, 260, 1); // four rows below the middle
+    EXPECT_EQ(list(&cur, &hil, 0, 3), 1);
+    EXPECT_EQ(cur, 3) << "past the last item, brought back";
+    EXPECT_EQ(hil, 3);
+    frame(200, 330, 1);
+    EXPECT_EQ(list(&cur, &hil, 0, 3), 1);
+    EXPECT_EQ(cur, 0);
+    cur = hil = 0;
+    frame(200, 300, 1);
+    EXPECT_EQ(list(&cur, &hil, 0, -1), 0) << "no items";
+    EXPECT_EQ(cur, 0);
+}
+
+TEST_F(Lists, WheelMovesTheCurrentItemOnlyOverTheList)
+{
+    int cur = 5, hil = 0;
+    mnw.wheel = 2;
+    frame(200, 300);
+    list(&cur, &hil, 0, 9);
+    EXPECT_EQ(cur, 3);
+    EXPECT_EQ(mnw.wheel, 0);
+    mnw.wheel = -20;
+    list(&cur, &hil, 0, 9);
+    EXPECT_EQ(cur, 9);
+    mnw.wheel = 2;
+    frame(200, 189);
+    list(&cur, &hil, 0, 9);
+    EXPECT_EQ(cur, 9);
+    EXPECT_EQ(mnw.wheel, 2);
+}
+
+TEST_F(Lists, OneItemHasNoSlider)
+{
+    const atlas_rect_t vbar_cap = {ATL_VBAR.s0, ATL_VBAR.s1, ATL_VBAR.t_bottom, ATL_VBAR.t_middle};
+    int cur = 0, hil = 0;
+    frame(0, 0);
+    EXPECT_TRUE(pieces([&] { list(&cur, &hil, 0, 0); }, vbar_cap).empty());
+    auto knob = pieces([&] { list(&cur, &hil, 0, 1); }, ATL_VSLIDER_KNOB);
+    ASSERT_EQ(knob.size(), 1u);
+    EXPECT_NEAR3(knob[0].x0, 100 + 280 + 16 - 9);
+    // The slider edits the current index.
+    frame(396, 190, 1); // its down arrow
+    list(&cur, &hil, 0, 1);
+    EXPECT_EQ(cur, 1);
+}
+
+TEST_F(Lists, FileEntriesShowTheirTypeIcons)
+{
+    g_file[0] = "objects";
+    g_file_type[0] = file_type_folder;
+    g_file[1] = "house.obj";
+    g_file_type[1] = 7;
+    g_file[2] = "notes.txt";
+    g_file_type[2] = 11;
+    int cur = 1, hil = 1;
+    frame(0, 0);
+    for (int kind : {993, 998, 999}) {
+        auto all = quads([&] {
+            BTN_big_name_list(kind, 0, 20, 180, 0, 0, &cur, &hil, 0, 2, &stl_input, nullptr);
+        });
+        std::vector<fb_quad> icons;
+        for (const fb_quad& q : all)
+            if (q.x1 - q.x0 == 12 && q.y1 - q.y0 == 12) icons.push_back(q);
+        ASSERT_EQ(icons.size(), 2u) << kind;
+        atlas_rect_t folder, object;
+        ATL_file_icon(1, &folder);
+        ATL_file_icon(7, &object);
+        EXPECT_EQ(icons[0].s0, folder.s0);
+        EXPECT_NEAR3(icons[0].y0, 190 - 6);
+        EXPECT_NEAR3(icons[0].x0, 24);
+        EXPECT_EQ(icons[1].s0, object.s0);
+    }
+}
+
+TEST_F(Lists, UnknownKindIsFatal)
+{
+    int cur = 0, hil = 0;
+    EXPECT_EXIT(BTN_big_name_list(994, 0, 100, 300, 0, 0, &cur, &hil, 0, 3, nullptr, nullptr),
+                testing::ExitedWithCode(1), "Bad big_name_list type!");
+}
+
+TEST_F(Lists, CodeBoxTakesFourCapitals)
+{
+    std::string search = "typed";
+    int cur = 0, hil = 0;
+    frame(100 + 260, 300 - 128, 1); // the code box
+    EXPECT_EQ(
+        BTN_big_name_list(BTN_list_airports, 0, 100, 300, 0, 0, &cur, &hil, 0, 0, &search, nullptr),
+        1);
+    EXPECT_EQ(mnw.field_active, 1);
+    EXPECT_EQ(search, "");
+    search = "abcde";
+    frame(0, 0);
+    BTN_big_name_list(BTN_list_airports, 0, 100, 300, 0, 0, &cur, &hil, 0, 0, &search, nullptr);
+    EXPECT_EQ(search, "ABCD");
+    mnw.field_active = -1;
+    search = "abcde";
+    BTN_big_name_list(BTN_list_airports, 0, 100, 300, 0, 0, &cur, &hil, 0, 0, &search, nullptr);
+    EXPECT_EQ(search, "abcde") << "untouched while neither box is active";
+}
+
+// [SECTION] Choice field
+
+constexpr const char* kModes = "Preview-Tex One-Tex Two-Alpha One-Alpha Two-Shader";
+
+TEST_F(Lists, ChoiceFieldClampsAndShowsTheChosenItem)
+{
+    int chosen = 9;
+    frame(0, 0);
+    auto drawn = texts([&] { BTN_textlist(300, 100, &chosen, kModes, ""); });
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, "Shader");
+    EXPECT_EQ(chosen, 5);
+    chosen = -2;
+    BTN_textlist(300, 100, &chosen, kModes, "");
+    EXPECT_EQ(chosen, 0);
+}
+
+TEST_F(Lists, ChoiceFieldOpensItsPopUpAndStoresThePick)
+{
+    int chosen = 2;
+    frame(300, 100, 1);
+    EXPECT_EQ(BTN_textlist(300, 100, &chosen, kModes, "Mode"), 0);
+    EXPECT_EQ(active_popup_code, 100 * 1024 + 300);
+    EXPECT_EQ(mnw.menu_open, menu_popup);
+
+    // Rows 12 high, the chosen one on the field's line.
+    const menu_struct& pop = menu[menu_popup];
+    ASSERT_EQ(pop.items.size(), 6u);
+    const short bottoms[6] = {124, 112, 100, 88, 76, 64};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(pop.items[i].rect.y1, bottoms[i]);
+        EXPECT_EQ(pop.items[i].rect.y2, bottoms[i] + 12);
+    }
+    EXPECT_EQ(pop.items[3].text, "Alpha One");
+    EXPECT_EQ(pop.rect.y1, 60);
+    EXPECT_EQ(pop.rect.y2, 134);
+    EXPECT_EQ(pop.parent, -1);
+
+    // A later frame: the menu code takes the click on item 4.
+    mnw.scr_id = 998;
+    frame(pop.items[4].rect.x1 + 5, 80, 1);
+    MACIBM_handleclick(0);
+    EXPECT_EQ(select_popup_code, 100 * 1024 + 300);
+    EXPECT_EQ(mnw.menu_open, -1);
+    EXPECT_EQ(BTN_textlist(300, 100, &chosen, kModes, "Mode"), 1);
+    EXPECT_EQ(chosen, 4);
+    EXPECT_EQ(select_popup_code, 0);
+    EXPECT_EQ(mnw.menu_open, -1);
+    frame(0, 0);
+    EXPECT_EQ(BTN_textlist(300, 100, &chosen, kModes, "Mode"), 0);
+}
+
+TEST_F(Lists, PopUpMovesIntoTheWindowOneRowAFrame)
+{
+    int chosen = 0;
+    active_popup_code = 20 * 1024 + 300;
+    frame(0, 0);
+    std::vector<int> seen;
+    for (int i = 0; i < 6; ++i) {
+        BTN_textlist(300, 20, &chosen, kModes, "");
+        seen.push_back(chosen);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 4, 4}));
+    // Near the top: item 0 of a field at 750 reaches 750 + 12 chosen + 12.
+    chosen = 2;
+    active_popup_code = 750 * 1024 + 300;
+    seen.clear();
+    for (int i = 0; i < 3; ++i) {
+        BTN_textlist(300, 750, &chosen, kModes, "");
+        seen.push_back(chosen);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 0}));
+}
+
+TEST_F(Lists, ItemStringsSplitAtDashes)
+{
+    int chosen = 0;
+    active_popup_code = 100 * 1024 + 300;
+    frame(0, 0);
+    BTN_textlist(300, 100, &chosen, "A--B", "");
+    ASSERT_EQ(menu[menu_popup].items.size(), 3u);
+    EXPECT_EQ(menu[menu_popup].items[1].text, "");
+    BTN_textlist(300, 100, &chosen, "", "");
+    EXPECT_EQ(menu[menu_popup].items.size(), 1u);
+    BTN_textlist(300, 100, &chosen, std::string(299, '-'), "");
+    EXPECT_EQ(menu[menu_popup].items.size(), 300u);
+    EXPECT_EXIT(BTN_textlist(300, 100, &chosen, std::string(300, '-'), ""),
+                testing::ExitedWithCode(1), "BTN_text_list overflow!");
+    EXPECT_EXIT(BTN_textlist(300, 100, &chosen, "A|B", ""), testing::ExitedWithCode(1),
+                "Found | char in text string!");
+}
+
+} // namespace

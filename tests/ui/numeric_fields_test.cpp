@@ -1,0 +1,171 @@
+#include "ui/numeric_fields.h"
+
+#include "ui/atlas_cells.h"
+#include "widget_fixture.h"
+
+namespace
+{
+
+using NumericFields = WidgetTest;
+
+// Fields at x 100 (cells 100, 110, 120, ...), baseline 200.
+constexpr float X = 100, Y = 200;
+
+TEST_F(NumericFields, UpperHalfAddsLowerHalfSubtractsTheCellsPlace)
+{
+    // 4 digits, 2 decimals: 3.5 shows as 03.50.
+    const struct {
+        float mx, my;
+        int result;
+        float expected;
+    } cases[] = {
+        {105, 210, 1, 13.5f},    {115, 199, 1, 2.5f},    {125, 203, 1, 3.6f},
+        {135, 202.9f, 1, 3.49f}, {105, 182, 1, -6.5f},   {105, 224, 1, 13.5f},
+        {105, 181.9f, 0, 3.5f},  {105, 224.1f, 0, 3.5f}, {140.1f, 210, 0, 3.5f},
+        {99.9f, 210, 0, 3.5f},   {110, 210, 1, 13.5f}, // the edge two cells share steps the left
+                                                       // one
+    };
+    for (const auto& c : cases) {
+        float v = 3.5f;
+        frame(c.mx, c.my, 1);
+        EXPECT_EQ(BTN_flt_range(X, Y, &v, 4, 2, -100, 100, ""), c.result) << c.mx << "," << c.my;
+        EXPECT_FLOAT_EQ(v, c.expected) << c.mx << "," << c.my;
+    }
+}
+
+TEST_F(NumericFields, EveryFrameClampsThenRounds)
+{
+    const struct {
+        float value;
+        int decimals;
+        float lo, hi, expected;
+    } cases[] = {
+        {2.46f, 1, 0, 10, 2.5f},
+        {0.125f, 2, -1, 1, 0.13f},
+        {-0.125f, 2, -1, 1, -0.13f},
+        {0.999f, 2, 0, 0.999f, 1.0f}, // clamped first, then rounded past hi
+        {-7, 0, 0, 5, 0},
+        {1e30f, 1, 0, 99.9f, 99.9f},
+        {12.34f, 0, 0, 100, 12},
+    };
+    for (const auto& c : cases) {
+        float v = c.value;
+        mnw.menu_open = 1519; // a menu is open: no input, but the clamp and rounding hold
+        frame(105, 210, 1);
+        EXPECT_EQ(BTN_flt_range(X, Y, &v, 4, c.decimals, c.lo, c.hi, ""), 0);
+        EXPECT_FLOAT_EQ(v, c.expected) << c.value;
+    }
+}
+
+TEST_F(NumericFields, StepsClampAtTheRange)
+{
+    // 3 digits, 0 decimals, 0 .. 360: 250 steps down by 100 to 150, 50, then 0.
+    float v = 250;
+    for (float expected : {150.0f, 50.0f, 0.0f}) {
+        frame(105, 199, 1);
+        EXPECT_EQ(BTN_flt_range(X, Y, &v, 3, 0, 0, 360, ""), 1);
+        EXPECT_EQ(v, expected);
+    }
+    // 5 digits, 4 decimals, 0 .. 1: the first cell adds 1 and the clamp holds 1.
+    v = 0.75f;
+    for (int i = 0; i < 2; ++i) {
+        frame(105, 210, 1);
+        EXPECT_EQ(BTN_flt_range(X, Y, &v, 5, 4, 0, 1, ""), 1);
+        EXPECT_EQ(v, 1.0f);
+    }
+}
+
+TEST_F(NumericFields, OnlyTheLeftmostTenCellsStep)
+{
+    float v = 0;
+    frame(X + 105, 210, 1); // cell 10 of 12
+    EXPECT_EQ(BTN_flt_range(X, Y, &v, 12, 0, -1e12f, 1e12f, ""), 0);
+    frame(X + 95, 210, 1); // cell 9: worth 100
+    EXPECT_EQ(BTN_flt_range(X, Y, &v, 12, 0, -1e12f, 1e12f, ""), 1);
+    EXPECT_EQ(v, 100.0f);
+}
+
+TEST_F(NumericFields, HelpOnlyNearTheBaselineAndArrowsOverEveryCell)
+{
+    float v = 1;
+    const std::string label = "Height|m{ Wall height";
+    const struct {
+        float my;
+        const char* help;
+    } cases[] = {{198, "Wall height"}, {208, "Wall height"}, {197.9f, ""}, {210, ""}, {180, ""}};
+    for (const auto& c : cases) {
+        frame(115, c.my);
+        BTN_flt_range(X, Y, &v, 3, 1, 0, 10, label);
+        EXPECT_EQ(help(), c.help) << c.my;
+    }
+    auto up = pieces([&] { BTN_flt_range(X, Y, &v, 3, 1, 0, 10, label); }, ATL_DIGIT_ARROW_UP);
+    auto down = pieces([&] { BTN_flt_range(X, Y, &v, 3, 1, 0, 10, label); }, ATL_DIGIT_ARROW_DOWN);
+    ASSERT_EQ(up.size(), 3u);
+    ASSERT_EQ(down.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR3(up[k].x0, X + 10 * k - 1);
+        EXPECT_NEAR3(up[k].y0, Y + 9);
+        EXPECT_NEAR3(down[k].y0, Y - 19);
+    }
+    EXPECT_TRUE(
+        pieces([&] { BTN_display_number(X, Y, 2, 3, 1, label); }, ATL_DIGIT_ARROW_UP).empty());
+}
+
+TEST_F(NumericFields, DoubleKeepsItsValueUntilAClick)
+{
+    double d = 123.456789;
+    frame(0, 0);
+    EXPECT_EQ(BTN_dob_range(X, Y, &d, 3, 1, 0, 10, ""), 0);
+    EXPECT_EQ(d, 123.456789);
+    frame(125, 210, 1);
+    EXPECT_EQ(BTN_dob_range(X, Y, &d, 3, 1, 0, 10, ""), 1);
+    EXPECT_EQ(d, 10.0) << "the single-precision copy, clamped";
+}
+
+TEST_F(NumericFields, IntVariantsAndDerivedRanges)
+{
+    int i = 7;
+    frame(0, 0);
+    BTN_int_range(X, Y, &i, 2, 0, 5, "");
+    EXPECT_EQ(i, 5);
+    frame(105, 210, 1);
+    EXPECT_EQ(BTN_int_range(X, Y, &i, 2, -50, 50, ""), 1);
+    EXPECT_EQ(i, 15);
+
+    const struct {
+        int digits, decimals;
+        float max;
+    } maxima[] = {
+        {3, 1, 99.9f}, {1, 0, 9}, {4, 2, 99.99f}, {10, 0, 9999999999.0f}, {5, 4, 9.9999f}};
+    for (const auto& m : maxima)
+        EXPECT_FLOAT_EQ(BTN_digit_max(m.digits, m.decimals), m.max);
+
+    float f = 500;
+    frame(0, 0);
+    BTN_flt(X, Y, &f, 3, 1, 1, "");
+    EXPECT_FLOAT_EQ(f, 99.9f);
+    f = -500;
+    BTN_flt(X, Y, &f, 3, 1, 1, "");
+    EXPECT_FLOAT_EQ(f, -99.9f);
+    BTN_flt(X, Y, &f, 3, 1, 0, "");
+    EXPECT_FLOAT_EQ(f, 0);
+    i = -3;
+    BTN_int(X, Y, &i, 2, 0, "");
+    EXPECT_EQ(i, 0);
+}
+
+TEST_F(NumericFields, GridPlacesTheDigitsAtTheColumnsRightEdge)
+{
+    // Column 0, row 0, 4 digits: x = 35, y = 25.
+    float v = 0;
+    frame(40, 35, 1);
+    EXPECT_EQ(BTN_fltij(0, 0, &v, 4, 0, 0, ""), 1);
+    EXPECT_EQ(v, 1000.0f);
+    frame(34, 35, 1);
+    EXPECT_EQ(BTN_flt_rangeij(0, 0, &v, 4, 0, 0, 5000, ""), 0);
+    frame(75 + 35 + 5, 50 + 25 + 10, 1);
+    EXPECT_EQ(BTN_flt_rangeij(1, 1, &v, 4, 0, 0, 5000, ""), 1);
+    EXPECT_EQ(v, 2000.0f);
+}
+
+} // namespace

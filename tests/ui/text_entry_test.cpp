@@ -1,0 +1,115 @@
+#include "ui/text_entry.h"
+
+#include "foundation/globals.h"
+#include "platform/frame_loop.h"
+#include "widget_fixture.h"
+
+#include <cstring>
+
+namespace
+{
+
+class TextEntry : public WidgetTest
+{
+  protected:
+    void TearDown() override
+    {
+        field_active_at_press = -1;
+        WidgetTest::TearDown();
+    }
+};
+
+// A field of at most 20 characters at x 100 (zone 100 .. 220), baseline 200.
+constexpr float X = 100, Y = 200;
+
+TEST_F(TextEntry, AClickActivatesAndEmpties)
+{
+    std::string text = "old";
+    stl_input = "typed elsewhere";
+    const struct {
+        float mx, my;
+    } misses[] = {{150, 199.9f}, {99.9f, 204}, {220.1f, 204}, {150, 208.1f}};
+    for (const auto& m : misses) {
+        frame(m.mx, m.my, 1);
+        EXPECT_EQ(BTN_enterstring(X, Y, &text, 20, 1024, ""), 0);
+        EXPECT_EQ(text, "old");
+        EXPECT_EQ(mnw.field_active, -1);
+    }
+    frame(220, 200, 1);
+    EXPECT_EQ(BTN_enterstring(X, Y, &text, 20, 1024, ""), 1);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(stl_input, "");
+    EXPECT_EQ(mnw.field_active, 1024);
+}
+
+TEST_F(TextEntry, TypingShowsOneFrameLaterAndStopsAtTheLimit)
+{
+    std::string text;
+    mnw.field_active = 1024;
+    stl_input = "pine";
+    frame(0, 0);
+    auto drawn = texts([&] { BTN_enterstring(X, Y, &text, 20, 1024, ""); });
+    EXPECT_TRUE(drawn.empty()) << "this frame shows what the last one left";
+    EXPECT_EQ(text, "pine");
+    drawn = texts([&] { BTN_enterstring(X, Y, &text, 20, 1024, ""); });
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].text, "pine");
+
+    stl_input = "abcdefghijklmnopqrstuvwxyz";
+    BTN_enterstring(X, Y, &text, 20, 1024, "");
+    EXPECT_EQ(text, "abcdefghijklmnopqrst");
+    EXPECT_EQ(stl_input, text) << "the buffer itself is cut";
+}
+
+TEST_F(TextEntry, TypingGoesToTheFieldClickedLast)
+{
+    std::string a = "A text", b = "B text";
+    frame(150, 204, 1);
+    BTN_enterstring(X, Y, &a, 20, 2000, "");
+    BTN_enterstring(X, Y + 50, &b, 20, 2001, "");
+    stl_input = "new";
+    frame(0, 0);
+    BTN_enterstring(X, Y, &a, 20, 2000, "");
+    BTN_enterstring(X, Y + 50, &b, 20, 2001, "");
+    EXPECT_EQ(a, "new");
+    EXPECT_EQ(b, "B text");
+
+    // The frame loop takes the keyboard from every field at a press and
+    // tells which field had it.
+    mnw.field_active = -1;
+    field_active_at_press = 2000;
+    frame(150, 254, 1);
+    EXPECT_EQ(BTN_enterstring(X, Y, &a, 20, 2000, ""), 0);
+    EXPECT_EQ(BTN_enterstring(X, Y + 50, &b, 20, 2001, ""), 1);
+    EXPECT_EQ(a, "new");
+    EXPECT_EQ(b, "");
+    EXPECT_EQ(mnw.field_active, 2001);
+
+    // Clicked again while it has the keyboard, a field keeps its text.
+    stl_input = "more";
+    BTN_enterstring(X, Y + 50, &b, 20, 2001, "");
+    mnw.field_active = -1;
+    field_active_at_press = 2001;
+    EXPECT_EQ(BTN_enterstring(X, Y + 50, &b, 20, 2001, ""), 0);
+    EXPECT_EQ(b, "more");
+    EXPECT_EQ(mnw.field_active, 2001);
+}
+
+TEST_F(TextEntry, CharacterArrayForm)
+{
+    char text[21] = "comment";
+    mnw.field_active = 7;
+    stl_input = "a new comment that is too long";
+    frame(0, 0);
+    EXPECT_EQ(BTN_enterstring(X, Y, text, 20, 7, ""), 0);
+    EXPECT_STREQ(text, "a new comment that i");
+
+    std::string long_text(500, 'x');
+    std::vector<char> big(long_text.begin(), long_text.end());
+    big.push_back(0);
+    mnw.field_active = -1;
+    EXPECT_EXIT(BTN_enterstring(X, Y, big.data(), 600, 7, ""), testing::ExitedWithCode(1),
+                "String too long!");
+}
+
+} // namespace

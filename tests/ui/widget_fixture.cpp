@@ -1,0 +1,81 @@
+#include "widget_fixture.h"
+
+#include "foundation/globals.h"
+#include "platform/keys.h"
+#include "platform/language.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+void WidgetTest::SetUp()
+{
+    UiGL::SetUp();
+    mnw.menu_open = -1;
+    mnw.field_active = -1;
+    mnw.wheel = 0;
+    frame(-1000, -1000);
+    stls[stls_help_slot].clear();
+    stl_input.clear();
+    return_hit = 0;
+}
+
+void WidgetTest::TearDown()
+{
+    stls[stls_help_slot].clear();
+    stl_input.clear();
+    return_hit = 0;
+    UiGL::TearDown();
+}
+
+void WidgetTest::frame(float x, float y, int click, int held)
+{
+    mnw.mouse_x = x;
+    mnw.mouse_y = y;
+    mnw.click = click;
+    mnw.held = click || held;
+    stls[stls_help_slot].clear();
+}
+
+const std::string& WidgetTest::help()
+{
+    return stls[stls_help_slot];
+}
+
+std::vector<WidgetTest::drawn_text> WidgetTest::texts(const std::function<void()>& f)
+{
+    // Glyph cells are the only 8 x 11 quads of the atlas; charset 100's grid
+    // starts at atlas pixel 0.
+    std::map<std::pair<int, int>, char> byte_of;
+    for (int b = 255; b >= 1; --b) {
+        int c, r;
+        if (ATL_font_cell((unsigned char)b, &c, &r)) byte_of[{c, r}] = (char)b;
+    }
+    std::vector<drawn_text> out;
+    for (const fb_quad& q : quads(f)) {
+        if (fabsf(q.s1 - q.s0 - 8) > 0.01f || fabsf(q.t1 - q.t0 - 11) > 0.01f) continue;
+        if (q.s0 >= ATL_FONT_MONO_X0) continue;
+        const std::pair<int, int> cell(lroundf(q.s0 / 8), lroundf(q.t0 / 11));
+        const char c = byte_of.count(cell) ? byte_of[cell] : ' ';
+        auto it =
+            std::find_if(out.begin(), out.end(), [&](const drawn_text& t) { return t.y == q.y0; });
+        if (it == out.end())
+            out.push_back({std::string(1, c), q.x0, q.y0});
+        else
+            it->text += c, it->x = std::min(it->x, q.x0);
+    }
+    std::sort(out.begin(), out.end(), [](const drawn_text& a, const drawn_text& b) {
+        return a.y != b.y ? a.y > b.y : a.x < b.x;
+    });
+    return out;
+}
+
+std::vector<fb_quad> WidgetTest::pieces(const std::function<void()>& f, const atlas_rect_t& r)
+{
+    std::vector<fb_quad> out;
+    for (const fb_quad& q : quads(f))
+        if (fabsf(q.s0 - r.s0) < 0.01f && fabsf(q.s1 - r.s1) < 0.01f &&
+            fabsf(q.t0 - r.t0) < 0.01f && fabsf(q.t1 - r.t1) < 0.01f)
+            out.push_back(q);
+    return out;
+}

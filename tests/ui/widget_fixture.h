@@ -1,0 +1,35 @@
+// Frame-by-frame widget tests: each test sets this frame's mouse state in
+// `mnw`, calls the widget as a screen would and checks the bound values, the
+// result and what was drawn (GL feedback on the offscreen context of UiGL).
+#pragma once
+
+#include "ui/atlas_cells.h"
+#include "ui_fixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class WidgetTest : public UiGL
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // This frame's mouse: position in interface units, pressed in this frame
+    // (click, which also holds the button) or held without a press.
+    static void frame(float x, float y, int click = 0, int held = 0);
+    // The hover help this frame's widgets set.
+    static const std::string& help();
+
+    // A line of text drawn in charset 100: its bytes left to right and the
+    // lower-left corner of its first glyph cell.
+    struct drawn_text {
+        std::string text;
+        float x, y;
+    };
+    // The charset-100 texts f draws, one per baseline, from the top.
+    std::vector<drawn_text> texts(const std::function<void()>& f);
+    // The quads f draws from the atlas piece r.
+    std::vector<fb_quad> pieces(const std::function<void()>& f, const atlas_rect_t& r);
+};
