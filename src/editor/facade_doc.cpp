@@ -20,6 +20,7 @@ float fac_preview_psi = 0;
 float fac_preview_the = 0;
 float fac_preview_zoom = 1.0f;
 Polygon3 fac_base_points;
+int fac_first_time = 1;
 
 // [SECTION] The modal screens
 
@@ -222,9 +223,8 @@ int fac_take_bitmap(const std::string& chosen)
 
 void handle_fac()
 {
-    static int first_time = 1;
-    if (first_time) {
-        first_time = 0;
+    if (fac_first_time) {
+        fac_first_time = 0;
         fac_first_frame_load();
     }
 

@@ -28,6 +28,7 @@ extern float fac_preview_psi;    // preview camera heading, degrees
 extern float fac_preview_the;    // preview camera elevation, degrees
 extern float fac_preview_zoom;   // preview scale
 extern Polygon3 fac_base_points; // the preview's footprint, metres, y up; never saved
+extern int fac_first_time;       // 1 until the first facade frame has loaded the facade path
 
 // [SECTION] Per frame
 

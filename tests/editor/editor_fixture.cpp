@@ -44,12 +44,16 @@ void EditorTest::SetUp()
     app_done = 0;
 
     script = modal_script();
+    saved_question_ = fac_question;
+    saved_file_panel_ = fac_file_panel;
     fac_question = scripted_question;
     fac_file_panel = scripted_panel;
 }
 
 void EditorTest::TearDown()
 {
+    fac_question = saved_question_;
+    fac_file_panel = saved_file_panel_;
     xer.close();
     stg = stg_class();
     facade = FacadeObj_t();

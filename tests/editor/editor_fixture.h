@@ -52,6 +52,8 @@ public:
 private:
     mnw_struct saved_mnw_;
     int saved_app_done_ = 0;
+    int (*saved_question_)(const std::string&) = nullptr;
+    int (*saved_file_panel_)(int, int, std::string*) = nullptr;
 };
 
 // A facade file's text: one LOD with one wall of the given minimum width.

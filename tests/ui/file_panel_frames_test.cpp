@@ -8,6 +8,7 @@
 #include "platform/menus.h"
 #include "platform/start_screen.h"
 #include "platform/window_state.h"
+#include "scripted_events.h"
 #include "test_support.h"
 #include "ui/file_panel.h"
 #include "ui/interface_space.h"
@@ -79,32 +80,9 @@ class PanelFrames : public testing::Test
     // current screen).
     static void click(float x, float y)
     {
-        const int h = (int)(x + mnw.scr_ox), v = 768 - (int)(y + mnw.scr_oy);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e;
-            memset(&e, 0, sizeof e);
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = h;
-            e.button.y = v;
-            SDL_PushEvent(&e);
-        }
+        TEST_push_click((int)(x + mnw.scr_ox), 768 - (int)(y + mnw.scr_oy));
     }
-    static void key(SDL_Scancode sc, const char* text)
-    {
-        SDL_Event e;
-        memset(&e, 0, sizeof e);
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.scancode = sc;
-        SDL_PushEvent(&e);
-        if (!text) return;
-        memset(&e, 0, sizeof e);
-        e.type = SDL_TEXTINPUT;
-        strncpy(e.text.text, text, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
-    }
+    static void key(SDL_Scancode sc, const char* text) { TEST_push_key(sc, text); }
 
     TestGLContext gl{320, 240}; // drawn, not read back
     TempDir dir;

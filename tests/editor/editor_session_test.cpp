@@ -1,0 +1,322 @@
+// A whole editing session in a copy of the demo install folder, on an
+// offscreen window: the program's own start-up and frame loop, driven by
+// scripted mouse and key events through the mode tabs, the menus, the file
+// panel and the save-changes question, up to a quit that asks first.
+//
+// The script runs once per frame (the frame loop reads the test's clock once
+// a frame, also inside the modal screens): each step waits for its screen or
+// state, then pushes the events that the next frame takes.
+#include "editor/app.h"
+#include "editor/facade_doc.h"
+
+#include "foundation/cmdline.h"
+#include "foundation/file_list.h"
+#include "foundation/globals.h"
+#include "foundation/thread.h"
+#include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
+#include "platform/frame_loop.h"
+#include "platform/install.h"
+#include "platform/menus.h"
+#include "platform/prefs.h"
+#include "platform/sdl_window.h"
+#include "platform/start_screen.h"
+#include "platform/startup.h"
+#include "platform/window_state.h"
+#include "editor_fixture.h"
+#include "scripted_events.h"
+#include "test_support.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string sample = "Custom Scenery/Sample Facade/townhouse.fac";
+const std::string textures = "Custom Scenery/Sample Facade/textures/";
+
+struct script_step {
+    const char* what;
+    std::function<bool()> ready; // checked once a frame
+    std::function<void()> act;   // pushes this step's events
+};
+
+std::vector<script_step> steps;
+size_t next_step = 0;
+int frames = 0, idle = 0;
+double clock_now = 0;
+
+// A press and release at a point of the current screen (interface units).
+void push_click(float x, float y)
+{
+    TEST_push_click((int)(x + mnw.scr_ox), mnw.y_res - (int)(y + mnw.scr_oy));
+}
+
+void push_key(SDL_Scancode sc, const char* text)
+{
+    TEST_push_key(sc, text);
+}
+
+// The bar menu holding the command and the command's item.
+void find_item(int id, int* bar, const item_struct** item)
+{
+    for (int m = 0; m < (int)menu.size() && m < menu_popup; ++m)
+        for (const item_struct& it : menu[(size_t)m].items)
+            if (it.id == id && !it.text.empty() && menu[(size_t)m].parent == -1) {
+                *bar = m;
+                *item = &it;
+                return;
+            }
+    *bar = -1;
+    *item = nullptr;
+}
+
+float mid(short a, short b)
+{
+    return (a + b) * 0.5f;
+}
+
+bool on(int screen)
+{
+    return mnw.scr_id == screen;
+}
+
+// Steps choosing a menu command: its bar title, then the item.
+void add_menu_command(const char* what, int id)
+{
+    steps.push_back({what, [] { return on(screen_main); }, [id] {
+                         int bar;
+                         const item_struct* item;
+                         find_item(id, &bar, &item);
+                         ASSERT_GE(bar, 0) << id;
+                         const menu_rect& r = menu[(size_t)bar].rect;
+                         push_click(mid(r.x1, r.x2), mid(r.y1, r.y2));
+                     }});
+    steps.push_back({what, [id] {
+                         int bar;
+                         const item_struct* item;
+                         find_item(id, &bar, &item);
+                         return mnw.menu_open == bar;
+                     },
+                     [id] {
+                         int bar;
+                         const item_struct* item;
+                         find_item(id, &bar, &item);
+                         push_click(mid(item->rect.x1, item->rect.x2),
+                                    mid(item->rect.y1, item->rect.y2));
+                     }});
+}
+
+// A step clicking the entry of that name in the file panel's list, its row
+// counted from the list's centre entry: n / 2 when the panel has just opened
+// (centre -1), kept when a folder is entered (and brought within the new
+// listing).
+void add_panel_pick(const char* what, int panel, int file_type, const std::string& name,
+                    int centre)
+{
+    steps.push_back({what, [panel] { return on(panel); }, [file_type, name, centre] {
+                         const int n = opensave_getitems(file_type);
+                         int k = -1;
+                         for (int i = 0; i < n; ++i)
+                             if (g_file[i] == name) k = i;
+                         ASSERT_GE(k, 0) << name << " not listed in " << wrk_path;
+                         const int c = centre < 0 ? n / 2 : centre;
+                         push_click(120, 180 - 10 * (float)(k - c));
+                     }});
+}
+
+// The save-changes question's buttons: 1 save and 2 don't save at the left,
+// 3 cancel at the right.
+void add_answer(const char* what, int answer)
+{
+    steps.push_back({what, [] { return on(screen_save_question); }, [answer] {
+                         if (answer == 1) push_click(30, 60);
+                         if (answer == 2) push_click(30, 25);
+                         if (answer == 3) push_click(mnw.scr_dx - 30, 25);
+                     }});
+}
+
+void add_check(const char* what, std::function<void()> check)
+{
+    steps.push_back({what, [] { return on(screen_main); }, std::move(check)});
+}
+
+double script_clock()
+{
+    clock_now += 0.05;
+    ++frames;
+    // Two frames after each step: the events are taken in the next frame,
+    // and what they start (a tab's screen, a menu command) settles in it.
+    if (idle > 0) {
+        --idle;
+    } else if (next_step < steps.size()) {
+        if (steps[next_step].ready()) {
+            SCOPED_TRACE(steps[next_step].what);
+            steps[next_step].act();
+            ++next_step;
+            idle = 2;
+        }
+    }
+    if (frames > 4000) {
+        // A step that never became ready: leave every screen and quit.
+        if (frames == 4001)
+            ADD_FAILURE() << "stuck before: "
+                          << (next_step < steps.size() ? steps[next_step].what : "the end")
+                          << " on screen " << mnw.scr_id;
+        app_done = 1;
+        MACIBM_startwind(screen_main);
+    }
+    return clock_now;
+}
+
+} // namespace
+
+TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    for (const char* rel : {"Resources", "Custom Scenery"})
+        fs::copy(std::string(VELDMARK_DEMO_DIR) + "/" + rel, dir.path() + rel,
+                 fs::copy_options::recursive);
+    dir.write(textures + "shop.fac", facade_text(7));
+    ScopedInstallFolder install(dir.path());
+    const mnw_struct saved_mnw = mnw;
+    const UTL_cmdline saved_cmdline = cmdline;
+    double (*saved_clock)() = MACIBM_frame_clock;
+    mnw = mnw_struct();
+    stg = stg_class();
+    facade = FacadeObj_t();
+    fac_is_dirty = 0;
+    fac_first_time = 1;
+    app_done = 0;
+    wrk_path.clear();
+    steps.clear();
+    next_step = 0;
+    frames = idle = 0;
+
+    // What main does.
+    ASSERT_EQ(PLAT_init(), 1);
+    MACIBM_open_logs();
+    const char* args[] = {"veldmark", "--force_run"};
+    MACIBM_init_window(2, args);
+    APP_clear_settings();
+    pref.IO_set(pref_op_settings, 0);
+    ASSERT_EQ(std::string(stg.facade_file_name), sample);
+    APP_place_map_frame();
+    MACIBM_startwind(screen_main);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    // The facade tab: the first facade frame opens the sample.
+    steps.push_back({"facade tab", [] { return on(screen_main); },
+                     [] { push_click(88 * 1 + 53, mnw.scr_dy - 38); }});
+    add_check("sample open", [] {
+        EXPECT_EQ(stg.edit_mode, mode_facade);
+        EXPECT_EQ(std::string(stg.facade_file_name), sample);
+        EXPECT_EQ(facade.lods.size(), 2u);
+        EXPECT_EQ(fac_is_dirty, 0);
+    });
+
+    // FACADE BITMAP: the panel starts above the facade's folder; Return
+    // enters the one folder listed twice, then a click picks the texture.
+    steps.push_back({"bitmap", [] { return on(screen_main); }, [] { push_click(953, 10); }});
+    steps.push_back({"enter Sample Facade", [] { return on(screen_open_panel); },
+                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+    steps.push_back({"enter textures", [] { return on(screen_open_panel); },
+                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+    add_panel_pick("pick the texture", screen_open_panel, 2, "townhouse.png", 0);
+    add_check("bitmap taken", [] {
+        EXPECT_EQ(facade.texture, "textures/townhouse.png");
+        EXPECT_GT(facade.tex_ref, 0);
+        EXPECT_EQ(fac_is_dirty, 1);
+    });
+
+    // Open with changes: cancelled at the question, then "don't save" and a
+    // file that is no facade: the document stays as it was.
+    add_menu_command("open, cancelled", cmd_open_facade);
+    add_answer("cancel", 3);
+    add_check("nothing opened", [] { EXPECT_EQ(fac_is_dirty, 1); });
+    add_menu_command("open, not saved", cmd_open_facade);
+    add_answer("don't save", 2);
+    add_panel_pick("pick a picture", screen_open_panel, 0, "townhouse.png", -1);
+    add_check("the picture is no facade", [] {
+        EXPECT_EQ(std::string(stg.facade_file_name), sample);
+        EXPECT_EQ(facade.lods.size(), 2u);
+        EXPECT_EQ(fac_is_dirty, 1);
+    });
+
+    // Save, then New through the save panel with a typed name.
+    add_menu_command("save", cmd_save_facade);
+    add_check("saved", [] { EXPECT_EQ(fac_is_dirty, 0); });
+    add_menu_command("new", cmd_new_facade);
+    for (const char* c : {"c", "o", "r", "n", "e", "r", ".", "f", "a", "c"}) {
+        const SDL_Scancode sc = c[0] == '.' ? SDL_SCANCODE_PERIOD
+                                            : (SDL_Scancode)(SDL_SCANCODE_A + (c[0] - 'a'));
+        steps.push_back({"type", [] { return on(screen_save_panel); }, [sc, c] { push_key(sc, c); }});
+    }
+    steps.push_back({"save the name", [] { return on(screen_save_panel); },
+                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+    add_check("new facade", [] {
+        EXPECT_EQ(std::string(stg.facade_file_name), textures + "corner.fac");
+        EXPECT_TRUE(facade.lods.empty());
+        EXPECT_EQ(fac_is_dirty, 0);
+    });
+
+    // Open another facade: no question, the document is clean.
+    add_menu_command("open", cmd_open_facade);
+    add_panel_pick("pick the shop", screen_open_panel, 0, "shop.fac", -1);
+    add_check("shop open", [] {
+        EXPECT_EQ(std::string(stg.facade_file_name), textures + "shop.fac");
+        ASSERT_EQ(facade.lods.size(), 1u);
+        EXPECT_EQ(facade.lods[0].walls[0].min_width, 7);
+    });
+
+    // A change, then Quit: cancelled at the question, then saved and quit.
+    steps.push_back({"bitmap", [] { return on(screen_main); }, [] { push_click(953, 10); }});
+    steps.push_back({"enter textures", [] { return on(screen_open_panel); },
+                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+    add_panel_pick("pick the texture", screen_open_panel, 2, "townhouse.png", 0);
+    add_check("changed", [] {
+        EXPECT_EQ(facade.texture, "townhouse.png");
+        EXPECT_EQ(fac_is_dirty, 1);
+    });
+    add_menu_command("quit, cancelled", cmd_quit);
+    add_answer("cancel", 3);
+    add_check("still running", [] { EXPECT_EQ(app_done, 0); });
+    add_menu_command("quit", cmd_quit);
+    add_answer("save", 1);
+
+    MACIBM_frame_clock = script_clock;
+    while (!app_done) MACIBM_event_proc();
+    MACIBM_frame_clock = saved_clock;
+    EXPECT_EQ(next_step, steps.size());
+
+    MACIBM_finishup(1);
+    const std::string shop = TempDir::read(dir.path() + textures + "shop.fac");
+    EXPECT_NE(shop.find("\nTEXTURE townhouse.png\n"), std::string::npos) << shop;
+    EXPECT_NE(TempDir::read(dir.path() + sample).find("\nTEXTURE textures/townhouse.png\n"),
+              std::string::npos);
+    EXPECT_NE(TempDir::read(dir.path() + "Resources/preferences/Set Veldmark.prf")
+                  .find("\n_facade_file_name " + textures + "shop.fac\n"),
+              std::string::npos);
+
+    // Back to how the other tests find the program.
+    mnw = saved_mnw;
+    cmdline = saved_cmdline;
+    ogl_inited = 0;
+    plot_init_lights = 0;
+    app_done = 0;
+    menu.clear();
+    tman = tman_class();
+    tex_hash.clear();
+    OGL_forget_state();
+    stg = stg_class();
+    facade = FacadeObj_t();
+    fac_is_dirty = 0;
+    wrk_path.clear();
+}
