@@ -14,11 +14,11 @@
 // entry, and its screen its screen entry; the forest, road and terrain
 // editors fill theirs. Until then those tabs show an empty screen.
 APP_mode_t app_modes[mode_count] = {
-    {nullptr, nullptr},         // degree view
+    {nullptr, nullptr},           // degree view
     {handle_fac, handle_fac_key}, // facade editor
-    {nullptr, nullptr},         // forest editor
-    {nullptr, nullptr},         // road editor
-    {nullptr, nullptr},         // terrain texture editor
+    {nullptr, nullptr},           // forest editor
+    {nullptr, nullptr},           // road editor
+    {nullptr, nullptr},           // terrain texture editor
 };
 
 // [SECTION] Start-up and the map frame
@@ -71,7 +71,8 @@ static void deg_map_area()
     const float w = mnw.x_res / mnw.ui_scale, h = mnw.y_res / mnw.ui_scale;
     BTN_frame1(1, w * 0.5f, h - 82, w, 0);
     static const int labels[5] = {73, 801, 802, 803, 805};
-    for (int i = 0; i < 5; ++i) BTN_tab(i, 1, &stg.plot_mode, i, stls[labels[i]]);
+    for (int i = 0; i < 5; ++i)
+        BTN_tab(i, 1, &stg.plot_mode, i, stls[labels[i]]);
     // The map border, the 2-D map, the key hints and the overlay buttons
     // with the overlay picture join here.
 }

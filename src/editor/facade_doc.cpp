@@ -110,8 +110,7 @@ void handle_new_facade()
     // in the install folder, is refused before anything changes.
     if (path.size() >= (size_t)stg_path_size || app_path.size() + path.size() > full_path_max) {
         MACIBM_alert(0, "Warning: the path of the new facade file is too long:", path,
-                     "Choose a shorter name or folder; nothing was created.", "",
-                     ALERT_warning);
+                     "Choose a shorter name or folder; nothing was created.", "", ALERT_warning);
         return;
     }
 
@@ -125,9 +124,9 @@ void handle_new_facade()
     fac_is_dirty = 0;
 
     if (!SaveFacadeObjFile(stg.facade_file_name, facade))
-        MACIBM_alert(0, "Warning: there was a problem creating the facade file:",
-                     stg.facade_file_name, "You may not be able to save your work!", "",
-                     ALERT_warning);
+        MACIBM_alert(0,
+                     "Warning: there was a problem creating the facade file:", stg.facade_file_name,
+                     "You may not be able to save your work!", "", ALERT_warning);
 }
 
 void handle_open_facade()
@@ -160,8 +159,8 @@ int handle_save_facade()
 
 void fac_first_frame_load()
 {
-    fac_base_points = {
-        Point3(10, 0, 10), Point3(10, 0, -10), Point3(-10, 0, -10), Point3(-10, 0, 10)};
+    fac_base_points = {Point3(10, 0, 10), Point3(10, 0, -10), Point3(-10, 0, -10),
+                       Point3(-10, 0, 10)};
     if (fac_read(stg.facade_file_name)) {
         fac_needs_rebuild = 1;
         fac_is_dirty = 0;

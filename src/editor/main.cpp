@@ -23,7 +23,8 @@ int main(int argc, char** argv)
 
     APP_place_map_frame();
     MACIBM_startwind(screen_main);
-    while (!app_done) MACIBM_event_proc();
+    while (!app_done)
+        MACIBM_event_proc();
     MACIBM_finishup(1);
     return 0;
 }

@@ -84,10 +84,10 @@ TEST_F(App, MenuCommandNumbers)
         int quit;    // app_done afterwards
         int written; // the facade was written to its path
     } cases[] = {
-        {300, 0, 0, 0}, {301, 0, 0, 0}, {302, 0, 0, 0},   {303, 0, 0, 0},
-        {304, 0, 0, 0}, {305, 0, 1, 0}, {306, 0, 0, 0}, {399, 0, 0, 0},   {400, 999, 0, 0},
-        {401, 998, 0, 0}, {402, 0, 0, 1}, {403, 0, 0, 0}, {500, 0, 0, 0}, {501, 0, 0, 0},
-        {502, 0, 0, 0}, {503, 0, 0, 0}, {1, 0, 0, 0},   {-1, 0, 0, 0},    {1519, 0, 0, 0},
+        {300, 0, 0, 0}, {301, 0, 0, 0}, {302, 0, 0, 0}, {303, 0, 0, 0},   {304, 0, 0, 0},
+        {305, 0, 1, 0}, {306, 0, 0, 0}, {399, 0, 0, 0}, {400, 999, 0, 0}, {401, 998, 0, 0},
+        {402, 0, 0, 1}, {403, 0, 0, 0}, {500, 0, 0, 0}, {501, 0, 0, 0},   {502, 0, 0, 0},
+        {503, 0, 0, 0}, {1, 0, 0, 0},   {-1, 0, 0, 0},  {1519, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -117,7 +117,7 @@ TEST_F(App, QuitAsksAboutUnsavedFacadeChanges)
         const char* path;
         int quit;
     } cases[] = {
-        {1, "house.fac", 1}, {1, "gone/house.fac", 0}, {2, "house.fac", 1},
+        {1, "house.fac", 1},      {1, "gone/house.fac", 0}, {2, "house.fac", 1},
         {2, "gone/house.fac", 1}, {3, "house.fac", 0},
     };
     for (const auto& c : cases) {
@@ -133,7 +133,8 @@ TEST_F(App, QuitAsksAboutUnsavedFacadeChanges)
     }
 }
 
-namespace {
+namespace
+{
 
 struct key_record {
     int mode, kind, key;
@@ -151,7 +152,8 @@ template <int M> void record_key(int kind, int key)
 TEST_F(App, KeysGoToTheCurrentModeOnly)
 {
     APP_mode_t saved[mode_count];
-    for (int m = 0; m < mode_count; ++m) saved[m] = app_modes[m];
+    for (int m = 0; m < mode_count; ++m)
+        saved[m] = app_modes[m];
     app_modes[0].key = record_key<0>;
     app_modes[1].key = record_key<1>;
     app_modes[2].key = record_key<2>;
@@ -174,7 +176,8 @@ TEST_F(App, KeysGoToTheCurrentModeOnly)
             EXPECT_EQ(keys_seen[0].key, k[1]);
         }
     }
-    for (int m = 0; m < mode_count; ++m) app_modes[m] = saved[m];
+    for (int m = 0; m < mode_count; ++m)
+        app_modes[m] = saved[m];
 
     // The real table: the facade editor's '=' is a wheel step there only.
     for (int mode = 0; mode < mode_count; ++mode) {

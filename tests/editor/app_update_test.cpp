@@ -12,7 +12,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<int> screens_drawn;
 
@@ -21,8 +22,9 @@ template <int M> void record_screen()
     screens_drawn.push_back(M);
 }
 
-class AppUpdate : public EditorTest {
-protected:
+class AppUpdate : public EditorTest
+{
+  protected:
     TestGLContext gl{64, 64}; // what is drawn is not read back
     APP_mode_t saved_[mode_count];
 
@@ -50,11 +52,13 @@ protected:
         mnw.y_res = 768;
         mnw.ui_scale = 1;
         MACIBM_startwind(screen_main);
-        for (int m = 0; m < mode_count; ++m) saved_[m] = app_modes[m];
+        for (int m = 0; m < mode_count; ++m)
+            saved_[m] = app_modes[m];
     }
     void TearDown() override
     {
-        for (int m = 0; m < mode_count; ++m) app_modes[m] = saved_[m];
+        for (int m = 0; m < mode_count; ++m)
+            app_modes[m] = saved_[m];
         tman = tman_class();
         tex_hash.clear();
         OGL_forget_state();
@@ -77,7 +81,8 @@ protected:
 
 TEST_F(AppUpdate, TabsSwitchModesAndReopenTheMainScreen)
 {
-    for (int m = 0; m < mode_count; ++m) app_modes[m].screen = nullptr;
+    for (int m = 0; m < mode_count; ++m)
+        app_modes[m].screen = nullptr;
     const float tab_y = 768 - 38;
     const struct {
         float x, y;

@@ -15,9 +15,9 @@
 
 // What the modal screens answer, and what they were asked.
 struct modal_script {
-    int answer = 3;          // the question's answer
-    int panel_ok = 0;        // the panel chooses a file
-    std::string panel_path;  // ... this one
+    int answer = 3;         // the question's answer
+    int panel_ok = 0;       // the panel chooses a file
+    std::string panel_path; // ... this one
     struct panel_call {
         int open_save, file_type;
         std::string start; // *path as passed in
@@ -26,8 +26,9 @@ struct modal_script {
     std::vector<panel_call> panels;
 };
 
-class EditorTest : public testing::Test {
-protected:
+class EditorTest : public testing::Test
+{
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -46,10 +47,10 @@ protected:
     TempDir dir;
     ScopedInstallFolder install{dir.path()};
 
-public:
+  public:
     static modal_script script;
 
-private:
+  private:
     mnw_struct saved_mnw_;
     int saved_app_done_ = 0;
     int (*saved_question_)(const std::string&) = nullptr;

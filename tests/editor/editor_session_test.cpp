@@ -36,7 +36,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const std::string sample = "Custom Scenery/Sample Facade/townhouse.fac";
 const std::string textures = "Custom Scenery/Sample Facade/textures/";
@@ -90,7 +91,8 @@ bool on(int screen)
 // Steps choosing a menu command: its bar title, then the item.
 void add_menu_command(const char* what, int id)
 {
-    steps.push_back({what, [] { return on(screen_main); }, [id] {
+    steps.push_back({what, [] { return on(screen_main); },
+                     [id] {
                          int bar;
                          const item_struct* item;
                          find_item(id, &bar, &item);
@@ -98,7 +100,8 @@ void add_menu_command(const char* what, int id)
                          const menu_rect& r = menu[(size_t)bar].rect;
                          push_click(mid(r.x1, r.x2), mid(r.y1, r.y2));
                      }});
-    steps.push_back({what, [id] {
+    steps.push_back({what,
+                     [id] {
                          int bar;
                          const item_struct* item;
                          find_item(id, &bar, &item);
@@ -117,10 +120,10 @@ void add_menu_command(const char* what, int id)
 // counted from the list's centre entry: n / 2 when the panel has just opened
 // (centre -1), kept when a folder is entered (and brought within the new
 // listing).
-void add_panel_pick(const char* what, int panel, int file_type, const std::string& name,
-                    int centre)
+void add_panel_pick(const char* what, int panel, int file_type, const std::string& name, int centre)
 {
-    steps.push_back({what, [panel] { return on(panel); }, [file_type, name, centre] {
+    steps.push_back({what, [panel] { return on(panel); },
+                     [file_type, name, centre] {
                          const int n = opensave_getitems(file_type);
                          int k = -1;
                          for (int i = 0; i < n; ++i)
@@ -135,7 +138,8 @@ void add_panel_pick(const char* what, int panel, int file_type, const std::strin
 // 3 cancel at the right.
 void add_answer(const char* what, int answer)
 {
-    steps.push_back({what, [] { return on(screen_save_question); }, [answer] {
+    steps.push_back({what, [] { return on(screen_save_question); },
+                     [answer] {
                          if (answer == 1) push_click(30, 60);
                          if (answer == 2) push_click(30, 25);
                          if (answer == 3) push_click(mnw.scr_dx - 30, 25);
@@ -255,9 +259,10 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     add_check("saved", [] { EXPECT_EQ(fac_is_dirty, 0); });
     add_menu_command("new", cmd_new_facade);
     for (const char* c : {"c", "o", "r", "n", "e", "r", ".", "f", "a", "c"}) {
-        const SDL_Scancode sc = c[0] == '.' ? SDL_SCANCODE_PERIOD
-                                            : (SDL_Scancode)(SDL_SCANCODE_A + (c[0] - 'a'));
-        steps.push_back({"type", [] { return on(screen_save_panel); }, [sc, c] { push_key(sc, c); }});
+        const SDL_Scancode sc =
+            c[0] == '.' ? SDL_SCANCODE_PERIOD : (SDL_Scancode)(SDL_SCANCODE_A + (c[0] - 'a'));
+        steps.push_back(
+            {"type", [] { return on(screen_save_panel); }, [sc, c] { push_key(sc, c); }});
     }
     steps.push_back({"save the name", [] { return on(screen_save_panel); },
                      [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
@@ -292,7 +297,8 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     add_answer("save", 1);
 
     MACIBM_frame_clock = script_clock;
-    while (!app_done) MACIBM_event_proc();
+    while (!app_done)
+        MACIBM_event_proc();
     MACIBM_frame_clock = saved_clock;
     EXPECT_EQ(next_step, steps.size());
 

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-class FacadeBitmap : public EditorTest {
-protected:
+class FacadeBitmap : public EditorTest
+{
+  protected:
     TestGLContext gl{32, 32};
 
     void SetUp() override
@@ -110,6 +112,5 @@ TEST_F(FacadeBitmap, MissingImageLeavesNoSlotAndNoName)
         EXPECT_EQ(fac_is_dirty, 0);
         EXPECT_EQ(fac_needs_rebuild, 0);
     }
-    EXPECT_NE(log().find("Unable to load bitmap\n\n\ntown/none.png\n"), std::string::npos)
-        << log();
+    EXPECT_NE(log().find("Unable to load bitmap\n\n\ntown/none.png\n"), std::string::npos) << log();
 }

@@ -12,7 +12,8 @@
 
 using FacadeDoc = EditorTest;
 
-namespace {
+namespace
+{
 
 // The minimum width of the facade's first wall: tells the fixture files apart.
 int first_width()
@@ -34,14 +35,15 @@ TEST(FacadeFolder, CutAfterTheLastSeparatorButNeverAtEitherEnd)
         {"/", ""},
         {"ab", ""},
         {"house.fac", ""},
-        {"/house.fac", ""},     // the first character is never the separator
-        {"facades/", ""},       // nor the last
-        {"a/b/", "a/"},         // the one before the last is
+        {"/house.fac", ""}, // the first character is never the separator
+        {"facades/", ""},   // nor the last
+        {"a/b/", "a/"},     // the one before the last is
         {"a/b/house.fac", "a/b/"},
         {"Custom Scenery:town\\house.fac", "Custom Scenery:town\\"},
         {"x:y", "x:"},
     };
-    for (const auto& c : cases) EXPECT_EQ(fac_folder(c.path), c.folder) << '"' << c.path << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(fac_folder(c.path), c.folder) << '"' << c.path << '"';
 }
 
 // The question with answers 1, 2 and 3 (and one of no button), where the
@@ -53,17 +55,14 @@ TEST_F(FacadeDoc, UnsavedChangesQuestion)
         const char* path; // the facade path; "gone/" doesn't exist, so saving fails
         int result, asked, written, warned;
     } cases[] = {
-        {0, 1, "house.fac", 1, 0, 0, 0},
-        {1, 1, "house.fac", 1, 1, 1, 0},
-        {1, 1, "gone/house.fac", 0, 1, 0, 1},
-        {1, 2, "house.fac", 1, 1, 0, 0},
-        {1, 2, "gone/house.fac", 1, 1, 0, 0},
-        {1, 3, "house.fac", 0, 1, 0, 0},
+        {0, 1, "house.fac", 1, 0, 0, 0},      {1, 1, "house.fac", 1, 1, 1, 0},
+        {1, 1, "gone/house.fac", 0, 1, 0, 1}, {1, 2, "house.fac", 1, 1, 0, 0},
+        {1, 2, "gone/house.fac", 1, 1, 0, 0}, {1, 3, "house.fac", 0, 1, 0, 0},
         {1, 0, "house.fac", 1, 1, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "dirty " << c.dirty << " answer " << c.answer << " "
-                                        << c.path);
+        SCOPED_TRACE(testing::Message()
+                     << "dirty " << c.dirty << " answer " << c.answer << " " << c.path);
         dir.write("house.fac", "old");
         set_path(c.path);
         fac_is_dirty = c.dirty;
@@ -246,7 +245,8 @@ TEST_F(FacadeDoc, NewRefusesAnOverlongPath)
     // A path of n characters: folders of 50-character names, then the file.
     auto long_path = [](size_t n) {
         std::string p;
-        while (n - p.size() > 60) p += std::string(49, 'd') + "/";
+        while (n - p.size() > 60)
+            p += std::string(49, 'd') + "/";
         return p + std::string(n - p.size() - 4, 'n') + ".fac";
     };
     const size_t room = full_path_max - app_path.size(); // longest relative path that works
@@ -298,7 +298,7 @@ TEST_F(FacadeDoc, KeysAddWheelSteps)
     const struct {
         int kind, key, wheel;
     } cases[] = {
-        {0, '=', 1}, {0, '+', 2}, {0, '-', -1}, {0, '_', -2}, {0, 'a', 0},
+        {0, '=', 1}, {0, '+', 2}, {0, '-', -1}, {0, '_', -2},  {0, 'a', 0},
         {1, '=', 0}, {2, '+', 0}, {3, '-', 0},  {1, 32256, 0},
     };
     for (const auto& c : cases) {

@@ -130,8 +130,8 @@ FacadeWall_t wall(double min_width, double max_width, bool full)
     w.y_scale = 14;
     w.roof_slope = 0;
     if (full) {
-        w.s_panels = {{s_of(0), s_of(16)}, {s_of(16), s_of(48)}, {s_of(48), s_of(80)},
-                      {s_of(80), s_of(96)}};
+        w.s_panels = {
+            {s_of(0), s_of(16)}, {s_of(16), s_of(48)}, {s_of(48), s_of(80)}, {s_of(80), s_of(96)}};
         w.left = 1;
         w.center = 2;
         w.right = 1;
@@ -206,8 +206,7 @@ int make_settings(const mkdemo_ctx& ctx)
     if (MKDEMO_mkdirs(ctx, "Resources/preferences") != 0) return 1;
     app_path = ctx.out;
     APP_clear_settings();
-    snprintf(stg.facade_file_name, sizeof stg.facade_file_name, "%s%s", sample_folder,
-             sample_name);
+    snprintf(stg.facade_file_name, sizeof stg.facade_file_name, "%s%s", sample_folder, sample_name);
     pref.IO_set(pref_op_settings, 1);
     return ouf.fail() ? 1 : 0;
 }
