@@ -6,6 +6,8 @@
 #include "platform/alert.h"
 #include "platform/alert_screen.h"
 #include "platform/window_state.h"
+#include "ui/buttons.h"
+#include "ui/file_panel.h"
 #include "ui/labels.h"
 #include "ui/text.h"
 
@@ -28,12 +30,7 @@ static int fac_default_question(const std::string& message)
 
 static int fac_default_file_panel(int open_save, int file_type, std::string* path)
 {
-    // The file panel joins here: BTN_opensave(open_save, 1, file_type, path).
-    // Until it exists no file is ever chosen.
-    (void)open_save;
-    (void)file_type;
-    (void)path;
-    return 0;
+    return BTN_opensave(open_save, 1, file_type, path);
 }
 
 int (*fac_question)(const std::string& message) = fac_default_question;
@@ -234,10 +231,8 @@ void handle_fac()
     // The bitmap command. Its panel starts from the facade folder; on the
     // frame a bitmap was chosen the first path line shows the chosen path.
     std::string folder_line = fac_folder(stg.facade_file_name);
-    int bitmap_clicked = 0;
-    // The action button joins here:
-    // bitmap_clicked = BTN_action(953, 10, 0, 0, 1, "FACADE BITMAP");
-    if (bitmap_clicked && fac_file_panel(998, 2, &folder_line)) fac_take_bitmap(folder_line);
+    if (BTN_action(953, 10, 0, 0, 1, "FACADE BITMAP") && fac_file_panel(998, 2, &folder_line))
+        fac_take_bitmap(folder_line);
 
     // The path lines along the bottom edge: the facade folder, the facade path.
     BTN_frame1(9, 487, 13, 580, 0);
