@@ -305,7 +305,7 @@ TEST(MovieFile, RefusedCallsLeaveTheMovieWhole)
     EXPECT_EQ(e.codec, "");
 }
 
-TEST(MovieFile, FileSpecification)
+TEST(MovieFile, FileCheckTellsWhetherTheMovieExists)
 {
     TempDir dir;
     dir.write("there.mov", "x");
