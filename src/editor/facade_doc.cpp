@@ -1,5 +1,7 @@
 #include "editor/facade_doc.h"
 
+#include "editor/facade_editor.h"
+
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "gfx/texture_manager.h"
@@ -239,8 +241,11 @@ void handle_fac()
     OGL_string(44, 202, 10, folder_line, OGL_nowrap, 100);
     OGL_string(44, 202, 25, stg.facade_file_name, OGL_nowrap, 100);
 
-    // The facade's panels and fields, its texture panel and its 3-D preview
-    // join here, in that order; each takes its share of the wheel steps.
+    // The panels and fields, the texture panel and the 3-D preview, each
+    // taking its share of the wheel steps; without a texture the preview
+    // neither rebuilds nor draws.
+    fac_panels();
+    if (fac_texture_panel()) fac_preview();
 
     mnw.wheel = 0;
 }
