@@ -2,11 +2,8 @@
 // dispatch to the current mode's screen.
 #include "editor/app.h"
 
-#include "gfx/extensions.h"
-#include "gfx/gl_state.h"
-#include "gfx/texture_manager.h"
 #include "platform/start_screen.h"
-#include "editor_fixture.h"
+#include "editor_gl_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,36 +19,15 @@ template <int M> void record_screen()
     screens_drawn.push_back(M);
 }
 
-class AppUpdate : public EditorTest
+class AppUpdate : public EditorGLTest
 {
   protected:
-    TestGLContext gl{64, 64}; // what is drawn is not read back
+    AppUpdate() : EditorGLTest(64, 64) {} // what is drawn is not read back
     APP_mode_t saved_[mode_count];
 
     void SetUp() override
     {
-        EditorTest::SetUp();
-        ASSERT_TRUE(gl.ok());
-        glExt.init_extensions();
-        OGL_forget_state();
-        tman = tman_class();
-        tex_hash.clear();
-        mnw.tex_res = 5;
-        mnw.col_res = 32;
-        // The interface pictures of the demo folder, as start-up loads them.
-        const std::string demo = std::string(VELDMARK_DEMO_DIR) + "/Resources/bitmaps/";
-        dir.write("Resources/bitmaps/blank.png", TempDir::read(demo + "blank.png"));
-        dir.write("Resources/bitmaps/interface.png", TempDir::read(demo + "interface.png"));
-        ASSERT_EQ(tman.load_texture(tex_fail_quiet, tex_slot_placeholder, 0x201, tex_load_now,
-                                    "Resources:bitmaps:blank.png"),
-                  tex_slot_placeholder);
-        ASSERT_EQ(tman.load_texture(tex_fail_quiet, 375, 0x382, tex_load_now,
-                                    "Resources:bitmaps:interface.png"),
-                  375);
-        mnw.x_res = 1024;
-        mnw.y_res = 768;
-        mnw.ui_scale = 1;
-        MACIBM_startwind(screen_main);
+        EditorGLTest::SetUp();
         for (int m = 0; m < mode_count; ++m)
             saved_[m] = app_modes[m];
     }
@@ -59,10 +35,7 @@ class AppUpdate : public EditorTest
     {
         for (int m = 0; m < mode_count; ++m)
             app_modes[m] = saved_[m];
-        tman = tman_class();
-        tex_hash.clear();
-        OGL_forget_state();
-        EditorTest::TearDown();
+        EditorGLTest::TearDown();
     }
 
     // A frame with a press at (x, y); menu_open marks whether the main

@@ -1,5 +1,7 @@
 #include "ui_fixture.h"
 
+#include "gl_feedback.h"
+
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
@@ -76,39 +78,15 @@ void UiGL::TearDown()
 
 std::vector<fb_prim> UiGL::capture(const std::function<void()>& f)
 {
-    std::vector<GLfloat> buf(1 << 20);
-    glFeedbackBuffer((GLsizei)buf.size(), GL_3D_COLOR_TEXTURE, buf.data());
-    glRenderMode(GL_FEEDBACK);
-    f();
-    GLint n = glRenderMode(GL_RENDER);
-    EXPECT_GE(n, 0) << "feedback buffer overflow";
-
     std::vector<fb_prim> out;
-    auto vertex = [&](GLint& i) {
-        // x, y, z, r, g, b, a, s, t, r, q
-        fb_vertex v = {buf[i] - kOff, buf[i + 1] - kOff, buf[i + 3], buf[i + 4],
-                       buf[i + 5],    buf[i + 6],        buf[i + 7], buf[i + 8]};
-        i += 11;
-        return v;
-    };
-    for (GLint i = 0; i < n;) {
-        GLint token = (GLint)buf[i++];
-        if (token == GL_POINT_TOKEN) {
-            out.push_back({fb_prim::point, {vertex(i)}});
-        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-            fb_vertex a = vertex(i);
-            out.push_back({fb_prim::line, {a, vertex(i)}});
-        } else if (token == GL_POLYGON_TOKEN) {
-            int count = (int)buf[i++];
-            fb_prim p{fb_prim::polygon, {}};
-            for (int k = 0; k < count; ++k) p.v.push_back(vertex(i));
-            out.push_back(p);
-        } else if (token == GL_PASS_THROUGH_TOKEN) {
-            ++i;
-        } else {
-            ADD_FAILURE() << "unexpected feedback token " << token;
-            break;
-        }
+    for (const gl_fb_prim& p : gl_feedback(f)) {
+        const fb_prim::Kind kind = p.kind == gl_fb_prim::point  ? fb_prim::point
+                                   : p.kind == gl_fb_prim::line ? fb_prim::line
+                                                                : fb_prim::polygon;
+        fb_prim q{kind, {}};
+        for (const gl_fb_vertex& v : p.v)
+            q.v.push_back({v.x - kOff, v.y - kOff, v.r, v.g, v.b, v.a, v.s, v.t});
+        out.push_back(q);
     }
     return out;
 }
