@@ -554,6 +554,44 @@ TEST_F(FacadePreview, CornerDragMovesTheFootprintOnTheGround)
     EXPECT_EQ(fac_is_dirty, 0); // the footprint is not part of the document
 }
 
+// A release outside the preview is not seen, so a corner stays grabbed while
+// the Sides field removes it; dragging inside again must not move a point that
+// is gone.
+TEST_F(FacadePreview, GrabbedCornerRemovedBySides)
+{
+    fac_preview_the = 40;
+    frame();
+    const std::vector<drawn_point> drawn = footprint_on_screen();
+    ASSERT_EQ(drawn.size(), 4u);
+    // Any corner but the first.
+    for (const drawn_point& d : drawn) {
+        mouse(d.x, d.y, 1, 1, 0);
+        fac_preview();
+        if (fac_base_pt >= 1) break;
+        mouse(d.x, d.y, 0, 0, 1);
+        fac_preview();
+    }
+    ASSERT_GE(fac_base_pt, 1);
+    mouse(100, 100, 0, 0, 1);
+    fac_preview();
+    ASSERT_GE(fac_base_pt, 1);
+
+    fac_set_sides(1);
+    // Without spare capacity a write past the footprint's end is caught.
+    fac_base_points.shrink_to_fit();
+    const Point3 only = fac_base_points[0];
+    for (int click : {1, 0}) {
+        mouse(700, 480, click, 1, 0);
+        fac_preview();
+    }
+    ASSERT_EQ(fac_base_points.size(), 1u);
+    EXPECT_TRUE(fac_base_points[0] == only);
+    mouse(700, 480, 0, 0, 1);
+    fac_preview();
+    EXPECT_EQ(fac_base_pt, -1);
+    EXPECT_EQ(fac_freeze_resize, 0);
+}
+
 TEST_F(FacadePreview, SidesShrinkFromTheEndAndGrowAtClosingMidpoints)
 {
     const struct {
