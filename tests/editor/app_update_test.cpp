@@ -32,22 +32,7 @@ class AppUpdate : public EditorTest
     {
         EditorTest::SetUp();
         ASSERT_TRUE(gl.ok());
-        glExt.init_extensions();
-        OGL_forget_state();
-        tman = tman_class();
-        tex_hash.clear();
-        mnw.tex_res = 5;
-        mnw.col_res = 32;
-        // The interface pictures of the demo folder, as start-up loads them.
-        const std::string demo = std::string(VELDMARK_DEMO_DIR) + "/Resources/bitmaps/";
-        dir.write("Resources/bitmaps/blank.png", TempDir::read(demo + "blank.png"));
-        dir.write("Resources/bitmaps/interface.png", TempDir::read(demo + "interface.png"));
-        ASSERT_EQ(tman.load_texture(tex_fail_quiet, tex_slot_placeholder, 0x201, tex_load_now,
-                                    "Resources:bitmaps:blank.png"),
-                  tex_slot_placeholder);
-        ASSERT_EQ(tman.load_texture(tex_fail_quiet, 375, 0x382, tex_load_now,
-                                    "Resources:bitmaps:interface.png"),
-                  375);
+        ASSERT_NO_FATAL_FAILURE(load_interface_textures(dir));
         mnw.x_res = 1024;
         mnw.y_res = 768;
         mnw.ui_scale = 1;
