@@ -42,3 +42,24 @@ void fac_preview();
 // from the end, or appended one at a time at the midpoint of the last and the
 // first point; the preview rebuilds.
 void fac_set_sides(int count);
+
+// [SECTION] The texture panel's view (facade_texture.cpp)
+
+// How the texture lies on the screen: texels per interface unit (smaller
+// shows the texture larger), and the texel column and row at the texture
+// view's left and bottom edges. Never saved; New and Open leave them.
+extern float fac_tex_zoom;
+extern float fac_tex_x_off;
+extern float fac_tex_y_off;
+// The edge of the panel ruler and of the floor ruler being dragged, and the
+// roof point being dragged; -1 none.
+extern int fac_tex_drag_s;
+extern int fac_tex_drag_t;
+extern int fac_tex_drag_roof;
+
+// Texture coordinates of the facade's texture (0 to 1 across it) to screen
+// interface units and back, in single precision, through the view above.
+float fac_tex_x(float s);
+float fac_tex_y(float t);
+float fac_tex_s(float mx);
+float fac_tex_t(float my);

@@ -2,8 +2,11 @@
 // dispatch to the current mode's screen.
 #include "editor/app.h"
 
+#include "gfx/extensions.h"
+#include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
 #include "platform/start_screen.h"
-#include "editor_gl_fixture.h"
+#include "editor_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +22,21 @@ template <int M> void record_screen()
     screens_drawn.push_back(M);
 }
 
-class AppUpdate : public EditorGLTest
+class AppUpdate : public EditorTest
 {
   protected:
-    AppUpdate() : EditorGLTest(64, 64) {} // what is drawn is not read back
+    TestGLContext gl{64, 64}; // what is drawn is not read back
     APP_mode_t saved_[mode_count];
 
     void SetUp() override
     {
-        EditorGLTest::SetUp();
+        EditorTest::SetUp();
+        ASSERT_TRUE(gl.ok());
+        ASSERT_NO_FATAL_FAILURE(load_interface_textures(dir));
+        mnw.x_res = 1024;
+        mnw.y_res = 768;
+        mnw.ui_scale = 1;
+        MACIBM_startwind(screen_main);
         for (int m = 0; m < mode_count; ++m)
             saved_[m] = app_modes[m];
     }
@@ -35,7 +44,10 @@ class AppUpdate : public EditorGLTest
     {
         for (int m = 0; m < mode_count; ++m)
             app_modes[m] = saved_[m];
-        EditorGLTest::TearDown();
+        tman = tman_class();
+        tex_hash.clear();
+        OGL_forget_state();
+        EditorTest::TearDown();
     }
 
     // A frame with a press at (x, y); menu_open marks whether the main

@@ -1,5 +1,9 @@
 #include "editor_fixture.h"
 
+#include "gfx/extensions.h"
+#include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -83,4 +87,23 @@ void EditorTest::set_path(const std::string& p)
 {
     ASSERT_LT(p.size(), sizeof stg.facade_file_name);
     memcpy(stg.facade_file_name, p.c_str(), p.size() + 1);
+}
+
+void load_interface_textures(const TempDir& dir)
+{
+    glExt.init_extensions();
+    OGL_forget_state();
+    tman = tman_class();
+    tex_hash.clear();
+    mnw.tex_res = 5;
+    mnw.col_res = 32;
+    const std::string demo = std::string(VELDMARK_DEMO_DIR) + "/Resources/bitmaps/";
+    dir.write("Resources/bitmaps/blank.png", TempDir::read(demo + "blank.png"));
+    dir.write("Resources/bitmaps/interface.png", TempDir::read(demo + "interface.png"));
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, tex_slot_placeholder, 0x201, tex_load_now,
+                                "Resources:bitmaps:blank.png"),
+              tex_slot_placeholder);
+    ASSERT_EQ(tman.load_texture(tex_fail_quiet, 375, 0x382, tex_load_now,
+                                "Resources:bitmaps:interface.png"),
+              375);
 }

@@ -59,3 +59,9 @@ class EditorTest : public testing::Test
 
 // A facade file's text: one LOD with one wall of the given minimum width.
 std::string facade_text(int width);
+
+// For tests that draw on their own GL context (current): the GL state cache
+// and the texture manager start afresh, and the demo folder's placeholder and
+// interface pictures are copied into dir and loaded into their slots, as
+// start-up loads them.
+void load_interface_textures(const TempDir& dir);

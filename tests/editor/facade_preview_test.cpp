@@ -8,9 +8,12 @@
 #include "editor/facade_preview.h"
 
 #include "editor/facade_editor.h"
+#include "gfx/gl_state.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
-#include "editor_gl_fixture.h"
+#include "platform/start_screen.h"
+#include "ui/interface_space.h"
+#include "editor_fixture.h"
 #include "gl_feedback.h"
 
 #include <GL/gl.h>
@@ -69,15 +72,22 @@ std::vector<drawn_point> footprint_on_screen()
     return out;
 }
 
-class FacadePreview : public EditorGLTest
+class FacadePreview : public EditorTest
 {
   protected:
+    TestGLContext gl{1024, 768};
     int saved_first_time_ = 1;
     static constexpr unsigned char kBrick[3] = {200, 60, 20};
 
     void SetUp() override
     {
-        EditorGLTest::SetUp();
+        EditorTest::SetUp();
+        ASSERT_TRUE(gl.ok());
+        ASSERT_NO_FATAL_FAILURE(load_interface_textures(dir));
+        mnw.x_res = 1024;
+        mnw.y_res = 768;
+        MACIBM_startwind(screen_main);
+        OGL_pix_specs(0);
         // Culling as the program's context sets it up.
         glFrontFace(GL_CW);
         glEnable(GL_CULL_FACE);
@@ -116,7 +126,14 @@ class FacadePreview : public EditorGLTest
         fac_base_points.clear();
         fac_selected_lod = 0;
         fac_show_floors = 2;
-        EditorGLTest::TearDown();
+        tman = tman_class();
+        tex_hash.clear();
+        OGL_forget_state();
+        EditorTest::TearDown();
+    }
+    void copy_from_demo(const std::string& rel) const
+    {
+        dir.write(rel, TempDir::read(std::string(VELDMARK_DEMO_DIR) + "/" + rel));
     }
     void put_png(const std::string& rel, const unsigned char* rgb)
     {

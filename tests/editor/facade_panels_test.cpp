@@ -1,0 +1,362 @@
+// The facade screen's panels and fields, driven frame by frame with the mouse
+// on the offscreen GL context: the correction rules, the panel and floor
+// counts, the list buttons and which edits mark the document.
+#include "editor/facade_editor.h"
+
+#include "editor/facade_doc.h"
+#include "widget_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The screen is taller than the layout, so positions that hang from the top
+// edge are told apart from fixed ones.
+constexpr float h = 900;
+
+class FacadePanels : public WidgetTest
+{
+  protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        mnw.scr_dy = h;
+        reset();
+    }
+    void TearDown() override
+    {
+        reset();
+        WidgetTest::TearDown();
+    }
+    static void reset()
+    {
+        facade = FacadeObj_t();
+        fac_is_dirty = 0;
+        fac_needs_rebuild = 0;
+        fac_selected_lod = 0;
+        fac_selected_wall = 0;
+        fac_show_floors = 2;
+        fac_base_points = {Point3(10, 0, 10), Point3(10, 0, -10), Point3(-10, 0, -10),
+                           Point3(-10, 0, 10)};
+    }
+
+    // One frame with the button pressed at (x, y).
+    static void click(float x, float y)
+    {
+        frame(x, y, 1);
+        fac_panels();
+        frame(-1000, -1000);
+    }
+    // Everything one frame writes in the proportional font, the mouse at
+    // (x, y) and pressed when click is 1.
+    std::string shown(float x = -1000, float y = -1000, int click = 0)
+    {
+        frame(x, y, click);
+        std::string all;
+        for (const drawn_text& t : texts([] { fac_panels(); }))
+            all += t.text + "\n";
+        frame(-1000, -1000);
+        return all;
+    }
+    static bool has(const std::string& all, const std::string& s)
+    {
+        return all.find(s) != std::string::npos;
+    }
+
+    // A wall with the given numbers of horizontal and vertical pairs, every
+    // pair repeatable.
+    static FacadeWall_t wall(int panels, int floors)
+    {
+        FacadeWall_t w;
+        w.max_width = 100;
+        w.x_scale = w.y_scale = 1;
+        for (int i = 0; i < panels; ++i)
+            w.s_panels.push_back({i * 0.25f, (i + 1) * 0.25f});
+        for (int i = 0; i < floors; ++i)
+            w.t_floors.push_back({i * 0.5f, (i + 1) * 0.5f});
+        w.center = panels;
+        w.middle = floors;
+        return w;
+    }
+    // `lods` LODs of `walls` walls each; returns the first wall.
+    static FacadeWall_t& walls(int lods = 1, int walls = 1, FacadeWall_t w = wall(4, 2))
+    {
+        facade.lods.assign((size_t)lods, FacadeLOD_t());
+        for (FacadeLOD_t& lod : facade.lods) {
+            lod.far_dist = 1000;
+            lod.walls.assign((size_t)walls, w);
+        }
+        return facade.lods[0].walls[0];
+    }
+};
+
+struct counts {
+    int a, b, c; // left, centre, right or bottom, middle, top
+    bool operator==(const counts& o) const { return a == o.a && b == o.b && c == o.c; }
+};
+std::ostream& operator<<(std::ostream& os, const counts& c)
+{
+    return os << c.a << "/" << c.b << "/" << c.c;
+}
+
+} // namespace
+
+// Upper halves of the cells step up, lower halves down; units cells:
+// Near/Far Distance x 500, Min/Max Width x 655.
+TEST_F(FacadePanels, DistancesAndWidthsCorrectTheOtherEnd)
+{
+    const struct {
+        const char* what;
+        float x, y;
+        bool widths; // the wall's widths, else the LOD's distances
+        double lo0, hi0, lo, hi;
+    } cases[] = {
+        {"near up past far", 500, h - 80, false, 499, 300, 500, 500},
+        {"near up below far", 500, h - 80, false, 100, 300, 101, 300},
+        {"far down below near", 500, h - 150, false, 500, 500, 499, 499},
+        {"far up", 500, h - 130, false, 100, 300, 100, 301},
+        {"min up past max", 655, h - 80, true, 99, 50, 100, 100},
+        {"min up below max", 655, h - 80, true, 10, 50, 11, 50},
+        {"max down below min", 655, h - 150, true, 100, 100, 99, 99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        FacadeWall_t& w = walls();
+        FacadeLOD_t& lod = facade.lods[0];
+        if (c.widths)
+            w.min_width = c.lo0, w.max_width = c.hi0;
+        else
+            lod.near_dist = (float)c.lo0, lod.far_dist = (float)c.hi0;
+
+        click(c.x, c.y);
+        EXPECT_EQ(c.widths ? w.min_width : lod.near_dist, c.lo);
+        EXPECT_EQ(c.widths ? w.max_width : lod.far_dist, c.hi);
+        EXPECT_EQ(fac_is_dirty, 1);
+        EXPECT_EQ(fac_needs_rebuild, 1);
+    }
+}
+
+// Left/Right Panels at x 870/980, y h - 190; Bottom/Top Floors at x 980,
+// y h - 140/h - 90; Roof slope at x 760, y h - 190. Counts must add up to the
+// pairs and never name a pair that doesn't exist.
+TEST_F(FacadePanels, CountsFollowTheRulesAndStayWithinThePairs)
+{
+    enum { horz, vert };
+    const struct {
+        const char* what;
+        float x, y;
+        int axis, pairs;
+        double slope;
+        counts before, after;
+    } cases[] = {
+        {"left into the centre", 885, h - 180, horz, 4, 0, {1, 2, 1}, {2, 1, 1}},
+        {"left takes the right", 885, h - 180, horz, 4, 0, {3, 0, 1}, {4, 0, 0}},
+        {"left past the pairs", 875, h - 180, horz, 4, 0, {1, 2, 1}, {4, 0, 0}},
+        {"left without pairs", 885, h - 180, horz, 0, 0, {0, 0, 0}, {0, 0, 0}},
+        {"right into the centre", 995, h - 180, horz, 4, 0, {1, 2, 1}, {1, 1, 2}},
+        {"right past the centre", 995, h - 180, horz, 4, 0, {2, 0, 2}, {2, 0, 2}},
+        {"right down", 995, h - 200, horz, 4, 0, {1, 1, 2}, {1, 2, 1}},
+        {"bottom past the pairs", 995, h - 130, vert, 2, 0, {2, 0, 0}, {2, 0, 0}},
+        {"top into the middle", 995, h - 80, vert, 3, 0, {1, 2, 0}, {1, 1, 1}},
+        {"top without pairs", 995, h - 80, vert, 0, 0, {0, 0, 0}, {0, 0, 0}},
+        {"slope takes a middle floor", 765, h - 180, vert, 1, 0, {0, 1, 0}, {0, 0, 1}},
+        {"slope takes a bottom floor", 765, h - 180, vert, 2, 0, {2, 0, 0}, {1, 0, 1}},
+        {"slope without floors", 765, h - 180, vert, 0, 0, {0, 0, 0}, {0, 0, 0}},
+        {"slope with a top floor", 765, h - 180, vert, 2, 0, {0, 1, 1}, {0, 1, 1}},
+        {"slope down to flat", 775, h - 200, vert, 1, 1, {0, 1, 0}, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        FacadeWall_t& w = walls(1, 1, c.axis == horz ? wall(c.pairs, 1) : wall(1, c.pairs));
+        int* n[3] = {&w.left, &w.center, &w.right};
+        if (c.axis == vert) n[0] = &w.bottom, n[1] = &w.middle, n[2] = &w.top;
+        *n[0] = c.before.a, *n[1] = c.before.b, *n[2] = c.before.c;
+        w.roof_slope = c.slope;
+
+        click(c.x, c.y);
+        EXPECT_EQ((counts{*n[0], *n[1], *n[2]}), c.after);
+        EXPECT_EQ(fac_is_dirty, 1);
+        EXPECT_EQ(fac_needs_rebuild, 1);
+    }
+}
+
+// On the frame the first field of a pair changes, the second isn't run.
+TEST_F(FacadePanels, SecondFieldOfAPairWaitsForTheNextFrame)
+{
+    walls();
+    std::string all = shown();
+    EXPECT_TRUE(has(all, "Right Panels"));
+    EXPECT_TRUE(has(all, "Top Floors"));
+
+    all = shown(885, h - 180, 1); // Left Panels up
+    EXPECT_TRUE(has(all, "Left Panels"));
+    EXPECT_FALSE(has(all, "Right Panels"));
+    EXPECT_TRUE(has(all, "Top Floors"));
+
+    all = shown(995, h - 130, 1); // Bottom Floors up
+    EXPECT_TRUE(has(all, "Bottom"));
+    EXPECT_FALSE(has(all, "Top Floors"));
+    EXPECT_TRUE(has(all, "Right Panels"));
+}
+
+TEST_F(FacadePanels, AddRoofPtWalksRoundASquareInSinglePrecision)
+{
+    click(65, h - 170); // Add LOD: one roof point (0.5, 0.5)
+    ASSERT_EQ(facade.lods.size(), 1u);
+    for (int i = 0; i < 5; ++i)
+        click(325, h - 210);
+    // The steps are floats: 0.5 + 0.1f, not 0.6.
+    const double a = 0.5, b = 0.5 + (double)0.1f;
+    EXPECT_EQ(facade.lods[0].roof_s, (std::vector<double>{a, a, b, b, a, a}));
+    EXPECT_EQ(facade.lods[0].roof_t, (std::vector<double>{a, b, b, a, a, b}));
+
+    // A LOD read without roof points starts both lists at 0.5.
+    facade.lods[0].roof_s.clear();
+    facade.lods[0].roof_t.clear();
+    fac_is_dirty = fac_needs_rebuild = 0;
+    click(325, h - 210);
+    EXPECT_EQ(facade.lods[0].roof_s, std::vector<double>{0.5});
+    EXPECT_EQ(facade.lods[0].roof_t, std::vector<double>{0.5});
+    EXPECT_EQ(fac_is_dirty, 1);
+    EXPECT_EQ(fac_needs_rebuild, 1);
+}
+
+TEST_F(FacadePanels, WithoutLodsTheHintAndAddLodOnly)
+{
+    std::string all = shown();
+    EXPECT_TRUE(has(all, "No LODs defined.  Click Add LOD to create one."));
+    EXPECT_TRUE(has(all, "Add LOD"));
+    EXPECT_TRUE(has(all, "Is Ring") && has(all, "Sides"));
+    EXPECT_FALSE(has(all, "Delete LOD"));
+    EXPECT_FALSE(has(all, "Far Distance"));
+    EXPECT_FALSE(has(all, "Add Wall"));
+
+    click(65, h - 170);
+    EXPECT_EQ(fac_is_dirty, 1);
+    EXPECT_EQ(fac_needs_rebuild, 1);
+    all = shown();
+    EXPECT_TRUE(has(all, "LOD 0 (0-0)"));
+    EXPECT_TRUE(has(all, "No  walls defined.  Click Add wall to create one."));
+    EXPECT_TRUE(has(all, "Delete LOD") && has(all, "Add Wall") && has(all, "Add Roof Pt"));
+    EXPECT_TRUE(has(all, "Far Distance"));
+    EXPECT_FALSE(has(all, "Delete Wall"));
+    EXPECT_FALSE(has(all, "floors,"));
+
+    // With a wall: its list, its fields and the status line.
+    walls(1, 1, wall(3, 5));
+    facade.lods[0].near_dist = 20.9f;
+    all = shown();
+    EXPECT_TRUE(has(all, "LOD 0 (20-1000)"));
+    EXPECT_TRUE(has(all, "Facade 0"));
+    EXPECT_TRUE(has(all, "Roof slope"));
+    EXPECT_TRUE(has(all, "5 floors, 3 panels"));
+}
+
+TEST_F(FacadePanels, DeletingTheLastLod)
+{
+    walls(2, 1);
+    fac_selected_lod = 1;
+    fac_is_dirty = fac_needs_rebuild = 0;
+    std::string all = shown(135, h - 170, 1); // Delete LOD
+    ASSERT_EQ(facade.lods.size(), 1u);
+    EXPECT_EQ(fac_is_dirty, 1);
+    EXPECT_EQ(fac_needs_rebuild, 1);
+    // For the rest of that frame the selection names no LOD.
+    EXPECT_EQ(fac_selected_lod, 1);
+    EXPECT_FALSE(has(all, "Far Distance"));
+    EXPECT_FALSE(has(all, "Facade 0"));
+    // The next frame's list selects the new last LOD.
+    all = shown();
+    EXPECT_EQ(fac_selected_lod, 0);
+    EXPECT_TRUE(has(all, "Far Distance"));
+
+    click(135, h - 170);
+    EXPECT_TRUE(facade.lods.empty());
+    EXPECT_TRUE(has(shown(), "No LODs defined."));
+}
+
+TEST_F(FacadePanels, AddWallCopiesTheCurrentWallAndSelectsIt)
+{
+    FacadeWall_t& first = walls(1, 2, wall(3, 2));
+    first.min_width = 7;
+    first.roof_slope = 30;
+    first.left = 1, first.center = 1, first.right = 1;
+    first.bottom = 1, first.middle = 0, first.top = 1;
+    const FacadeWall_t original = first;
+
+    click(245, h - 170);
+    const std::vector<FacadeWall_t>& ws = facade.lods[0].walls;
+    ASSERT_EQ(ws.size(), 3u);
+    EXPECT_EQ(fac_selected_wall, 2);
+    EXPECT_EQ(ws[2].min_width, 7);
+    EXPECT_EQ(ws[2].roof_slope, 30);
+    EXPECT_EQ(ws[2].s_panels, original.s_panels);
+    EXPECT_EQ(ws[2].t_floors, original.t_floors);
+    EXPECT_EQ((counts{ws[2].left, ws[2].center, ws[2].right}), (counts{1, 1, 1}));
+    EXPECT_EQ((counts{ws[2].bottom, ws[2].middle, ws[2].top}), (counts{1, 0, 1}));
+    EXPECT_EQ(fac_is_dirty, 1);
+    EXPECT_EQ(fac_needs_rebuild, 1);
+
+    // Without a wall to copy: a wall of one repeatable panel and floor.
+    facade.lods[0].walls.clear();
+    click(245, h - 170);
+    ASSERT_EQ(ws.size(), 1u);
+    EXPECT_EQ(fac_selected_wall, 0);
+    EXPECT_EQ(ws[0].min_width, 0);
+    EXPECT_EQ(ws[0].max_width, 100);
+    EXPECT_EQ(ws[0].x_scale, 1);
+    EXPECT_EQ(ws[0].y_scale, 1);
+    EXPECT_EQ(ws[0].roof_slope, 0);
+    const std::vector<std::pair<float, float>> whole = {{0.0f, 1.0f}};
+    EXPECT_EQ(ws[0].s_panels, whole);
+    EXPECT_EQ(ws[0].t_floors, whole);
+    EXPECT_EQ((counts{ws[0].left, ws[0].center, ws[0].right}), (counts{0, 1, 0}));
+    EXPECT_EQ((counts{ws[0].bottom, ws[0].middle, ws[0].top}), (counts{0, 1, 0}));
+}
+
+// Which edits mark the document changed and which only rebuild the preview.
+TEST_F(FacadePanels, MarksOfTheListsAndFields)
+{
+    const struct {
+        const char* what;
+        float x, y;
+        int wheel; // steps instead of a click
+        int dirty, rebuild;
+        std::function<bool()> done;
+    } cases[] = {
+        {"Two Sided", 500, h - 186, 0, 1, 0, [] { return facade.two_sided == 1; }},
+        {"Is Ring", 420, h - 186, 0, 1, 1, [] { return facade.ring == 1; }},
+        {"Floors", 595, h - 180, 0, 0, 1, [] { return fac_show_floors == 3; }},
+        // The footprint itself is resized by the preview.
+        {"Sides", 665, h - 180, 0, 0, 1, [] { return true; }},
+        {"X Scale", 805, h - 80, 0, 1, 1, [] { return facade.lods[0].walls[0].x_scale == 2; }},
+        {"Y Scale", 805, h - 130, 0, 1, 1, [] { return facade.lods[0].walls[0].y_scale == 2; }},
+        {"LOD list click", 100, h - 115, 0, 0, 1, [] { return fac_selected_lod == 1; }},
+        {"LOD list wheel", 100, h - 105, -1, 0, 0, [] { return fac_selected_lod == 1; }},
+        {"wall list click", 280, h - 115, 0, 0, 0, [] { return fac_selected_wall == 1; }},
+        {"wall list wheel", 280, h - 105, -1, 0, 0, [] { return fac_selected_wall == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        walls(2, 2);
+        if (c.wheel) {
+            mnw.wheel = c.wheel;
+            frame(c.x, c.y);
+            fac_panels();
+            EXPECT_EQ(mnw.wheel, 0) << "the list takes the steps";
+        } else {
+            click(c.x, c.y);
+        }
+        EXPECT_TRUE(c.done());
+        EXPECT_EQ(fac_is_dirty, c.dirty);
+        EXPECT_EQ(fac_needs_rebuild, c.rebuild);
+    }
+}
