@@ -66,14 +66,11 @@ bool ready()
                           "Resources:bitmaps:interface.png") != 375)
         return false;
 
-    // The first facade frame reads the sample; its textures then load as the
-    // background loader would load them.
+    // The first facade frame reads the sample with its textures.
     strcpy(stg.facade_file_name, kSample);
     fac_first_time = 1;
     handle_fac();
     if (!facade.tex_ref || !fac_has_dl) return false;
-    tman.force_load_tex(facade.tex_ref);
-    if (facade.tex_lit_ref) tman.force_load_tex(facade.tex_lit_ref);
     state = 1;
     return true;
 }

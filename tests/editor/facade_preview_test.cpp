@@ -402,10 +402,6 @@ TEST_F(FacadePreview, SampleFacadeOnTheFacadeScreen)
     handle_fac();
     ASSERT_GT(facade.tex_ref, 0);
     EXPECT_EQ(fac_has_dl, 1);
-    // The reader leaves its textures to the background loader.
-    tman.force_load_tex(facade.tex_ref);
-    glClear(GL_COLOR_BUFFER_BIT);
-    handle_fac();
     EXPECT_GT(fac_model_max[1], 0);
     // Two floors, 4.4 m high on the 20 m square: a band across the middle
     // of the preview, in the texture's colours.
