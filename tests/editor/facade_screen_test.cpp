@@ -1,0 +1,197 @@
+// The whole facade screen as the artist sees it, in a copy of the demo
+// install folder: the program's start-up, the facade tab on the sample
+// town-house, and a field edited with the mouse. Each screenshot is read back
+// before the frame is presented and written into the test's folder (and into
+// $VELDMARK_SCREENSHOT_DIR when that is set, for a person to look at).
+//
+// Runs on whatever video driver the environment names: offscreen by default,
+// the X server as the registration "FacadeScreenOnX11" asks.
+#include "editor/app.h"
+#include "editor/facade_doc.h"
+#include "editor/facade_editor.h"
+
+#include "foundation/cmdline.h"
+#include "foundation/file_list.h"
+#include "foundation/globals.h"
+#include "gfx/gl_state.h"
+#include "gfx/image_io.h"
+#include "gfx/texture_manager.h"
+#include "platform/install.h"
+#include "platform/menus.h"
+#include "platform/prefs.h"
+#include "platform/sdl_window.h"
+#include "platform/start_screen.h"
+#include "platform/startup.h"
+#include "platform/window_state.h"
+#include "test_support.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::string sample = "Custom Scenery/Sample Facade/townhouse.fac";
+
+struct screenshot {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+
+    unsigned at(int x, int y) const
+    {
+        const unsigned char* p = &rgb[((size_t)y * w + x) * 3];
+        return (unsigned)p[0] << 16 | (unsigned)p[1] << 8 | p[2];
+    }
+};
+
+// The pixel rectangle of an interface-unit rectangle of the main screen.
+struct pixel_rect {
+    int x0, y0, x1, y1;
+};
+pixel_rect to_pixels(float l, float b, float r, float t)
+{
+    const float s = mnw.ui_scale;
+    return {(int)((l + mnw.scr_ox) * s), (int)((b + mnw.scr_oy) * s), (int)((r + mnw.scr_ox) * s),
+            (int)((t + mnw.scr_oy) * s)};
+}
+
+// One frame of the editor with this mouse state, drawn but not presented.
+void frame(float x, float y, int click, int held, int release)
+{
+    mnw.mouse_x = x;
+    mnw.mouse_y = y;
+    mnw.click = click;
+    mnw.held = held;
+    mnw.release = release;
+    mnw.wheel = 0;
+    APP_update();
+    MACIBM_draw_menus();
+}
+
+screenshot read_back()
+{
+    screenshot s;
+    s.w = mnw.x_res;
+    s.h = mnw.y_res;
+    s.rgb.assign((size_t)s.w * s.h * 3, 0);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, s.w, s.h, GL_RGB, GL_UNSIGNED_BYTE, s.rgb.data());
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    return s;
+}
+
+void keep(const TempDir& dir, const screenshot& s, const std::string& name)
+{
+    std::string png;
+    ASSERT_TRUE(IMG_write_png(s.rgb.data(), s.w, s.h, 3, &png));
+    const std::string path = dir.write(name, png);
+    if (const char* keep_dir = getenv("VELDMARK_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(path, std::string(keep_dir) + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+std::set<unsigned> colours_in(const screenshot& s, const pixel_rect& r)
+{
+    std::set<unsigned> c;
+    for (int y = r.y0 + 2; y < r.y1 - 2; ++y)
+        for (int x = r.x0 + 2; x < r.x1 - 2; ++x)
+            c.insert(s.at(x, y));
+    return c;
+}
+
+int differing(const screenshot& a, const screenshot& b, const pixel_rect& r)
+{
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x)
+            n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+} // namespace
+
+TEST(FacadeScreen, TheSampleInThePreviewAndAnEditInTheNextFrame)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    for (const char* rel : {"Resources", "Custom Scenery"})
+        fs::copy(std::string(VELDMARK_DEMO_DIR) + "/" + rel, dir.path() + rel,
+                 fs::copy_options::recursive);
+    ScopedInstallFolder install(dir.path());
+    const mnw_struct saved_mnw = mnw;
+    const UTL_cmdline saved_cmdline = cmdline;
+    mnw = mnw_struct();
+    stg = stg_class();
+    facade = FacadeObj_t();
+    fac_is_dirty = 0;
+    fac_first_time = 1;
+    app_done = 0;
+
+    // What main does, then the facade tab.
+    if (!PLAT_init()) GTEST_SKIP() << "no video driver here";
+    MACIBM_open_logs();
+    const char* args[] = {"veldmark", "--force_run"};
+    MACIBM_init_window(2, args);
+    APP_clear_settings();
+    pref.IO_set(pref_op_settings, 0);
+    ASSERT_EQ(std::string(stg.facade_file_name), sample);
+    setup_for_mode(mode_facade);
+
+    // The first facade frame reads the sample with its texture and builds
+    // the preview; the second draws what the artist sees.
+    frame(0, 0, 0, 0, 0);
+    ASSERT_EQ(facade.lods.size(), 2u);
+    ASSERT_GT(facade.tex_ref, 0);
+    EXPECT_EQ(fac_needs_rebuild, 0);
+    frame(0, 0, 0, 0, 0);
+    const screenshot before = read_back();
+    keep(dir, before, "facade_screen_before.png");
+
+    // The building stands in the preview, textured: many colours of the
+    // brick and windows, not a flat shape; the texture panel shows the same
+    // picture flat.
+    const pixel_rect preview = to_pixels(650, 200, 950, 500);
+    const pixel_rect texture = to_pixels(100, 150, 612, 534);
+    EXPECT_GT(colours_in(before, preview).size(), 40u);
+    EXPECT_GT(colours_in(before, texture).size(), 40u);
+
+    // Is Ring off: the walls no longer close into a ring under a roof. The
+    // next frame shows the changed building; the texture panel and the path
+    // lines stay as they were.
+    const float h = (float)mnw.scr_dy;
+    frame(420, h - 186, 1, 1, 0);
+    EXPECT_EQ(facade.ring, 0);
+    EXPECT_EQ(fac_is_dirty, 1);
+    frame(420, h - 186, 0, 0, 1);
+    frame(0, 0, 0, 0, 0);
+    const screenshot after = read_back();
+    keep(dir, after, "facade_screen_after.png");
+    EXPECT_GT(differing(before, after, preview), 500);
+    EXPECT_EQ(differing(before, after, texture), 0);
+    EXPECT_EQ(differing(before, after, to_pixels(190, 5, 780, 35)), 0);
+
+    // Back to how the other tests find the program.
+    MACIBM_finishup(1);
+    mnw = saved_mnw;
+    cmdline = saved_cmdline;
+    ogl_inited = 0;
+    plot_init_lights = 0;
+    app_done = 0;
+    menu.clear();
+    tman = tman_class();
+    tex_hash.clear();
+    OGL_forget_state();
+    stg = stg_class();
+    facade = FacadeObj_t();
+    fac_is_dirty = 0;
+    fac_first_time = 1;
+    wrk_path.clear();
+}
