@@ -1,6 +1,6 @@
 // The whole facade screen as the artist sees it, in a copy of the demo
 // install folder: the program's start-up, the facade tab on the sample
-// town-house, and a field edited with the mouse. Each screenshot is read back
+// town-house, and a field changed with the mouse. Each screenshot is read back
 // before the frame is presented and written into the test's folder (and into
 // $VELDMARK_SCREENSHOT_DIR when that is set, for a person to look at).
 //
@@ -163,14 +163,15 @@ TEST(FacadeScreen, TheSampleInThePreviewAndAnEditInTheNextFrame)
     EXPECT_GT(colours_in(before, preview).size(), 40u);
     EXPECT_GT(colours_in(before, texture).size(), 40u);
 
-    // Is Ring off: the walls no longer close into a ring under a roof. The
-    // next frame shows the changed building; the texture panel and the path
-    // lines stay as they were.
+    // One floor more, clicked on the upper half of the Floors field's last
+    // cell: the next frame shows a taller building; the texture panel and
+    // the path lines stay as they were. A preview setting, not an edit of
+    // the document.
     const float h = (float)mnw.scr_dy;
-    frame(420, h - 186, 1, 1, 0);
-    EXPECT_EQ(facade.ring, 0);
-    EXPECT_EQ(fac_is_dirty, 1);
-    frame(420, h - 186, 0, 0, 1);
+    frame(595, h - 180, 1, 1, 0);
+    EXPECT_EQ(fac_show_floors, 3);
+    EXPECT_EQ(fac_is_dirty, 0);
+    frame(595, h - 180, 0, 0, 1);
     frame(0, 0, 0, 0, 0);
     const screenshot after = read_back();
     keep(dir, after, "facade_screen_after.png");
