@@ -1,12 +1,21 @@
 #include "editor_fixture.h"
 
+#include "editor/app.h"
+#include "foundation/file_list.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
+#include "platform/install.h"
+#include "platform/menus.h"
+#include "platform/prefs.h"
+#include "platform/sdl_window.h"
+#include "platform/start_screen.h"
+#include "platform/startup.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 modal_script EditorTest::script;
 
@@ -106,4 +115,53 @@ void load_interface_textures(const TempDir& dir)
     ASSERT_EQ(tman.load_texture(tex_fail_quiet, 375, 0x382, tex_load_now,
                                 "Resources:bitmaps:interface.png"),
               375);
+}
+
+static std::string copy_of_demo(const TempDir& dir)
+{
+    namespace fs = std::filesystem;
+    for (const char* rel : {"Resources", "Custom Scenery"})
+        fs::copy(std::string(VELDMARK_DEMO_DIR) + "/" + rel, dir.path() + rel,
+                 fs::copy_options::recursive);
+    return dir.path();
+}
+
+DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), saved_mnw_(mnw), saved_cmdline_(cmdline)
+{
+    mnw = mnw_struct();
+    stg = stg_class();
+    facade = FacadeObj_t();
+    fac_is_dirty = 0;
+    fac_first_time = 1;
+    app_done = 0;
+    wrk_path.clear();
+}
+
+bool DemoProgram::start()
+{
+    if (!PLAT_init()) return false;
+    MACIBM_open_logs();
+    const char* args[] = {"veldmark", "--force_run"};
+    MACIBM_init_window(2, args);
+    APP_clear_settings();
+    pref.IO_set(pref_op_settings, 0);
+    return true;
+}
+
+DemoProgram::~DemoProgram()
+{
+    mnw = saved_mnw_;
+    cmdline = saved_cmdline_;
+    ogl_inited = 0;
+    plot_init_lights = 0;
+    app_done = 0;
+    menu.clear();
+    tman = tman_class();
+    tex_hash.clear();
+    OGL_forget_state();
+    stg = stg_class();
+    facade = FacadeObj_t();
+    fac_is_dirty = 0;
+    fac_first_time = 1;
+    wrk_path.clear();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/facade_doc.h"
+#include "foundation/cmdline.h"
 #include "foundation/globals.h"
 #include "platform/window_state.h"
 #include "test_support.h"
@@ -65,3 +66,26 @@ std::string facade_text(int width);
 // interface pictures are copied into dir and loaded into their slots, as
 // start-up loads them.
 void load_interface_textures(const TempDir& dir);
+
+// The program as main starts it (platform, logs, window, settings record and
+// settings file), in a copy of the demo install folder's resources and custom
+// scenery, the facade document at its start values. The destructor puts back
+// what the other tests of this program expect to find.
+class DemoProgram
+{
+  public:
+    DemoProgram();
+    ~DemoProgram();
+    DemoProgram(const DemoProgram&) = delete;
+    DemoProgram& operator=(const DemoProgram&) = delete;
+
+    // Whether the video driver could start; the program runs only then.
+    bool start();
+
+    TempDir dir;
+
+  private:
+    ScopedInstallFolder install_;
+    mnw_struct saved_mnw_;
+    UTL_cmdline saved_cmdline_;
+};

@@ -183,34 +183,14 @@ double script_clock()
 
 TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
 {
-    namespace fs = std::filesystem;
-    TempDir dir;
-    for (const char* rel : {"Resources", "Custom Scenery"})
-        fs::copy(std::string(VELDMARK_DEMO_DIR) + "/" + rel, dir.path() + rel,
-                 fs::copy_options::recursive);
+    DemoProgram program;
+    const TempDir& dir = program.dir;
     dir.write(textures + "shop.fac", facade_text(7));
-    ScopedInstallFolder install(dir.path());
-    const mnw_struct saved_mnw = mnw;
-    const UTL_cmdline saved_cmdline = cmdline;
     double (*saved_clock)() = MACIBM_frame_clock;
-    mnw = mnw_struct();
-    stg = stg_class();
-    facade = FacadeObj_t();
-    fac_is_dirty = 0;
-    fac_first_time = 1;
-    app_done = 0;
-    wrk_path.clear();
     steps.clear();
     next_step = 0;
     frames = idle = 0;
-
-    // What main does.
-    ASSERT_EQ(PLAT_init(), 1);
-    MACIBM_open_logs();
-    const char* args[] = {"veldmark", "--force_run"};
-    MACIBM_init_window(2, args);
-    APP_clear_settings();
-    pref.IO_set(pref_op_settings, 0);
+    ASSERT_TRUE(program.start());
     ASSERT_EQ(std::string(stg.facade_file_name), sample);
     APP_place_map_frame();
     MACIBM_startwind(screen_main);
@@ -310,19 +290,4 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     EXPECT_NE(TempDir::read(dir.path() + "Resources/preferences/Set Veldmark.prf")
                   .find("\n_facade_file_name " + textures + "shop.fac\n"),
               std::string::npos);
-
-    // Back to how the other tests find the program.
-    mnw = saved_mnw;
-    cmdline = saved_cmdline;
-    ogl_inited = 0;
-    plot_init_lights = 0;
-    app_done = 0;
-    menu.clear();
-    tman = tman_class();
-    tex_hash.clear();
-    OGL_forget_state();
-    stg = stg_class();
-    facade = FacadeObj_t();
-    fac_is_dirty = 0;
-    wrk_path.clear();
 }

@@ -10,19 +10,12 @@
 #include "editor/facade_doc.h"
 #include "editor/facade_editor.h"
 
-#include "foundation/cmdline.h"
-#include "foundation/file_list.h"
 #include "foundation/globals.h"
-#include "gfx/gl_state.h"
 #include "gfx/image_io.h"
-#include "gfx/texture_manager.h"
-#include "platform/install.h"
 #include "platform/menus.h"
-#include "platform/prefs.h"
-#include "platform/sdl_window.h"
-#include "platform/start_screen.h"
 #include "platform/startup.h"
 #include "platform/window_state.h"
+#include "editor_fixture.h"
 #include "test_support.h"
 
 #include <GL/gl.h>
@@ -120,28 +113,9 @@ int differing(const screenshot& a, const screenshot& b, const pixel_rect& r)
 
 TEST(FacadeScreen, TheSampleInThePreviewAndAnEditInTheNextFrame)
 {
-    namespace fs = std::filesystem;
-    TempDir dir;
-    for (const char* rel : {"Resources", "Custom Scenery"})
-        fs::copy(std::string(VELDMARK_DEMO_DIR) + "/" + rel, dir.path() + rel,
-                 fs::copy_options::recursive);
-    ScopedInstallFolder install(dir.path());
-    const mnw_struct saved_mnw = mnw;
-    const UTL_cmdline saved_cmdline = cmdline;
-    mnw = mnw_struct();
-    stg = stg_class();
-    facade = FacadeObj_t();
-    fac_is_dirty = 0;
-    fac_first_time = 1;
-    app_done = 0;
-
-    // What main does, then the facade tab.
-    if (!PLAT_init()) GTEST_SKIP() << "no video driver here";
-    MACIBM_open_logs();
-    const char* args[] = {"veldmark", "--force_run"};
-    MACIBM_init_window(2, args);
-    APP_clear_settings();
-    pref.IO_set(pref_op_settings, 0);
+    DemoProgram program;
+    if (!program.start()) GTEST_SKIP() << "no video driver here";
+    const TempDir& dir = program.dir;
     ASSERT_EQ(std::string(stg.facade_file_name), sample);
     setup_for_mode(mode_facade);
 
@@ -179,20 +153,5 @@ TEST(FacadeScreen, TheSampleInThePreviewAndAnEditInTheNextFrame)
     EXPECT_EQ(differing(before, after, texture), 0);
     EXPECT_EQ(differing(before, after, to_pixels(190, 5, 780, 35)), 0);
 
-    // Back to how the other tests find the program.
     MACIBM_finishup(1);
-    mnw = saved_mnw;
-    cmdline = saved_cmdline;
-    ogl_inited = 0;
-    plot_init_lights = 0;
-    app_done = 0;
-    menu.clear();
-    tman = tman_class();
-    tex_hash.clear();
-    OGL_forget_state();
-    stg = stg_class();
-    facade = FacadeObj_t();
-    fac_is_dirty = 0;
-    fac_first_time = 1;
-    wrk_path.clear();
 }

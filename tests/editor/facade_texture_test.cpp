@@ -10,6 +10,7 @@
 #include "gfx/texture_manager.h"
 #include "ui/text.h"
 #include "editor_fixture.h"
+#include "gl_feedback.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -28,16 +29,6 @@ using pairs_t = std::vector<std::pair<float, float>>;
 // Quadrant colours of the test texture, 0xRRGGBB.
 const unsigned kLowLeft = 0xff0000, kLowRight = 0x00ff00, kHighLeft = 0x0000ff,
                kHighRight = 0xffff00;
-
-struct fb_vertex {
-    float x, y;
-    float r, g, b;
-    float s, t;
-};
-struct fb_prim {
-    GLint kind; // GL_POINT_TOKEN, GL_LINE_TOKEN or GL_POLYGON_TOKEN
-    std::vector<fb_vertex> v;
-};
 
 class FacadeTexture : public EditorTest
 {
@@ -128,45 +119,12 @@ class FacadeTexture : public EditorTest
     static void drop(float x, float y) { frame(x, y, 0, 0, 1); }
     static void clean() { fac_is_dirty = fac_needs_rebuild = 0; }
 
-    // The points, lines and polygons f emits, in window units.
-    static std::vector<fb_prim> capture(const std::function<void()>& f)
-    {
-        std::vector<GLfloat> buf(1 << 18);
-        glFeedbackBuffer((GLsizei)buf.size(), GL_3D_COLOR_TEXTURE, buf.data());
-        glRenderMode(GL_FEEDBACK);
-        f();
-        const GLint n = glRenderMode(GL_RENDER);
-        EXPECT_GE(n, 0) << "feedback buffer overflow";
-        std::vector<fb_prim> out;
-        auto vertex = [&](GLint& i) { // x, y, z, r, g, b, a, s, t, r, q
-            fb_vertex v = {buf[i],     buf[i + 1], buf[i + 3], buf[i + 4],
-                           buf[i + 5], buf[i + 7], buf[i + 8]};
-            i += 11;
-            return v;
-        };
-        for (GLint i = 0; i < n;) {
-            const GLint token = (GLint)buf[i++];
-            fb_prim p{token == GL_LINE_RESET_TOKEN ? (GLint)GL_LINE_TOKEN : token, {}};
-            const int count = token == GL_POINT_TOKEN                                  ? 1
-                              : token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN ? 2
-                              : token == GL_POLYGON_TOKEN ? (int)buf[i++]
-                                                          : -1;
-            if (count < 0) {
-                ADD_FAILURE() << "unexpected feedback token " << token;
-                break;
-            }
-            for (int k = 0; k < count; ++k)
-                p.v.push_back(vertex(i));
-            out.push_back(p);
-        }
-        return out;
-    }
     // The primitives of a kind drawn in exactly this colour.
-    static std::vector<fb_prim> in_colour(const std::vector<fb_prim>& all, GLint kind, float r,
-                                          float g, float b)
+    static std::vector<gl_fb_prim> in_colour(const std::vector<gl_fb_prim>& all,
+                                             gl_fb_prim::Kind kind, float r, float g, float b)
     {
-        std::vector<fb_prim> out;
-        for (const fb_prim& p : all)
+        std::vector<gl_fb_prim> out;
+        for (const gl_fb_prim& p : all)
             if (p.kind == kind && std::fabs(p.v[0].r - r) < 1e-3 &&
                 std::fabs(p.v[0].g - g) < 1e-3 && std::fabs(p.v[0].b - b) < 1e-3)
                 out.push_back(p);
@@ -204,18 +162,18 @@ TEST_F(FacadeTexture, TextureQuadCornersAndOrientation)
 {
     // Texel (-2, -1) at the view's lower left: x = 256 s + 132, y = 128 t + 166.
     set_view(1.0f / 16, -2, -1);
-    std::vector<fb_vertex> white;
-    for (const fb_prim& p : capture([] { fac_texture_panel(); }))
-        if (p.kind == GL_POLYGON_TOKEN)
-            for (const fb_vertex& v : p.v)
+    std::vector<gl_fb_vertex> white;
+    for (const gl_fb_prim& p : gl_feedback([] { fac_texture_panel(); }))
+        if (p.kind == gl_fb_prim::polygon)
+            for (const gl_fb_vertex& v : p.v)
                 if (v.r == 1 && v.g == 1 && v.b == 1) white.push_back(v);
-    const fb_vertex corners[] = {{132, 166, 1, 1, 1, 0, 0},
-                                 {132, 294, 1, 1, 1, 0, 1},
-                                 {388, 294, 1, 1, 1, 1, 1},
-                                 {388, 166, 1, 1, 1, 1, 0}};
-    for (const fb_vertex& c : corners) {
+    const gl_fb_vertex corners[] = {{132, 166, 0, 1, 1, 1, 1, 0, 0},
+                                    {132, 294, 0, 1, 1, 1, 1, 0, 1},
+                                    {388, 294, 0, 1, 1, 1, 1, 1, 1},
+                                    {388, 166, 0, 1, 1, 1, 1, 1, 0}};
+    for (const gl_fb_vertex& c : corners) {
         bool found = false;
-        for (const fb_vertex& v : white)
+        for (const gl_fb_vertex& v : white)
             found |= std::fabs(v.x - c.x) < 1e-3 && std::fabs(v.y - c.y) < 1e-3 && v.s == c.s &&
                      v.t == c.t;
         EXPECT_TRUE(found) << c.x << ", " << c.y;
@@ -539,8 +497,8 @@ TEST_F(FacadeTexture, BandsRoofPointsAndCutLines)
     EXPECT_EQ(rgb(65, 246), 0x3333ffu);
     EXPECT_EQ(rgb(65, 342), 0xff3333u);
 
-    const std::vector<fb_prim> all = capture([] { fac_texture_panel(); });
-    const std::vector<fb_prim> points = in_colour(all, GL_POINT_TOKEN, 0.2f, 0.7f, 1);
+    const std::vector<gl_fb_prim> all = gl_feedback([] { fac_texture_panel(); });
+    const std::vector<gl_fb_prim> points = in_colour(all, gl_fb_prim::point, 0.2f, 0.7f, 1);
     ASSERT_EQ(points.size(), 1u);
     EXPECT_NEAR(points[0].v[0].x, 356, 1e-3);
     EXPECT_NEAR(points[0].v[0].y, 214, 1e-3);
@@ -550,9 +508,9 @@ TEST_F(FacadeTexture, BandsRoofPointsAndCutLines)
 
     // Two cut lines per pair, from the texture's top down through the panel
     // ruler and from the floor ruler's left across the texture.
-    const std::vector<fb_prim> lines = in_colour(all, GL_LINE_TOKEN, 1, 0, 1);
+    const std::vector<gl_fb_prim> lines = in_colour(all, gl_fb_prim::line, 1, 0, 1);
     std::vector<std::vector<float>> got, want;
-    for (const fb_prim& l : lines)
+    for (const gl_fb_prim& l : lines)
         got.push_back({l.v[0].x, l.v[0].y, l.v[1].x, l.v[1].y});
     for (float x : {151.2f, 253.6f, 253.6f, 407.2f, 407.2f, 560.8f})
         want.push_back({x, 534, x, 90});
@@ -568,13 +526,13 @@ TEST_F(FacadeTexture, WithoutTextureOnlyTheHint)
 {
     set_s(kThree, 1, 1, 1);
     facade.tex_ref = 0;
-    const std::vector<fb_prim> hint = capture([] {
+    const std::vector<gl_fb_prim> hint = gl_feedback([] {
         OGL_string(44, 100, 534, "No texture selected.  Click Facade Bitmap to pick one.",
                    OGL_nowrap, 100);
     });
     ASSERT_FALSE(hint.empty());
     int result = -1;
-    const std::vector<fb_prim> drawn = capture([&] { result = fac_texture_panel(); });
+    const std::vector<gl_fb_prim> drawn = gl_feedback([&] { result = fac_texture_panel(); });
     EXPECT_EQ(result, 0);
     ASSERT_EQ(drawn.size(), hint.size());
     for (size_t i = 0; i < drawn.size(); ++i) {
