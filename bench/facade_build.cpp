@@ -3,7 +3,7 @@
 // every edit. One frame is 16.7 ms; a build must stay far inside it.
 
 #include "assets/facade_build.h"
-#include "engine/extruder.h"
+#include "assets/receivers.h"
 
 #include <benchmark/benchmark.h>
 

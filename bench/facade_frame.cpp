@@ -10,14 +10,14 @@
 #include "editor/facade_editor.h"
 #include "editor/facade_preview.h"
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
 #include "platform/sdl_window.h"
-#include "platform/start_screen.h"
-#include "platform/window_state.h"
 #include "ui/interface_space.h"
+#include "ui/screens.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>

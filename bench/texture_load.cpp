@@ -7,10 +7,10 @@
 // like real ones.
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
-#include "platform/window_state.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>

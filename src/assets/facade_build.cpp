@@ -1,7 +1,7 @@
 #include "assets/facade_build.h"
 
-#include "engine/extruder.h"
-#include "platform/alert.h"
+#include "assets/receivers.h"
+#include "foundation/alert.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,11 +1,11 @@
 #include "assets/facade_file.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/xmap.h"
 #include "gfx/texture_manager.h"
-#include "platform/alert.h"
-#include "scenery/resource_locate.h"
+#include "packages/resource_locate.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

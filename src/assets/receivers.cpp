@@ -1,8 +1,7 @@
-#include "engine/extruder.h"
+#include "assets/receivers.h"
 
 REN_extrude_patch::~REN_extrude_patch() = default;
 REN_extrude_object::~REN_extrude_object() = default;
-REN_extruder::~REN_extruder() = default;
 
 int REN_patch_gl_primitive(int type)
 {

@@ -1,23 +1,17 @@
+// Layer: assets; besides its own folder it includes only foundation, platform, gfx, ui, shell, packages (see the README).
 // The receivers every geometry builder emits into.
 //
 // A builder never knows who takes its output: the scenery engine files it
-// into a tile's layers, the editors' previews draw it. Geometry goes through
-// REN_extrude_patch, object placements through REN_extrude_object, and
-// REN_extruder joins both and files what it received into a degree tile.
+// into a tile's layers (engine/extruder.h), the editors' previews draw it.
+// Geometry goes through REN_extrude_patch, object placements through
+// REN_extrude_object.
 //
 // Calling order of a builder: for each group of geometry, type 8 with the
 // list primitive, then the group's primitives, then type 9; placements may
-// come at any time. An extruder's owner constructs it, runs the builders,
-// calls bucket_extrusion and sink_objects, then deletes it.
+// come at any time.
 #pragma once
 
-#include <vector>
-
 struct obj_mod_struct;
-class REN_layer;
-class REN_degree;
-struct REN_bucket_node;
-struct REN_bucket_item;
 
 // Type codes of extrude_patch. Codes 0 to 7 are one primitive of `count`
 // vertices; 8 and 9 carry no geometry.
@@ -92,29 +86,4 @@ class REN_extrude_object
     // null the receiver writes the local x, y, z of the placement there.
     virtual void extrude_obj_lonlat(double lon, double lat, float heading, float tag,
                                     obj_mod_struct* obj, float* out_xyz) = 0;
-};
-
-// One item filed into a degree tile, kept by an extruder's owner so that it
-// can take the item out of the tile again and delete it.
-struct extrude_result_t {
-    REN_layer* layer;      // layer that received the item
-    REN_bucket_node* node; // bucket node whose item list holds it
-    REN_bucket_item* item; // a scene patch, or an object placement record
-};
-
-// Both receivers in one, plus filing into a degree tile. Geometry and
-// placements received are kept until filed; afterwards they belong to the
-// degree, and deleting the extruder frees only its own working memory.
-class REN_extruder : public REN_extrude_patch, public REN_extrude_object
-{
-  public:
-    ~REN_extruder() override;
-    void extrude_patch(int type, int count, float* xyz, float* normals, float* rgba, float* st,
-                       float* st2, int surface, float lod_near, float lod_far) override = 0;
-    // Hands every patch received so far to the degree (culling tree, the
-    // target layer's patch buckets, the hard-surface height-test tree) and
-    // appends one record per patch to results when it is not null.
-    virtual void bucket_extrusion(REN_degree* degree, std::vector<extrude_result_t>* results) = 0;
-    // The same for every object placement received so far.
-    virtual void sink_objects(REN_degree* degree, std::vector<extrude_result_t>* results) = 0;
 };

@@ -2,11 +2,11 @@
 
 #include "editor/facade_doc.h"
 #include "foundation/globals.h"
-#include "platform/about.h"
-#include "platform/start_screen.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
+#include "shell/about.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
+#include "ui/screens.h"
 
 // [SECTION] Modes
 

@@ -1,13 +1,14 @@
+// Layer: editor; besides its own folder it includes only the folders below it (see the README).
 // The editor's spine: the settings record at start-up, the five editor
 // modes, the mode tabs, menu commands and keys.
 //
 // The platform shell calls back into the editor through the hooks of
-// editor/app_hooks.h (APP_update, APP_handlekey, APP_handlemenu); everything
+// shell/app_hooks.h (APP_update, APP_handlekey, APP_handlemenu); everything
 // here runs on the main thread, keys and menu commands before the frame is
 // drawn.
 #pragma once
 
-#include "editor/app_hooks.h"
+#include "shell/app_hooks.h"
 
 // [SECTION] Modes
 

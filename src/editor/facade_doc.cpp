@@ -2,12 +2,12 @@
 
 #include "editor/facade_editor.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/window_state.h"
 #include "gfx/texture_manager.h"
-#include "platform/alert.h"
-#include "platform/alert_screen.h"
-#include "platform/window_state.h"
+#include "shell/alert_screen.h"
 #include "ui/buttons.h"
 #include "ui/file_panel.h"
 #include "ui/labels.h"

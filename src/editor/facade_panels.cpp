@@ -1,7 +1,7 @@
 #include "editor/facade_editor.h"
 
 #include "editor/facade_doc.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 #include "ui/buttons.h"
 #include "ui/lists.h"
 #include "ui/numeric_fields.h"

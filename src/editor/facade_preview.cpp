@@ -3,11 +3,11 @@
 #include "assets/facade_build.h"
 #include "editor/facade_doc.h"
 #include "editor/facade_editor.h"
+#include "foundation/window_state.h"
 #include "gfx/camera.h"
 #include "gfx/gl_state.h"
 #include "gfx/matrix.h"
 #include "gfx/texture_manager.h"
-#include "platform/window_state.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "assets/geometry.h"
-#include "engine/extruder.h"
+#include "assets/receivers.h"
 
 // [SECTION] The preview rectangle, interface units
 

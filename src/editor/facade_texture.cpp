@@ -9,9 +9,9 @@
 #include "editor/facade_editor.h"
 
 #include "editor/facade_doc.h"
+#include "foundation/window_state.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
-#include "platform/window_state.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
 #include "ui/text.h"

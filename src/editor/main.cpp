@@ -2,10 +2,10 @@
 // quit, then the finish-up, which writes the settings file.
 #include "editor/app.h"
 #include "foundation/globals.h"
-#include "platform/frame_loop.h"
-#include "platform/prefs.h"
-#include "platform/start_screen.h"
-#include "platform/startup.h"
+#include "shell/frame_loop.h"
+#include "shell/prefs.h"
+#include "shell/startup.h"
+#include "ui/screens.h"
 
 int main(int argc, char** argv)
 {

@@ -1,38 +1,25 @@
-#include "platform/alert.h"
+#include "foundation/alert.h"
 
 #include "foundation/cmdline.h"
 #include "foundation/failure.h"
 #include "foundation/globals.h"
 #include "foundation/thread.h"
-#include "platform/alert_screen.h"
-#include "platform/startup.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
+
+MACIBM_hooks_t MACIBM_hooks;
 
 static bool has_text(const std::string& s)
 {
     return s.find_first_not_of(' ') != std::string::npos;
 }
 
-// A program told to run without a display (the offscreen or dummy video
-// driver) has none to show a box on, even when a window system is reachable.
-static bool display_wanted()
-{
-    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    return !driver || (strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0);
-}
-
 void MACIBM_system_alert(const std::string& error, const std::string& explanation)
 {
     std::string text = has_text(explanation) ? error + "\n\n" + explanation : error;
-    if (display_wanted() &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Veldmark", text.c_str(), nullptr) == 0)
-        return;
+    if (MACIBM_hooks.message_box && MACIBM_hooks.message_box(text)) return;
     fprintf(stderr, "%s\n", text.c_str());
     fflush(stderr);
 }
@@ -70,7 +57,10 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
     if (!ogl_inited || nested) {
         MACIBM_system_alert(line1 + " " + line2, line3 + " " + line4);
     } else if (!line1.empty() || !line2.empty() || !line3.empty() || !line4.empty()) {
-        MACIBM_alert_screen(ret_screen, line1, line2, line3, line4, kind, locator);
+        if (MACIBM_hooks.alert_screen)
+            MACIBM_hooks.alert_screen(ret_screen, line1, line2, line3, line4, kind, locator);
+        else
+            MACIBM_system_alert(line1 + " " + line2, line3 + " " + line4);
     }
 
     if (kind == ALERT_warning || kind == ALERT_fatal || nested)
@@ -78,7 +68,7 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
 
     if (kind == ALERT_fatal || nested) {
         // Nothing saved; the display restored, the windows gone, the log closed.
-        MACIBM_finishup(0);
+        if (MACIBM_hooks.finishup) MACIBM_hooks.finishup(0);
         app_done = 1;
         exit(1);
     }

@@ -27,6 +27,29 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
 #define MACIBM_alert(ret_screen, line1, line2, line3, line4, kind) \
     __MACIBM_alert(ret_screen, line1, line2, line3, line4, kind, __FILE__, __LINE__)
 
-// The system's own blocking alert: a message box with the error text and the
-// explanation, or both on standard error where no display can show a box.
+// The system's own blocking alert: the error text and the explanation (a
+// blank line between them when the explanation has text) in the installed
+// message box, or on standard error where none can be shown.
 void MACIBM_system_alert(const std::string& error, const std::string& explanation);
+
+// [SECTION] Upward calls
+// What the layers below the application shell ask of it: how an alert is
+// shown, the finish-up before the program exits, the start screen's progress
+// line. The shell installs them at start-up (MACIBM_install_hooks); until
+// then an alert goes to standard error, a fatal one ends the program without
+// a finish-up, and progress shows nowhere.
+struct MACIBM_hooks_t {
+    // Shows a text in the system's message box; false when none can be shown.
+    bool (*message_box)(const std::string& text) = nullptr;
+    // The in-window alert screen, used once the window shows (ogl_inited).
+    void (*alert_screen)(int ret_screen, const std::string& line1, const std::string& line2,
+                         const std::string& line3, const std::string& line4, int kind,
+                         const std::string& locator) = nullptr;
+    // Ends the program's use of the window system: 1 a normal quit (the
+    // settings saved, the workers stopped), 0 after a fatal alert.
+    void (*finishup)(int save) = nullptr;
+    // One frame of the start screen with a message; fraction as for the
+    // shell's MACIBM_show_init (null: the next step of the bar).
+    void (*show_init)(const std::string& message, float* fraction) = nullptr;
+};
+extern MACIBM_hooks_t MACIBM_hooks;

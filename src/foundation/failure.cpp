@@ -1,8 +1,8 @@
 #include "foundation/failure.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/thread.h"
-#include "platform/alert.h"
 
 #include <utility>
 

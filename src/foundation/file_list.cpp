@@ -1,8 +1,8 @@
 #include "foundation/file_list.h"
 
+#include "foundation/alert.h"
 #include "foundation/filesys.h"
 #include "foundation/paths.h"
-#include "platform/alert.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,9 +1,8 @@
 #include "foundation/filesys.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
-#include "platform/alert.h"
-#include "platform/startup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -308,6 +307,6 @@ int launch_app(const std::string& app, const std::string& path_arg)
     int err = spawn_program(exe, args);
     if (err) return err;
 
-    MACIBM_finishup(1);
+    if (MACIBM_hooks.finishup) MACIBM_hooks.finishup(1);
     exit(1);
 }

@@ -1,12 +1,11 @@
-// The program-wide globals, in their construction order. Globals of a later
-// subsystem join in their place in this list.
+// The foundation's program-wide globals, in their construction order. Each
+// other folder defines the records it owns in its own sources (`xcam` in
+// gfx/camera.cpp, `tman` in gfx/texture_manager.cpp, `menu` in
+// ui/menu_table.cpp); none of their constructors reads another global.
 #include "foundation/globals.h"
 
+#include "foundation/window_state.h"
 #include "foundation/xtime.h"
-#include "gfx/camera.h"
-#include "gfx/texture_manager.h"
-#include "platform/menus.h"
-#include "platform/window_state.h"
 
 std::string stl_input;
 std::string stl_global;
@@ -21,14 +20,13 @@ std::ofstream xer;
 std::ofstream cyc;
 std::ofstream dat;
 std::string stls[stls_count];
-std::vector<menu_struct> menu;
 mnw_struct mnw;
+int return_hit = 0;
+int field_active_at_press = -1;
 ren_struct ren;
 // msc, scn join here.
 stg_class stg;
 // plg joins here.
-xcam_class xcam;
-tman_class tman;
 xtim_class xtim;
 // magv, vec_loa, vec_hia, vec_fix, vec_nav join here.
 std::vector<int> loa_lcl_to_wrl;

@@ -1,10 +1,12 @@
+// Layer: foundation, the lowest; it includes no other folder.
 // Program-wide globals and unit constants.
 //
-// The globals are defined in globals.cpp in one fixed order, so they are
-// constructed before main in that order and destroyed at exit in reverse.
-// Records with their own header declare their global there (`mnw` in
-// platform/window_state.h, `xtim` in foundation/xtime.h) and are defined in
-// globals.cpp all the same, to keep that order.
+// The foundation's globals are defined in globals.cpp in one fixed order, so
+// they are constructed before main in that order and destroyed at exit in
+// reverse. Records with their own header declare their global there (`mnw`
+// in foundation/window_state.h, `xtim` in foundation/xtime.h) and are defined
+// in globals.cpp all the same, to keep that order. Records of the folders
+// above are defined in the folder that owns them.
 #pragma once
 
 #include <fstream>
@@ -77,6 +79,8 @@ constexpr const char* wpn_path = "Weapons:";
 // [SECTION] Globals
 constexpr int g_file_count = 3000; // entries of the file panel's listing tables
 constexpr int stls_count = 2212;   // entries of the language text table
+constexpr int stls_text_count = 1800; // text indices 0..1799
+constexpr int stls_help_slot = 1803;  // hover help of this frame
 
 extern std::string stl_input;               // typing buffer of the active text field
 extern std::string stl_global;              // scratch string for alert and log lines

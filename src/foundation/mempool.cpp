@@ -1,7 +1,7 @@
 #include "foundation/mempool.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
-#include "platform/alert.h"
 
 #include <cstdlib>
 #include <cstring>

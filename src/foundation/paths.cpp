@@ -1,7 +1,7 @@
 #include "foundation/paths.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
-#include "platform/alert.h"
 
 #include <dirent.h>
 #include <strings.h>

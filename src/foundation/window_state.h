@@ -87,3 +87,14 @@ struct mnw_struct {
 
 // The one record, defined with the other program-wide globals.
 extern mnw_struct mnw;
+
+// Return pressed in this frame (cleared by the frame loop at each frame's
+// start, and by the click handler when it closes a screen).
+extern int return_hit;
+
+// The text field that had the keyboard when this frame's press came (-1
+// none). Every press takes the keyboard from the text fields (field_active
+// becomes -1) so that a click elsewhere ends an entry; a text field that is
+// clicked again while it had the keyboard reads this and takes the keyboard
+// back keeping its text, where a click on any other field starts it afresh.
+extern int field_active_at_press;

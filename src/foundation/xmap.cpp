@@ -1,8 +1,8 @@
 #include "foundation/xmap.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
-#include "platform/alert.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

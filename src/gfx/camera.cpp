@@ -1,7 +1,7 @@
 #include "gfx/camera.h"
 
+#include "foundation/window_state.h"
 #include "gfx/matrix.h"
-#include "platform/window_state.h"
 
 #include <GL/gl.h>
 
@@ -20,6 +20,8 @@ static void mult4(double* out, const double* m, const double* v)
 }
 
 // [SECTION] construction and projections
+
+xcam_class xcam;
 
 xcam_class::xcam_class()
     : ortho(1), near_z(0), far_z(0), fake_far_z(0), plane_top{}, plane_left{}, plane_right{},

@@ -1,10 +1,10 @@
 #include "gfx/display_list.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/stats.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
-#include "platform/alert.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

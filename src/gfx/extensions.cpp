@@ -1,8 +1,8 @@
 #include "gfx/extensions.h"
 
+#include "foundation/alert.h"
 #include "foundation/cmdline.h"
 #include "foundation/globals.h"
-#include "platform/alert.h"
 #include "platform/gl_library.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Layer: gfx; besides its own folder it includes only foundation, platform (see the README).
 // The GL state cache: drawing code says which fixed-function state it wants
 // and the GL is touched only where that differs from what was last set
 // through here. The caches are correct only while every change of these

@@ -1,10 +1,10 @@
 #include "gfx/image_io.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/xmap.h"
 #include "gfx/texture_manager.h"
-#include "platform/alert.h"
 #include "platform/install.h"
 
 #include <png.h>

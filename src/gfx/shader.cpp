@@ -1,11 +1,11 @@
 #include "gfx/shader.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/stats.h"
 #include "foundation/xmap.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
-#include "platform/alert.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -1,13 +1,12 @@
 #include "gfx/texture_manager.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/image_io.h"
-#include "platform/alert.h"
 #include "platform/install.h"
-#include "platform/startup.h"
-#include "platform/window_state.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -25,6 +24,14 @@ int maxtexdim = 0;
 int scratch_dx = 0, scratch_dy = 0;
 
 // [SECTION] Manager, queries, use counts
+
+// The start screen's progress line, where the shell has installed one.
+static void show_init(const std::string& message, float* fraction)
+{
+    if (MACIBM_hooks.show_init) MACIBM_hooks.show_init(message, fraction);
+}
+
+tman_class tman;
 
 tman_class::tman_class()
 {
@@ -364,8 +371,8 @@ void tman_class::load_all_scenery_texes()
         load_texture_int((tex_fail_mode)refs[s].fail, tex_type_texture, s, refs[s].flags, path, 0);
         if (index % 10 == 0 || total < 20) {
             float progress = (float)index / (float)total;
-            MACIBM_show_init("Loading scenery texture " + path.substr(path.rfind('/') + 1) + ".",
-                             &progress);
+            show_init("Loading scenery texture " + path.substr(path.rfind('/') + 1) + ".",
+                      &progress);
         }
         ++index;
     }
@@ -704,7 +711,7 @@ int tman_class::load_texture_ogl(tex_load_vars* v, int result)
     const int s = v->slot;
     if (v->progress && result != 1 && s != 375 && s != 379 && s != 401 &&
         s != tex_slot_placeholder && s % 2 == 0) {
-        MACIBM_show_init("Loading bitmap " + v->path + ".", nullptr);
+        show_init("Loading bitmap " + v->path + ".", nullptr);
     }
     if (v->bytes == 4 && result != 1) tman_alpha_bleed(v->pixels, v->tex_w, v->tex_h);
     if (!tman_is_pow2(v->tex_w) || !tman_is_pow2(v->tex_h)) {

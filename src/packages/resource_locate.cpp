@@ -1,4 +1,4 @@
-#include "scenery/resource_locate.h"
+#include "packages/resource_locate.h"
 
 #include "foundation/globals.h"
 #include "foundation/paths.h"

@@ -1,3 +1,4 @@
+// Layer: packages; besides its own folder it includes only foundation, platform, gfx, ui, shell (see the README).
 // Finding the file of a resource that a scenery or definition file names.
 //
 // A definition file names its textures and objects relative to its own

@@ -1,9 +1,9 @@
 #include "platform/http.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/xtime.h"
-#include "platform/alert.h"
 #include "platform/sockets.h"
 
 #include <fcntl.h>

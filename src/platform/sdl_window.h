@@ -1,3 +1,4 @@
+// Layer: platform; besides its own folder it includes only foundation (see the README).
 // The window-system layer: the one place that talks to SDL about displays,
 // windows, OpenGL contexts, the cursor and the event queue. Windows and
 // contexts are opaque handles; nothing outside this layer sees an SDL type.

@@ -1,15 +1,15 @@
-#include "platform/alert_screen.h"
+#include "shell/alert_screen.h"
 
 #include "foundation/globals.h"
-#include "platform/frame_loop.h"
-#include "platform/keys.h"
-#include "platform/language.h"
-#include "platform/start_screen.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
+#include "shell/frame_loop.h"
+#include "shell/keys.h"
+#include "shell/language.h"
 #include "ui/buttons.h"
 #include "ui/draw2d.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
+#include "ui/screens.h"
 #include "ui/text.h"
 
 #include <GL/gl.h>

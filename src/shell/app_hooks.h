@@ -8,7 +8,7 @@
 // screen other than the main one is current.
 void APP_update();
 
-// One key as the keyboard codes it (platform/keys.h): type 0 a character,
+// One key as the keyboard codes it (shell/keys.h): type 0 a character,
 // 1 a special key code, 2 a character with control, 3 a function key.
 void APP_handlekey(int type, int value);
 

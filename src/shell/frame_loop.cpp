@@ -1,27 +1,26 @@
-#include "platform/frame_loop.h"
+#include "shell/frame_loop.h"
 
-#include "editor/app_hooks.h"
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/stats.h"
+#include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "gfx/texture_manager.h"
-#include "platform/alert.h"
-#include "platform/keys.h"
-#include "platform/language.h"
-#include "platform/menus.h"
-#include "platform/movie.h"
 #include "platform/sdl_window.h"
-#include "platform/start_screen.h"
-#include "platform/window_state.h"
+#include "shell/app_hooks.h"
+#include "shell/keys.h"
+#include "shell/language.h"
+#include "shell/menus.h"
+#include "shell/movie.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
 #include "ui/palette.h"
+#include "ui/screens.h"
 #include "ui/text.h"
 
 #include <cmath>
 #include <cstdlib>
 
-int field_active_at_press = -1;
 
 static double program_clock()
 {

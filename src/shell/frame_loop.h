@@ -33,12 +33,6 @@ void APL_HandleWheel(int delta);
 // and from the top) of the main window (window 0) or the second window (1).
 void MACIBM_load_mxy(int window, int h, int v);
 
-// The text field that had the keyboard when this frame's press came (-1
-// none). Every press takes the keyboard from the text fields (field_active
-// becomes -1) so that a click elsewhere ends an entry; a text field that is
-// clicked again while it had the keyboard reads this and takes the keyboard
-// back keeping its text, where a click on any other field starts it afresh.
-extern int field_active_at_press;
 
 // The clock the frame loop reads, in seconds (by default the program's
 // microsecond clock). A test may put a clock of its own here.

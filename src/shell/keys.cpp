@@ -1,15 +1,14 @@
-#include "platform/keys.h"
+#include "shell/keys.h"
 
-#include "editor/app_hooks.h"
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/window_state.h"
 #include "foundation/xmap.h"
-#include "platform/alert.h"
-#include "platform/menus.h"
-#include "platform/window_state.h"
+#include "shell/app_hooks.h"
+#include "shell/menus.h"
 
 keys_class keys;
-int return_hit = 0;
 
 // Function keys F1..F12 by virtual key code.
 static const int function_vk[12] = {0x7A, 0x78, 0x63, 0x76, 0x60, 0x61,

@@ -31,9 +31,6 @@ enum {
     key_shift_right = 50003,
 };
 
-// Return pressed in this frame (cleared by the frame loop at each frame's
-// start, and by the click handler when it closes a screen).
-extern int return_hit;
 
 // What one key does, as the keyboard decides it from the event, the current
 // screen and the active text field.

@@ -1,11 +1,11 @@
-#include "platform/language.h"
+#include "shell/language.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/window_state.h"
 #include "foundation/xmap.h"
-#include "platform/alert.h"
-#include "platform/menus.h"
-#include "platform/window_state.h"
+#include "shell/menus.h"
 
 #include <cstdio>
 

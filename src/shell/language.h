@@ -2,13 +2,10 @@
 //
 // Text i of the current language lives in stls[i + 1] (foundation/globals.h);
 // stls[0] is the current screen's title and stls[stls_help_slot] the hover
-// help of the widget under the mouse in this frame.
+// help of the widget under the mouse in this frame (both foundation/globals.h).
 #pragma once
 
 #include <string>
-
-constexpr int stls_text_count = 1800; // text indices 0..1799
-constexpr int stls_help_slot = 1803;  // hover help of this frame
 
 // Folder name of a language 0..6 ("english", "french", "german", "italian",
 // "spanish", "portugese", "korean"), shared by the text and menu folders;

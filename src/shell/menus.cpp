@@ -1,23 +1,20 @@
-#include "platform/menus.h"
+#include "shell/menus.h"
 
-#include "editor/app_hooks.h"
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/strutil.h"
+#include "foundation/window_state.h"
 #include "foundation/xmap.h"
-#include "platform/alert.h"
-#include "platform/keys.h"
-#include "platform/language.h"
-#include "platform/start_screen.h"
-#include "platform/window_state.h"
+#include "shell/app_hooks.h"
+#include "shell/keys.h"
+#include "shell/language.h"
 #include "ui/draw2d.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
+#include "ui/screens.h"
 #include "ui/text.h"
 
-int active_popup_code = 0;
-int select_popup_code = 0;
-int popup_menu_select = 0;
 
 static float bar_x = 0; // right end of the last bar title: where the next one starts
 

@@ -4,7 +4,7 @@
 // Each frame is copied from the frame buffer into the capture texture (slot
 // 391 of the texture manager), drawn shrunk to the movie size, read back into
 // the shared scratch buffer, compressed as Photo-JPEG and, at the chosen
-// frame rate, appended to the movie's video track (platform/movie_file.h).
+// frame rate, appended to the movie's video track (shell/movie_file.h).
 // The frame loop calls qtim.mov_addframe() once per frame while recording;
 // the exit stops a running recording. Main thread only, with the GL context
 // current.

@@ -1,4 +1,4 @@
-#include "platform/movie_file.h"
+#include "shell/movie_file.h"
 
 #include <turbojpeg.h>
 

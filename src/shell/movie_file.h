@@ -1,7 +1,7 @@
 // Movie files in the QuickTime format: one video track of Photo-JPEG frames,
 // each frame a sample with its own duration.
 //
-// This is what the movie recorder (platform/movie.h) asks of a movie library:
+// This is what the movie recorder (shell/movie.h) asks of a movie library:
 // create the file, give it a video track and its media, begin and end media
 // edits, append compressed frames as samples, put the media into the track,
 // write the movie's description and close. Frames are compressed with

@@ -1,10 +1,10 @@
-#include "platform/prefs.h"
+#include "shell/prefs.h"
 
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/window_state.h"
 #include "foundation/xmap.h"
 #include "foundation/xtime.h"
-#include "platform/window_state.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,13 +1,13 @@
-#include "platform/screen.h"
+#include "shell/screen.h"
 
+#include "foundation/alert.h"
 #include "foundation/cmdline.h"
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
-#include "platform/alert.h"
 #include "platform/sdl_window.h"
-#include "platform/window_state.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -1,23 +1,27 @@
-#include "platform/startup.h"
+#include "shell/startup.h"
 
+#include "foundation/alert.h"
 #include "foundation/cmdline.h"
 #include "foundation/globals.h"
 #include "foundation/thread.h"
+#include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/texture_manager.h"
-#include "platform/alert.h"
 #include "platform/install.h"
-#include "platform/language.h"
-#include "platform/menus.h"
-#include "platform/prefs.h"
-#include "platform/screen.h"
 #include "platform/sdl_window.h"
-#include "platform/start_screen.h"
-#include "platform/window_state.h"
+#include "platform/system_alert.h"
+#include "shell/alert_screen.h"
+#include "shell/frame_loop.h"
+#include "shell/language.h"
+#include "shell/menus.h"
+#include "shell/prefs.h"
+#include "shell/screen.h"
 #include "ui/draw2d.h"
+#include "ui/file_panel.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
 #include "ui/palette.h"
+#include "ui/screens.h"
 #include "ui/text.h"
 
 #include <algorithm>
@@ -46,8 +50,18 @@ void MACIBM_interface_colors(const unsigned char* rgba, MACIBM_color out[interfa
                                    (c22[2] + c25[2]) / 2};
 }
 
+void MACIBM_install_hooks()
+{
+    MACIBM_hooks.message_box = PLAT_message_box;
+    MACIBM_hooks.alert_screen = MACIBM_alert_screen;
+    MACIBM_hooks.finishup = MACIBM_finishup;
+    MACIBM_hooks.show_init = MACIBM_show_init;
+    BTN_opensave_frame = MACIBM_event_proc;
+}
+
 void MACIBM_init(int argc, char const* const* argv)
 {
+    MACIBM_install_hooks();
     PLAT_init();
     PLAT_flush_events();
     PLAT_arrow_cursor();
@@ -57,6 +71,7 @@ void MACIBM_init(int argc, char const* const* argv)
 
 void MACIBM_init_window(int argc, char const* const* argv)
 {
+    MACIBM_install_hooks();
     cmdline.init_unix(argc, argv);
     THREAD_init();
 

@@ -1,3 +1,4 @@
+// Layer: shell; besides its own folder it includes only foundation, platform, gfx, ui (see the README).
 // Start-up and finish-up: from the program's first instruction to a window
 // showing the start screen, and down again at the end.
 #pragma once
@@ -9,6 +10,12 @@
 // the window and its OpenGL context, the interface layout, the extensions,
 // the interface textures and colours, the start screen, the menus and texts.
 void MACIBM_init(int argc, char const* const* argv);
+
+// Installs what the layers below ask of the shell: the message box and the
+// in-window alert screen for alerts, the finish-up, the start screen's
+// progress line, and the frame that the file panel runs between its passes.
+// MACIBM_init and MACIBM_init_window run it first.
+void MACIBM_install_hooks();
 
 // The part of MACIBM_init after the install folder and the log are ready
 // (app_path set, the logs open): from reading the command line on.

@@ -1,6 +1,6 @@
 #include "ui/buttons.h"
 
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 #include "ui/atlas_cells.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"

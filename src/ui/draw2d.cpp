@@ -1,10 +1,10 @@
 #include "ui/draw2d.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
-#include "platform/window_state.h"
 #include "ui/palette.h"
 
 #include <GL/gl.h>

@@ -1,19 +1,17 @@
 #include "ui/file_panel.h"
 
+#include "foundation/alert.h"
 #include "foundation/file_list.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/window_state.h"
 #include "foundation/xmap.h"
-#include "platform/alert.h"
-#include "platform/frame_loop.h"
-#include "platform/keys.h"
-#include "platform/start_screen.h"
-#include "platform/window_state.h"
 #include "ui/atlas_cells.h"
 #include "ui/buttons.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
 #include "ui/lists.h"
+#include "ui/screens.h"
 #include "ui/text.h"
 #include "ui/text_entry.h"
 #include "ui/widget_common.h"
@@ -22,7 +20,7 @@
 
 #include <algorithm>
 
-void (*BTN_opensave_frame)() = MACIBM_event_proc;
+void (*BTN_opensave_frame)() = nullptr;
 
 namespace
 {
@@ -257,6 +255,7 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
 
         if (BTN_action(42, 28, 0, 0, 1, stls[panel_text_cancel + 1]))
             return leave(open_save, remembered, 0);
+        if (!BTN_opensave_frame) return leave(open_save, remembered, 0);
         BTN_opensave_frame();
     }
     return 0;

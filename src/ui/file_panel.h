@@ -33,7 +33,9 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
 
 // The panel's loop runs this between two passes: one frame of the program
 // (MACIBM_event_proc), which takes the events, sets the next pass's mouse
-// state and presents the frame. A test may put a scripted frame here.
+// state and presents the frame; the shell installs it at start-up, and
+// without one the panel closes as cancelled. A test may put a scripted frame
+// here.
 extern void (*BTN_opensave_frame)();
 
 // Where the panel starts for a path argument: the path up to its last

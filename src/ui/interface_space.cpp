@@ -1,9 +1,9 @@
 #include "ui/interface_space.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/camera.h"
 #include "platform/sdl_window.h"
-#include "platform/window_state.h"
 
 #include <GL/gl.h>
 

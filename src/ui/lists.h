@@ -11,7 +11,7 @@
 // BTN_textlist is a one-line choice field whose items are one string, split
 // at '-'. A click opens the items as the widget pop-up of the in-window menus
 // (entry 1519 of `menu`) with the chosen item over the field; the menu code
-// reports the pick through the pop-up globals (platform/menus.h), and the
+// reports the pick through the pop-up globals (ui/menu_table.h), and the
 // field stores it in the frame it is drawn. A field's id in those globals is
 // its position folded into one int, trunc(y * 1024 + x); 0 means none.
 //

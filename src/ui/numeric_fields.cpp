@@ -1,6 +1,6 @@
 #include "ui/numeric_fields.h"
 
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 #include "ui/labels.h"
 #include "ui/text.h"
 #include "ui/widget_common.h"

@@ -1,9 +1,9 @@
 #include "ui/palette.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/gl_state.h"
-#include "platform/alert.h"
-#include "platform/window_state.h"
 #include "ui/text.h"
 
 #include <GL/gl.h>

@@ -1,10 +1,10 @@
-#include "platform/start_screen.h"
+#include "ui/screens.h"
 
 #include "foundation/globals.h"
-#include "platform/menus.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 #include "ui/draw2d.h"
 #include "ui/interface_space.h"
+#include "ui/menu_table.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "ui/sliders.h"
 
+#include "foundation/alert.h"
+#include "foundation/window_state.h"
 #include "foundation/xtime.h"
-#include "platform/alert.h"
-#include "platform/window_state.h"
 #include "ui/atlas_cells.h"
 #include "ui/labels.h"
 #include "ui/text.h"

@@ -1,9 +1,9 @@
 #include "ui/text.h"
 
+#include "foundation/alert.h"
+#include "foundation/window_state.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
-#include "platform/alert.h"
-#include "platform/window_state.h"
 #include "ui/atlas_cells.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"

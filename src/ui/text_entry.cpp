@@ -1,9 +1,8 @@
 #include "ui/text_entry.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
-#include "platform/alert.h"
-#include "platform/frame_loop.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
 #include "ui/text.h"

@@ -1,8 +1,7 @@
 #include "ui/widget_common.h"
 
 #include "foundation/globals.h"
-#include "platform/language.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 #include "ui/labels.h"
 
 #include <cmath>

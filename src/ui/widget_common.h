@@ -1,3 +1,4 @@
+// Layer: ui; besides its own folder it includes only foundation, platform, gfx (see the README).
 // What the widgets of the toolkit share beyond labels and frames: the mouse
 // tests against this frame's state in `mnw`, the hover help, and atlas
 // pieces drawn at their own size.

@@ -1,10 +1,10 @@
 #include "assets/facade_file.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
-#include "platform/window_state.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // builder emits.
 #pragma once
 
-#include "engine/extruder.h"
+#include "assets/receivers.h"
 
 #include <vector>
 

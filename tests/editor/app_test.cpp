@@ -2,7 +2,7 @@
 // map frame rule, menu command numbers and the dispatch of keys by mode.
 #include "editor/app.h"
 
-#include "platform/prefs.h"
+#include "shell/prefs.h"
 #include "editor_fixture.h"
 
 #include <gtest/gtest.h>

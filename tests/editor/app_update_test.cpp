@@ -5,7 +5,7 @@
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
-#include "platform/start_screen.h"
+#include "ui/screens.h"
 #include "editor_fixture.h"
 
 #include <gtest/gtest.h>

@@ -6,11 +6,11 @@
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
-#include "platform/menus.h"
-#include "platform/prefs.h"
 #include "platform/sdl_window.h"
-#include "platform/start_screen.h"
-#include "platform/startup.h"
+#include "shell/menus.h"
+#include "shell/prefs.h"
+#include "shell/startup.h"
+#include "ui/screens.h"
 
 #include <sys/stat.h>
 

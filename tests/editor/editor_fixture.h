@@ -6,7 +6,7 @@
 #include "editor/facade_doc.h"
 #include "foundation/cmdline.h"
 #include "foundation/globals.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

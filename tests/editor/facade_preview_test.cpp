@@ -11,8 +11,8 @@
 #include "gfx/gl_state.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
-#include "platform/start_screen.h"
 #include "ui/interface_space.h"
+#include "ui/screens.h"
 #include "editor_fixture.h"
 #include "gl_feedback.h"
 

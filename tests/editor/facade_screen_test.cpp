@@ -11,10 +11,10 @@
 #include "editor/facade_editor.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/image_io.h"
-#include "platform/menus.h"
-#include "platform/startup.h"
-#include "platform/window_state.h"
+#include "shell/menus.h"
+#include "shell/startup.h"
 #include "editor_fixture.h"
 #include "test_support.h"
 

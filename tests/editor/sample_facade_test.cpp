@@ -4,10 +4,10 @@
 #include "editor/facade_doc.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/texture_manager.h"
-#include "platform/prefs.h"
-#include "platform/window_state.h"
+#include "shell/prefs.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/alert.h"
+#include "foundation/alert.h"
 
 #include "foundation/cmdline.h"
 #include "foundation/globals.h"

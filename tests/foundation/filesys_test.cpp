@@ -1,5 +1,6 @@
 #include "foundation/filesys.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "test_support.h"
 
@@ -172,13 +173,18 @@ TEST_F(FileSys, LaunchStartsProgramThenEndsThisOne)
     ASSERT_EQ(make_file_executable("Installer:run"), 0);
     tmp.write("Resources/preferences/.keep", "");
     xer.open(tmp.path() + "Log.txt");
+    // The shell's finish-up, as start-up installs it: here it leaves a mark.
+    MACIBM_hooks.finishup = [](int save) {
+        std::ofstream(app_path + "finished") << "finish-up " << save;
+    };
     EXPECT_EXIT(launch_app("Installer:run:", app_path), testing::ExitedWithCode(1), "");
+    MACIBM_hooks.finishup = nullptr;
     xer.close();
     EXPECT_EQ(wait_for_file(tmp.path() + "Installer/run.args"), "-path\n" + app_path + "\n");
     const std::string launching = "Launching: " + app_path + "Installer/run with " + app_path + "\n";
     EXPECT_EQ(TempDir::read(tmp.path() + "Log.txt").substr(0, launching.size()), launching);
-    // The editor finished up with saving before it ended: its settings are written.
-    EXPECT_FALSE(TempDir::read(tmp.path() + "Resources/preferences/Set Veldmark.prf").empty());
+    // The program finished up with saving before it ended.
+    EXPECT_EQ(TempDir::read(tmp.path() + "finished"), "finish-up 1");
 
     // No path argument: the program gets nothing besides its own path.
     tmp.write("Other/run", kRecorder);

@@ -1,6 +1,6 @@
 #include "foundation/globals.h"
 
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "foundation/thread.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/queue.h"
-#include "platform/alert.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

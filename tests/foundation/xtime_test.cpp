@@ -1,6 +1,6 @@
 #include "foundation/xtime.h"
 
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 
 #include <gtest/gtest.h>
 

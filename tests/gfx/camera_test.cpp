@@ -1,6 +1,6 @@
+#include "foundation/window_state.h"
 #include "gfx/camera.h"
 #include "gfx/matrix.h"
-#include "platform/window_state.h"
 
 #include "test_support.h"
 

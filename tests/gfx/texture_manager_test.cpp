@@ -4,10 +4,10 @@
 #include "gfx/texture_manager.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/image_io.h"
 #include "platform/install.h"
-#include "platform/window_state.h"
 
 #include "image_fixtures.h"
 #include "test_support.h"

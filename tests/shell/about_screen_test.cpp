@@ -1,9 +1,9 @@
 // The about screen's drawing, read back through GL feedback. Its logic is
-// tested in tests/platform/about_test.cpp.
-#include "platform/about.h"
+// tested in tests/shell/about_test.cpp.
+#include "shell/about.h"
 
 #include "foundation/globals.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 #include "ui_fixture.h"
 #include "widget_fixture.h"
 
@@ -13,9 +13,9 @@
 namespace
 {
 
-using AboutScreen = UiGL;
+using AboutScreenText = UiGL;
 
-TEST_F(AboutScreen, TextLinesOfTheFrame)
+TEST_F(AboutScreenText, TextLinesOfTheFrame)
 {
     mnw.scr_id = 994;
     mnw.scr_dx = 500;

@@ -1,4 +1,4 @@
-#include "platform/about.h"
+#include "shell/about.h"
 
 #include "foundation/filesys.h"
 #include "foundation/globals.h"
@@ -6,8 +6,8 @@
 #include "foundation/zip_archive.h"
 #include "frame_fixture.h"
 #include "loopback_server.h"
+#include "foundation/window_state.h"
 #include "platform/http.h"
-#include "platform/window_state.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The in-window alert screen, run by the alert routing once the window is up.
-#include "platform/alert_screen.h"
+#include "shell/alert_screen.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "foundation/xtime.h"
-#include "platform/alert.h"
-#include "platform/keys.h"
-#include "platform/start_screen.h"
-#include "platform/window_state.h"
+#include "shell/keys.h"
+#include "ui/screens.h"
 #include "frame_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // buffer, Return, the click flag and the widget pop-up's pick come through
 // the keyboard, the in-window menus and the frame loop as they do for a user.
 #include "foundation/globals.h"
-#include "platform/frame_loop.h"
-#include "platform/keys.h"
-#include "platform/menus.h"
-#include "platform/start_screen.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
+#include "shell/frame_loop.h"
+#include "shell/keys.h"
+#include "shell/menus.h"
+#include "ui/screens.h"
 #include "scripted_events.h"
 #include "test_support.h"
 #include "ui/file_panel.h"

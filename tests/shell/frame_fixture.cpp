@@ -1,10 +1,10 @@
 #include "frame_fixture.h"
 
 #include "foundation/globals.h"
-#include "platform/frame_loop.h"
-#include "platform/keys.h"
-#include "platform/menus.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
+#include "shell/frame_loop.h"
+#include "shell/keys.h"
+#include "shell/menus.h"
 
 #include <cstring>
 

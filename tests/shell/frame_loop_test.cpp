@@ -1,12 +1,12 @@
 // The frame loop: this frame's mouse, click and key state, the one-shot
 // flags, the wheel and the window's requests, from scripted platform events.
-#include "platform/frame_loop.h"
+#include "shell/frame_loop.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "gfx/texture_manager.h"
-#include "platform/keys.h"
-#include "platform/window_state.h"
+#include "shell/keys.h"
 #include "frame_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The keyboard: platform key events through the key table and the coding
 // into APP_handlekey's arguments and the typing buffer.
-#include "platform/keys.h"
+#include "shell/keys.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "platform/events.h"
-#include "platform/window_state.h"
 #include "frame_fixture.h"
 #include "test_support.h"
 

@@ -1,8 +1,8 @@
-#include "platform/language.h"
+#include "shell/language.h"
 
 #include "foundation/globals.h"
-#include "platform/menus.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
+#include "shell/menus.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

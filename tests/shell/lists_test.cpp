@@ -2,8 +2,8 @@
 
 #include "foundation/file_list.h"
 #include "foundation/globals.h"
-#include "platform/keys.h"
-#include "platform/menus.h"
+#include "shell/keys.h"
+#include "shell/menus.h"
 #include "ui/atlas_cells.h"
 #include "widget_fixture.h"
 

@@ -1,10 +1,10 @@
 // In-window menus: the menu file into the table, the rectangles, and clicks
 // driven through the frame loop with scripted mouse events.
-#include "platform/menus.h"
+#include "shell/menus.h"
 
 #include "foundation/globals.h"
-#include "platform/frame_loop.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
+#include "shell/frame_loop.h"
 #include "frame_fixture.h"
 #include "test_support.h"
 

@@ -2,15 +2,15 @@
 // movie file's boxes, and a short recording drawn on real OpenGL whose first
 // frame decodes to the picture that was drawn.
 
-#include "platform/movie.h"
+#include "shell/movie.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
-#include "platform/movie_file.h"
-#include "platform/window_state.h"
+#include "shell/movie_file.h"
 #include "ui/interface_space.h"
 
 #include "test_support.h"

@@ -1,8 +1,8 @@
-#include "platform/prefs.h"
+#include "shell/prefs.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "foundation/xtime.h"
-#include "platform/window_state.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "platform/screen.h"
+#include "shell/screen.h"
 
 #include "foundation/cmdline.h"
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "platform/sdl_window.h"
-#include "platform/window_state.h"
 #include "test_support.h"
 
 #include <GL/gl.h>

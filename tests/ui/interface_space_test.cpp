@@ -1,8 +1,8 @@
 #include "ui/interface_space.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "gfx/camera.h"
-#include "platform/window_state.h"
 #include "test_support.h"
 
 #include <GL/gl.h>

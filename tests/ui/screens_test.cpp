@@ -1,8 +1,8 @@
-#include "platform/start_screen.h"
+#include "ui/screens.h"
 
 #include "foundation/globals.h"
-#include "platform/menus.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
+#include "ui/menu_table.h"
 #include "test_support.h"
 
 #include <GL/gl.h>

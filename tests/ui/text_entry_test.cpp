@@ -1,7 +1,7 @@
 #include "ui/text_entry.h"
 
 #include "foundation/globals.h"
-#include "platform/frame_loop.h"
+#include "foundation/window_state.h"
 #include "widget_fixture.h"
 
 #include <cstring>

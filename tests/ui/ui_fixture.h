@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/globals.h"
-#include "platform/window_state.h"
+#include "foundation/window_state.h"
 #include "ui/palette.h"
 #include "test_support.h"
 

@@ -1,8 +1,7 @@
 #include "widget_fixture.h"
 
 #include "foundation/globals.h"
-#include "platform/keys.h"
-#include "platform/language.h"
+#include "foundation/window_state.h"
 
 #include <algorithm>
 #include <cmath>

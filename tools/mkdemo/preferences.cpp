@@ -6,9 +6,9 @@
 #include "mkdemo.h"
 
 #include "foundation/globals.h"
+#include "foundation/window_state.h"
 #include "foundation/xtime.h"
-#include "platform/prefs.h"
-#include "platform/window_state.h"
+#include "shell/prefs.h"
 
 static int make_preferences(const mkdemo_ctx& ctx)
 {

@@ -17,7 +17,7 @@
 #include "assets/facade_file.h"
 #include "editor/app.h"
 #include "foundation/globals.h"
-#include "platform/prefs.h"
+#include "shell/prefs.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,0 +1,3 @@
+#include "engine/extruder.h"
+
+REN_extruder::~REN_extruder() = default;
