@@ -15,6 +15,7 @@
 #include "editor/facade_preview.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "gfx/extensions.h"
 #include "platform/install.h"
 #include "platform/sdl_window.h"
 #include "shell/menus.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -153,8 +155,51 @@ void BM_whole_facade_frame(benchmark::State& state)
     state.SetLabel(rebuild ? "whole, rebuild" : "whole, replay");
 }
 
+// The preview of a big facade: the sample's walls over a footprint of
+// range(1) sides and range(0) floors, built again (range(2) 1) or only drawn
+// (0) each iteration, into buffer lists (range(3) 1) or a display list (0).
+void BM_preview_big_facade(benchmark::State& state)
+{
+    if (!ready()) {
+        state.SkipWithError("no offscreen GL window or no sample facade");
+        return;
+    }
+    const int floors = (int)state.range(0), sides = (int)state.range(1);
+    const bool rebuild = state.range(2) != 0, buffers = state.range(3) != 0;
+    if (buffers && !glExt.vbo_avail) {
+        state.SkipWithError("the GL offers no buffer objects");
+        return;
+    }
+    const std::vector<Point3> saved_points = fac_base_points;
+    const int saved_floors = fac_show_floors, saved_vbo = glExt.vbo_avail;
+    fac_base_points.clear();
+    for (int i = 0; i < sides; ++i) {
+        const double a = -2 * PI * i / sides;
+        fac_base_points.push_back(Point3(60 * std::cos(a), 0, 60 * std::sin(a)));
+    }
+    fac_show_floors = floors;
+    glExt.vbo_avail = buffers;
+    fac_needs_rebuild = 1;
+    fac_preview();
+    for (auto _ : state) {
+        if (rebuild) fac_needs_rebuild = 1;
+        fac_preview();
+        glFinish();
+    }
+    fac_base_points = saved_points;
+    fac_show_floors = saved_floors;
+    glExt.vbo_avail = saved_vbo;
+    fac_needs_rebuild = 1;
+    state.SetLabel(std::string(rebuild ? "rebuild and draw" : "draw") +
+                   (buffers ? ", buffer lists" : ", display list"));
+}
+
 } // namespace
 
 BENCHMARK(BM_clear_and_swap)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_facade_frame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_whole_facade_frame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_preview_big_facade)
+    ->ArgsProduct({{200}, {64}, {1, 0}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
