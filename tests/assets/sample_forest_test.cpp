@@ -15,7 +15,7 @@
 TEST(SampleForest, ReadsWithItsTextureAndWritesBackTheSame)
 {
     const std::string demo = std::string(VELDMARK_DEMO_DIR) + "/";
-    const char* path = "Custom Scenery/Sample Forest/mixed_woods.for";
+    const char* path = "Resources/default scenery/Sample Forest/mixed_woods.for";
     TestGLContext gl(32, 32);
     ASSERT_TRUE(gl.ok());
     glExt.init_extensions();
@@ -32,7 +32,7 @@ TEST(SampleForest, ReadsWithItsTextureAndWritesBackTheSame)
         tman.force_load_tex(forest.texture);
     }
     const tman_class::ref_dat_struct& ref = tman.refs[(size_t)forest.texture];
-    EXPECT_EQ(ref.path, "Custom Scenery/Sample Forest/trees.png");
+    EXPECT_EQ(ref.path, "Resources/default scenery/Sample Forest/trees.png");
     EXPECT_EQ(ref.tex_name, (unsigned)forest.texture);
     EXPECT_EQ(ref.image_w, 256);
     ASSERT_EQ(forest.layers.size(), 2u);

@@ -1,4 +1,4 @@
-// The sample forest "Custom Scenery/Sample Forest/mixed_woods.for": a mixed
+// The sample forest "Resources/default scenery/Sample Forest/mixed_woods.for": a mixed
 // wood of three tree kinds over an undergrowth of two, all cut from one
 // texture beside it, "trees.png", that the forest editor opens.
 //
@@ -16,7 +16,7 @@
 
 #include <cstdio>
 
-static const char* const forest_folder = "Custom Scenery/Sample Forest/";
+static const char* const forest_folder = "Resources/default scenery/Sample Forest/";
 static const char* const forest_name = "mixed_woods.for";
 static const char* const forest_texture = "trees.png";
 
