@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -20,9 +21,51 @@ int mapped_files_open = 0;
 // Stands for the buffer of an empty file: marks the record as open, never read.
 static const unsigned char empty_file = 0;
 
-static bool is_blank(int c) { return c == '\t' || c == ' '; }
-static bool is_line_end(int c) { return c == 0 || c == '\r' || c == '\n'; }
-static bool is_token_end(int c) { return is_blank(c) || is_line_end(c); }
+// What each byte value is to the scanners: one table look-up per byte.
+enum : unsigned char { byte_blank = 1, byte_line_end = 2 };
+struct byte_classes {
+    unsigned char of[256];
+    constexpr byte_classes() : of()
+    {
+        of[(unsigned char)'\t'] = of[(unsigned char)' '] = byte_blank;
+        of[0] = of[(unsigned char)'\r'] = of[(unsigned char)'\n'] = byte_line_end;
+    }
+};
+static constexpr byte_classes byte_class;
+
+static bool is_blank(int c)
+{
+    return byte_class.of[(unsigned char)c] == byte_blank;
+}
+static bool is_line_end(int c)
+{
+    return byte_class.of[(unsigned char)c] == byte_line_end;
+}
+static bool is_token_end(int c)
+{
+    return byte_class.of[(unsigned char)c] != 0;
+}
+
+// (float)std::pow(10.0, e) for the e of every real in practice, taken from
+// std::pow itself so that a divisor from the table is bit for bit the one
+// the call would give. Beyond the float range the results are 0 and
+// infinity; e outside the table still calls std::pow.
+constexpr int pow10_lo = -64, pow10_hi = 64;
+struct pow10_table {
+    float of[pow10_hi - pow10_lo + 1];
+    pow10_table()
+    {
+        for (int e = pow10_lo; e <= pow10_hi; ++e)
+            of[e - pow10_lo] = (float)std::pow(10.0, (double)e);
+    }
+};
+static const pow10_table pow10;
+
+static float pow10_divisor(double e)
+{
+    if (e >= pow10_lo && e <= pow10_hi) return pow10.of[(int)e - pow10_lo];
+    return (float)std::pow(10.0, e);
+}
 
 xmap_class::xmap_class(const std::string& path)
 {
@@ -204,34 +247,87 @@ int xmap_class::TXT_int_scan_stop(char stop)
     return (int)(neg ? 0u - v : v);
 }
 
+// What a byte is inside a real: a decimal digit, a token end, a sign, the
+// point, an exponent letter, or any other byte (a digit too).
+enum : unsigned char {
+    real_digit,
+    real_end,
+    real_minus,
+    real_plus,
+    real_point,
+    real_e,
+    real_other
+};
+struct real_classes {
+    unsigned char of[256];
+    constexpr real_classes() : of()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = c >= '0' && c <= '9' ? real_digit
+                    : byte_class.of[c]   ? real_end
+                    : c == '-'           ? real_minus
+                    : c == '+'           ? real_plus
+                    : c == '.'           ? real_point
+                    : c == 'e' || c == 'E' ? real_e
+                                           : real_other;
+    }
+};
+static constexpr real_classes real_class;
+
 double xmap_class::scan_real(bool sci)
 {
     skip_blanks();
     if (cur_ >= end_) return 0;
+    // The mantissa is the double sum m * 10 + digit over the digits. While
+    // it stays below 2^53 in magnitude every step is exact, so a 64-bit
+    // integer holds the same value without the dependent floating-point
+    // chain; past that it goes on in doubles, rounding as before.
+    const int64_t exact_limit = ((int64_t)1 << 53) / 10 - 256;
+    int64_t digits = 0;
     double mantissa = 0;
-    double decimals = 0;
+    bool in_double = false;
+    int64_t decimals = 0;
     bool negative = false, fraction = false, has_exponent = false;
-    while (cur_ < end_ && !is_token_end(*cur_)) {
-        const unsigned char c = *cur_++;
-        if (sci && (c == 'e' || c == 'E')) {
+    auto add_digit = [&](int d) {
+        if (!in_double && (digits > exact_limit || digits < -exact_limit)) {
+            mantissa = (double)digits;
+            in_double = true;
+        }
+        if (in_double)
+            mantissa = mantissa * 10 + d;
+        else
+            digits = digits * 10 + d;
+        decimals += fraction;
+    };
+    const unsigned char* p = cur_;
+    for (;;) {
+        // Runs of decimal digits go by without looking further.
+        while (p < end_ && real_class.of[*p] == real_digit) add_digit((int)*p++ - '0');
+        if (p >= end_) break;
+        const unsigned char c = *p;
+        const unsigned char kind = real_class.of[c];
+        if (kind == real_end) break;
+        ++p;
+        if (kind == real_minus) {
+            negative = true;
+        } else if (kind == real_plus) {
+            negative = false;
+        } else if (kind == real_point) {
+            fraction = true;
+        } else if (kind == real_e && sci) {
             has_exponent = true;
             break;
-        }
-        if (c == '-') {
-            negative = true;
-        } else if (c == '+') {
-            negative = false;
-        } else if (c == '.') {
-            fraction = true;
         } else {
-            mantissa = mantissa * 10 + (c - '0');
-            if (fraction) decimals += 1;
+            // Any other byte is a digit, even one below '0'.
+            add_digit((int)c - '0');
         }
     }
+    cur_ = p;
+    if (!in_double) mantissa = (double)digits;
     double exponent = 0;
     if (has_exponent && cur_ < end_) exponent = TXT_int_scan();
     // The divisor is rounded to single precision before dividing.
-    const float divisor = (float)std::pow(10.0, decimals - exponent);
+    const float divisor = pow10_divisor((double)decimals - exponent);
     const double value = mantissa / (double)divisor;
     return negative ? -value : value;
 }
