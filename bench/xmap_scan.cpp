@@ -4,14 +4,20 @@
 // timed in every iteration, so a loaded machine slows both alike.
 #include "foundation/xmap.h"
 
+#include "foundation/globals.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -88,6 +94,48 @@ void BM_scan_data_file(benchmark::State& state)
     state.counters["x_memchr"] = median(lines) / median(scan);
 }
 
+// Opening a 192 KB file of the install folder and touching every page of
+// its bytes, as a texture load does before it decodes; with range(0) other
+// threads of the program busy meanwhile, as the rasterizer's threads are
+// while the editor runs (unmapping then interrupts every one of them).
+void BM_open_file(benchmark::State& state)
+{
+    std::atomic<bool> stop(false);
+    std::vector<std::thread> busy;
+    for (int i = 0; i < state.range(0); ++i)
+        busy.emplace_back([&stop] {
+            volatile unsigned spin = 0;
+            while (!stop.load(std::memory_order_relaxed))
+                spin = spin + 1;
+        });
+    char tmpl[] = "/tmp/veldmark-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string folder = std::string(tmpl) + "/";
+    const std::string text = data_file(192 * 1024);
+    FILE* out = fopen((folder + "f.txt").c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), out);
+    fclose(out);
+    const std::string saved = app_path;
+    app_path = folder;
+    for (auto _ : state) {
+        xmap_class x("f.txt");
+        unsigned sum = 0;
+        for (const unsigned char* p = x.begin(); p < x.end(); p += 4096)
+            sum += *p;
+        benchmark::DoNotOptimize(sum);
+    }
+    stop = true;
+    for (std::thread& t : busy)
+        t.join();
+    app_path = saved;
+    remove((folder + "f.txt").c_str());
+    rmdir(folder.c_str());
+}
+
 } // namespace
 
+BENCHMARK(BM_open_file)->Arg(0)->Arg(3)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_scan_data_file)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 int mapped_files_open = 0;
 
@@ -67,6 +69,68 @@ static float pow10_divisor(double e)
     return (float)std::pow(10.0, e);
 }
 
+// [SECTION] Read buffers
+
+// Buffers of files read whole, kept for the next reads: mapping a small file,
+// faulting its pages in and unmapping it again costs several times one read
+// into memory that is already there. Readers may nest (a definition file
+// open while its textures load), so each open file holds a buffer of its
+// own. Guarded, since nothing forbids a reader on another thread. The pool
+// is never destroyed, so that no exit-time destructor leaves its buffers
+// unreferenced.
+struct xmap_read_buffer {
+    unsigned char* data = nullptr;
+    size_t capacity = 0;
+};
+static std::mutex read_pool_lock;
+static std::vector<xmap_read_buffer*>& read_pool = *new std::vector<xmap_read_buffer*>;
+
+static xmap_read_buffer* take_read_buffer()
+{
+    {
+        std::lock_guard<std::mutex> hold(read_pool_lock);
+        if (!read_pool.empty()) {
+            xmap_read_buffer* b = read_pool.back();
+            read_pool.pop_back();
+            return b;
+        }
+    }
+    return new xmap_read_buffer;
+}
+
+static void give_read_buffer(xmap_read_buffer* b)
+{
+    {
+        std::lock_guard<std::mutex> hold(read_pool_lock);
+        if (read_pool.size() < xmap_read_pool_max) {
+            read_pool.push_back(b);
+            return;
+        }
+    }
+    delete[] b->data;
+    delete b;
+}
+
+// Reads up to size bytes from the start of fd into b and returns how many
+// came (fewer when the file shrank meanwhile), or -1 on a read error.
+static long read_whole(int fd, size_t size, xmap_read_buffer* b)
+{
+    if (b->capacity < size) {
+        delete[] b->data;
+        b->data = new unsigned char[size];
+        b->capacity = size;
+    }
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd, b->data + got, size - got, (off_t)got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += (size_t)n;
+    }
+    return (long)got;
+}
+
 xmap_class::xmap_class(const std::string& path)
 {
     if (!path.empty()) retry(path);
@@ -77,10 +141,10 @@ xmap_class::~xmap_class() { release(); }
 void xmap_class::release()
 {
     if (mapped_) munmap(const_cast<unsigned char*>(base_), mapped_);
-    if (fd_ >= 0) {
-        close(fd_);
-        --mapped_files_open;
-    }
+    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0 || read_) --mapped_files_open;
+    if (read_) give_read_buffer(read_);
+    read_ = nullptr;
     base_ = cur_ = end_ = nullptr;
     mapped_ = 0;
     fd_ = -1;
@@ -117,6 +181,23 @@ const unsigned char* xmap_class::retry(const std::string& path)
     lseek(fd, 0, SEEK_SET);
     if (size == 0) {
         base_ = cur_ = end_ = &empty_file;
+        return base_;
+    }
+    if (size > 0 && size <= (off_t)xmap_read_limit) {
+        // A small file is read whole; the file itself closes at once.
+        xmap_read_buffer* b = take_read_buffer();
+        const long got = read_whole(fd, (size_t)size, b);
+        const int err = errno;
+        close(fd);
+        fd_ = -1;
+        read_ = b;
+        if (got < 0) {
+            xer << "Mem file error.  Err=" << err << ", file=" << full << "\n";
+            release();
+            return nullptr;
+        }
+        base_ = cur_ = got ? b->data : &empty_file;
+        end_ = base_ + got;
         return base_;
     }
     void* m = size < 0 ? MAP_FAILED : mmap(nullptr, (size_t)size, PROT_READ, MAP_PRIVATE, fd, 0);

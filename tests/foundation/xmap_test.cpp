@@ -334,6 +334,44 @@ TEST(Xmap, OpensByRelativePathOnlyInsideTheInstallFolder)
     EXPECT_EQ(mapped_files_open, before);
 }
 
+// Small files are read whole into reused buffers, large ones mapped: either
+// way the bytes are the file's, no more, also while another file is open
+// and after a bigger one was read; every open file is counted until released.
+TEST(Xmap, SmallFilesReadLargeFilesMappedSameBytes)
+{
+    TempDir dir;
+    ScopedInstallFolder inst(dir.path());
+    auto bytes_of = [](size_t n, char fill) {
+        std::string b(n, fill);
+        if (n) b[n - 1] = '!';
+        return b;
+    };
+    const struct {
+        size_t size;
+        char fill;
+    } cases[] = {{1000, 'a'}, {1, 'b'}, {0, 'c'}, {xmap_read_limit, 'd'},
+                 {xmap_read_limit + 1, 'e'}, {10, 'f'}};
+    const int before = mapped_files_open;
+    xmap_class outer;
+    dir.write("outer.txt", "outer bytes");
+    ASSERT_NE(outer.retry("outer.txt"), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string want = bytes_of(c.size, c.fill);
+        dir.write("f.txt", want);
+        {
+            xmap_class x("f.txt");
+            ASSERT_NE(x.begin(), nullptr);
+            EXPECT_EQ(mapped_files_open, before + 2);
+            EXPECT_TRUE(std::string((const char*)x.begin(), (size_t)(x.end() - x.begin())) ==
+                        want);
+        }
+        EXPECT_EQ(mapped_files_open, before + 1);
+    }
+    EXPECT_EQ(std::string((const char*)outer.begin(), (size_t)(outer.end() - outer.begin())),
+              "outer bytes");
+}
+
 TEST(Xmap, CombinedOpenWritesAndReadsTheHeader)
 {
     TempDir dir;
