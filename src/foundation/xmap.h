@@ -21,6 +21,7 @@
 // (least significant first) and a 32-bit version in that order.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Files opened by xmap_class and not yet released.
@@ -38,6 +39,10 @@ public:
     // missing). Returns the first byte, or null when the file cannot be
     // opened. An empty file opens with an empty buffer (non-null result).
     const unsigned char* retry(const std::string& path);
+    // Reads the caller's bytes instead of a file, as if they were its
+    // contents; they must outlive the reading. Returns the first byte (null
+    // only when data is null and size is not 0).
+    const unsigned char* open_memory(const unsigned char* data, size_t size);
 
     // Checks the standard header from the top of the file: kind
     // file_kind_binary or file_kind_text, versions a list ending with 0,
