@@ -97,16 +97,6 @@ const unsigned char* xmap_class::retry(const std::string& path)
     return base_;
 }
 
-const unsigned char* xmap_class::open_memory(const unsigned char* data, size_t size)
-{
-    release();
-    if (size == 0) data = &empty_file;
-    if (!data) return nullptr;
-    base_ = cur_ = data;
-    end_ = data + size;
-    return base_;
-}
-
 // [SECTION] Header check
 
 int xmap_class::check_file(int kind, const int* versions, const char* word, std::string* rest)

@@ -39,10 +39,6 @@ public:
     // missing). Returns the first byte, or null when the file cannot be
     // opened. An empty file opens with an empty buffer (non-null result).
     const unsigned char* retry(const std::string& path);
-    // Reads the caller's bytes instead of a file, as if they were its
-    // contents; they must outlive the reading. Returns the first byte (null
-    // only when data is null and size is not 0).
-    const unsigned char* open_memory(const unsigned char* data, size_t size);
 
     // Reads bytes in memory instead of a file, from the first one: the
     // bytes stay the caller's and must outlive the reading. Returns the

@@ -65,7 +65,7 @@ int REN_lights_read(const unsigned char* data, size_t size, const std::string& p
     g_light_info.defs.clear();
     xmap_class x;
     x.name = path;
-    x.open_memory(data, size);
+    x.use_memory(data, size);
     static const int versions[] = {850, 0};
     if (!x.check_file(file_kind_text, versions, "LIGHT_SPECS")) return 0;
 
