@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -610,4 +612,23 @@ TEST(DsfRoundTrip, ToDouble)
         EXPECT_EQ(std::vector<double>(out, out + 4), (std::vector<double>{65535, 0, 32767, 32768}))
             << enc;
     }
+}
+
+// A file composed with the writers replaces the old one only when every
+// write succeeded.
+TEST(DsfWriter, ReplaceFile)
+{
+    TempDir dir;
+    std::string path = dir.write("tile.dsf", "old");
+    auto good = [](FILE* f, void*) { WriteUInt32(f, 0x0A0B0C0D); };
+    auto bad = [](FILE* f, void*) {
+        WriteUInt32(f, 1);
+        fgetc(f); // reading a stream open for writing sets its error state
+    };
+    EXPECT_EQ(DSF_ReplaceFile(path.c_str(), bad, nullptr), 0);
+    EXPECT_EQ(TempDir::read(path), "old");
+    EXPECT_NE(access((path + ".new").c_str(), F_OK), 0);
+    EXPECT_EQ(DSF_ReplaceFile(path.c_str(), good, nullptr), 1);
+    EXPECT_EQ(hex(TempDir::read(path)), "0D 0C 0B 0A");
+    EXPECT_EQ(DSF_ReplaceFile((dir.path() + "no/such/folder/tile.dsf").c_str(), good, nullptr), 0);
 }
