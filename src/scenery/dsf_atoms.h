@@ -76,77 +76,46 @@ inline void DSF_PutU64(unsigned char* p, uint64_t v)
 // loaded from and stored to little-endian bytes (floating values as the bits
 // of their IEEE 754 form), and the sum and difference used by differencing
 // (integers wrap modulo 2^16 or 2^32, floating values in their own precision).
-template <typename T> struct DSF_Elem;
+template <typename T, typename Bits> struct DSF_ElemBits {
+    static const int size = sizeof(Bits);
+    static T load(const unsigned char* p)
+    {
+        Bits b = 0;
+        for (int i = 0; i < size; ++i)
+            b |= (Bits)((Bits)p[i] << (8 * i));
+        T v;
+        memcpy(&v, &b, size);
+        return v;
+    }
+    static void store(unsigned char* p, T v)
+    {
+        Bits b;
+        memcpy(&b, &v, size);
+        for (int i = 0; i < size; ++i)
+            p[i] = (unsigned char)(b >> (8 * i));
+    }
+};
+template <typename T, typename Bits> struct DSF_IntElem : DSF_ElemBits<T, Bits> {
+    static T add(T a, T b) { return (T)(Bits)((Bits)a + (Bits)b); }
+    static T sub(T a, T b) { return (T)(Bits)((Bits)a - (Bits)b); }
+};
+template <typename T, typename Bits> struct DSF_FloatElem : DSF_ElemBits<T, Bits> {
+    static T add(T a, T b) { return a + b; }
+    static T sub(T a, T b) { return a - b; }
+};
 
-template <> struct DSF_Elem<uint16_t> {
-    static const int size = 2;
-    static uint16_t load(const unsigned char* p) { return DSF_GetU16(p); }
-    static void store(unsigned char* p, uint16_t v) { DSF_PutU16(p, v); }
-    static uint16_t add(uint16_t a, uint16_t b) { return (uint16_t)(a + b); }
-    static uint16_t sub(uint16_t a, uint16_t b) { return (uint16_t)(a - b); }
+template <typename T> struct DSF_Elem;
+template <> struct DSF_Elem<uint16_t> : DSF_IntElem<uint16_t, uint16_t> {
 };
-template <> struct DSF_Elem<int16_t> {
-    static const int size = 2;
-    static int16_t load(const unsigned char* p) { return (int16_t)DSF_GetU16(p); }
-    static void store(unsigned char* p, int16_t v) { DSF_PutU16(p, (uint16_t)v); }
-    static int16_t add(int16_t a, int16_t b)
-    {
-        return (int16_t)(uint16_t)((uint16_t)a + (uint16_t)b);
-    }
-    static int16_t sub(int16_t a, int16_t b)
-    {
-        return (int16_t)(uint16_t)((uint16_t)a - (uint16_t)b);
-    }
+template <> struct DSF_Elem<int16_t> : DSF_IntElem<int16_t, uint16_t> {
 };
-template <> struct DSF_Elem<uint32_t> {
-    static const int size = 4;
-    static uint32_t load(const unsigned char* p) { return DSF_GetU32(p); }
-    static void store(unsigned char* p, uint32_t v) { DSF_PutU32(p, v); }
-    static uint32_t add(uint32_t a, uint32_t b) { return a + b; }
-    static uint32_t sub(uint32_t a, uint32_t b) { return a - b; }
+template <> struct DSF_Elem<uint32_t> : DSF_IntElem<uint32_t, uint32_t> {
 };
-template <> struct DSF_Elem<int32_t> {
-    static const int size = 4;
-    static int32_t load(const unsigned char* p) { return (int32_t)DSF_GetU32(p); }
-    static void store(unsigned char* p, int32_t v) { DSF_PutU32(p, (uint32_t)v); }
-    static int32_t add(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
-    static int32_t sub(int32_t a, int32_t b) { return (int32_t)((uint32_t)a - (uint32_t)b); }
+template <> struct DSF_Elem<int32_t> : DSF_IntElem<int32_t, uint32_t> {
 };
-template <> struct DSF_Elem<float> {
-    static const int size = 4;
-    static float load(const unsigned char* p)
-    {
-        uint32_t bits = DSF_GetU32(p);
-        float v;
-        memcpy(&v, &bits, 4);
-        return v;
-    }
-    static void store(unsigned char* p, float v)
-    {
-        uint32_t bits;
-        memcpy(&bits, &v, 4);
-        DSF_PutU32(p, bits);
-    }
-    static float add(float a, float b) { return a + b; }
-    static float sub(float a, float b) { return a - b; }
+template <> struct DSF_Elem<float> : DSF_FloatElem<float, uint32_t> {
 };
-template <> struct DSF_Elem<double> {
-    static const int size = 8;
-    static double load(const unsigned char* p)
-    {
-        uint64_t bits = DSF_GetU64(p);
-        double v;
-        memcpy(&v, &bits, 8);
-        return v;
-    }
-    static void store(unsigned char* p, double v)
-    {
-        uint64_t bits;
-        memcpy(&bits, &v, 8);
-        DSF_PutU64(p, bits);
-    }
-    static double add(double a, double b) { return a + b; }
-    static double sub(double a, double b) { return a - b; }
+template <> struct DSF_Elem<double> : DSF_FloatElem<double, uint64_t> {
 };
 
 // The value with its bytes in reverse order (floating values: their IEEE 754
