@@ -36,16 +36,6 @@ int TokenizeVector(const char* begin, const char* end, void* vec)
 
 // [SECTION] Reading
 
-// The folder of a facade file: up to and including its last separator,
-// looked for from the second-to-last character down to the second. Empty
-// when there is none there.
-static std::string facade_folder(const std::string& path)
-{
-    for (int i = (int)path.size() - 2; i >= 1; --i)
-        if (path[i] == ':' || path[i] == '/' || path[i] == '\\') return path.substr(0, i + 1);
-    return std::string();
-}
-
 // Finds and loads a texture named in the facade; false, after a warning,
 // when it can't be found.
 static bool load_facade_texture(const std::string& folder, const std::string& name, bool lit,
@@ -82,7 +72,7 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
     // the caller's facade as it was.
     FacadeObj_t fac;
     fac.ring = 1;
-    std::string folder = facade_folder(path);
+    std::string folder = path_folder(path);
 
     xmap_class x(path);
     static const int versions[] = {800, 0};
