@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <cmath>
 
-std::unordered_map<std::string, obj_mod_struct*> vec_mod_index(100);
+// Never destroyed: models live until the program ends, and their buffer
+// objects can't be deleted once the GL context is gone.
+std::unordered_map<std::string, obj_mod_struct*>& vec_mod_index =
+    *new std::unordered_map<std::string, obj_mod_struct*>(100);
 
 // Drawing counters, zeroed at each terrain draw.
 UTL_stat num_total_obj("object/num_objs", UTL_stat_per_draw, 0);

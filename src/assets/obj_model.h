@@ -171,7 +171,7 @@ extern UTL_stat num_total_obj, num_total_obj_cmd, num_total_obj_batch, num_total
     num_total_obj_line;
 
 // The models read so far, by path (compared exactly). Models are never freed.
-extern std::unordered_map<std::string, obj_mod_struct*> vec_mod_index;
+extern std::unordered_map<std::string, obj_mod_struct*>& vec_mod_index;
 
 // [SECTION] Command builder
 
