@@ -497,3 +497,44 @@ TEST_F(ObjModel, HostileFilesAreRefusedAndTheCacheKeepsItsModel)
     }
     EXPECT_EQ(vec_mod_index.size(), 1u);
 }
+
+TEST_F(ObjModel, DemoSampleObjects)
+{
+    ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
+    REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
+    const std::string folder = "Custom Scenery:Sample Objects:objects:";
+    struct Case {
+        const char* name;
+        int textured;
+        int lines;
+        size_t lights;
+        size_t detached;
+        bool lit_texture;
+    } cases[] = {
+        {"house.obj", 40, 0, 0, 0, true},
+        {"tower.obj", 20, 0, 5, 5, false},
+        {"kiosk.obj", 20, 0, 1, 0, true},
+        {"shed.obj", 20, 2, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        obj_mod_struct* m = build_obs(folder + c.name, 0, 0, 0);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(tman.refs[m->tex_day].path,
+                  "Custom Scenery/Sample Objects/objects/sample_objects.png");
+        EXPECT_EQ(m->tex_lit != 0, c.lit_texture);
+        EXPECT_EQ(m->pool.num_st, c.textured);
+        EXPECT_EQ(m->pool.num_rgb, c.lines);
+        EXPECT_EQ(m->lights.size(), c.lights);
+        EXPECT_EQ(m->detached_lights.size(), c.detached);
+        // The first face is the front wall: its normal points out, along +z,
+        // whether the file gives it or the reader works it out.
+        std::vector<float> d = pool_data(m);
+        EXPECT_EQ(std::vector<float>(d.begin() + 3, d.begin() + 6),
+                  (std::vector<float>{0, 0, 1}));
+    }
+    // The house's door swings in an animation block.
+    obj_mod_struct* house = vec_mod_index[folder + "house.obj"];
+    EXPECT_EQ(commands(house->lods[0]), "19;20 0 30;30;26 0;27 1;21 30 30;31;");
+    EXPECT_EQ(house->anims[1].r2, -80.0f);
+}
