@@ -60,7 +60,7 @@ void obj_command_builder::set_texture(const std::string& name, bool legacy)
         model->tex_day = tex_slot_placeholder;
         return;
     }
-    const std::string folder = path_folder(path);
+    const std::string folder = definition_folder(path);
     if (!texture_name_allowed(folder, name)) {
         refused = "texture name outside the install folder: " + name;
         return;
@@ -78,7 +78,7 @@ void obj_command_builder::set_texture(const std::string& name, bool legacy)
 void obj_command_builder::set_texture_lit(const std::string& name)
 {
     if (name.empty()) return;
-    const std::string folder = path_folder(path);
+    const std::string folder = definition_folder(path);
     if (!texture_name_allowed(folder, name)) {
         refused = "texture name outside the install folder: " + name;
         return;

@@ -105,13 +105,6 @@ bool data_path_allowed(const std::string& rel)
     return true;
 }
 
-std::string path_folder(const std::string& path)
-{
-    for (int i = (int)path.size() - 2; i >= 1; --i)
-        if (path[i] == ':' || path[i] == '/' || path[i] == '\\') return path.substr(0, i + 1);
-    return std::string();
-}
-
 bool ouf_open(const std::string& path, int kind, int version, const std::string& copyright)
 {
     if (kind != file_kind_binary && kind != file_kind_text) {

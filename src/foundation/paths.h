@@ -37,11 +37,6 @@ void findPath(char* path);
 // refused name as "not found". The data-file reader applies it as well.
 bool data_path_allowed(const std::string& rel);
 
-// The folder of a file named in a definition: its path up to and including
-// the last ':', '/' or '\\' found from the second-to-last character down to
-// the second (a separator first or last doesn't count); empty when none.
-std::string path_folder(const std::string& path);
-
 // Opens the shared stream `ouf` on an install-folder relative path and writes
 // the standard header: binary (file_kind_binary) "a" and the version as 32
 // bits, most significant byte first; text (file_kind_text) "A\n", the version,

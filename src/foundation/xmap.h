@@ -44,6 +44,11 @@ public:
     // only when data is null and size is not 0).
     const unsigned char* open_memory(const unsigned char* data, size_t size);
 
+    // Reads bytes in memory instead of a file, from the first one: the
+    // bytes stay the caller's and must outlive the reading. Returns the
+    // first byte (never null, even for no bytes).
+    const unsigned char* use_memory(const unsigned char* data, size_t size);
+
     // Checks the standard header from the top of the file: kind
     // file_kind_binary or file_kind_text, versions a list ending with 0,
     // word the type word or null, rest (text only) receives the free text of
