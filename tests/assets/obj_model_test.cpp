@@ -502,7 +502,7 @@ TEST_F(ObjModel, DemoSampleObjects)
 {
     ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
     REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
-    const std::string folder = "Custom Scenery:Sample Objects:objects:";
+    const std::string folder = "Resources:default scenery:Sample Objects:objects:";
     struct Case {
         const char* name;
         int textured;
@@ -521,7 +521,7 @@ TEST_F(ObjModel, DemoSampleObjects)
         obj_mod_struct* m = build_obs(folder + c.name, 0, 0, 0);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(tman.refs[m->tex_day].path,
-                  "Custom Scenery/Sample Objects/objects/sample_objects.png");
+                  "Resources/default scenery/Sample Objects/objects/sample_objects.png");
         EXPECT_EQ(m->tex_lit != 0, c.lit_texture);
         EXPECT_EQ(m->pool.num_st, c.textured);
         EXPECT_EQ(m->pool.num_rgb, c.lines);
@@ -530,8 +530,7 @@ TEST_F(ObjModel, DemoSampleObjects)
         // The first face is the front wall: its normal points out, along +z,
         // whether the file gives it or the reader works it out.
         std::vector<float> d = pool_data(m);
-        EXPECT_EQ(std::vector<float>(d.begin() + 3, d.begin() + 6),
-                  (std::vector<float>{0, 0, 1}));
+        EXPECT_EQ(std::vector<float>(d.begin() + 3, d.begin() + 6), (std::vector<float>{0, 0, 1}));
     }
     // The house's door swings in an animation block.
     obj_mod_struct* house = vec_mod_index[folder + "house.obj"];

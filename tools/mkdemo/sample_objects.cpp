@@ -1,4 +1,4 @@
-// Sample objects in "Custom Scenery/Sample Objects/objects/", one or more
+// Sample objects in "Resources/default scenery/Sample Objects/objects/", one or more
 // of each object file version, sharing one texture and its night picture:
 //   house.obj   version 800: a box house with a lit window and a door that
 //               swings open (an animation block)
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-static const char* const objects_folder = "Custom Scenery/Sample Objects/objects/";
+static const char* const objects_folder = "Resources/default scenery/Sample Objects/objects/";
 
 namespace
 {
