@@ -72,6 +72,19 @@ static bool read_spread(xmap_class* x, float* out, int n)
     return true;
 }
 
+// "ATTR_reset": the attributes back to where a level starts, except the
+// texturing, blending and alpha cut-off.
+static void attr_reset(obj_command_builder* b)
+{
+    b->accum_attr(obj_op_shade_smooth);
+    b->accum_attr(obj_op_depth);
+    b->accum_attr(obj_op_cull);
+    b->accum_attr3(obj_op_diffuse, 1, 1, 1);
+    b->accum_attr3(obj_op_emission, 0, 0, 0);
+    b->accum_attr1(obj_op_shiny, 0);
+    b->accum_attr1(obj_op_poly_os, 0);
+}
+
 // [SECTION] Version 800
 
 namespace
@@ -361,13 +374,7 @@ int build_obs_v8(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
             b->accum_attr1(obj_op_poly_os, x->TXT_flt_scan());
             break;
         case k_reset:
-            b->accum_attr(obj_op_shade_smooth);
-            b->accum_attr(obj_op_depth);
-            b->accum_attr(obj_op_cull);
-            b->accum_attr3(obj_op_diffuse, 1, 1, 1);
-            b->accum_attr3(obj_op_emission, 0, 0, 0);
-            b->accum_attr1(obj_op_shiny, 0);
-            b->accum_attr1(obj_op_poly_os, 0);
+            attr_reset(b);
             break;
         case k_weight:
             m->weight = x->TXT_flt_scan();
@@ -724,13 +731,7 @@ int build_obs_v7(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
             b->accum_attr1(obj_op_poly_os, (float)x->TXT_dob_scan_sci());
             break;
         case k7_reset:
-            b->accum_attr(obj_op_shade_smooth);
-            b->accum_attr(obj_op_depth);
-            b->accum_attr(obj_op_cull);
-            b->accum_attr3(obj_op_diffuse, 1, 1, 1);
-            b->accum_attr3(obj_op_emission, 0, 0, 0);
-            b->accum_attr1(obj_op_shiny, 0);
-            b->accum_attr1(obj_op_poly_os, 0);
+            attr_reset(b);
             break;
         case k7_weight:
             m->weight = (float)x->TXT_dob_scan_sci();
