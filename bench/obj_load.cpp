@@ -79,7 +79,7 @@ void BM_ObjTokenize(benchmark::State& state)
     std::string token;
     for (auto _ : state) {
         xmap_class x;
-        x.open_memory((const unsigned char*)t.data(), t.size());
+        x.use_memory((const unsigned char*)t.data(), t.size());
         size_t tokens = 0;
         while (!x.at_end()) {
             while (!x.at_end() && *x.cursor() != '\n' && *x.cursor() != '\r') {

@@ -237,7 +237,7 @@ obj_mod_struct* build_obs_memory(const std::string& path, const unsigned char* d
     if (use) return cached;
     xmap_class x;
     x.name = path;
-    x.open_memory(data, size);
+    x.use_memory(data, size);
     return read_object(path, x, no_scaling, load_now, cached);
 }
 
