@@ -1,8 +1,10 @@
 #include "editor/app.h"
 
 #include "editor/facade_doc.h"
+#include "editor/terrain_editor.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "gfx/texture_manager.h"
 #include "shell/about.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
@@ -11,15 +13,42 @@
 // [SECTION] Modes
 
 // The degree view's keys (zoom, pan and the tile capture) take mode 0's key
-// entry, and its screen its screen entry; the forest, road and terrain
-// editors fill theirs. Until then those tabs show an empty screen.
+// entry, and its screen its screen entry; the forest and road editors fill
+// theirs. Until then those tabs show an empty screen.
 APP_mode_t app_modes[mode_count] = {
     {nullptr, nullptr},           // degree view
     {handle_fac, handle_fac_key}, // facade editor
     {nullptr, nullptr},           // forest editor
     {nullptr, nullptr},           // road editor
-    {nullptr, nullptr},           // terrain texture editor
+    {handle_ter, handle_ter_key}, // terrain texture editor
 };
+
+// [SECTION] Helpers of the editors
+
+int APP_wheel_key(int key)
+{
+    switch (key) {
+    case '=':
+        mnw.wheel += 1;
+        return 1;
+    case '+':
+        mnw.wheel += 2;
+        return 1;
+    case '-':
+        mnw.wheel -= 1;
+        return 1;
+    case '_':
+        mnw.wheel -= 2;
+        return 1;
+    }
+    return 0;
+}
+
+int APP_slot_loaded(int slot)
+{
+    return slot > 0 && slot < (int)tman.refs.size() &&
+           tman.refs[(size_t)slot].tex_name == (unsigned)slot;
+}
 
 // [SECTION] Start-up and the map frame
 

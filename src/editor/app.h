@@ -46,6 +46,17 @@ enum {
     cmd_save_forest = 502,
 };
 
+// [SECTION] Helpers of the editors
+
+// The keys '=', '+', '-' and '_' (typed characters) add 1, 2, -1 and -2
+// wheel steps to the frame's wheel counter, for the list or view under the
+// mouse. Returns 1 when key was one of them.
+int APP_wheel_key(int key);
+
+// Whether a texture slot holds an uploaded image of its own. A failed load
+// into an automatic slot still hands the slot back, showing the placeholder.
+int APP_slot_loaded(int slot);
+
 // [SECTION] Start-up and the map frame
 
 // The settings record before the settings file is read: all of it zero, then
