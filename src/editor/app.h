@@ -10,6 +10,8 @@
 
 #include "shell/app_hooks.h"
 
+#include <string>
+
 // [SECTION] Modes
 
 // Editor modes (`edit_mode` of `stg`), in the order of their tabs.
@@ -56,6 +58,11 @@ int APP_wheel_key(int key);
 // Whether a texture slot holds an uploaded image of its own. A failed load
 // into an automatic slot still hands the slot back, showing the placeholder.
 int APP_slot_loaded(int slot);
+
+// Whether a chosen path can become an editor's document path: it fits the
+// settings record's path field and names a file in the install folder. A
+// warning naming the path, with `what` as its first line, when not.
+int APP_path_fits(const std::string& path, const char* what);
 
 // [SECTION] Start-up and the map frame
 

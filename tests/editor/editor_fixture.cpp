@@ -1,6 +1,7 @@
 #include "editor_fixture.h"
 
 #include "editor/app.h"
+#include "editor/forest_editor.h"
 #include "editor/terrain_editor.h"
 #include "gfx/image_io.h"
 #include "foundation/file_list.h"
@@ -59,6 +60,7 @@ void EditorTest::SetUp()
     fac_preview_zoom = 1.0f;
     fac_base_points.clear();
     ter_reset();
+    for_reset();
     mnw.wheel = 0;
     app_done = 0;
 
@@ -78,6 +80,7 @@ void EditorTest::TearDown()
     facade = FacadeObj_t();
     fac_is_dirty = 0;
     ter_reset();
+    for_reset();
     mnw = saved_mnw_;
     app_done = saved_app_done_;
 }
@@ -141,6 +144,7 @@ DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), saved_mnw_(mnw), saved
     fac_is_dirty = 0;
     fac_first_time = 1;
     ter_reset();
+    for_reset();
     app_done = 0;
     wrk_path.clear();
 }
@@ -172,6 +176,7 @@ DemoProgram::~DemoProgram()
     fac_is_dirty = 0;
     fac_first_time = 1;
     ter_reset();
+    for_reset();
     wrk_path.clear();
 }
 
