@@ -6,6 +6,7 @@
 // Runs on whatever video driver the environment names: offscreen by default,
 // the X server as the registration "EditorScreensOnX11" asks.
 #include "editor/app.h"
+#include "editor/forest_editor.h"
 #include "editor/terrain_editor.h"
 
 #include "foundation/globals.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 TEST(TerrainScreen, TwoTexturesOfTheDemoFolderBlended)
@@ -48,5 +50,46 @@ TEST(TerrainScreen, TwoTexturesOfTheDemoFolderBlended)
     // same in every mode.
     EXPECT_EQ(differing(shots[0], shots[1], to_pixels(20, 40, 280, 150)), 0);
     EXPECT_EQ(differing(shots[0], shots[1], to_pixels(190, 5, 780, 35)), 0);
+    MACIBM_finishup(1);
+}
+
+TEST(ForestScreen, TheSampleForestsRectanglesOverItsTexture)
+{
+    DemoProgram program;
+    if (!program.start()) GTEST_SKIP() << "no video driver here";
+    strcpy(stg.forest_file_name, "Resources/default scenery/Sample Forest/mixed_woods.for");
+    setup_for_mode(mode_forest);
+
+    // The first forest frame reads the sample with its texture; the second
+    // draws what the artist sees.
+    frame(0, 0, 0, 0, 0);
+    ASSERT_GE(forest.layers.size(), 2u);
+    ASSERT_TRUE(APP_slot_loaded(forest.texture));
+    EXPECT_EQ(for_is_dirty, 0);
+    frame(0, 0, 0, 0, 0);
+    const screenshot before = read_back();
+    keep(program.dir, before, "forest_screen.png");
+
+    // The texture fills the view, with the selected tree type's rectangle in
+    // red and the others in green drawn over it.
+    const pixel_rect view = to_pixels(50, 200, 550, 700);
+    const std::set<unsigned> seen = colours_in(before, view);
+    EXPECT_GT(seen.size(), 40u);
+    EXPECT_EQ(seen.count(0xff0000u), 1u);
+    EXPECT_EQ(seen.count(0x00ff00u), 1u);
+
+    // The next tree type selected with the wheel over the tree list (a step
+    // back moves down the list): the red rectangle moves, and nothing changes
+    // outside the view but the list and the fields.
+    mnw.mouse_x = 300;
+    mnw.mouse_y = 100;
+    mnw.wheel = -1;
+    APP_update();
+    frame(0, 0, 0, 0, 0);
+    EXPECT_EQ(for_cur_tree, 1);
+    const screenshot after = read_back();
+    keep(program.dir, after, "forest_screen_next_tree.png");
+    EXPECT_GT(differing(before, after, view), 20);
+    EXPECT_EQ(differing(before, after, to_pixels(600, 200, 1000, 700)), 0);
     MACIBM_finishup(1);
 }
