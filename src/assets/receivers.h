@@ -1,4 +1,4 @@
-// Layer: assets; besides its own folder it includes only foundation, platform, gfx, ui, shell, packages (see the README).
+// Layer: assets; besides its own folder it includes only foundation, platform, gfx, ui, shell, packages, lights (see the README).
 // The receivers every geometry builder emits into.
 //
 // A builder never knows who takes its output: the scenery engine files it
