@@ -23,13 +23,18 @@ static std::string whole_file(const std::string& path)
     return s.str();
 }
 
+static std::string folder;
+
+// The folder holds nothing between two inputs; it goes when the run ends.
+static void remove_folder() { rmdir(folder.c_str()); }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::string folder;
     if (folder.empty()) {
         char tmpl[] = "/tmp/forest_fuzz_XXXXXX";
         if (!mkdtemp(tmpl)) abort();
         folder = std::string(tmpl) + "/";
+        atexit(remove_folder);
     }
     app_path = folder;
     forest_info_struct forest;
