@@ -112,13 +112,15 @@ static void give_read_buffer(xmap_read_buffer* b)
 }
 
 // Reads up to size bytes from the start of fd into b and returns how many
-// came (fewer when the file shrank meanwhile), or -1 on a read error.
+// came (fewer when the file shrank meanwhile), or -1 on a read error. A NUL
+// byte follows them, as zeros follow a mapped file to its page's end: some
+// GL drivers run strlen over program texts that were given with a length.
 static long read_whole(int fd, size_t size, xmap_read_buffer* b)
 {
-    if (b->capacity < size) {
+    if (b->capacity < size + 1) {
         delete[] b->data;
-        b->data = new unsigned char[size];
-        b->capacity = size;
+        b->data = new unsigned char[size + 1];
+        b->capacity = size + 1;
     }
     size_t got = 0;
     while (got < size) {
@@ -128,6 +130,7 @@ static long read_whole(int fd, size_t size, xmap_read_buffer* b)
         if (n == 0) break;
         got += (size_t)n;
     }
+    b->data[got] = 0;
     return (long)got;
 }
 
