@@ -23,10 +23,11 @@
 #include "ui/interface_space.h"
 #include "ui/screens.h"
 
+#include "side_by_side.h"
+
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -77,18 +78,6 @@ void present()
     glFinish();
 }
 
-double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
 // Times `frame` and, beside it in every iteration, a clear-and-swap; the
 // counter "x_clear" is the ratio of their medians, so a machine that other
 // work slows down slows both alike.
@@ -122,37 +111,28 @@ void BM_clear_and_swap(benchmark::State& state)
     }
 }
 
-// range(0): 1 builds the model again every frame.
+// range(0): 1 builds the model again every frame; range(1): 0 the facade
+// editor's own drawing over a clear, 1 the program's frame of the facade
+// screen as the frame loop draws it (APP_update and the menu bar).
 void BM_facade_frame(benchmark::State& state)
 {
     if (!ready()) {
         state.SkipWithError("no offscreen GL window or no sample facade");
         return;
     }
-    const bool rebuild = state.range(0) != 0;
-    time_beside_clear(state, [rebuild] {
+    const bool rebuild = state.range(0) != 0, whole = state.range(1) != 0;
+    time_beside_clear(state, [rebuild, whole] {
         if (rebuild) fac_needs_rebuild = 1;
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        handle_fac();
+        if (whole) {
+            APP_update();
+            MACIBM_draw_menus();
+        } else {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            handle_fac();
+        }
     });
-    state.SetLabel(rebuild ? "handle_fac, rebuild" : "handle_fac, replay");
-}
-
-// The program's frame of the facade screen, as the frame loop draws it.
-// range(0): 1 builds the model again every frame.
-void BM_whole_facade_frame(benchmark::State& state)
-{
-    if (!ready()) {
-        state.SkipWithError("no offscreen GL window or no sample facade");
-        return;
-    }
-    const bool rebuild = state.range(0) != 0;
-    time_beside_clear(state, [rebuild] {
-        if (rebuild) fac_needs_rebuild = 1;
-        APP_update();
-        MACIBM_draw_menus();
-    });
-    state.SetLabel(rebuild ? "whole, rebuild" : "whole, replay");
+    state.SetLabel(std::string(whole ? "whole" : "handle_fac") +
+                   (rebuild ? ", rebuild" : ", replay"));
 }
 
 // The preview of a big facade: the sample's walls over a footprint of
@@ -197,8 +177,10 @@ void BM_preview_big_facade(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_clear_and_swap)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_facade_frame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_whole_facade_frame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_facade_frame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_preview_big_facade)
     ->ArgsProduct({{200}, {64}, {1, 0}, {0, 1}})
     ->UseRealTime()

@@ -13,6 +13,8 @@
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
 
+#include "side_by_side.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -135,12 +137,6 @@ void BM_plain_libpng(benchmark::State& state)
         benchmark::DoNotOptimize(out[0]);
     }
     state.SetLabel(f.name);
-}
-
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
 }
 
 // The loader and the plain decode of the same file in every iteration; the

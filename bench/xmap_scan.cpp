@@ -6,6 +6,8 @@
 
 #include "foundation/globals.h"
 
+#include "side_by_side.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,17 +41,6 @@ std::string data_file(size_t bytes)
         text += line;
     }
     return text;
-}
-
-double seconds_since(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
 }
 
 void BM_scan_data_file(benchmark::State& state)

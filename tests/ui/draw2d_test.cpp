@@ -228,8 +228,9 @@ TEST_F(Draw2D, QuadAsClearSetsThePixelsOfTheQuad)
          },
          false},
     };
-    // A background of stripes, then the case's state with blending on.
-    auto prepare = [&](const std::function<void()>& state) {
+    // A background of stripes, then the case's state with blending on and
+    // the colour of its quad.
+    auto prepare = [&](const std::function<void()>& state, const float* colour) {
         plain_view();
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
@@ -247,6 +248,7 @@ TEST_F(Draw2D, QuadAsClearSetsThePixelsOfTheQuad)
         glClearColor(0.25f, 0.5f, 0.75f, 1);
         glScissor(1, 2, 3, 4);
         state();
+        glColor4fv(colour);
     };
     auto read_all = [&] {
         std::vector<unsigned char> px((size_t)w * h * 4);
@@ -265,11 +267,8 @@ TEST_F(Draw2D, QuadAsClearSetsThePixelsOfTheQuad)
         SCOPED_TRACE(c.name);
         const float col[4] = {0.2f, 0.6f, 0.4f, c.alpha};
         const float texel_col[4] = {texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f, 1};
-        prepare(c.state);
-        if (c.textured)
-            glColor4f(1, 1, 1, 1);
-        else
-            glColor4fv(col);
+        const float white[4] = {1, 1, 1, 1};
+        prepare(c.state, c.textured ? white : col);
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0);
         glVertex2f(c.x0, c.y0);
@@ -283,11 +282,7 @@ TEST_F(Draw2D, QuadAsClearSetsThePixelsOfTheQuad)
         const std::vector<unsigned char> drawn = read_all();
         reset();
 
-        prepare(c.state);
-        if (c.textured)
-            glColor4f(1, 1, 1, 1);
-        else
-            glColor4fv(col);
+        prepare(c.state, c.textured ? white : col);
         const std::vector<unsigned char> before = read_all();
         const bool scissor = enabled(GL_SCISSOR_TEST);
         GLint box_before[4];
