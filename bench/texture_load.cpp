@@ -19,12 +19,10 @@
 #include <png.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -146,14 +144,7 @@ void BM_plain_libpng(benchmark::State& state)
 void BM_loader_beside_libpng(benchmark::State& state)
 {
     const bench_file_t& f = kFiles[state.range(0)];
-    std::atomic<bool> stop(false);
-    std::vector<std::thread> busy;
-    for (int i = 0; i < state.range(1); ++i)
-        busy.emplace_back([&stop] {
-            volatile unsigned spin = 0;
-            while (!stop.load(std::memory_order_relaxed))
-                spin = spin + 1;
-        });
+    busy_threads busy(state.range(1));
     app_path = folder();
     MACIBM_init_tables();
     mnw.tex_res = 5;
@@ -184,9 +175,6 @@ void BM_loader_beside_libpng(benchmark::State& state)
         benchmark::DoNotOptimize(scratch_array_temp[0]);
         benchmark::DoNotOptimize(out[0]);
     }
-    stop = true;
-    for (std::thread& t : busy)
-        t.join();
     state.counters["x_libpng"] = median(loader) / median(plain);
     state.SetLabel(f.name);
 }

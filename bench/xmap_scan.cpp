@@ -11,12 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -91,14 +89,7 @@ void BM_scan_data_file(benchmark::State& state)
 // while the editor runs (unmapping then interrupts every one of them).
 void BM_open_file(benchmark::State& state)
 {
-    std::atomic<bool> stop(false);
-    std::vector<std::thread> busy;
-    for (int i = 0; i < state.range(0); ++i)
-        busy.emplace_back([&stop] {
-            volatile unsigned spin = 0;
-            while (!stop.load(std::memory_order_relaxed))
-                spin = spin + 1;
-        });
+    busy_threads busy(state.range(0));
     char tmpl[] = "/tmp/veldmark-bench-XXXXXX";
     if (!mkdtemp(tmpl)) {
         state.SkipWithError("no temporary folder");
@@ -118,9 +109,6 @@ void BM_open_file(benchmark::State& state)
             sum += *p;
         benchmark::DoNotOptimize(sum);
     }
-    stop = true;
-    for (std::thread& t : busy)
-        t.join();
     app_path = saved;
     remove((folder + "f.txt").c_str());
     rmdir(folder.c_str());
