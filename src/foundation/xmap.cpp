@@ -106,6 +106,28 @@ static uint64_t digit_value(const unsigned char* p, int n)
     return (v * 10000 + (v >> 32)) & 0xffffffffull;
 }
 
+// A high bit in each byte of the word that equals c: exact up to the first
+// such byte, the one that matters here (a borrow may mark bytes after it).
+static uint64_t bytes_equal(uint64_t w, unsigned char c)
+{
+    const uint64_t x = w ^ (0x0101010101010101ull * c);
+    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
+// The first byte at or after p, before end, that is a line end (with
+// blanks 1, also a blank); end when there is none.
+static const unsigned char* find_end(const unsigned char* p, const unsigned char* end, bool blanks)
+{
+    for (; end - p >= 8; p += 8) {
+        const uint64_t w = load_le64(p);
+        uint64_t hits = bytes_equal(w, 0) | bytes_equal(w, '\n') | bytes_equal(w, '\r');
+        if (blanks) hits |= bytes_equal(w, ' ') | bytes_equal(w, '\t');
+        if (hits) return p + __builtin_ctzll(hits) / 8;
+    }
+    while (p < end && !(blanks ? is_token_end(*p) : is_line_end(*p))) ++p;
+    return p;
+}
+
 static const uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // [SECTION] Read buffers
@@ -507,7 +529,7 @@ void xmap_class::TXT_str_scan_space(std::string* out)
 {
     skip_blanks();
     const unsigned char* start = cur_;
-    while (cur_ < end_ && !is_token_end(*cur_)) ++cur_;
+    cur_ = find_end(cur_, end_, true);
     if (out) out->assign((const char*)start, (size_t)(cur_ - start));
 }
 
@@ -515,7 +537,7 @@ void xmap_class::TXT_str_scan_eoln(std::string* out)
 {
     skip_blanks();
     const unsigned char* start = cur_;
-    while (cur_ < end_ && !is_line_end(*cur_)) ++cur_;
+    cur_ = find_end(cur_, end_, false);
     if (out) out->assign((const char*)start, (size_t)(cur_ - start));
     TXT_prv_scan();
 }

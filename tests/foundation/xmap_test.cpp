@@ -113,6 +113,17 @@ TEST(Xmap, ScannersCutBytesAsTheRulesSay)
         {"x , y\r\n", {{COMMA, "", "x "}, {COMMA, "", "y"}}, "\n"},
         {"x , y\r\n", {{COMMA, "", "x "}, {COMMA, "", "y"}, {COMMA, "", ""}}, ""},
         {"\nx", {{SPACE, "", ""}}, "\nx"},
+        // Long tokens and lines, their ends anywhere in a run of 8 bytes.
+        {"abcdefgh", {{SPACE, "", "abcdefgh"}}, ""},
+        {"abcdefgh ", {{SPACE, "", "abcdefgh"}}, " "},
+        {"a_long_token_name\tnext", {{SPACE, "", "a_long_token_name"}}, "\tnext"},
+        {"ROOF_SLOPE_OF_A_HOUSE\rx", {{SPACE, "", "ROOF_SLOPE_OF_A_HOUSE"}}, "\rx"},
+        {std::string("\xff\xfe\x80\xfa\x01zzzzzzz\0tail", 17),
+         {{SPACE, "", "\xff\xfe\x80\xfa\x01zzzzzzz"}}, std::string("\0tail", 5)},
+        {"a line with blanks in it, long\r\nnext", {{EOLN, "", "a line with blanks in it, long"}},
+         "next"},
+        {std::string("\xfa\xfb" "eight+bytes\0more", 18), {{EOLN, "", "\xfa\xfb" "eight+bytes"}},
+         "more"},
         {std::string(" \t\r\n\0x", 6), {{PRV, "", ""}}, "x"},
         {"A", {{BYT, "", "65"}, {BYT, "", "0"}}, ""},
     };
