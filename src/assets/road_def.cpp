@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <set>
 
 void RoadDef_t::Clear()
 {
@@ -90,6 +91,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
     // Road type -> the statement that set its texture number (or made it).
     std::map<int, const unsigned char*> type_statement;
     const unsigned char* statement = x.cursor();
+    std::set<int> declared; // road types that had a ROAD_TYPE statement
 
     // One warning naming the file and the line refuses the whole file: a road
     // file opened in the editor must not end the program with unsaved work.
@@ -154,6 +156,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             current = x.TXT_int_scan();
             RoadDef_t::RoadType& t = def.road_types[current];
             type_statement[current] = statement;
+            declared.insert(current);
             t.width = x.TXT_flt_scan();
             t.length = x.TXT_flt_scan();
             t.texture = x.TXT_int_scan();
@@ -298,12 +301,16 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
     // the lit list with any texture number.
     if (def.lit_textures.size() < def.textures.size())
         def.lit_textures.resize(def.textures.size(), 0);
-    for (const auto& t : def.road_types)
-        if (t.second.texture < 0 || (size_t)t.second.texture >= def.textures.size()) {
-            statement = type_statement[t.first];
-            return refuse("Road type " + std::to_string(t.first) + " uses texture " +
-                          std::to_string(t.second.texture) + ", which is not defined.");
-        }
+    for (const auto& t : def.road_types) {
+        statement = type_statement[t.first];
+        const std::string type = "Road type " + std::to_string(t.first);
+        // Statements before a type's ROAD_TYPE make it with a width of 0,
+        // which could neither be built nor read back once written.
+        if (!declared.count(t.first)) return refuse(type + " has no ROAD_TYPE statement.");
+        if (t.second.texture < 0 || (size_t)t.second.texture >= def.textures.size())
+            return refuse(type + " uses texture " + std::to_string(t.second.texture) +
+                          ", which is not defined.");
+    }
     out = def;
     return 1;
 }

@@ -84,9 +84,11 @@ struct RoadDef_t {
     // definition as it was, after a warning naming the file and the line,
     // when a statement can't be taken: a texture or object that can't be
     // found, a name that is absolute or climbs out of the install folder, a
-    // road width of 0 or less, a repeat length of 0, a road type whose
-    // texture number names no texture, a car model index outside the list,
-    // or a value that is not a finite number.
+    // road width of 0 or less, a repeat length of 0, a road type without a
+    // ROAD_TYPE statement or whose texture number names no texture, a car
+    // model index outside the list, or a value that is not a finite number.
+    // A CAR density outside 0..1 becomes 0 and a speed of 0 or less 1, each
+    // after a warning.
     int ReadFromDef(int lon, int lat, const char* path);
     // The same on a road file's bytes in memory; path names the file for the
     // folder its resources are looked for in, and for the warnings.
