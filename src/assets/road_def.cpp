@@ -49,22 +49,6 @@ static const int road_tex_flags = tex_flag_keep | tex_flag_no_scale | tex_flag_m
 static const int road_bridge_tex_flags = tex_flag_no_scale | tex_flag_mipmap | 5;
 static const int road_lit_tex_flags = tex_flag_no_scale | tex_flag_mipmap | 4;
 
-// The line number (from 1) of the byte at p.
-static int line_of(const xmap_class& x, const unsigned char* p)
-{
-    int line = 1;
-    for (const unsigned char* c = x.begin(); c < p && c < x.end(); ++c)
-        if (*c == '\n' || (*c == '\r' && (c + 1 == x.end() || c[1] != '\n'))) ++line;
-    return line;
-}
-
-static bool all_finite(std::initializer_list<float> values)
-{
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
-}
-
 // The surface code of a surface name; 0 for an empty or unknown name.
 static int road_surface_code(const std::string& name)
 {
@@ -97,9 +81,15 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
     // file opened in the editor must not end the program with unsaved work.
     auto refuse = [&](const std::string& why) {
         MACIBM_alert(0, "This road file can't be read.", path,
-                     "Line " + std::to_string(line_of(x, statement)) + ": " + why, "",
+                     "Line " + std::to_string(x.line_of(statement)) + ": " + why, "",
                      ALERT_warning);
         return 0;
+    };
+    // A value that can be mended is mended after a warning; joins the
+    // scenery loader's non-fatal error report (once per scenery package) here.
+    auto mend = [&](const std::string& why) {
+        MACIBM_alert(0, why, path, "Line " + std::to_string(x.line_of(statement)), "",
+                     ALERT_warning);
     };
     auto road_type = [&]() -> RoadDef_t::RoadType& {
         if (!type_statement.count(current)) type_statement[current] = statement;
@@ -166,7 +156,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             t.has_wires = 0;
             t.require_even = 0;
             t.show_level = 0;
-            if (!all_finite({t.width, t.length, t.color_r, t.color_g, t.color_b}))
+            if (!xmap_all_finite({t.width, t.length, t.color_r, t.color_g, t.color_b}))
                 return refuse("A ROAD_TYPE value is not a number.");
             if (!(t.width > 0)) return refuse("Road segment not greater than 0!");
             // The builder divides by the repeat length.
@@ -182,7 +172,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             w.lat = x.TXT_flt_scan();
             w.height = x.TXT_flt_scan();
             w.droop = x.TXT_flt_scan();
-            if (!all_finite({w.lod_near, w.lod_far, w.lat, w.height, w.droop}))
+            if (!xmap_all_finite({w.lod_near, w.lod_far, w.lat, w.height, w.droop}))
                 return refuse("A WIRE value is not a number.");
             RoadDef_t::RoadType& t = road_type();
             t.wires.push_back(w);
@@ -196,7 +186,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             o.on_ground = x.TXT_int_scan() > 0;
             o.spacing = x.TXT_flt_scan();
             o.offset = x.TXT_flt_scan();
-            if (!all_finite({o.lat, o.rotation, o.spacing, o.offset}))
+            if (!xmap_all_finite({o.lat, o.rotation, o.spacing, o.offset}))
                 return refuse("An OBJECT value is not a number.");
             if (!name_allowed(o.name)) return outside(o.name);
             std::string found;
@@ -226,7 +216,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                     x.TXT_str_scan_space(&s.surface_name);
                     s.surface = road_surface_code(s.surface_name);
                 }
-                if (!all_finite(
+                if (!xmap_all_finite(
                         {s.lod_near, s.lod_far, s.lat1, s.height1, s.s1, s.lat2, s.height2, s.s2}))
                     return refuse("A SEGMENT value is not a number.");
                 road_type().segments.push_back(s);
@@ -237,33 +227,27 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                 c.speed = x.TXT_flt_scan();
                 c.density = x.TXT_flt_scan();
                 c.model_index = x.TXT_int_scan();
-                if (!all_finite({c.lat, c.speed, c.density}))
+                if (!xmap_all_finite({c.lat, c.speed, c.density}))
                     return refuse("A CAR value is not a number.");
-                // The two values that can be mended are mended, with a
-                // warning; joins the scenery loader's non-fatal error report
-                // (once per scenery package) here.
+                std::string msg;
                 if (c.density < 0 || c.density > 1) {
-                    char msg[160];
-                    snprintf(msg, sizeof msg,
-                             "Car spawn density must be between 0.0 and 1.0, CAR line has %f.",
-                             c.density);
-                    MACIBM_alert(0, msg, path, "Line " + std::to_string(line_of(x, statement)), "",
-                                 ALERT_warning);
+                    str_appendf(msg,
+                                "Car spawn density must be between 0.0 and 1.0, CAR line has %f.",
+                                c.density);
+                    mend(msg);
                     c.density = 0;
                 }
                 if (c.speed <= 0) {
-                    char msg[160];
-                    snprintf(msg, sizeof msg,
-                             "Car velocities must be greater than zero, CAR line has %f.", c.speed);
-                    MACIBM_alert(0, msg, path, "Line " + std::to_string(line_of(x, statement)), "",
-                                 ALERT_warning);
+                    str_appendf(msg = "",
+                                "Car velocities must be greater than zero, CAR line has %f.",
+                                c.speed);
+                    mend(msg);
                     c.speed = 1.0f;
                 }
                 if (c.model_index < 0 || (size_t)c.model_index >= def.car_models.size()) {
-                    char msg[160];
-                    snprintf(msg, sizeof msg,
-                             "CAR line requires car type %d but we have %d cars defined.",
-                             c.model_index, (int)def.car_models.size());
+                    str_appendf(msg = "",
+                                "CAR line requires car type %d but we have %d cars defined.",
+                                c.model_index, (int)def.car_models.size());
                     return refuse(msg);
                 }
                 road_type().cars.push_back(c);

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 // Files opened by xmap_class and not yet released.
@@ -103,6 +104,9 @@ public:
     const unsigned char* cursor() const { return cur_; }
     bool at_end() const { return cur_ >= end_; }
     bool swapped() const { return swap_ != 0; }
+    // The line number (from 1) of the byte at p, for messages: CR, LF and
+    // CR LF each end a line.
+    int line_of(const unsigned char* p) const;
 
     std::string name; // second line of the "Bad check_file type!" alert
 
@@ -123,3 +127,8 @@ private:
     int fd_ = -1;
     struct xmap_read_buffer* read_ = nullptr; // the buffer of a file read whole
 };
+
+// True when every value is a finite number: a real scanned from a token too
+// long for a float reads as infinite.
+bool xmap_all_finite(std::initializer_list<float> values);
+
