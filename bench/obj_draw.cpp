@@ -1,6 +1,7 @@
-// A field of placed objects drawn with plot_obj, beside a frame that only
-// clears and presents, both on Mesa's software renderer through an
-// offscreen window of 1024 x 768.
+// A field of placed objects drawn with plot_obj, timed in each iteration
+// beside a frame that only clears and presents (the counter "x_clear" is the
+// ratio of their medians), on Mesa's software renderer through an offscreen
+// window of 1024 x 768.
 //
 // The objects are the demo install folder's sample house, kiosk and shed,
 // 300 placements on a grid of 20 m, seen from above one corner.
@@ -16,11 +17,15 @@
 #include "platform/sdl_window.h"
 #include "ui/interface_space.h"
 
+#include "side_by_side.h"
+
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -98,7 +103,13 @@ void BM_object_field(benchmark::State& state)
         return;
     }
     const int count = (int)state.range(0);
+    std::vector<double> clear, field;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        present();
+        clear.push_back(seconds_since(t0));
+        t0 = std::chrono::steady_clock::now();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixd(view.proj_matrix);
@@ -109,11 +120,15 @@ void BM_object_field(benchmark::State& state)
             plot_obj(models[i % 3], nullptr, (float)(i % 20) * 20.0f, 0.0f, (float)(i / 20) * 20.0f,
                      (float)(i * 37 % 360), 0, 0, 0, 0, 0, &view);
         present();
+        field.push_back(seconds_since(t0));
+        state.SetIterationTime(field.back());
     }
+    const double c = median(clear);
+    if (c > 0) state.counters["x_clear"] = median(field) / c;
     state.counters["objects"] = count;
 }
 
 } // namespace
 
-BENCHMARK(BM_clear_and_swap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_object_field)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_clear_and_swap)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_object_field)->Arg(100)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
