@@ -22,10 +22,8 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -103,28 +101,25 @@ void BM_object_field(benchmark::State& state)
         return;
     }
     const int count = (int)state.range(0);
-    std::vector<double> clear, field;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        present();
-        clear.push_back(seconds_since(t0));
-        t0 = std::chrono::steady_clock::now();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixd(view.proj_matrix);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixd(view.mv_matrix);
-        view.fetch_modelview = 0;
-        for (int i = 0; i < count; ++i)
-            plot_obj(models[i % 3], nullptr, (float)(i % 20) * 20.0f, 0.0f, (float)(i / 20) * 20.0f,
-                     (float)(i * 37 % 360), 0, 0, 0, 0, 0, &view);
-        present();
-        field.push_back(seconds_since(t0));
-        state.SetIterationTime(field.back());
-    }
-    const double c = median(clear);
-    if (c > 0) state.counters["x_clear"] = median(field) / c;
+    time_beside(
+        state,
+        [] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            present();
+        },
+        [count] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadMatrixd(view.proj_matrix);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadMatrixd(view.mv_matrix);
+            view.fetch_modelview = 0;
+            for (int i = 0; i < count; ++i)
+                plot_obj(models[i % 3], nullptr, (float)(i % 20) * 20.0f, 0.0f,
+                         (float)(i / 20) * 20.0f, (float)(i * 37 % 360), 0, 0, 0, 0, 0, &view);
+            present();
+        },
+        "x_clear");
     state.counters["objects"] = count;
 }
 

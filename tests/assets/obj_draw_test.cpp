@@ -351,37 +351,18 @@ TEST_F(ObjDraw, StateCommandsSetTheGL)
         int tex_units;
         bool offset, depth_mask, depth_test, lighting, cull, unit1;
     } cases[] = {
+        // clang-format off
         {{cmd(obj_op_poly_os, 2)}, 0, true, false, true, true, false, false},
         {{cmd(obj_op_poly_os, 0.9f)}, 0, false, false, true, true, false, false},
-        {{cmd(obj_op_poly_os, 2), cmd(obj_op_poly_os, 0)},
-         0,
-         false,
-         true,
-         true,
-         true,
-         false,
-         false},
+        {{cmd(obj_op_poly_os, 2), cmd(obj_op_poly_os, 0)}, 0, false, true, true, true, false, false},
         {{cmd(obj_op_no_depth)}, 0, false, false, false, true, false, false},
         {{cmd(obj_op_no_depth), cmd(obj_op_depth)}, 0, false, true, true, true, false, false},
         {{cmd(obj_op_cull)}, 0, false, true, true, true, true, false},
         {{cmd(obj_op_cull), cmd(obj_op_no_cull)}, 0, false, true, true, true, false, false},
         {{cmd(obj_op_tex_cockpit)}, 1, false, true, true, false, false, true},
-        {{cmd(obj_op_tex_cockpit), cmd(obj_op_tex_normal)},
-         1,
-         false,
-         true,
-         true,
-         true,
-         false,
-         false},
-        {{cmd(obj_op_smoke_black, 1), cmd(obj_op_smoke_white, 1)},
-         0,
-         false,
-         true,
-         true,
-         true,
-         false,
-         false},
+        {{cmd(obj_op_tex_cockpit), cmd(obj_op_tex_normal)}, 1, false, true, true, true, false, false},
+        {{cmd(obj_op_smoke_black, 1), cmd(obj_op_smoke_white, 1)}, 0, false, true, true, true, false, false},
+        // clang-format on
     };
     look_ortho();
     int n = 0;
