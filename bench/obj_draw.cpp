@@ -81,18 +81,6 @@ void present()
     glFinish();
 }
 
-void BM_clear_and_swap(benchmark::State& state)
-{
-    if (!ready()) {
-        state.SkipWithError("no offscreen GL window or no sample objects");
-        return;
-    }
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        present();
-    }
-}
-
 // range(0): the number of placed objects.
 void BM_object_field(benchmark::State& state)
 {
@@ -125,5 +113,4 @@ void BM_object_field(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_clear_and_swap)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_object_field)->Arg(100)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);

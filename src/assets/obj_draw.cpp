@@ -377,7 +377,7 @@ void obj_get_detached_lights(obj_mod_struct* m, float x, float y, float z, float
     out.reserve(out.size() + m->detached_lights.size());
     float M[16];
     placement_matrix(x, y, z, heading, pitch, roll, curved, M);
-    float R[16];
+    float R[16] = {};
     bool have_r = false;
     for (int i : m->detached_lights) {
         out.push_back(m->lights[i]);
