@@ -18,15 +18,6 @@
 // factor (at most 1), RGB or RGBA as the file has it.
 static const int forest_tex_flags = tex_flag_double | tex_flag_clamp | tex_flag_mipmap | 5;
 
-// The line number (from 1) of the byte at p.
-static int line_of(const xmap_class& x, const unsigned char* p)
-{
-    int line = 1;
-    for (const unsigned char* c = x.begin(); c < p && c < x.end(); ++c)
-        if (*c == '\n' || (*c == '\r' && (c + 1 == x.end() || c[1] != '\n'))) ++line;
-    return line;
-}
-
 static bool all_finite(std::initializer_list<float> values)
 {
     for (float v : values)
@@ -51,7 +42,7 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
     // warning naming the line: the caller's forest stays as it was.
     auto refuse = [&](const unsigned char* line_start, const std::string& why) {
         MACIBM_alert(0, "This forest file can't be read.", path,
-                     "Line " + std::to_string(line_of(x, line_start)) + ": " + why, "",
+                     "Line " + std::to_string(x.line_of(line_start)) + ": " + why, "",
                      ALERT_warning);
         return 0;
     };
