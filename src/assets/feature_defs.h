@@ -109,7 +109,8 @@ int REN_read_draped_poly_data(int lon, int lat, const std::string& path, const u
 // one per object, two when its group holds several objects.
 //
 // Returns 1 when placed (an empty definition or path places nothing); 0,
-// placing nothing, when the spacing is not above 0 or a segment would take
-// more than obj_string_max_per_segment objects. The caller reports.
+// placing nothing, when the spacing is not a finite number above 0 or a
+// segment would take more than obj_string_max_per_segment objects. The
+// caller reports.
 int REN_build_obj_string(const REN_obj_string_def& def, const REN_bezier_placement& placement,
                          REN_extrude_object* receiver);
