@@ -3,13 +3,9 @@
 // chosen, and the shore line splitting each tile across the strip.
 #include "assets/beach.h"
 
-#include "foundation/globals.h"
-#include "foundation/window_state.h"
-#include "gfx/extensions.h"
+#include "asset_folder.h"
 #include "gfx/image_io.h"
-#include "gfx/texture_manager.h"
 #include "recording_receiver.h"
-#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -20,33 +16,16 @@ namespace
 
 // A private install folder with a sand texture in "beaches/", and a texture
 // manager on a GL context of its own to load it.
-class BeachFile : public testing::Test
+class BeachFile : public AssetFolderTest
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.ok());
-        glExt.init_extensions();
-        tman = tman_class();
-        tex_hash.clear();
-        mnw.tex_res = 5;
-        xer.open(dir.path() + "Log.txt");
+        AssetFolderTest::SetUp();
         const unsigned char pixels[4 * 4 * 4] = {220, 200, 150, 255};
         std::string png;
         ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
         dir.write("beaches/sand.png", png);
-    }
-    void TearDown() override
-    {
-        xer.close();
-        tman = tman_class();
-        tex_hash.clear();
-        mnw.tex_res = 0;
-    }
-    std::string log()
-    {
-        xer.flush();
-        return TempDir::read(dir.path() + "Log.txt");
     }
     int read_text(const std::string& text, BeachDef_t& def)
     {
@@ -70,9 +49,6 @@ class BeachFile : public testing::Test
         EXPECT_EQ(d.tiles.count(9u), 1u);
         EXPECT_TRUE(d.xonl.empty());
     }
-    TempDir dir;
-    ScopedInstallFolder inst{dir.path()};
-    TestGLContext gl{16, 16};
 };
 
 unsigned key(int other, int code)

@@ -2,37 +2,20 @@
 // of ours, and the files and statements they refuse.
 #include "assets/feature_defs.h"
 
-#include "assets/obj_model.h"
-#include "foundation/globals.h"
-#include "foundation/window_state.h"
-#include "gfx/extensions.h"
-#include "gfx/gl_state.h"
+#include "asset_folder.h"
 #include "gfx/image_io.h"
-#include "gfx/texture_manager.h"
-#include "lights/light_defs.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
 
 namespace
 {
 
 // A private install folder with textures and objects in "features/", a
 // texture manager on a GL context of its own and an empty object cache.
-class FeatureDefs : public testing::Test
+class FeatureDefs : public AssetFolderTest
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.ok());
-        glExt.init_extensions();
-        OGL_forget_state();
-        tman = tman_class();
-        tex_hash.clear();
-        obj_cache_reset();
-        g_light_info = REN_light_table();
-        mnw.tex_res = 5;
-        xer.open(dir.path() + "Log.txt");
+        AssetFolderTest::SetUp();
         const unsigned char pixels[4 * 4 * 4] = {90, 90, 90, 255};
         std::string png;
         ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
@@ -46,24 +29,12 @@ class FeatureDefs : public testing::Test
             dir.write(std::string("features/") + name,
                       TempDir::read(testdata_path(std::string("features/") + name)));
     }
-    void TearDown() override
-    {
-        obj_cache_reset();
-        xer.close();
-        tman = tman_class();
-        tex_hash.clear();
-        g_light_info = REN_light_table();
-        mnw.tex_res = 0;
-    }
     // Writes text as features/name; returns its install path.
     std::string put(const std::string& name, const std::string& text)
     {
         dir.write("features/" + name, text);
         return "features:" + name;
     }
-    TempDir dir;
-    ScopedInstallFolder inst{dir.path()};
-    TestGLContext gl{16, 16};
 };
 
 // Runs a reader with the warnings captured; returns what they said.
