@@ -433,7 +433,9 @@ bool xmap_all_finite(std::initializer_list<float> values)
         if (!std::isfinite(v)) return false;
     return true;
 }
+
 double xmap_class::TXT_dob_scan_sci() { return scan_real(true); }
+
 
 int xmap_class::TXT_str_scan_match(const char* word, int eoln)
 {

@@ -99,14 +99,15 @@ public:
     int io_file_open(int mode, const std::string& path, const int* versions, int kind);
     void io_file_close(); // closes ouf after a write-mode open
 
+    // The line (from 1) that holds the byte at p: LF, CR LF and a lone CR
+    // each end a line.
+    int line_of(const unsigned char* p) const;
+
     const unsigned char* begin() const { return base_; }
     const unsigned char* end() const { return end_; }
     const unsigned char* cursor() const { return cur_; }
     bool at_end() const { return cur_ >= end_; }
     bool swapped() const { return swap_ != 0; }
-    // The line number (from 1) of the byte at p, for messages: CR, LF and
-    // CR LF each end a line.
-    int line_of(const unsigned char* p) const;
 
     std::string name; // second line of the "Bad check_file type!" alert
 
