@@ -87,9 +87,13 @@ static bool load_facade_texture(const char* path, const std::string& folder,
     // A picture that is there but can't be decoded refuses the file as a
     // missing one does. Its reader names it the first time; later reads find
     // its slot showing the placeholder.
+    const int scene_fail = tman.scene_fail;
     IMG_user_load_begin();
     slot = tman.load_texture(tex_fail_scenery, 0, lit ? 12 : 13, tex_load_deferred, found);
     const int undecodable = IMG_user_load_end();
+    // The picture's warning has been shown: the notice of missing scenery
+    // textures after the frame would only say it again.
+    if (undecodable) tman.scene_fail = scene_fail;
     if (slot > 0 && slot < (int)tman.refs.size() &&
         tman.refs[(size_t)slot].tex_name == (unsigned)slot)
         return true;

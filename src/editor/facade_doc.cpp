@@ -108,7 +108,11 @@ static int fac_write()
 static int fac_save()
 {
     if (stg.facade_file_name[0] && fac_write()) return 1;
-    std::string path = stg.facade_file_name[0] ? stg.facade_file_name : "Untitiled.fac";
+    // Only the name is suggested: the panel stays in the folder it was last
+    // in, since the facade's own folder may be what can't be written.
+    std::string path = stg.facade_file_name;
+    path = path.empty() ? "Untitiled.fac" : path.substr(path.find_last_of("/:\\") + 1);
+    if (path.empty()) path = "Untitiled.fac";
     if (!fac_file_panel(999, 0, &path)) return 0;
     if (!fac_path_fits(path, "Warning: the path of the facade file is too long:")) return 0;
     if (!SaveFacadeObjFile(path.c_str(), facade)) {

@@ -66,8 +66,8 @@ void handle_open_facade();
 // clears the changed mark when written; returns 0 after a warning naming the
 // path when not, the mark left set. With no facade path, or after a write
 // that failed, the save panel asks for another path (suggesting the facade
-// path, or "Untitiled.fac"), which becomes the facade path once the facade
-// is written there; cancelled, nothing more happens.
+// path's file name, or "Untitiled.fac"), which becomes the facade path once
+// the facade is written there; cancelled, nothing more happens.
 int handle_save_facade();
 
 // The unsaved-changes question that New, Open and Quit ask. Returns non-zero
