@@ -45,6 +45,14 @@ void xmap_class::release()
 
 // [SECTION] Opening
 
+const unsigned char* xmap_class::use_memory(const unsigned char* data, size_t size)
+{
+    release();
+    base_ = cur_ = size ? data : &empty_file;
+    end_ = base_ + size;
+    return base_;
+}
+
 const unsigned char* xmap_class::retry(const std::string& path)
 {
     const std::string full = app_full_path(path);

@@ -21,6 +21,7 @@
 // (least significant first) and a 32-bit version in that order.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Files opened by xmap_class and not yet released.
@@ -38,6 +39,11 @@ public:
     // missing). Returns the first byte, or null when the file cannot be
     // opened. An empty file opens with an empty buffer (non-null result).
     const unsigned char* retry(const std::string& path);
+
+    // Reads bytes in memory instead of a file, from the first one: the
+    // bytes stay the caller's and must outlive the reading. Returns the
+    // first byte (never null, even for no bytes).
+    const unsigned char* use_memory(const unsigned char* data, size_t size);
 
     // Checks the standard header from the top of the file: kind
     // file_kind_binary or file_kind_text, versions a list ending with 0,

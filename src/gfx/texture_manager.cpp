@@ -490,6 +490,24 @@ int tman_class::load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_
     return manual_ref == 0 ? slot : 0;
 }
 
+int tman_class::load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,
+                                  const std::string& path, int* undecodable)
+{
+    const int flags_before[3] = {scene_fail, plane_fail, instl_fail};
+    IMG_user_load_begin();
+    const int slot = load_texture(fail, 0, flags, time, path);
+    const int failed = IMG_user_load_end();
+    // The picture's reader has warned, naming it: the notice of missing
+    // textures after the frame would only say it again.
+    if (failed) {
+        scene_fail = flags_before[0];
+        plane_fail = flags_before[1];
+        instl_fail = flags_before[2];
+    }
+    if (undecodable) *undecodable = failed;
+    return slot;
+}
+
 int tman_class::load_bitmap(tex_fail_mode fail, int overlay, int flags, const std::string& path)
 {
     int type = overlay ? tex_type_bitmap_over : tex_type_bitmap;

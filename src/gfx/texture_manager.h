@@ -158,6 +158,13 @@ class tman_class
     // and for a fixed slot whose file could not be read.
     int load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_load_time time,
                      const std::string& path);
+    // load_texture for a load the user started (gfx/image_io.h): a picture
+    // that exists but can't be decoded is a warning naming it, and its slot
+    // shows the placeholder as for a missing file, with no later notice of
+    // missing textures for it. *undecodable, when not null, says whether
+    // that happened.
+    int load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,
+                          const std::string& path, int* undecodable);
     // Reads a picture into the main scratch image (rows of 1024 pixels), over
     // what is there when overlay is not 0. Its size goes to refs[0].image_w/h.
     int load_bitmap(tex_fail_mode fail, int overlay, int flags, const std::string& path);
