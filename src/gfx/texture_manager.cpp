@@ -493,6 +493,13 @@ int tman_class::load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_
 int tman_class::load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,
                                   const std::string& path, int* undecodable)
 {
+    // A picture that failed before is read again: the user may have mended
+    // it, and if not, is told again.
+    auto known = tex_hash.find(path);
+    if (known != tex_hash.end()) {
+        ref_dat_struct& r = refs[(size_t)known->second];
+        if (r.tex_name != (unsigned)known->second) r.load_time = tex_load_deferred;
+    }
     const int flags_before[3] = {scene_fail, plane_fail, instl_fail};
     IMG_user_load_begin();
     const int slot = load_texture(fail, 0, flags, time, path);

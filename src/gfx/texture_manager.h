@@ -162,7 +162,8 @@ class tman_class
     // that exists but can't be decoded is a warning naming it, and its slot
     // shows the placeholder as for a missing file, with no later notice of
     // missing textures for it. *undecodable, when not null, says whether
-    // that happened.
+    // that happened. A slot of the path that shows the placeholder is read
+    // again, so a mended picture loads.
     int load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,
                           const std::string& path, int* undecodable);
     // Reads a picture into the main scratch image (rows of 1024 pixels), over

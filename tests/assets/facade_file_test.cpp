@@ -294,7 +294,7 @@ TEST_F(FacadeFile, RefusedFilesWarnWithTheFileAndTheFault)
     testing::internal::CaptureStderr();
     EXPECT_EQ(read_text("A\n800\nFACADE\nTEXTURE cut.png\n" + wall, fac), 0);
     const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_NE(shown.find("Unable to load facade texture"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("PNG error!"), std::string::npos) << "read again, warned again";
     EXPECT_EQ(fac.texture, "house.png");
     // Walls of small but real spans are read.
     EXPECT_EQ(read_text("A\n800\nFACADE\n" + wall + "SCALE 0.04 0.02\n", fac), 1);

@@ -302,7 +302,7 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     add_menu_command("open a facade naming the broken picture", cmd_open_facade);
     add_answer("don't save", 2);
     add_panel_pick("pick it", screen_open_panel, 0, "broken.fac", -1);
-    add_alert_ok("its texture can't be loaded", "Unable to load facade texture");
+    add_alert_ok("its texture can't be loaded", "PNG error!");
     add_check("the facade is not taken", [] {
         EXPECT_EQ(std::string(stg.facade_file_name), sample);
         EXPECT_EQ(facade.lods.size(), 2u);
