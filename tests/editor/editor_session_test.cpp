@@ -213,6 +213,41 @@ double script_clock()
     return clock_now;
 }
 
+// FACADE BITMAP with the sample open: the panel starts above the facade's
+// folder; Return enters the one folder listed twice, then textures/, where a
+// click picks the picture.
+void add_bitmap_pick(const char* what, const char* name)
+{
+    steps.push_back({"bitmap", [] { return on(screen_main); }, [] { push_click(953, 10); }});
+    steps.push_back({"enter Sample Facade", [] { return on(screen_open_panel); },
+                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+    steps.push_back({"enter textures", [] { return on(screen_open_panel); },
+                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+    add_panel_pick(what, screen_open_panel, 2, name, 0);
+}
+
+// The facade tab, clicked.
+void add_facade_tab()
+{
+    steps.push_back({"facade tab", [] { return on(screen_main); },
+                     [] { push_click(88 * 1 + 53, mnw.scr_dy - 38); }});
+}
+
+// Starts the program with an empty script, on its main screen with the
+// sample as the facade path; false when it can't start.
+bool start_session(DemoProgram& program)
+{
+    steps.clear();
+    next_step = 0;
+    frames = idle = 0;
+    if (!program.start()) return false;
+    EXPECT_EQ(std::string(stg.facade_file_name), sample);
+    APP_place_map_frame();
+    MACIBM_startwind(screen_main);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return true;
+}
+
 // Runs the frame loop through the steps until the program quits.
 void run_steps()
 {
@@ -237,18 +272,10 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     dir.write(textures + "broken.png", picture.substr(0, 300));
     dir.write(textures + "broken.fac",
               "A\n800\nFACADE\nTEXTURE broken.png\nLOD 0 100\nWALL 0 50\n");
-    steps.clear();
-    next_step = 0;
-    frames = idle = 0;
-    ASSERT_TRUE(program.start());
-    ASSERT_EQ(std::string(stg.facade_file_name), sample);
-    APP_place_map_frame();
-    MACIBM_startwind(screen_main);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_TRUE(start_session(program));
 
     // The facade tab: the first facade frame opens the sample.
-    steps.push_back({"facade tab", [] { return on(screen_main); },
-                     [] { push_click(88 * 1 + 53, mnw.scr_dy - 38); }});
+    add_facade_tab();
     add_check("sample open", [] {
         EXPECT_EQ(stg.edit_mode, mode_facade);
         EXPECT_EQ(std::string(stg.facade_file_name), sample);
@@ -256,14 +283,8 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
         EXPECT_EQ(fac_is_dirty, 0);
     });
 
-    // FACADE BITMAP: the panel starts above the facade's folder; Return
-    // enters the one folder listed twice, then a click picks the texture.
-    steps.push_back({"bitmap", [] { return on(screen_main); }, [] { push_click(953, 10); }});
-    steps.push_back({"enter Sample Facade", [] { return on(screen_open_panel); },
-                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
-    steps.push_back({"enter textures", [] { return on(screen_open_panel); },
-                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
-    add_panel_pick("pick the texture", screen_open_panel, 2, "townhouse.png", 0);
+    // FACADE BITMAP takes the sample's own texture.
+    add_bitmap_pick("pick the texture", "townhouse.png");
     add_check("bitmap taken", [] {
         EXPECT_EQ(facade.texture, "textures/townhouse.png");
         EXPECT_GT(facade.tex_ref, 0);
@@ -272,12 +293,7 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
 
     // A picture that can't be decoded: a warning naming it, the texture name
     // as it was, the program still running.
-    steps.push_back({"bitmap", [] { return on(screen_main); }, [] { push_click(953, 10); }});
-    steps.push_back({"enter Sample Facade", [] { return on(screen_open_panel); },
-                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
-    steps.push_back({"enter textures", [] { return on(screen_open_panel); },
-                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
-    add_panel_pick("pick the broken picture", screen_open_panel, 2, "broken.png", 0);
+    add_bitmap_pick("pick the broken picture", "broken.png");
     add_alert_ok("the picture can't be decoded", "PNG error!");
     add_check("bitmap refused", [] {
         EXPECT_EQ(facade.texture, "textures/townhouse.png");
@@ -386,17 +402,9 @@ TEST(EditorSession, StartsWithABrokenPictureAndSavesUnderANewName)
     const std::string picture = TempDir::read(dir.path() + textures + "townhouse.png");
     ASSERT_GT(picture.size(), 300u);
     dir.write(textures + "townhouse.png", picture.substr(0, 300));
-    steps.clear();
-    next_step = 0;
-    frames = idle = 0;
-    ASSERT_TRUE(program.start());
-    ASSERT_EQ(std::string(stg.facade_file_name), sample);
-    APP_place_map_frame();
-    MACIBM_startwind(screen_main);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_TRUE(start_session(program));
 
-    steps.push_back({"facade tab", [] { return on(screen_main); },
-                     [] { push_click(88 * 1 + 53, mnw.scr_dy - 38); }});
+    add_facade_tab();
     add_alert_ok("the sample's texture can't be decoded", "PNG error!");
     add_check("no facade open", [] {
         EXPECT_EQ(stg.edit_mode, mode_facade);
