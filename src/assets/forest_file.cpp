@@ -120,9 +120,14 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
         x.TXT_str_scan_eoln();
     }
 
-    if (!texture_file.empty())
-        forest.texture = tman.load_texture(tex_fail_scenery, 0, forest_tex_flags, tex_load_deferred,
-                                           texture_file);
+    // A picture that is there but can't be decoded leaves the forest as a
+    // missing one does, after its reader's warning naming it.
+    if (!texture_file.empty()) {
+        int undecodable = 0;
+        forest.texture = tman.load_user_texture(tex_fail_scenery, forest_tex_flags,
+                                                tex_load_deferred, texture_file, &undecodable);
+        if (undecodable) return 0;
+    }
     out = forest;
     return 1;
 }
