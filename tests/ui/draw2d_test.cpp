@@ -23,6 +23,27 @@ void expect_at(const fb_vertex& v, float x, float y)
     EXPECT_NEAR3(v.y, y);
 }
 
+// The state of a quad-as-clear case over the background drawn so far:
+// normal blending, a clear colour and scissor box that must stay as they
+// are, then the case's own state and the quad's colour.
+void quad_case_state(const std::function<void()>& state, const float* colour)
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.25f, 0.5f, 0.75f, 1);
+    glScissor(1, 2, 3, 4);
+    state();
+    glColor4fv(colour);
+}
+
+std::vector<unsigned char> read_rgba(int w, int h)
+{
+    std::vector<unsigned char> px((size_t)w * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
 // Lines sit on pixel centres; see-through lines blend, opaque ones do not.
 TEST_F(Draw2D, LineIsShiftedAndBlendsOnlyWhenSeeThrough)
 {
@@ -243,19 +264,9 @@ TEST_F(Draw2D, QuadAsClearSetsThePixelsOfTheQuad)
             glVertex2f((float)x + 8, 0);
         }
         glEnd();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glClearColor(0.25f, 0.5f, 0.75f, 1);
-        glScissor(1, 2, 3, 4);
-        state();
-        glColor4fv(colour);
+        quad_case_state(state, colour);
     };
-    auto read_all = [&] {
-        std::vector<unsigned char> px((size_t)w * h * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    };
+    auto read_all = [&] { return read_rgba(w, h); };
     auto reset = [] {
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_CULL_FACE);
@@ -343,19 +354,9 @@ TEST_F(Draw2D, QuadAsClearOverTheBackgroundSetsThePixelsOfTheQuad)
         glDisable(GL_TEXTURE_2D);
         glClearColor(back[0], back[1], back[2], back[3]);
         glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glClearColor(0.25f, 0.5f, 0.75f, 1);
-        glScissor(1, 2, 3, 4);
-        state();
-        glColor4fv(colour);
+        quad_case_state(state, colour);
     };
-    auto read_all = [&] {
-        std::vector<unsigned char> px((size_t)w * h * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    };
+    auto read_all = [&] { return read_rgba(w, h); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const float col[4] = {0.2f, 0.6f, 0.4f, c.alpha};
