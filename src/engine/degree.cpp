@@ -18,8 +18,8 @@ REN_degree::~REN_degree()
     for (int slot : textures)
         tman.stop_use_tex(slot);
     textures.clear();
-    // TODO(road network): RoadDef_t::Clear and RoadData::Clear on the
-    // tile's own records once they are members.
+    road_defs.Clear();
+    roads.Clear();
     kill_layers();
     // TODO(terrain heights): yter.clear_all_checkers(), so that no height
     // query reaches a deleted tile.
@@ -97,12 +97,31 @@ void REN_degree::rotate_whole_degree(UTL_geoid* geo, double* q)
     hard_tree.rotate(geo, q, &terrain_tree);
     for (REN_layer* l = layers; l; l = l->next)
         l->rotate_layer(geo, q);
-    // TODO(road network): the shape points of every chain and the position
-    // of every junction, once the tile holds its road network.
     auto turn_points = [q](std::vector<float>& v) {
         for (size_t i = 0; i + 3 <= v.size(); i += 3)
             REN_turn_floats(q, 0, &v[i]);
     };
+    for (auto& row : roads.bucket_chains)
+        for (auto& bucket : row)
+            for (RoadChain_t& c : bucket)
+                turn_points(c.shape_points);
+    for (RoadChain_t* c : roads.chain_set)
+        turn_points(c->shape_points);
+    auto turn_junction = [q](RoadJunction_t* j) {
+        float p[3] = {j->x, j->y, j->z};
+        REN_turn_floats(q, 0, p);
+        j->x = p[0];
+        j->y = p[1];
+        j->z = p[2];
+    };
+    // The network holds its junctions by id (preallocated) or in its set.
+    if (roads.junction_set.empty()) {
+        for (RoadJunction_t* j : roads.junctions_by_id)
+            if (j) turn_junction(j);
+    } else {
+        for (RoadJunction_t* j : roads.junction_set)
+            turn_junction(j);
+    }
     auto turn_poly = [q](Polygon3& poly, int is_normal) {
         for (Point3& p : poly) {
             double x = p.x, y = p.y, z = p.z;

@@ -8,9 +8,13 @@
 // clamped to 0 .. 3. Forest placements are one list.
 #pragma once
 
+#include "assets/beach.h"
 #include "assets/facade_file.h"
+#include "assets/feature_defs.h"
 #include "assets/forest_file.h"
 #include "assets/geometry.h"
+#include "assets/road_data.h"
+#include "assets/road_def.h"
 #include "engine/cull.h"
 #include "engine/layer.h"
 #include "engine/ytest.h"
@@ -23,15 +27,6 @@
 
 class REN_graphstate;
 class REN_inflatablegroup;
-// Records of road networks, beaches and placed features; the tile holds
-// pointers to them, not owned, until they are built.
-struct RoadDef_t;
-class RoadData;
-struct BeachDef_t;
-struct REN_obj_string_def;
-struct REN_line_paint_def;
-struct REN_draped_poly_def;
-struct REN_bezier_placement;
 
 const int deg_bins = 16; // 4 x 4 placement cells
 
@@ -113,21 +108,21 @@ class REN_degree
     REN_ytest_buckets hard_tree;    // placed objects and built geometry
     REN_ytest_buckets terrain_tree; // the terrain mesh
     std::vector<int> textures;      // slots this tile holds a use of
-    RoadDef_t* road_defs = nullptr;
-    RoadData* roads = nullptr;
+    RoadDef_t road_defs;            // the definition the tile's networks use
+    RoadData roads;
     std::vector<object_placment> object_bins[deg_bins];
     std::vector<FacadeObj_t> facade_defs;
     std::vector<facade_placement> facade_bins[deg_bins];
-    std::vector<BeachDef_t*> beach_defs;
+    std::vector<BeachDef_t> beach_defs;
     std::vector<beach_placement> beach_bins[deg_bins];
     std::vector<forest_info_struct> forest_defs;
     std::vector<forest_placement> forests;
-    std::vector<REN_obj_string_def*> string_defs;
-    std::vector<REN_bezier_placement*> string_bins[deg_bins];
-    std::vector<REN_line_paint_def*> paint_defs;
-    std::vector<REN_bezier_placement*> paint_bins[deg_bins];
-    std::vector<REN_draped_poly_def*> draped_defs;
-    std::vector<REN_bezier_placement*> draped_bins[deg_bins];
+    std::vector<REN_obj_string_def> string_defs;
+    std::vector<REN_bezier_placement> string_bins[deg_bins];
+    std::vector<REN_line_paint_def> paint_defs;
+    std::vector<REN_bezier_placement> paint_bins[deg_bins];
+    std::vector<REN_draped_poly_def> draped_defs;
+    std::vector<REN_bezier_placement> draped_bins[deg_bins];
     int cars_active = 0; // 1 spawning, 0 not, -1 decide afresh next frame
     int car_capacity = 0;
     int spawn_chain = 0;

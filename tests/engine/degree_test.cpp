@@ -211,6 +211,12 @@ TEST(Degree, WholeTileTurnsItsPlacementsAndEdges)
     d.beach_bins[3].push_back(b);
     d.forests.push_back({0, 1.0f, {{0, 5, 10}}});
     d.edges[2][0.5f] = {{10, 5, 0}, {1, 0, 0}};
+    const float from[3] = {10, 5, 0}, to[3] = {0, 5, 10}, shape[3] = {10, 5, 10};
+    RoadChain_t* chain = d.roads.AddSimpleSegment(1, 1, 2, from, to, false);
+    d.roads.AddShapePoint(chain, 1, shape);
+    REN_bezier_placement str;
+    str.chains = {{10, 5, 0}};
+    d.string_bins[0].push_back(str);
     const double q[4] = {std::cos(M_PI / 4), 0, 0, std::sin(M_PI / 4)};
     d.rotate_whole_degree(nullptr, const_cast<double*>(q));
     EXPECT_NEAR(d.facade_bins[6][0].points[2], 10, 1);
@@ -220,6 +226,11 @@ TEST(Degree, WholeTileTurnsItsPlacementsAndEdges)
     EXPECT_NEAR(d.edges[2][0.5f].point[2], 10, 1);
     EXPECT_NEAR(d.edges[2][0.5f].normal[2], 1, 1e-6);
     EXPECT_NEAR(d.terrain_tree.tris->pts[2], 10, 1);
+    EXPECT_NEAR(chain->start->z, 10, 1);
+    EXPECT_NEAR(chain->end->x, -10, 1);
+    EXPECT_NEAR(chain->shape_points[0], -10, 1);
+    EXPECT_NEAR(chain->shape_points[2], 10, 1);
+    EXPECT_EQ(d.string_bins[0][0].chains[0][0], 10); // object strings stay
     atmo = saved;
 }
 
