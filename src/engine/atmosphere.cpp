@@ -33,6 +33,19 @@ const float mars_table[13][2] = {
     {55000, 0},
 };
 
+struct planet_constants {
+    float grav_mu, radius, sl_temp, sl_press, sl_rho;
+    int std_count;
+    const float (*table)[2];
+    float rho_factor; // the table's densities to kg/m^3
+};
+
+const planet_constants planets[2] = {
+    {3.9860118e14f, 6378145.0f, earth_sl_T_cel, earth_sl_P_pas, earth_sl_r_met, 30, earth_table,
+     endtomed},
+    {4.2845e13f, 3396200.0f, mars_sl_T_cel, mars_sl_P_pas, mars_sl_r_met, 12, mars_table, 1.0f},
+};
+
 float clampf(float v, float lo, float hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -82,27 +95,18 @@ atmo_class::atmo_class()
 void atmo_class::set_to_planet(int p)
 {
     planet = p;
-    if (p == 0) {
-        grav_mu = 3.9860118e14f;
-        radius = 6378145.0f;
+    if (p == 0 || p == 1) {
+        const planet_constants& c = planets[p];
+        grav_mu = c.grav_mu;
+        radius = c.radius;
         planet_k = 1000.0f;
-        sl_temp = earth_sl_T_cel;
-        sl_press = earth_sl_P_pas;
-        sl_rho = earth_sl_r_met;
-        std_count = 30;
-        for (int i = 0; i <= 30; ++i)
-            std_atmo[i] = {earth_table[i][0], earth_table[i][1] * endtomed};
-    } else if (p == 1) {
-        grav_mu = 4.2845e13f;
-        radius = 3396200.0f;
-        planet_k = 1000.0f;
-        sl_temp = mars_sl_T_cel;
-        sl_press = mars_sl_P_pas;
-        sl_rho = mars_sl_r_met;
-        std_count = 12;
-        // Earth's points 13..30 stay; with 12 intervals they are not read.
-        for (int i = 0; i <= 12; ++i)
-            std_atmo[i] = {mars_table[i][0], mars_table[i][1]};
+        sl_temp = c.sl_temp;
+        sl_press = c.sl_press;
+        sl_rho = c.sl_rho;
+        std_count = c.std_count;
+        // On Mars, Earth's points 13..30 stay; with 12 intervals they are not read.
+        for (int i = 0; i <= c.std_count; ++i)
+            std_atmo[i] = {c.table[i][0], c.table[i][1] * c.rho_factor};
     }
     deg_mtr = 1852.0f * 60.0f * radius / 6378145.0f;
     // TODO(airports): read_planet_nav(planet): the airport data of the planet.
@@ -227,4 +231,13 @@ void REN_turn_floats(const double* q, int is_normal, float* p)
     p[0] = (float)x;
     p[1] = (float)y;
     p[2] = (float)z;
+}
+
+void REN_turn_position(const double* q, float& x, float& y, float& z)
+{
+    float p[3] = {x, y, z};
+    REN_turn_floats(q, 0, p);
+    x = p[0];
+    y = p[1];
+    z = p[2];
 }

@@ -93,3 +93,5 @@ extern atmo_class atmo;
 void REN_turn_point(const double* q, double R, double* x, double* y, double* z);
 // The same for three floats in place: a position (is_normal 0) or a normal.
 void REN_turn_floats(const double* q, int is_normal, float* p);
+// A position held in three separate float fields.
+void REN_turn_position(const double* q, float& x, float& y, float& z);

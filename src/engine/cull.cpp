@@ -70,12 +70,7 @@ REN_cull::REN_cull(UTL_lazy_mempool* p) : pool(p) {}
 
 void REN_cull::reset(int d, double x0, double y0, double z0, double x1, double y1, double z1)
 {
-    if (root)
-        MACIBM_alert(0,
-                     "Error! Possibly an out of range vector! Attach the debugger and see who "
-                     "called this!",
-                     "spheres==NULL", "reset",
-                     "Please report this problem to the makers of this program.", ALERT_fatal);
+    if (root) REN_tree_reset_alert("spheres==NULL", __FILE__, __LINE__);
     depth = d;
     x_min = x0;
     y_min = y0;
@@ -170,6 +165,14 @@ void REN_cull::rotate_recursive(REN_cull_node* node, UTL_geoid* geoid, double* q
     turn_doubles(q, node->sphere);
     for (REN_cull_node* c : node->child)
         if (c) rotate_recursive(c, geoid, q);
+}
+
+void REN_tree_reset_alert(const char* test, const char* file, int line)
+{
+    __MACIBM_alert(
+        0, "Error! Possibly an out of range vector! Attach the debugger and see who called this!",
+        test, "reset", "Please report this problem to the makers of this program.", ALERT_fatal,
+        file, line);
 }
 
 void grow_sphere(double* a, double* b)

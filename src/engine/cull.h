@@ -30,12 +30,8 @@ struct REN_bucket_node {
 };
 
 // Every record lives in one piece of the tile's pool.
-static_assert(sizeof(REN_cull_node) <= UTL_lazy_mempool::piece_max &&
-                  alignof(REN_cull_node) <= UTL_lazy_mempool::piece_align,
-              "cull node fits a pool piece");
-static_assert(sizeof(REN_bucket_node) <= UTL_lazy_mempool::piece_max &&
-                  alignof(REN_bucket_node) <= UTL_lazy_mempool::piece_align,
-              "bucket node fits a pool piece");
+static_assert(UTL_lazy_mempool::fits_piece<REN_cull_node>(), "cull node fits a pool piece");
+static_assert(UTL_lazy_mempool::fits_piece<REN_bucket_node>(), "bucket node fits a pool piece");
 
 class REN_buckets
 {
@@ -93,6 +89,10 @@ class REN_cull
     double x_min = 0, x_max = 0, y_min = 0, y_max = 0, z_min = 0, z_max = 0;
     UTL_lazy_mempool* pool; // not owned
 };
+
+// The fatal alert of a tree reset while it holds something; test names the
+// check that failed ("spheres==NULL"), file and line are the caller's.
+void REN_tree_reset_alert(const char* test, const char* file, int line);
 
 // Grows sphere a to enclose sphere b.
 void grow_sphere(double* a, double* b);

@@ -107,13 +107,7 @@ void REN_degree::rotate_whole_degree(UTL_geoid* geo, double* q)
                 turn_points(c.shape_points);
     for (RoadChain_t* c : roads.chain_set)
         turn_points(c->shape_points);
-    auto turn_junction = [q](RoadJunction_t* j) {
-        float p[3] = {j->x, j->y, j->z};
-        REN_turn_floats(q, 0, p);
-        j->x = p[0];
-        j->y = p[1];
-        j->z = p[2];
-    };
+    auto turn_junction = [q](RoadJunction_t* j) { REN_turn_position(q, j->x, j->y, j->z); };
     // The network holds its junctions by id (preallocated) or in its set.
     if (roads.junction_set.empty()) {
         for (RoadJunction_t* j : roads.junctions_by_id)

@@ -79,11 +79,7 @@ void rotate_patches(REN_bucket_item* first, void* ref)
     const double* q = static_cast<REN_rotate_ref*>(ref)->rotation;
     for (; first; first = first->next) {
         scene_patch_struct* p = static_cast<scene_patch_struct*>(first);
-        float c[3] = {p->x, p->y, p->z};
-        REN_turn_floats(q, 0, c);
-        p->x = c[0];
-        p->y = c[1];
-        p->z = c[2];
+        REN_turn_position(q, p->x, p->y, p->z);
         if (p->list) xdl_process(p->list, rotate_xdl, ref);
     }
 }
@@ -93,11 +89,7 @@ void rotate_objects(REN_bucket_item* first, void* ref)
     const double* q = static_cast<REN_rotate_ref*>(ref)->rotation;
     for (; first; first = first->next) {
         REN_object_item_head* o = static_cast<REN_object_item_head*>(first);
-        float c[3] = {o->x, o->y, o->z};
-        REN_turn_floats(q, 0, c);
-        o->x = c[0];
-        o->y = c[1];
-        o->z = c[2];
+        REN_turn_position(q, o->x, o->y, o->z);
     }
 }
 

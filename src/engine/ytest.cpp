@@ -1,7 +1,7 @@
 #include "engine/ytest.h"
 
 #include "engine/atmosphere.h"
-#include "foundation/alert.h"
+#include "engine/cull.h"
 #include "foundation/globals.h"
 
 #include <algorithm>
@@ -20,12 +20,7 @@ REN_ytest_buckets::~REN_ytest_buckets()
 
 void REN_ytest_buckets::reset(int d, float x0, float y0, float z0, float x1, float y1, float z1)
 {
-    if (nodes)
-        MACIBM_alert(0,
-                     "Error! Possibly an out of range vector! Attach the debugger and see who "
-                     "called this!",
-                     "nodes==NULL", "reset",
-                     "Please report this problem to the makers of this program.", ALERT_fatal);
+    if (nodes) REN_tree_reset_alert("nodes==NULL", __FILE__, __LINE__);
     depth = d;
     min_x = x0;
     min_y = y0;

@@ -35,15 +35,9 @@ struct REN_ytest_node {
     REN_ytest_tri_block* blocks; // newest first
 };
 
-static_assert(sizeof(REN_ytest_tri) <= UTL_lazy_mempool::piece_max &&
-                  alignof(REN_ytest_tri) <= UTL_lazy_mempool::piece_align,
-              "triangle fits a pool piece");
-static_assert(sizeof(REN_ytest_tri_block) <= UTL_lazy_mempool::piece_max &&
-                  alignof(REN_ytest_tri_block) <= UTL_lazy_mempool::piece_align,
-              "block fits a pool piece");
-static_assert(sizeof(REN_ytest_node) <= UTL_lazy_mempool::piece_max &&
-                  alignof(REN_ytest_node) <= UTL_lazy_mempool::piece_align,
-              "node fits a pool piece");
+static_assert(UTL_lazy_mempool::fits_piece<REN_ytest_tri>(), "triangle fits a pool piece");
+static_assert(UTL_lazy_mempool::fits_piece<REN_ytest_tri_block>(), "block fits a pool piece");
+static_assert(UTL_lazy_mempool::fits_piece<REN_ytest_node>(), "node fits a pool piece");
 
 class REN_ytest_buckets
 {
