@@ -1,14 +1,18 @@
 // Settings of the sanitizers for every program of a sanitized build (the
 // editor, the tools and the test programs).
+//
+// A sanitizer report ends the program with code 66, which nothing of the
+// program itself uses: a test that expects the program to end with code 1
+// (a fatal alert) can't pass because a sanitizer stopped it instead.
 
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1";
+    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:exitcode=66";
 }
 
 extern "C" const char* __ubsan_default_options()
 {
-    return "print_stacktrace=1:halt_on_error=1";
+    return "print_stacktrace=1:halt_on_error=1:exitcode=66";
 }
 
 // Leaks inside the system's graphics, window and bus libraries, not ours.

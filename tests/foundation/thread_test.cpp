@@ -7,17 +7,27 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
 TEST(ThreadWrappers, ErrorZeroIsNoFailure)
 {
+    // Error 0 says nothing and the program goes on.
+    testing::internal::CaptureStderr();
     UTL_os_check(0, "pthread_mutex_lock", __FILE__, __LINE__);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // The wrappers lock and unlock for real.
     UTL_critical_section cs;
     UTL_critical_section_create(&cs);
     UTL_critical_section_lock(&cs);
+    EXPECT_EQ(pthread_mutex_trylock(&cs), EBUSY);
     UTL_critical_section_unlock(&cs);
+    ASSERT_EQ(pthread_mutex_trylock(&cs), 0);
+    pthread_mutex_unlock(&cs);
     UTL_critical_section_destroy(&cs);
 }
 

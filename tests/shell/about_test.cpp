@@ -4,6 +4,8 @@
 #include "foundation/globals.h"
 #include "foundation/xtime.h"
 #include "foundation/zip_archive.h"
+#include "foundation/alert.h"
+#include "shell/startup.h"
 #include "frame_fixture.h"
 #include "loopback_server.h"
 #include "foundation/window_state.h"
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -282,13 +285,20 @@ TEST_F(About, SignedInstallerIsVerifiedUnpackedAndStarted)
     about_state st = offered();
     ASSERT_EQ(st.ins_state, ins_offered);
     st.ins_state = ins_downloading; // the update button
+    // The shell's finish-up, as start-up installs it, says when it has run.
+    void (*finishup)(int) = MACIBM_hooks.finishup;
+    MACIBM_hooks.finishup = [](int save) {
+        MACIBM_finishup(save);
+        fprintf(stderr, "finish-up %d\n", save);
+    };
     EXPECT_EXIT(
         {
             update_until_done(srv, st);
             if (st.ins_state == ins_unpacked) ABOUT_update_step(&st);
             fprintf(stderr, "not started: %s\n", st.err_msg.c_str());
         },
-        testing::ExitedWithCode(1), "");
+        testing::ExitedWithCode(1), "finish-up 1");
+    MACIBM_hooks.finishup = finishup;
     std::string args;
     for (int i = 0; i < 5000 && args.empty(); ++i) {
         args = TempDir::read(tmp.path() + "setup.args");
