@@ -309,6 +309,25 @@ TEST_F(TextureManagerDeathTest, DamagedFilesGiveTheReadersAlert)
                 testing::ExitedWithCode(1), "Bitmap file is cut short!");
 }
 
+// A BMP header may claim any width: near 2^31 the size is refused by its
+// alert before any scaling arithmetic.
+TEST_F(TextureManagerDeathTest, HugeWidthsAreRefusedBeforeScaling)
+{
+    for (int type : {tex_type_texture, tex_type_bitmap}) {
+        for (int w : {2147483520, 2147483600, 2147483647}) {
+            int iw, ih, tw, th, ox, oy;
+            EXPECT_EXIT(get_scale("huge.bmp", 10, type, 0, w, 4, &iw, &ih, &tw, &th, &ox, &oy, 3),
+                        testing::ExitedWithCode(1),
+                        "Trying to create a texture either less than 1 or greater than 1024!")
+                << w;
+            EXPECT_EXIT(get_scale("huge.bmp", 10, type, 0, 4, w, &iw, &ih, &tw, &th, &ox, &oy, 3),
+                        testing::ExitedWithCode(1),
+                        "Trying to create a texture either less than 1 or greater than 1024!")
+                << w;
+        }
+    }
+}
+
 // [SECTION] Binding
 
 TEST_F(TextureManager, RepeatedBindMakesNoGlCallUntilReset)
