@@ -62,15 +62,16 @@ struct FacadeObj_t {
 // Reads a facade file (path relative to the install folder) into fac and
 // locates and loads its textures. Returns 1 when the file was read to its
 // end. Returns 0, with fac reset and holding what was read before the fault,
-// for a missing file, a wrong header, or a statement that comes before the
-// LOD or wall it needs. Returns 0 with fac untouched, after a warning, when a
+// for a missing file, a wrong header, a statement that comes before the
+// LOD or wall it needs, or a number that is not finite. Returns 0 with fac untouched, after a warning, when a
 // named texture can't be found. An empty texture name is no texture.
 int ReadFacadeObjFile(const char* path, FacadeObj_t& fac);
 
 // Writes fac as a facade file in its canonical form (path relative to the
 // install folder). The text goes to a new file beside the target, which then
-// replaces it, so a failed write leaves any earlier file as it was. Returns 1
-// when everything was written, else 0.
+// replaces it, so a failed write leaves any earlier file as it was. A facade
+// holding a number that is not finite is not written. Returns 1 when
+// everything was written, else 0.
 int SaveFacadeObjFile(const char* path, const FacadeObj_t& fac);
 
 // Appends the text from begin up to (not including) end to the vector of
