@@ -22,12 +22,17 @@ if [ ! -d "tests/fuzz/corpus/$target" ]; then
 fi
 bash scripts/setup.sh --fuzz
 
-if [ ! -f build-fuzz/build.ninja ]; then
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
-        -DVELDMARK_FUZZ=ON
-fi
-cmake --build build-fuzz --target "fuzz_$target" -j "${FUZZ_JOBS:-4}"
+# Several targets may be started at once: one builds at a time.
+mkdir -p build-fuzz
+(
+    flock 9
+    if [ ! -f build-fuzz/build.ninja ]; then
+        CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+            -DVELDMARK_FUZZ=ON
+    fi
+    cmake --build build-fuzz --target "fuzz_$target" -j "${FUZZ_JOBS:-4}"
+) 9>build-fuzz/.build-lock
 
 mkdir -p "build-fuzz/corpus/$target"
 exec "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=4096 \

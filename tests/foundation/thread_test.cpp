@@ -169,10 +169,12 @@ static void* raise_warning(void*)
 // whatever kind the worker asked for, from the poll or from the clean-up.
 TEST(WorkerPoolDeathTest, FailureOnAWorkerBecomesAFatalAlertOnTheMainThread)
 {
+    // The logs are looked at after both death tests: a death-test child runs
+    // the test again up to its own death test, and must get there.
+    TempDir dir;
     for (bool poll : {true, false}) {
         SCOPED_TRACE(poll ? "THREAD_is_done" : "THREAD_cleanup");
-        TempDir dir;
-        std::string log_path = dir.path() + "Log.txt";
+        std::string log_path = dir.path() + (poll ? "poll.txt" : "cleanup.txt");
         EXPECT_EXIT(
             {
                 xer.open(log_path);
@@ -190,7 +192,10 @@ TEST(WorkerPoolDeathTest, FailureOnAWorkerBecomesAFatalAlertOnTheMainThread)
                 }
             },
             testing::ExitedWithCode(1), "Worker failed second");
-        std::string log = TempDir::read(log_path);
+    }
+    for (const char* name : {"poll.txt", "cleanup.txt"}) {
+        SCOPED_TRACE(name);
+        std::string log = TempDir::read(dir.path() + name);
         size_t at = log.find("Worker failed\nsecond\n\n\n(");
         ASSERT_NE(at, std::string::npos) << log;
         EXPECT_NE(log.find("failure.cpp line ", at), std::string::npos) << log;
