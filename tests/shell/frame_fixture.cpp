@@ -32,6 +32,7 @@ void FrameTest::SetUp()
     mnw.lang = 0;
     mnw.wheel = 0;
     app_done = 0;
+    MACIBM_frame_loop_init(); // the first frame below is a first frame
     MACIBM_frame_clock = test_clock;
     MACIBM_clear_menus(1);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
