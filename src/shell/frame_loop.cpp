@@ -198,7 +198,10 @@ void MACIBM_frame_loop_init()
     fl = frame_loop_state();
     for (one_shot& o : one_shots)
         o.set_at = 0;
+    // Times of the old clock mean nothing on the new one.
     xtim.sec_since_start = 0;
+    mnw.time_clicked = 0;
+    mnw.time_moved = 0;
 }
 
 void MACIBM_event_proc()

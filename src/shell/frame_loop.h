@@ -22,7 +22,8 @@ void MACIBM_event_proc();
 
 // Forgets what the frame loop kept between frames (the first frame's screen
 // and clock reading, the frame-period tuning, the mouse, the one-shot
-// timers) and sets the clock back to 0: start-up and finish-up call it, so
+// timers) and sets the clock, with the times of the last press and move,
+// back to 0: start-up and finish-up call it, so
 // the next first frame is a first frame again.
 void MACIBM_frame_loop_init();
 

@@ -158,16 +158,6 @@ static const char kRecorder[] = "#!/bin/sh\n"
                                 "for a in \"$@\"; do echo \"$a\"; done > \"$0.part\"\n"
                                 "mv \"$0.part\" \"$0.args\"\n";
 
-// The file's contents once it exists (bounded wait); "missing" if it never does.
-static std::string wait_for_file(const std::string& path)
-{
-    for (int i = 0; i < 5000; ++i) {
-        if (access(path.c_str(), F_OK) == 0) return TempDir::read(path);
-        usleep(1000);
-    }
-    return "missing";
-}
-
 TEST_F(FileSys, LaunchStartsProgramThenEndsThisOne)
 {
     tmp.write("Installer/run", kRecorder);

@@ -185,10 +185,9 @@ TEST_F(Http, RefusedConnectionFailsWithItsReport)
     unsigned short port = LoopbackServer::closed_port();
     http.server_port = port;
     int result = 0;
-    for (int i = 0; i < 4000 && result == 0; ++i) {
+    // A refused connection on the loopback fails at once.
+    for (int i = 0; i < 4000 && result == 0; ++i)
         result = http.net_check(3, "127.0.0.1", "/f", "got.txt");
-        usleep(250);
-    }
     http.server_port = 80;
     EXPECT_EQ(result, 2);
     EXPECT_NE(log().find("   GetOSErr   =" + std::to_string(ECONNREFUSED) + "\n"),
@@ -209,11 +208,13 @@ TEST_F(Http, IdleDownloadsTimeOutWithoutReport)
         srv.replies = {{c.reply, false}};
         xtim.sec_since_start = 100;
         // Let whatever the server sends arrive.
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 4000 && !srv.replied(); ++i) {
             ASSERT_EQ(http.net_check(4, "127.0.0.1", "/f", "got.txt"), 0) << c.what;
             srv.step();
-            usleep(250);
+            srv.wait();
         }
+        ASSERT_TRUE(srv.replied()) << c.what;
+        ASSERT_EQ(http.net_check(4, "127.0.0.1", "/f", "got.txt"), 0) << c.what;
         xtim.sec_since_start = 100 + http_idle_limit;
         EXPECT_EQ(http.net_check(4, "127.0.0.1", "/f", "got.txt"), 0) << c.what;
         xtim.sec_since_start = 100 + http_idle_limit + 0.5f;

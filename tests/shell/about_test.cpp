@@ -112,7 +112,7 @@ class About : public testing::Test
         for (int i = 0; i < 4000 && !done(); ++i) {
             ABOUT_version_check(&st);
             srv.step();
-            usleep(250);
+            srv.wait();
         }
     }
     // Frames of the update until it leaves state 2.
@@ -121,7 +121,7 @@ class About : public testing::Test
         for (int i = 0; i < 4000 && st.ins_state == ins_downloading; ++i) {
             ABOUT_update_step(&st);
             srv.step();
-            usleep(250);
+            srv.wait();
         }
     }
     // A newer release is on offer at /inst/setup.zip: state 1.
@@ -250,10 +250,9 @@ TEST_F(About, OfflineCheckWaitsLongerAndLogsOnlyItsFirstFailures)
     about_state st;
     std::vector<float> waits;
     for (int attempt = 1; attempt <= 8; ++attempt) {
-        for (int i = 0; i < 4000 && st.check_failures < attempt; ++i) {
+        // A refused connection on the loopback fails at once.
+        for (int i = 0; i < 4000 && st.check_failures < attempt; ++i)
             ABOUT_version_check(&st);
-            usleep(250);
-        }
         ASSERT_EQ(st.check_failures, attempt);
         waits.push_back(st.next_check - xtim.sec_since_start);
         // Frames before the wait is over start nothing.
@@ -299,12 +298,7 @@ TEST_F(About, SignedInstallerIsVerifiedUnpackedAndStarted)
         },
         testing::ExitedWithCode(1), "finish-up 1");
     MACIBM_hooks.finishup = finishup;
-    std::string args;
-    for (int i = 0; i < 5000 && args.empty(); ++i) {
-        args = TempDir::read(tmp.path() + "setup.args");
-        usleep(1000);
-    }
-    EXPECT_EQ(args, "-path\n" + app_path + "\n");
+    EXPECT_EQ(wait_for_file(tmp.path() + "setup.args"), "-path\n" + app_path + "\n");
 }
 
 TEST_F(About, InstallersThatAreNotStarted)
@@ -383,11 +377,13 @@ TEST_F(About, ProgressLine)
     for (const auto& c : cases) {
         LoopbackServer srv;
         srv.routes["/inst/setup.zip"] = {c.reply, false};
-        for (int i = 0; i < 400; ++i) {
+        // Until the reply has been sent and taken: then the download stalls.
+        for (int i = 0; i < 4000 && !srv.replied(); ++i) {
             ABOUT_update_step(&st);
             srv.step();
-            usleep(250);
+            srv.wait();
         }
+        ABOUT_update_step(&st);
         EXPECT_EQ(st.ins_state, ins_downloading);
         EXPECT_EQ(ABOUT_status_line(st), c.line);
         // Let the stalled download time out, freeing its slot.

@@ -5,12 +5,15 @@
 #include <SDL.h>
 #include <GL/gl.h>
 #include <ftw.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -95,6 +98,50 @@ TempDir::TempDir()
 TempDir::~TempDir()
 {
     if (!in_death_test_child()) remove_tree(path_);
+}
+
+// [SECTION] Waiting for other processes
+
+// Calls until() each time something changes in the file's folder, and once
+// at the start, until it returns true or the time is up.
+template <typename F> static bool until_in_folder(const std::string& path, int seconds, F until)
+{
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd >= 0)
+        inotify_add_watch(fd, folder.c_str(),
+                          IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool ok = until();
+    while (!ok && std::chrono::steady_clock::now() < end) {
+        pollfd p = {fd, POLLIN, 0};
+        // The bound only matters for a change that isn't an event here (a
+        // process that ended).
+        poll(&p, 1, 100);
+        char events[4096];
+        while (fd >= 0 && read(fd, events, sizeof events) > 0) {
+        }
+        ok = until();
+    }
+    if (fd >= 0) close(fd);
+    return ok;
+}
+
+std::string wait_for_file(const std::string& path, int seconds)
+{
+    bool there = until_in_folder(path, seconds, [&] { return access(path.c_str(), F_OK) == 0; });
+    return there ? TempDir::read(path) : "missing";
+}
+
+bool wait_for_text(const std::string& path, const std::string& text, int seconds,
+                   bool (*done)(void*), void* ctx)
+{
+    bool found = false;
+    until_in_folder(path, seconds, [&] {
+        found = TempDir::read(path).find(text) != std::string::npos;
+        return found || (done && done(ctx));
+    });
+    return found;
 }
 
 std::string TempDir::write(const std::string& rel, const std::string& bytes) const
