@@ -98,6 +98,8 @@ void tman_class::purge_unused_texes()
 
 void tman_class::unload_texture(int slot)
 {
+    // A slot beyond the records was never loaded: nothing to unload.
+    if (slot < 0 || slot >= (int)refs.size()) return;
     ref_dat_struct& r = refs[slot];
     if (r.tex_name != 0 && r.tex_name != (unsigned)tex_slot_placeholder) {
         GLuint name = r.tex_name;

@@ -144,7 +144,7 @@ class tman_class
     void start_use_tex(int slot);
     void stop_use_tex(int slot);
     void purge_unused_texes(); // unloads every counted slot whose count is back to 0
-    void unload_texture(int slot);
+    void unload_texture(int slot); // a slot never loaded is left as it is
 
     // The background loader's protocol (see tman_force_finish_obj).
     int load_scenery_async_register(tman_force_finish_obj* finisher);

@@ -413,6 +413,13 @@ TEST_F(TextureManager, UnloadForgetsTheBoundSlot)
     ASSERT_EQ(tman.load_texture(tex_fail_quiet, 30, 1, tex_load_now, "b.png"), 30);
     EXPECT_EQ(texels(30), (std::vector<int>{40, 50, 60, 255}));
     EXPECT_TRUE(texels(0).empty()); // texture 0 got nothing
+
+    // Slots beyond the records were never loaded: nothing happens to them
+    // (the sanitizers watch the records).
+    const size_t records = tman.refs.size();
+    for (int slot : {(int)records, (int)records + 500, -1})
+        tman.unload_texture(slot);
+    EXPECT_EQ(tman.refs.size(), records);
 }
 
 // [SECTION] Background loading and writers
