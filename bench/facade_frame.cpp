@@ -1,37 +1,46 @@
-// One frame of the facade screen with its 3-D preview, beside a frame that
-// only clears and presents, both on Mesa's software renderer through an
-// offscreen window of 1024 x 768.
+// Frames of the facade screen with its 3-D preview, beside a frame that only
+// clears and presents, all on Mesa's software renderer through an offscreen
+// window of 1024 x 768.
 //
-// The facade is the demo install folder's sample, read on the editor's first
-// facade frame, with its textures loaded. The preview replays its display
-// list each frame; the "rebuild" case also records the list again, as every
-// frame of an edit does.
+// The program starts as main starts it (window, interface layout, interface
+// textures and colours, menus and texts) inside the demo install folder, and
+// the facade tab opens the folder's sample with its textures. "handle_fac"
+// times the facade editor's own drawing; "whole" times the program's whole
+// facade-screen frame: APP_update and the menu bar over it. The preview
+// replays its model each frame; the "rebuild" cases also build it again, as
+// every frame of an edit does.
+#include "editor/app.h"
 #include "editor/facade_doc.h"
 #include "editor/facade_editor.h"
 #include "editor/facade_preview.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
-#include "gfx/gl_state.h"
-#include "gfx/texture_manager.h"
 #include "platform/install.h"
 #include "platform/sdl_window.h"
+#include "shell/menus.h"
+#include "shell/startup.h"
 #include "ui/interface_space.h"
 #include "ui/screens.h"
+
+#include "side_by_side.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
 
 const char kSample[] = "Custom Scenery/Sample Facade/townhouse.fac";
 
-// Opens the window and loads what the facade screen draws with, once.
+// Starts the program and opens the facade tab on the sample, once.
 bool ready()
 {
     static int state = 0;
@@ -40,37 +49,25 @@ bool ready()
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     if (!PLAT_init()) return false;
-    void *window = nullptr, *context = nullptr;
-    if (!PLAT_window_open("facade frame", 0, 0, 1024, 768, 1, PLAT_gl_request(), 0, &window,
-                          &context))
-        return false;
-
     app_path = std::string(VELDMARK_DEMO_DIR) + "/";
     g_case_sensitive = 1;
     MACIBM_init_tables();
-    glExt.init_extensions();
-    OGL_forget_state();
-    mnw.tex_res = 5;
-    mnw.col_res = 32;
-    mnw.x_res = 1024;
-    mnw.y_res = 768;
-    MACIBM_startwind(screen_main);
-    OGL_pix_specs(0);
-    glFrontFace(GL_CW);
-    glEnable(GL_CULL_FACE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthFunc(GL_LEQUAL);
-    if (tman.load_texture(tex_fail_quiet, tex_slot_placeholder, 0x201, tex_load_now,
-                          "Resources:bitmaps:blank.png") != tex_slot_placeholder ||
-        tman.load_texture(tex_fail_quiet, 375, 0x382, tex_load_now,
-                          "Resources:bitmaps:interface.png") != 375)
-        return false;
+    const char* args[] = {"veldmark", "--force_run"};
+    MACIBM_init_window(2, args);
+    if (mnw.x_res != 1024 || mnw.y_res != 768 || mnw.ui_scale != 1.0f) return false;
 
-    // The first facade frame reads the sample with its textures.
+    APP_clear_settings();
     strcpy(stg.facade_file_name, kSample);
     fac_first_time = 1;
-    handle_fac();
+    setup_for_mode(mode_facade);
+    // The first facade frame reads the sample with its textures.
+    APP_update();
     if (!facade.tex_ref || !fac_has_dl) return false;
+    mnw.mouse_x = 100;
+    mnw.mouse_y = 100;
+    mnw.click = mnw.held = mnw.release = 0;
+    fac_preview_psi = 30;
+    fac_preview_the = 25;
     state = 1;
     return true;
 }
@@ -79,6 +76,27 @@ void present()
 {
     OGL_sbuf();
     glFinish();
+}
+
+// Times `frame` and, beside it in every iteration, a clear-and-swap; the
+// counter "x_clear" is the ratio of their medians, so a machine that other
+// work slows down slows both alike.
+template <class F> void time_beside_clear(benchmark::State& state, F frame)
+{
+    std::vector<double> clear, framed;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        present();
+        clear.push_back(seconds_since(t0));
+        t0 = std::chrono::steady_clock::now();
+        frame();
+        present();
+        framed.push_back(seconds_since(t0));
+        state.SetIterationTime(framed.back());
+    }
+    const double c = median(clear);
+    if (c > 0) state.counters["x_clear"] = median(framed) / c;
 }
 
 void BM_clear_and_swap(benchmark::State& state)
@@ -93,28 +111,77 @@ void BM_clear_and_swap(benchmark::State& state)
     }
 }
 
-// range(0): 1 records the model again every frame.
+// range(0): 1 builds the model again every frame; range(1): 0 the facade
+// editor's own drawing over a clear, 1 the program's frame of the facade
+// screen as the frame loop draws it (APP_update and the menu bar).
 void BM_facade_frame(benchmark::State& state)
 {
     if (!ready()) {
         state.SkipWithError("no offscreen GL window or no sample facade");
         return;
     }
-    const bool rebuild = state.range(0) != 0;
-    mnw.mouse_x = 100;
-    mnw.mouse_y = 100;
-    fac_preview_psi = 30;
-    fac_preview_the = 25;
+    const bool rebuild = state.range(0) != 0, whole = state.range(1) != 0;
+    time_beside_clear(state, [rebuild, whole] {
+        if (rebuild) fac_needs_rebuild = 1;
+        if (whole) {
+            APP_update();
+            MACIBM_draw_menus();
+        } else {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            handle_fac();
+        }
+    });
+    state.SetLabel(std::string(whole ? "whole" : "handle_fac") +
+                   (rebuild ? ", rebuild" : ", replay"));
+}
+
+// The preview of a big facade: the sample's walls over a footprint of
+// range(1) sides and range(0) floors, built again (range(2) 1) or only drawn
+// (0) each iteration, into buffer lists (range(3) 1) or a display list (0).
+void BM_preview_big_facade(benchmark::State& state)
+{
+    if (!ready()) {
+        state.SkipWithError("no offscreen GL window or no sample facade");
+        return;
+    }
+    const int floors = (int)state.range(0), sides = (int)state.range(1);
+    const bool rebuild = state.range(2) != 0, buffers = state.range(3) != 0;
+    if (buffers && !glExt.vbo_avail) {
+        state.SkipWithError("the GL offers no buffer objects");
+        return;
+    }
+    const std::vector<Point3> saved_points = fac_base_points;
+    const int saved_floors = fac_show_floors, saved_vbo = glExt.vbo_avail;
+    fac_base_points.clear();
+    for (int i = 0; i < sides; ++i) {
+        const double a = -2 * PI * i / sides;
+        fac_base_points.push_back(Point3(60 * std::cos(a), 0, 60 * std::sin(a)));
+    }
+    fac_show_floors = floors;
+    glExt.vbo_avail = buffers;
+    fac_needs_rebuild = 1;
+    fac_preview();
     for (auto _ : state) {
         if (rebuild) fac_needs_rebuild = 1;
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        handle_fac();
-        present();
+        fac_preview();
+        glFinish();
     }
-    state.SetLabel(rebuild ? "rebuild" : "replay");
+    fac_base_points = saved_points;
+    fac_show_floors = saved_floors;
+    glExt.vbo_avail = saved_vbo;
+    fac_needs_rebuild = 1;
+    state.SetLabel(std::string(rebuild ? "rebuild and draw" : "draw") +
+                   (buffers ? ", buffer lists" : ", display list"));
 }
 
 } // namespace
 
-BENCHMARK(BM_clear_and_swap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_facade_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_clear_and_swap)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_facade_frame)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_preview_big_facade)
+    ->ArgsProduct({{200}, {64}, {1, 0}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // PNG texture loading: the texture loader's PNG reader (mapped file, channel
 // choice, power-of-two layout into the scratch buffer) beside a plain libpng
-// decode of the same files, in the same run.
+// decode of the same files, in the same run, and both side by side in one
+// benchmark that reports their ratio.
 //
 // The files are made at start-up in a temporary install folder: textures of
 // the usual sizes, RGB and RGBA, with noisy content so that they compress
@@ -12,9 +13,13 @@
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
 
+#include "side_by_side.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -132,7 +137,53 @@ void BM_plain_libpng(benchmark::State& state)
     state.SetLabel(f.name);
 }
 
+// The loader and the plain decode of the same file in every iteration; the
+// counter "x_libpng" is the ratio of their medians, so a loaded machine
+// slows both alike. range(1) other threads of the program are busy
+// meanwhile, as the rasterizer's threads are while the editor runs.
+void BM_loader_beside_libpng(benchmark::State& state)
+{
+    const bench_file_t& f = kFiles[state.range(0)];
+    busy_threads busy(state.range(1));
+    app_path = folder();
+    MACIBM_init_tables();
+    mnw.tex_res = 5;
+    const std::string path = folder() + f.name;
+    std::vector<unsigned char> out((size_t)f.size * f.size * 4);
+    std::vector<png_bytep> rows((size_t)f.size);
+    for (int y = 0; y < f.size; ++y)
+        rows[y] = out.data() + (size_t)y * f.size * f.bytes;
+    auto load = [&]() {
+        unsigned char bytes = (unsigned char)f.bytes;
+        int iw, ih, tw, th;
+        return load_png_into_scratch(f.name, 3387, tex_type_texture, f.bytes == 4 ? 2 : 1, bytes, 0,
+                                     &iw, &ih, &tw, &th);
+    };
+    load();
+    std::vector<double> loader, plain;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (!plain_decode(path.c_str(), rows.data())) state.SkipWithError("libpng failed");
+        plain.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        t0 = std::chrono::steady_clock::now();
+        if (!load()) state.SkipWithError("not read");
+        const double t =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        loader.push_back(t);
+        state.SetIterationTime(t);
+        benchmark::DoNotOptimize(scratch_array_temp[0]);
+        benchmark::DoNotOptimize(out[0]);
+    }
+    state.counters["x_libpng"] = median(loader) / median(plain);
+    state.SetLabel(f.name);
+}
+
 } // namespace
 
+BENCHMARK(BM_loader_beside_libpng)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 3}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_loader_png)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plain_libpng)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -1,20 +1,15 @@
 #include "assets/facade_file.h"
 
 #include "foundation/alert.h"
+#include "foundation/filesys.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/strutil.h"
 #include "foundation/xmap.h"
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 FacadeWall_t::FacadeWall_t()
     : min_width(0), max_width(0), x_scale(0), y_scale(0), roof_slope(0), left(0), center(0),
@@ -36,16 +31,6 @@ int TokenizeVector(const char* begin, const char* end, void* vec)
 }
 
 // [SECTION] Reading
-
-// The folder of a facade file: up to and including its last separator,
-// looked for from the second-to-last character down to the second. Empty
-// when there is none there.
-static std::string facade_folder(const std::string& path)
-{
-    for (int i = (int)path.size() - 2; i >= 1; --i)
-        if (path[i] == ':' || path[i] == '/' || path[i] == '\\') return path.substr(0, i + 1);
-    return std::string();
-}
 
 // Finds and loads a texture named in the facade; false, after a warning,
 // when it can't be found.
@@ -83,7 +68,7 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
     // the caller's facade as it was.
     FacadeObj_t fac;
     fac.ring = 1;
-    std::string folder = facade_folder(path);
+    std::string folder = definition_folder(path);
 
     xmap_class x(path);
     static const int versions[] = {800, 0};
@@ -204,77 +189,41 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
 
 // [SECTION] Writing
 
-static void append(std::string& text, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-
-static void append(std::string& text, const char* format, ...)
-{
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    int n = vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (n < 0) return;
-    if ((size_t)n < sizeof line) {
-        text.append(line, (size_t)n);
-        return;
-    }
-    // A long name or a huge number: format again into a buffer that fits.
-    std::string big((size_t)n + 1, '\0');
-    va_start(args, format);
-    vsnprintf(&big[0], big.size(), format, args);
-    va_end(args);
-    text.append(big, 0, (size_t)n);
-}
-
 // The canonical text of a facade file.
 static std::string facade_text(const FacadeObj_t& fac)
 {
     std::string t = "A\n800\nFACADE\n\n";
-    append(t, "TEXTURE %s\n", fac.texture.c_str());
-    if (!fac.texture_lit.empty()) append(t, "TEXTURE_LIT %s\n", fac.texture_lit.c_str());
-    append(t, "RING %d\n", fac.ring);
-    append(t, "TWO_SIDED %d\n", fac.two_sided);
-    if (fac.no_blend != 0.0f) append(t, "NO_BLEND %f\n", fac.no_blend);
-    if (!fac.hard_roof_name.empty()) append(t, "HARD_ROOF %s\n", fac.hard_roof_name.c_str());
-    if (!fac.hard_wall_name.empty()) append(t, "HARD_WALL %s\n", fac.hard_wall_name.c_str());
+    str_appendf(t, "TEXTURE %s\n", fac.texture.c_str());
+    if (!fac.texture_lit.empty()) str_appendf(t, "TEXTURE_LIT %s\n", fac.texture_lit.c_str());
+    str_appendf(t, "RING %d\n", fac.ring);
+    str_appendf(t, "TWO_SIDED %d\n", fac.two_sided);
+    if (fac.no_blend != 0.0f) str_appendf(t, "NO_BLEND %f\n", fac.no_blend);
+    if (!fac.hard_roof_name.empty()) str_appendf(t, "HARD_ROOF %s\n", fac.hard_roof_name.c_str());
+    if (!fac.hard_wall_name.empty()) str_appendf(t, "HARD_WALL %s\n", fac.hard_wall_name.c_str());
     for (const FacadeLOD_t& lod : fac.lods) {
-        append(t, "LOD %f %f\n", lod.near_dist, lod.far_dist);
+        str_appendf(t, "LOD %f %f\n", lod.near_dist, lod.far_dist);
         for (size_t i = 0; i < lod.roof_s.size() && i < lod.roof_t.size(); ++i)
-            append(t, "  ROOF %lf %lf\n", lod.roof_s[i], lod.roof_t[i]);
+            str_appendf(t, "  ROOF %lf %lf\n", lod.roof_s[i], lod.roof_t[i]);
         for (const FacadeWall_t& w : lod.walls) {
-            append(t, "  WALL %lf %lf\n", w.min_width, w.max_width);
-            append(t, "    SCALE %lf %lf\n", w.x_scale, w.y_scale);
-            append(t, "    ROOF_SLOPE %lf\n", w.roof_slope);
+            str_appendf(t, "  WALL %lf %lf\n", w.min_width, w.max_width);
+            str_appendf(t, "    SCALE %lf %lf\n", w.x_scale, w.y_scale);
+            str_appendf(t, "    ROOF_SLOPE %lf\n", w.roof_slope);
             // The counts label the spans by position; never past the list.
             size_t i = 0;
             for (auto run : {std::make_pair("LEFT", w.left), std::make_pair("CENTER", w.center),
                              std::make_pair("RIGHT", w.right)})
                 for (int k = 0; k < run.second && i < w.s_panels.size(); ++k, ++i)
-                    append(t, "    %s %f %f\n", run.first, w.s_panels[i].first,
+                    str_appendf(t, "    %s %f %f\n", run.first, w.s_panels[i].first,
                            w.s_panels[i].second);
             i = 0;
             for (auto run : {std::make_pair("BOTTOM", w.bottom), std::make_pair("MIDDLE", w.middle),
                              std::make_pair("TOP", w.top)})
                 for (int k = 0; k < run.second && i < w.t_floors.size(); ++k, ++i)
-                    append(t, "    %s %f %f\n", run.first, w.t_floors[i].first,
+                    str_appendf(t, "    %s %f %f\n", run.first, w.t_floors[i].first,
                            w.t_floors[i].second);
         }
     }
     return t;
-}
-
-// Writes all of text to fd; false on any failure, disk full included.
-static bool write_all(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += (size_t)n;
-    }
-    return true;
 }
 
 // Every number of a facade is finite: "inf" or "nan" would read back as
@@ -307,16 +256,7 @@ int SaveFacadeObjFile(const char* path, const FacadeObj_t& fac)
     if (full.empty()) return 0;
     std::string text = facade_text(fac);
 
-    // The new text goes beside the file and replaces it only once it is
-    // wholly on disk: a full disk or a failed write leaves the old file.
-    std::string temp = full + ".saving";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return 0;
-    struct stat old;
-    if (stat(full.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-    bool ok = write_all(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), full.c_str()) == 0) return 1;
-    unlink(temp.c_str());
-    return 0;
+    // The new text replaces the file only once it is wholly on disk: a full
+    // disk or a failed write leaves the old file.
+    return replace_file_text(full, text);
 }

@@ -18,3 +18,17 @@ int REN_patch_list_primitive(int type)
         REN_list_quads,     REN_list_lines,     REN_list_lines,     0};
     return type >= 0 && type < 8 ? list[type] : -1;
 }
+
+REN_terrain_height_fn REN_terrain_height_hook = nullptr;
+
+float REN_ret_ter_y_hs(float x, float z, int slot, float* point, float* normal)
+{
+    if (REN_terrain_height_hook) return REN_terrain_height_hook(x, z, slot, point, normal);
+    point[0] = x;
+    point[1] = 0;
+    point[2] = z;
+    normal[0] = 0;
+    normal[1] = 1;
+    normal[2] = 0;
+    return 0;
+}

@@ -1,4 +1,4 @@
-// Layer: assets; besides its own folder it includes only foundation, platform, gfx, ui, shell, packages (see the README).
+// Layer: assets; besides its own folder it includes only foundation, platform, gfx, ui, shell, packages, lights (see the README).
 // The receivers every geometry builder emits into.
 //
 // A builder never knows who takes its output: the scenery engine files it
@@ -87,3 +87,18 @@ class REN_extrude_object
     virtual void extrude_obj_lonlat(double lon, double lat, float heading, float tag,
                                     obj_mod_struct* obj, float* out_xyz) = 0;
 };
+
+// [SECTION] The terrain under the builders
+// Builders that set geometry on the ground ask the terrain-height service of
+// the scenery engine, which installs it at start-up (an upper layer). Until
+// then, and wherever no terrain triangle covers the point, the ground is flat
+// at height 0 with the normal (0, 1, 0).
+
+// Height at local (x, z) in metres; point receives a point of the terrain
+// triangle found (3 floats), normal its unit normal (3 floats). slot picks a
+// cache of the last triangle found, one per caller.
+typedef float (*REN_terrain_height_fn)(float x, float z, int slot, float* point, float* normal);
+extern REN_terrain_height_fn REN_terrain_height_hook;
+
+// The terrain height through the installed service, or flat ground.
+float REN_ret_ter_y_hs(float x, float z, int slot, float* point, float* normal);

@@ -1,8 +1,13 @@
 #include "editor/app.h"
 
 #include "editor/facade_doc.h"
+#include "editor/forest_editor.h"
+#include "editor/terrain_editor.h"
+#include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/paths.h"
 #include "foundation/window_state.h"
+#include "gfx/texture_manager.h"
 #include "shell/about.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
@@ -11,15 +16,51 @@
 // [SECTION] Modes
 
 // The degree view's keys (zoom, pan and the tile capture) take mode 0's key
-// entry, and its screen its screen entry; the forest, road and terrain
-// editors fill theirs. Until then those tabs show an empty screen.
+// entry, and its screen its screen entry; the road editor fills its own.
+// Until then those tabs show an empty screen.
 APP_mode_t app_modes[mode_count] = {
     {nullptr, nullptr},           // degree view
     {handle_fac, handle_fac_key}, // facade editor
-    {nullptr, nullptr},           // forest editor
+    {handle_for, handle_for_key}, // forest editor
     {nullptr, nullptr},           // road editor
-    {nullptr, nullptr},           // terrain texture editor
+    {handle_ter, handle_ter_key}, // terrain texture editor
 };
+
+// [SECTION] Helpers of the editors
+
+int APP_wheel_key(int key)
+{
+    switch (key) {
+    case '=':
+        mnw.wheel += 1;
+        return 1;
+    case '+':
+        mnw.wheel += 2;
+        return 1;
+    case '-':
+        mnw.wheel -= 1;
+        return 1;
+    case '_':
+        mnw.wheel -= 2;
+        return 1;
+    }
+    return 0;
+}
+
+int APP_slot_loaded(int slot)
+{
+    return slot > 0 && slot < (int)tman.refs.size() &&
+           tman.refs[(size_t)slot].tex_name == (unsigned)slot;
+}
+
+int APP_path_fits(const std::string& path, const char* what)
+{
+    if (path.size() < (size_t)stg_path_size && app_path.size() + path.size() <= full_path_max)
+        return 1;
+    MACIBM_alert(0, what, path, "Choose a shorter name or folder; nothing was written or changed.",
+                 "", ALERT_warning);
+    return 0;
+}
 
 // [SECTION] Start-up and the map frame
 
@@ -114,7 +155,7 @@ void APP_handlemenu(int id)
         // read_planet_nav().
         break;
     case cmd_quit:
-        // Only unsaved facade changes hold the quit up.
+        // Only unsaved facade changes hold the quit up; forest changes don't.
         if (check_save_fac()) app_done = 1;
         break;
     case cmd_new_facade:
@@ -127,10 +168,13 @@ void APP_handlemenu(int id)
         handle_save_facade();
         break;
     case cmd_new_forest:
+        handle_new_forest();
+        break;
     case cmd_open_forest:
+        handle_open_forest();
+        break;
     case cmd_save_forest:
-        // The forest editor's New, Open and Save join here:
-        // handle_new_forest(), handle_open_forest(), handle_save_forest().
+        handle_save_forest();
         break;
     default:
         break;

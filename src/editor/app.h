@@ -10,6 +10,8 @@
 
 #include "shell/app_hooks.h"
 
+#include <string>
+
 // [SECTION] Modes
 
 // Editor modes (`edit_mode` of `stg`), in the order of their tabs.
@@ -45,6 +47,22 @@ enum {
     cmd_open_forest = 501,
     cmd_save_forest = 502,
 };
+
+// [SECTION] Helpers of the editors
+
+// The keys '=', '+', '-' and '_' (typed characters) add 1, 2, -1 and -2
+// wheel steps to the frame's wheel counter, for the list or view under the
+// mouse. Returns 1 when key was one of them.
+int APP_wheel_key(int key);
+
+// Whether a texture slot holds an uploaded image of its own. A failed load
+// into an automatic slot still hands the slot back, showing the placeholder.
+int APP_slot_loaded(int slot);
+
+// Whether a chosen path can become an editor's document path: it fits the
+// settings record's path field and names a file in the install folder. A
+// warning naming the path, with `what` as its first line, when not.
+int APP_path_fits(const std::string& path, const char* what);
 
 // [SECTION] Start-up and the map frame
 

@@ -1,5 +1,6 @@
 #include "editor/facade_doc.h"
 
+#include "editor/app.h"
 #include "editor/facade_editor.h"
 
 #include "foundation/alert.h"
@@ -173,35 +174,13 @@ void fac_first_frame_load()
 
 void handle_fac_key(int kind, int key)
 {
-    if (kind != 0) return;
-    switch (key) {
-    case '=':
-        mnw.wheel += 1;
-        break;
-    case '+':
-        mnw.wheel += 2;
-        break;
-    case '-':
-        mnw.wheel -= 1;
-        break;
-    case '_':
-        mnw.wheel -= 2;
-        break;
-    }
-}
-
-// Whether a slot holds an uploaded texture of its own. A failed load into an
-// automatic slot still hands the slot back, showing the placeholder.
-static int fac_slot_loaded(int slot)
-{
-    return slot > 0 && slot < (int)tman.refs.size() &&
-           tman.refs[(size_t)slot].tex_name == (unsigned)slot;
+    if (kind == 0) APP_wheel_key(key);
 }
 
 int fac_take_bitmap(const std::string& chosen)
 {
     int slot = tman.load_texture(tex_fail_quiet, 0, 2, tex_load_now, chosen);
-    if (!fac_slot_loaded(slot)) slot = 0;
+    if (!APP_slot_loaded(slot)) slot = 0;
     facade.tex_ref = slot;
     if (!slot) {
         MACIBM_alert(0, "Unable to load bitmap", "", "", chosen, ALERT_warning);

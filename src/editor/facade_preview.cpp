@@ -5,6 +5,8 @@
 #include "editor/facade_editor.h"
 #include "foundation/window_state.h"
 #include "gfx/camera.h"
+#include "gfx/display_list.h"
+#include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/matrix.h"
 #include "gfx/texture_manager.h"
@@ -13,10 +15,15 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 unsigned int fac_preview_dl = 0;
 int fac_has_dl = 0;
+// Never destroyed, like the GL objects its lists name: no exit-time
+// destructor frees the vector and leaves the lists unreferenced.
+std::vector<xdl*>& fac_preview_xdls = *new std::vector<xdl*>;
 float fac_model_min[3] = {0, 0, 0};
 float fac_model_max[3] = {0, 0, 0};
 float fac_model_ctr[3] = {0, 0, 0};
@@ -66,6 +73,71 @@ void extrude_DL::extrude_patch(int type, int n, float* xyz, float* normals, floa
     glEnd();
 }
 
+extrude_XDL::extrude_XDL(xdl_group* group) : group_(group) {}
+
+extrude_XDL::~extrude_XDL()
+{
+    if (cur_) xdl_finish(cur_);
+}
+
+void extrude_XDL::extrude_patch(int type, int n, float* xyz, float* normals, float* rgba, float* st,
+                                float*, int, float lod_near, float lod_far)
+{
+    if (type == REN_patch_lines || type == REN_patch_line_strip) return;
+    const int prim = REN_patch_gl_primitive(type);
+    if (prim < 0 || n <= 0) return;
+    const FacadeLOD_t* lod = fac_current_lod();
+    if (!lod || lod_near != lod->near_dist || lod_far != lod->far_dist) return;
+
+    // A list drawn in immediate mode keeps the last texture coordinate,
+    // normal and colour for vertices that give none; once a part was given,
+    // the arrays repeat its last value where a primitive lacks it.
+    auto fill = [n](std::vector<float>* out, const float* last, int size) {
+        out->resize((size_t)n * size);
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < size; ++k)
+                (*out)[(size_t)i * size + k] = last[k];
+        return out->data();
+    };
+    if (!st && has_st_) st = fill(&st_fill_, last_st_, 2);
+    if (!normals && has_normal_) normals = fill(&normal_fill_, last_normal_, 3);
+    if (!rgba && has_rgba_) rgba = fill(&rgba_fill_, last_rgba_, 4);
+
+    // Primitives go to the current list while its primitive and parts fit,
+    // so the lists draw in the order the builder gave.
+    const int list_prim = prim == GL_POINTS                           ? GL_POINTS
+                          : prim == GL_QUADS || prim == GL_QUAD_STRIP ? GL_QUADS
+                                                                      : GL_TRIANGLES;
+    const int format = (normals ? xdl_normals : 0) | (rgba ? xdl_colors : 0) | (st ? xdl_st1 : 0);
+    if (!cur_ || cur_->gl_prim != list_prim || cur_->format != format) {
+        if (cur_) xdl_finish(cur_);
+        cur_ =
+            xdl_allocate(group_, list_prim, normals != nullptr, rgba != nullptr, st != nullptr, 0);
+        lists.push_back(cur_);
+    }
+    xdl_add_command(cur_, prim, n, xyz, normals, rgba, st, nullptr);
+
+    for (int i = 0; i < n; ++i) {
+        const float* v = xyz + 3 * i;
+        for (int k = 0; k < 3; ++k) {
+            if (v[k] < fac_model_min[k]) fac_model_min[k] = v[k];
+            if (v[k] > fac_model_max[k]) fac_model_max[k] = v[k];
+        }
+    }
+    if (st) {
+        std::copy(st + 2 * (n - 1), st + 2 * n, last_st_);
+        has_st_ = true;
+    }
+    if (normals) {
+        std::copy(normals + 3 * (n - 1), normals + 3 * n, last_normal_);
+        has_normal_ = true;
+    }
+    if (rgba) {
+        std::copy(rgba + 4 * (n - 1), rgba + 4 * n, last_rgba_);
+        has_rgba_ = true;
+    }
+}
+
 // [SECTION] Window points and the preview's space
 
 void Convert3D_2D(const Point3& p, Point2& out)
@@ -112,25 +184,51 @@ int Convert2D_3D(const Point2& p, Point3& out, const Plane3& plane)
 
 // [SECTION] Rebuild, view and mouse
 
-// Records the model of the selected LOD over the footprint into a new list.
+// Releases the model's buffer lists; their group goes with the last one.
+static void fac_free_xdls()
+{
+    for (xdl* l : fac_preview_xdls)
+        xdl_destroy(l);
+    fac_preview_xdls.clear();
+}
+
+// Builds the model of the selected LOD over the footprint: into lists of one
+// buffer object where the GL offers buffer objects, else recorded into a new
+// display list.
 static void fac_rebuild()
 {
-    if (fac_has_dl) glDeleteLists(fac_preview_dl, 1);
+    if (fac_has_dl && fac_preview_dl) glDeleteLists(fac_preview_dl, 1);
+    fac_preview_dl = 0;
+    fac_free_xdls();
     fac_has_dl = 0;
     for (int k = 0; k < 3; ++k) {
         fac_model_min[k] = 9.9e9f;
         fac_model_max[k] = -9.9e9f;
     }
-    fac_preview_dl = glGenLists(1);
-    fac_has_dl = 1;
     fac_needs_rebuild = 0;
 
-    glNewList(fac_preview_dl, GL_COMPILE);
-    {
-        extrude_DL receiver;
-        BuildFacadeObj(facade, fac_base_points, fac_show_floors, Vector3(0, 1, 0), &receiver);
+    if (glExt.vbo_avail) {
+        xdl_group* group = xdl_allocate_group(xdl_store_vbo_static);
+        {
+            extrude_XDL receiver(group);
+            BuildFacadeObj(facade, fac_base_points, fac_show_floors, Vector3(0, 1, 0), &receiver);
+            fac_preview_xdls = receiver.lists;
+        }
+        if (!xdl_finalize_group(group)) fac_preview_xdls.clear();
+        // finalize_vbo leaves the array buffer bound; the cache is told.
+        OGL_bind_vbo(0);
+        OGL_bind_vbo_ind(0);
+        fac_has_dl = 1;
+    } else {
+        fac_preview_dl = glGenLists(1);
+        fac_has_dl = 1;
+        glNewList(fac_preview_dl, GL_COMPILE);
+        {
+            extrude_DL receiver;
+            BuildFacadeObj(facade, fac_base_points, fac_show_floors, Vector3(0, 1, 0), &receiver);
+        }
+        glEndList();
     }
-    glEndList();
 
     if (fac_freeze_resize) return;
     fac_model_radius_sqr = 0;
@@ -139,6 +237,26 @@ static void fac_rebuild()
         const float size = fac_model_max[k] - fac_model_min[k];
         fac_model_radius_sqr += size * size;
     }
+}
+
+// Draws the model: the display list, or the buffer lists in order, each
+// with its own coordinates and colours, the client arrays and buffers
+// unbound afterwards.
+static void fac_draw_model()
+{
+    if (!fac_has_dl) return;
+    if (fac_preview_dl) {
+        glCallList(fac_preview_dl);
+        return;
+    }
+    if (fac_preview_xdls.empty()) return;
+    for (xdl* l : fac_preview_xdls) {
+        xdl_texmap((l->format & xdl_st1) ? 1 : 0, 0, (l->format & xdl_colors) ? 1 : 0);
+        xdl_draw(l);
+    }
+    OGL_setclientstate(0, 0, 0, 0);
+    OGL_bind_vbo(0);
+    OGL_bind_vbo_ind(0);
 }
 
 static bool fac_mouse_in_preview()
@@ -224,7 +342,7 @@ void fac_preview()
     tman.bind_ref(facade.tex_ref, 0, GL_MODULATE);
     // Culling is decided here, not in the list, so Two Sided shows at once.
     if (facade.two_sided) glDisable(GL_CULL_FACE);
-    if (fac_has_dl) glCallList(fac_preview_dl);
+    fac_draw_model();
     if (facade.two_sided) glEnable(GL_CULL_FACE);
 
     fac_preview_mouse();

@@ -11,6 +11,9 @@
 
 #include "assets/geometry.h"
 #include "assets/receivers.h"
+#include "gfx/display_list.h"
+
+#include <vector>
 
 // [SECTION] The preview rectangle, interface units
 
@@ -21,8 +24,11 @@ constexpr float fac_prev_3d_t = 500;
 
 // [SECTION] The recorded model
 
-extern unsigned int fac_preview_dl; // the display list holding the model
-extern int fac_has_dl;              // fac_preview_dl names a list
+// The model is held in lists of one buffer object where the GL offers buffer
+// objects, else in a display list.
+extern unsigned int fac_preview_dl;         // the display list holding the model; 0 none
+extern int fac_has_dl;                      // a model is held (the list or the buffer lists)
+extern std::vector<xdl*>& fac_preview_xdls; // the buffer lists, in drawing order
 
 // Bounds of every vertex extrude_DL has drawn since they were last reset to
 // +9.9e9 / -9.9e9, metres.
@@ -51,6 +57,29 @@ class extrude_DL : public REN_extrude_patch
     ~extrude_DL() override;
     void extrude_patch(int type, int n, float* xyz, float* normals, float* rgba, float* st,
                        float* st2, int surface, float lod_near, float lod_far) override;
+};
+
+// The same selection and bounds as extrude_DL, into lists of `group`
+// (collected in `lists`, in the builder's order: a new list starts where the
+// list primitive or the vertex parts change). Strips and fans become
+// triangles, quad strips quads. Where a primitive lacks texture coordinates,
+// normals or colours that an earlier one gave, the last given value is
+// repeated, as a display list keeps it. The destructor finishes the last list.
+class extrude_XDL : public REN_extrude_patch
+{
+  public:
+    explicit extrude_XDL(xdl_group* group);
+    ~extrude_XDL() override;
+    void extrude_patch(int type, int n, float* xyz, float* normals, float* rgba, float* st,
+                       float* st2, int surface, float lod_near, float lod_far) override;
+    std::vector<xdl*> lists;
+
+  private:
+    xdl_group* group_;
+    xdl* cur_ = nullptr;
+    bool has_st_ = false, has_normal_ = false, has_rgba_ = false;
+    float last_st_[2] = {0, 0}, last_normal_[3] = {0, 0, 0}, last_rgba_[4] = {0, 0, 0, 0};
+    std::vector<float> st_fill_, normal_fill_, rgba_fill_;
 };
 
 // [SECTION] Window points and the preview's space

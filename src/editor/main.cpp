@@ -2,6 +2,7 @@
 // quit, then the finish-up, which writes the settings file.
 #include "editor/app.h"
 #include "foundation/globals.h"
+#include "lights/light_defs.h"
 #include "shell/frame_loop.h"
 #include "shell/prefs.h"
 #include "shell/startup.h"
@@ -16,9 +17,10 @@ int main(int argc, char** argv)
     // wave_height = 999.0 (the water always at its highest sea state) and
     // wave_speed = 5.0.
 
-    // World start-up (init_world_rendering) joins here; of its steps the
-    // settings file is read now: the plot flags, the facade path, the planet
-    // and the reference point.
+    // World start-up (init_world_rendering) joins here; of its steps two run
+    // now: its first, the light definitions, and the settings file (the plot
+    // flags, the facade path, the planet and the reference point).
+    REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
     pref.IO_set(pref_op_settings, 0);
 
     APP_place_map_frame();

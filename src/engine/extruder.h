@@ -1,4 +1,4 @@
-// Layer: engine; besides its own folder it includes only foundation, platform, gfx, ui, shell, packages, assets (see the README).
+// Layer: engine; besides its own folder it includes only foundation, platform, gfx, ui, shell, packages, lights, assets (see the README).
 // The engine's extruder: both receivers of the builders in one
 // (assets/receivers.h), plus filing what it received into a degree tile.
 //

@@ -310,3 +310,31 @@ int launch_app(const std::string& app, const std::string& path_arg)
     if (MACIBM_hooks.finishup) MACIBM_hooks.finishup(1);
     exit(1);
 }
+
+// Writes all of text to fd; false on any failure, disk full included.
+static bool write_all(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
+int replace_file_text(const std::string& full, const std::string& text)
+{
+    if (full.empty()) return 0;
+    std::string temp = full + ".saving";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return 0;
+    struct stat old;
+    if (stat(full.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+    bool ok = write_all(fd, text) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), full.c_str()) == 0) return 1;
+    unlink(temp.c_str());
+    return 0;
+}

@@ -45,6 +45,12 @@ int rename_file(const std::string& folder, const std::string& old_name,
 // Deletes a file or link of the install folder; a path ending with a
 // separator names a folder, which must be empty.
 int delete_file(const std::string& path);
+// Replaces the file at a full path with text: the text goes to a new file
+// beside it (path + ".saving", with the old file's permissions), which then
+// takes the old one's place only once it is wholly on disk, so a failed
+// write (a full disk, a missing folder) leaves any earlier file as it was.
+// Returns 1 when written, else 0; nothing is reported.
+int replace_file_text(const std::string& full, const std::string& text);
 // 1 when the relative path names a folder (links followed), else 0.
 int dir_exists(const std::string& path);
 // True when the relative path names a file that can be opened for reading.

@@ -111,6 +111,7 @@ struct ren_struct {
     float global_alpha = 1.0f;           // multiplies the alpha of every 2-D colour
     float lit_level_1 = 0.0f;            // lighting levels of colr_class::set_lit_col
     float lit_level_2 = 0.0f;
+    float light_alpha = 0.0f;            // master alpha of airport light layers; set by nothing yet
     // Further fields of the record join here.
 };
 extern ren_struct ren;

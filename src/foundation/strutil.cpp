@@ -1,5 +1,8 @@
 #include "foundation/strutil.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 void int_to_str(int value, char* buffer, int min_digits, int plus)
 {
     char* p = buffer;
@@ -63,4 +66,24 @@ void char_string_to_int_string(std::string* s)
         }
     }
     *s = out;
+}
+
+void str_appendf(std::string& text, const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if ((size_t)n < sizeof line) {
+        text.append(line, (size_t)n);
+        return;
+    }
+    // A long name or a huge number: format again into a buffer that fits.
+    std::string big((size_t)n + 1, '\0');
+    va_start(args, format);
+    vsnprintf(&big[0], big.size(), format, args);
+    va_end(args);
+    text.append(big, 0, (size_t)n);
 }

@@ -23,3 +23,6 @@ int str_to_int(const std::string& text);
 // time) into two bytes each: n / 127 + 1 and n % 127 + 1, never 0. A text
 // that is empty or starts with "-" or "=" is left unchanged.
 void char_string_to_int_string(std::string* s);
+
+// Appends printf-formatted text to text, however long it comes out.
+void str_appendf(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -11,18 +11,128 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 int mapped_files_open = 0;
 
 // Stands for the buffer of an empty file: marks the record as open, never read.
 static const unsigned char empty_file = 0;
 
-static bool is_blank(int c) { return c == '\t' || c == ' '; }
-static bool is_line_end(int c) { return c == 0 || c == '\r' || c == '\n'; }
-static bool is_token_end(int c) { return is_blank(c) || is_line_end(c); }
+// What each byte value is to the scanners: one table look-up per byte.
+enum : unsigned char { byte_blank = 1, byte_line_end = 2 };
+struct byte_classes {
+    unsigned char of[256];
+    constexpr byte_classes() : of()
+    {
+        of[(unsigned char)'\t'] = of[(unsigned char)' '] = byte_blank;
+        of[0] = of[(unsigned char)'\r'] = of[(unsigned char)'\n'] = byte_line_end;
+    }
+};
+static constexpr byte_classes byte_class;
+
+static bool is_blank(int c)
+{
+    return byte_class.of[(unsigned char)c] == byte_blank;
+}
+static bool is_line_end(int c)
+{
+    return byte_class.of[(unsigned char)c] == byte_line_end;
+}
+static bool is_token_end(int c)
+{
+    return byte_class.of[(unsigned char)c] != 0;
+}
+
+// (float)std::pow(10.0, e) for the e of every real in practice, taken from
+// std::pow itself so that a divisor from the table is bit for bit the one
+// the call would give. Beyond the float range the results are 0 and
+// infinity; e outside the table still calls std::pow.
+constexpr int pow10_lo = -64, pow10_hi = 64;
+struct pow10_table {
+    float of[pow10_hi - pow10_lo + 1];
+    pow10_table()
+    {
+        for (int e = pow10_lo; e <= pow10_hi; ++e)
+            of[e - pow10_lo] = (float)std::pow(10.0, (double)e);
+    }
+};
+static const pow10_table pow10;
+
+static float pow10_divisor(double e)
+{
+    if (e >= pow10_lo && e <= pow10_hi) return pow10.of[(int)e - pow10_lo];
+    return (float)std::pow(10.0, e);
+}
+
+// [SECTION] Read buffers
+
+// Buffers of files read whole, kept for the next reads: mapping a small file,
+// faulting its pages in and unmapping it again costs several times one read
+// into memory that is already there. Readers may nest (a definition file
+// open while its textures load), so each open file holds a buffer of its
+// own. Guarded, since nothing forbids a reader on another thread. The pool
+// is never destroyed, so that no exit-time destructor leaves its buffers
+// unreferenced.
+struct xmap_read_buffer {
+    unsigned char* data = nullptr;
+    size_t capacity = 0;
+};
+static std::mutex read_pool_lock;
+static std::vector<xmap_read_buffer*>& read_pool = *new std::vector<xmap_read_buffer*>;
+
+static xmap_read_buffer* take_read_buffer()
+{
+    {
+        std::lock_guard<std::mutex> hold(read_pool_lock);
+        if (!read_pool.empty()) {
+            xmap_read_buffer* b = read_pool.back();
+            read_pool.pop_back();
+            return b;
+        }
+    }
+    return new xmap_read_buffer;
+}
+
+static void give_read_buffer(xmap_read_buffer* b)
+{
+    {
+        std::lock_guard<std::mutex> hold(read_pool_lock);
+        if (read_pool.size() < xmap_read_pool_max) {
+            read_pool.push_back(b);
+            return;
+        }
+    }
+    delete[] b->data;
+    delete b;
+}
+
+// Reads up to size bytes from the start of fd into b and returns how many
+// came (fewer when the file shrank meanwhile), or -1 on a read error. A NUL
+// byte follows them, as zeros follow a mapped file to its page's end: some
+// GL drivers run strlen over program texts that were given with a length.
+static long read_whole(int fd, size_t size, xmap_read_buffer* b)
+{
+    if (b->capacity < size + 1) {
+        delete[] b->data;
+        b->data = new unsigned char[size + 1];
+        b->capacity = size + 1;
+    }
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd, b->data + got, size - got, (off_t)got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += (size_t)n;
+    }
+    b->data[got] = 0;
+    return (long)got;
+}
 
 xmap_class::xmap_class(const std::string& path)
 {
@@ -34,16 +144,24 @@ xmap_class::~xmap_class() { release(); }
 void xmap_class::release()
 {
     if (mapped_) munmap(const_cast<unsigned char*>(base_), mapped_);
-    if (fd_ >= 0) {
-        close(fd_);
-        --mapped_files_open;
-    }
+    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0 || read_) --mapped_files_open;
+    if (read_) give_read_buffer(read_);
+    read_ = nullptr;
     base_ = cur_ = end_ = nullptr;
     mapped_ = 0;
     fd_ = -1;
 }
 
 // [SECTION] Opening
+
+const unsigned char* xmap_class::use_memory(const unsigned char* data, size_t size)
+{
+    release();
+    base_ = cur_ = size ? data : &empty_file;
+    end_ = base_ + size;
+    return base_;
+}
 
 const unsigned char* xmap_class::retry(const std::string& path)
 {
@@ -66,6 +184,23 @@ const unsigned char* xmap_class::retry(const std::string& path)
     lseek(fd, 0, SEEK_SET);
     if (size == 0) {
         base_ = cur_ = end_ = &empty_file;
+        return base_;
+    }
+    if (size > 0 && size <= (off_t)xmap_read_limit) {
+        // A small file is read whole; the file itself closes at once.
+        xmap_read_buffer* b = take_read_buffer();
+        const long got = read_whole(fd, (size_t)size, b);
+        const int err = errno;
+        close(fd);
+        fd_ = -1;
+        read_ = b;
+        if (got < 0) {
+            xer << "Mem file error.  Err=" << err << ", file=" << full << "\n";
+            release();
+            return nullptr;
+        }
+        base_ = cur_ = got ? b->data : &empty_file;
+        end_ = base_ + got;
         return base_;
     }
     void* m = size < 0 ? MAP_FAILED : mmap(nullptr, (size_t)size, PROT_READ, MAP_PRIVATE, fd, 0);
@@ -196,34 +331,87 @@ int xmap_class::TXT_int_scan_stop(char stop)
     return (int)(neg ? 0u - v : v);
 }
 
+// What a byte is inside a real: a decimal digit, a token end, a sign, the
+// point, an exponent letter, or any other byte (a digit too).
+enum : unsigned char {
+    real_digit,
+    real_end,
+    real_minus,
+    real_plus,
+    real_point,
+    real_e,
+    real_other
+};
+struct real_classes {
+    unsigned char of[256];
+    constexpr real_classes() : of()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = c >= '0' && c <= '9' ? real_digit
+                    : byte_class.of[c]   ? real_end
+                    : c == '-'           ? real_minus
+                    : c == '+'           ? real_plus
+                    : c == '.'           ? real_point
+                    : c == 'e' || c == 'E' ? real_e
+                                           : real_other;
+    }
+};
+static constexpr real_classes real_class;
+
 double xmap_class::scan_real(bool sci)
 {
     skip_blanks();
     if (cur_ >= end_) return 0;
+    // The mantissa is the double sum m * 10 + digit over the digits. While
+    // it stays below 2^53 in magnitude every step is exact, so a 64-bit
+    // integer holds the same value without the dependent floating-point
+    // chain; past that it goes on in doubles, rounding as before.
+    const int64_t exact_limit = ((int64_t)1 << 53) / 10 - 256;
+    int64_t digits = 0;
     double mantissa = 0;
-    double decimals = 0;
+    bool in_double = false;
+    int64_t decimals = 0;
     bool negative = false, fraction = false, has_exponent = false;
-    while (cur_ < end_ && !is_token_end(*cur_)) {
-        const unsigned char c = *cur_++;
-        if (sci && (c == 'e' || c == 'E')) {
+    auto add_digit = [&](int d) {
+        if (!in_double && (digits > exact_limit || digits < -exact_limit)) {
+            mantissa = (double)digits;
+            in_double = true;
+        }
+        if (in_double)
+            mantissa = mantissa * 10 + d;
+        else
+            digits = digits * 10 + d;
+        decimals += fraction;
+    };
+    const unsigned char* p = cur_;
+    for (;;) {
+        // Runs of decimal digits go by without looking further.
+        while (p < end_ && real_class.of[*p] == real_digit) add_digit((int)*p++ - '0');
+        if (p >= end_) break;
+        const unsigned char c = *p;
+        const unsigned char kind = real_class.of[c];
+        if (kind == real_end) break;
+        ++p;
+        if (kind == real_minus) {
+            negative = true;
+        } else if (kind == real_plus) {
+            negative = false;
+        } else if (kind == real_point) {
+            fraction = true;
+        } else if (kind == real_e && sci) {
             has_exponent = true;
             break;
-        }
-        if (c == '-') {
-            negative = true;
-        } else if (c == '+') {
-            negative = false;
-        } else if (c == '.') {
-            fraction = true;
         } else {
-            mantissa = mantissa * 10 + (c - '0');
-            if (fraction) decimals += 1;
+            // Any other byte is a digit, even one below '0'.
+            add_digit((int)c - '0');
         }
     }
+    cur_ = p;
+    if (!in_double) mantissa = (double)digits;
     double exponent = 0;
     if (has_exponent && cur_ < end_) exponent = TXT_int_scan();
     // The divisor is rounded to single precision before dividing.
-    const float divisor = (float)std::pow(10.0, decimals - exponent);
+    const float divisor = pow10_divisor((double)decimals - exponent);
     const double value = mantissa / (double)divisor;
     return negative ? -value : value;
 }

@@ -1,5 +1,6 @@
-// The data-file reader: a file of the install folder mapped read-only and
-// walked with a byte cursor.
+// The data-file reader: a file of the install folder, read whole into a
+// buffer when small and mapped read-only otherwise, walked with a byte
+// cursor.
 //
 // check_file tests the standard header; the TXT_ scanners cut what follows
 // into numbers, words, lines and comma fields. There is no comment syntax,
@@ -21,10 +22,16 @@
 // (least significant first) and a 32-bit version in that order.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Files opened by xmap_class and not yet released.
 extern int mapped_files_open;
+
+// Files up to this size are read whole into a buffer instead of mapped;
+// at most xmap_read_pool_max buffers are kept for later reads.
+constexpr size_t xmap_read_limit = 4u << 20;
+constexpr size_t xmap_read_pool_max = 4;
 
 class xmap_class {
 public:
@@ -38,6 +45,11 @@ public:
     // missing). Returns the first byte, or null when the file cannot be
     // opened. An empty file opens with an empty buffer (non-null result).
     const unsigned char* retry(const std::string& path);
+
+    // Reads bytes in memory instead of a file, from the first one: the
+    // bytes stay the caller's and must outlive the reading. Returns the
+    // first byte (never null, even for no bytes).
+    const unsigned char* use_memory(const unsigned char* data, size_t size);
 
     // Checks the standard header from the top of the file: kind
     // file_kind_binary or file_kind_text, versions a list ending with 0,
@@ -109,4 +121,5 @@ private:
     const unsigned char* end_ = nullptr;
     size_t mapped_ = 0; // bytes mapped at base_ (0 for an empty file)
     int fd_ = -1;
+    struct xmap_read_buffer* read_ = nullptr; // the buffer of a file read whole
 };

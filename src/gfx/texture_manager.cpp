@@ -21,6 +21,7 @@ std::unordered_map<std::string, int> tex_hash;
 tex_load_vars async_vars;
 unsigned char key_color[4] = {0, 0, 0, 0};
 int maxtexdim = 0;
+unsigned tex_upload_serial = 0;
 int scratch_dx = 0, scratch_dy = 0;
 
 // [SECTION] Manager, queries, use counts
@@ -738,6 +739,7 @@ int tman_class::load_texture_ogl(tex_load_vars* v, int result)
     GLint alignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    ++tex_upload_serial;
     if (in_place) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, v->tex_w, v->tex_h, v->format, GL_UNSIGNED_BYTE,
                         v->pixels);

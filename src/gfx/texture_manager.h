@@ -184,6 +184,9 @@ extern tex_load_vars async_vars;
 // The PNG key colour (set_chroma_key) and GL_MAX_TEXTURE_SIZE of the last load.
 extern unsigned char key_color[4];
 extern int maxtexdim;
+// Goes up by one with every upload of texture pixels and is never reset, so
+// whoever keeps facts about a texture's pixels can tell they may be stale.
+extern unsigned tex_upload_serial;
 
 // The picture a caller has laid out in the main scratch image for a
 // "scratch_array..." path, in pixels.

@@ -45,10 +45,21 @@ static void add_candidates(std::vector<std::string>& out, const std::string& fol
     out.push_back(folder + stem + ".bmp");
 }
 
+std::string definition_folder(const std::string& path)
+{
+    for (int i = (int)path.size() - 2; i >= 1; --i)
+        if (path[i] == ':' || path[i] == '/' || path[i] == '\\') return path.substr(0, i + 1);
+    return std::string();
+}
+
 // The candidate's install-relative form when its file opens for reading.
 static bool candidate_exists(const std::string& candidate, std::string& rel)
 {
     if (!data_path_allowed(candidate)) return false;
+    // A name from a data file never ends the program: one too long for a
+    // path, or holding the install folder's own path, finds nothing.
+    if (app_path.size() + candidate.size() > full_path_max) return false;
+    if (!app_path.empty() && candidate.find(app_path) != std::string::npos) return false;
     std::string full = app_full_path(candidate);
     if (full.empty()) return false;
     // A folder of that name is no file.

@@ -18,6 +18,12 @@ constexpr const char* cus_path = "Custom Scenery:";            // custom scenery
 constexpr const char* def_path = "Resources:default scenery:"; // default scenery packages
 constexpr const char* obj_path = "Resources:objects:";         // the installation's objects
 
+// The folder of a definition file, in which the resources it names are
+// looked for first: the path up to and including its last separator (looked
+// for from the second-to-last character down to the second); empty when
+// there is none there.
+std::string definition_folder(const std::string& path);
+
 // The package folder holding path ("Custom Scenery/" or "Resources/default
 // scenery/" followed by the package name and '/'), or an empty string.
 std::string extract_package(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
@@ -12,7 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Fog off, `units` texture units, lighting off, no depth test or writes.
 void state_2d(int units, int alpha_mode)
@@ -87,7 +89,8 @@ void OGL_framecircle(int colour, float x, float y, float r)
     colr.set_gl_col(colour, 1.0f);
     float X = x + mnw.scr_ox + 0.5f, Y = y + mnw.scr_oy + 0.5f;
     glBegin(GL_LINE_STRIP);
-    for (int a = 0; a <= 360; a += 5) glVertex2f(X + r * lookup_sin[a], Y + r * lookup_cos[a]);
+    for (int a = 0; a <= 360; a += 5)
+        glVertex2f(X + r * lookup_sin[a], Y + r * lookup_cos[a]);
     glEnd();
 }
 
@@ -112,9 +115,9 @@ void OGL_arc(int colour, float x, float y, float r0, float r1, float a0, float a
     }
 }
 
-void OGL_2dquad(int tex, int colour, float alpha, float x1, float y1, float s1, float t1,
-                float x2, float y2, float s2, float t2, float x3, float y3, float s3, float t3,
-                float x4, float y4, float s4, float t4, int units, int alpha_mode)
+void OGL_2dquad(int tex, int colour, float alpha, float x1, float y1, float s1, float t1, float x2,
+                float y2, float s2, float t2, float x3, float y3, float s3, float t3, float x4,
+                float y4, float s4, float t4, int units, int alpha_mode)
 {
     state_2d(units, alpha_mode);
     if (tex > 0) tman.bind_ref(tex, 0, 0);
@@ -135,14 +138,21 @@ void OGL_2dquad(int tex, int colour, float alpha, float x1, float y1, float s1, 
 void OGL_2dquad_d(int tex, int colour, float alpha, float x, float y, float s, float t, float dx,
                   float dy, float ds, float dt, int alpha_mode)
 {
-    OGL_2dquad(tex, colour, alpha, x, y, s, t, x, y + dy, s, t + dt, x + dx, y + dy, s + ds,
-               t + dt, x + dx, y, s + ds, t, 1, alpha_mode);
+    OGL_2dquad(tex, colour, alpha, x, y, s, t, x, y + dy, s, t + dt, x + dx, y + dy, s + ds, t + dt,
+               x + dx, y, s + ds, t, 1, alpha_mode);
 }
 
 // [SECTION] Backgrounds
 
 void OGL_plot_back_col()
 {
+    // A clear where it sets the same pixels: the rasterizer fills the window
+    // several times faster so than with a blended quad.
+    state_2d(0, 5);
+    colr.set_gl_col(33, 1.0f);
+    GLfloat col[4];
+    glGetFloatv(GL_CURRENT_COLOR, col);
+    if (OGL_quad_as_clear(0, 0, (float)mnw.x_res, (float)mnw.y_res, col, 0)) return;
     OGL_fillrect(33, 1.0f, -mnw.scr_ox, -mnw.scr_oy, (float)mnw.x_res, (float)mnw.y_res);
 }
 
@@ -178,6 +188,114 @@ void OGL_make_back_tex()
                       "scratch_array-t_tex_back");
 }
 
+// [SECTION] Quads as clears
+
+bool OGL_quad_as_clear(float x0, float y0, float x1, float y1, const float rgba[4], int textured)
+{
+    // The fragment's colour: the current colour, or the texel (rgba) under
+    // a white current colour in modulate mode; opaque either way, so normal
+    // blending gives it unchanged.
+    GLfloat cur[4];
+    glGetFloatv(GL_CURRENT_COLOR, cur);
+    if (textured) {
+        if (cur[0] != 1.0f || cur[1] != 1.0f || cur[2] != 1.0f || cur[3] != 1.0f) return false;
+        GLint env = 0, min_filter = 0;
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+        if (env != GL_MODULATE || (min_filter != GL_NEAREST && min_filter != GL_LINEAR))
+            return false;
+    } else if (glIsEnabled(GL_TEXTURE_2D)) {
+        return false;
+    }
+    if (rgba[3] != 1.0f) return false;
+    if (glIsEnabled(GL_BLEND)) {
+        GLint src = 0, dst = 0, eq = GL_FUNC_ADD;
+        glGetIntegerv(GL_BLEND_SRC, &src);
+        glGetIntegerv(GL_BLEND_DST, &dst);
+        glGetIntegerv(GL_BLEND_EQUATION, &eq);
+        if (src != GL_SRC_ALPHA || dst != GL_ONE_MINUS_SRC_ALPHA || eq != GL_FUNC_ADD) return false;
+    }
+    for (GLenum cap : {GL_STENCIL_TEST, GL_DEPTH_TEST, GL_ALPHA_TEST, GL_COLOR_LOGIC_OP,
+                       GL_POLYGON_STIPPLE, GL_FOG, GL_LIGHTING, GL_CLIP_PLANE0, GL_CLIP_PLANE1,
+                       GL_CLIP_PLANE2, GL_CLIP_PLANE3, GL_CLIP_PLANE4, GL_CLIP_PLANE5})
+        if (glIsEnabled(cap)) return false;
+    if (glExt.vprog_avail && glIsEnabled(GL_VERTEX_PROGRAM_ARB)) return false;
+    if (glExt.fprog_avail && glIsEnabled(GL_FRAGMENT_PROGRAM_ARB)) return false;
+    if (glExt.shad_objs_avail) {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        if (program != 0) return false;
+    }
+    GLint mode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    if (mode[0] != GL_FILL || mode[1] != GL_FILL) return false;
+
+    // The corners in window pixels, through both matrices (neither turning,
+    // shearing nor in perspective) and the viewport.
+    GLdouble pm[16], mv[16];
+    GLint vp[4];
+    glGetDoublev(GL_PROJECTION_MATRIX, pm);
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 11})
+        if (pm[i] != 0 || mv[i] != 0) return false;
+    if (pm[15] != 1 || mv[15] != 1 || pm[0] * mv[0] == 0 || pm[5] * mv[5] == 0) return false;
+    // z (0 in) stays inside the clip volume.
+    const double z = pm[10] * mv[14] + pm[14];
+    if (z < -1.0 || z > 1.0) return false;
+    auto to_pixels = [&](double u, int axis) {
+        const int k = axis == 0 ? 0 : 5;
+        const double clip = pm[k] * (mv[k] * u + mv[12 + axis]) + pm[12 + axis];
+        return vp[axis] + (clip + 1.0) * 0.5 * vp[2 + axis];
+    };
+    const double px[2][2] = {{to_pixels(x0, 0), to_pixels(x1, 0)},
+                             {to_pixels(y0, 1), to_pixels(y1, 1)}};
+    // Culling: the quad winds clockwise on the screen (from (x0, y0) up the
+    // left edge) unless one axis is mirrored.
+    if (glIsEnabled(GL_CULL_FACE)) {
+        GLint cull = 0, front = 0;
+        glGetIntegerv(GL_CULL_FACE_MODE, &cull);
+        glGetIntegerv(GL_FRONT_FACE, &front);
+        const bool clockwise = (px[0][1] > px[0][0]) == (px[1][1] > px[1][0]);
+        if (cull != GL_BACK || front != (clockwise ? GL_CW : GL_CCW)) return false;
+    }
+    // Whole-pixel edges only: then a pixel is covered exactly when its
+    // centre lies inside, with no edge rule to decide. The clip volume cuts
+    // the quad at the viewport; a clear does not see it.
+    int box[2][2];
+    for (int axis = 0; axis < 2; ++axis) {
+        const double lo = std::min(px[axis][0], px[axis][1]);
+        const double hi = std::max(px[axis][0], px[axis][1]);
+        const double rlo = std::round(lo), rhi = std::round(hi);
+        // (Written so that a NaN corner, which no clear can stand for, fails.)
+        if (!(std::fabs(lo - rlo) <= 1e-4) || !(std::fabs(hi - rhi) <= 1e-4)) return false;
+        box[axis][0] = std::max((int)rlo, vp[axis]);
+        box[axis][1] = std::min((int)rhi, vp[axis] + vp[2 + axis]);
+    }
+
+    // The clear, inside the scissor box if one is set.
+    GLint was_box[4];
+    GLfloat was_col[4];
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, was_box);
+    if (scissor) {
+        box[0][0] = std::max(box[0][0], was_box[0]);
+        box[0][1] = std::min(box[0][1], was_box[0] + was_box[2]);
+        box[1][0] = std::max(box[1][0], was_box[1]);
+        box[1][1] = std::min(box[1][1], was_box[1] + was_box[3]);
+    }
+    if (box[0][1] <= box[0][0] || box[1][1] <= box[1][0]) return true; // no pixel inside
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, was_col);
+    if (!scissor) glEnable(GL_SCISSOR_TEST);
+    glScissor(box[0][0], box[1][0], box[0][1] - box[0][0], box[1][1] - box[1][0]);
+    glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(was_col[0], was_col[1], was_col[2], was_col[3]);
+    glScissor(was_box[0], was_box[1], was_box[2], was_box[3]);
+    if (!scissor) glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
 // [SECTION] Others
 
 void OGL_spectrum_rgb(float v)
@@ -193,7 +311,8 @@ void OGL_spectrum_rgb(float v)
     } else {
         int k = std::min((int)floorf(6.0f * v), 5);
         float t = (v - (float)k / 6.0f) * 6.0f;
-        for (int i = 0; i < 3; ++i) c[i] = (1.0f - t) * stops[k][i] + t * stops[k + 1][i];
+        for (int i = 0; i < 3; ++i)
+            c[i] = (1.0f - t) * stops[k][i] + t * stops[k + 1][i];
     }
     if (ren.night_vision) {
         c[1] = std::clamp(c[0] + c[1] + c[2], 0.01f, 1.0f);

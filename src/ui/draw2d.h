@@ -38,9 +38,9 @@ void OGL_arc(int colour, float x, float y, float r0, float r1, float a0, float a
 // Textured quad with its four corners in the order given, each with its
 // texture coordinate. tex > 0 binds that slot on unit 0 first; tex <= 0 keeps
 // the current binding. units and alpha_mode go to OGL_setstate.
-void OGL_2dquad(int tex, int colour, float alpha, float x1, float y1, float s1, float t1,
-                float x2, float y2, float s2, float t2, float x3, float y3, float s3, float t3,
-                float x4, float y4, float s4, float t4, int units, int alpha_mode);
+void OGL_2dquad(int tex, int colour, float alpha, float x1, float y1, float s1, float t1, float x2,
+                float y2, float s2, float t2, float x3, float y3, float s3, float t3, float x4,
+                float y4, float s4, float t4, int units, int alpha_mode);
 // Axis-aligned textured quad: (x, y) at (s, t), the opposite corner at
 // (x + dx, y + dy), (s + ds, t + dt); one texture unit.
 void OGL_2dquad_d(int tex, int colour, float alpha, float x, float y, float s, float t, float dx,
@@ -58,6 +58,17 @@ void OGL_plot_back_tex();
 // Makes slot 401 from "Resources:bitmaps:intro.png" (read only on the start
 // screen; otherwise from whatever the scratch image holds).
 void OGL_make_back_tex();
+
+// [SECTION] Quads as clears
+
+// Fills the quad (x0, y0) to (x1, y1) in window units (no screen origin
+// added) with a scissored colour clear when that sets exactly the pixels the
+// quad would in the current state, and returns true; else draws nothing and
+// returns false. rgba is the fragment's colour: the current colour for an
+// untextured quad, or (textured 1) the one texel value the quad shows under
+// a white current colour. The state stays as it was, scissor and clear
+// colour included. The edges must fall on whole pixels.
+bool OGL_quad_as_clear(float x0, float y0, float x1, float y1, const float rgba[4], int textured);
 
 // [SECTION] Others
 

@@ -15,13 +15,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 float io_dx = 280;
 float io_dy = 220;
 float io_cx = 160;
 
-namespace {
+namespace
+{
 
 // [SECTION] Tiling
 
@@ -58,22 +60,91 @@ std::vector<span> tile_axis(float L, float cap, float step, float lo, float hi0,
 
 // Emits the quads of a grid of spans, rows from the bottom, each row from
 // the left, into a quads primitive; (x, y) is the grid's lower-left corner in
-// window units, atlas coordinates are divided by `atlas`.
+// window units, atlas coordinates are divided by `atlas`. Middle 1 makes
+// the block of middle tiles (every span but the first and last of both
+// axes) one quad showing the first middle tile, emitted in place of the
+// first middle row's middle tiles; middle 2 leaves the block out. A middle
+// tile of one texel value draws the same pixels either way, since the tiles
+// abut exactly and each pixel is drawn once.
 void emit_grid(float x, float y, const std::vector<span>& across, const std::vector<span>& up,
-               float atlas)
+               float atlas, int middle = 0)
 {
-    for (const span& r : up)
-        for (const span& c : across) {
-            float s0 = c.a0 / atlas, s1 = c.a1 / atlas, t0 = r.a0 / atlas, t1 = r.a1 / atlas;
-            glTexCoord2f(s0, t0);
-            glVertex2f(x + c.u0, y + r.u0);
-            glTexCoord2f(s0, t1);
-            glVertex2f(x + c.u0, y + r.u1);
-            glTexCoord2f(s1, t1);
-            glVertex2f(x + c.u1, y + r.u1);
-            glTexCoord2f(s1, t0);
-            glVertex2f(x + c.u1, y + r.u0);
+    auto quad = [&](const span& c, const span& r, float u0, float u1, float v0, float v1) {
+        float s0 = c.a0 / atlas, s1 = c.a1 / atlas, t0 = r.a0 / atlas, t1 = r.a1 / atlas;
+        glTexCoord2f(s0, t0);
+        glVertex2f(x + u0, y + v0);
+        glTexCoord2f(s0, t1);
+        glVertex2f(x + u0, y + v1);
+        glTexCoord2f(s1, t1);
+        glVertex2f(x + u1, y + v1);
+        glTexCoord2f(s1, t0);
+        glVertex2f(x + u1, y + v0);
+    };
+    const size_t nc = across.size(), nr = up.size();
+    for (size_t i = 0; i < nr; ++i) {
+        const span& r = up[i];
+        const bool middle_row = middle && i > 0 && i + 1 < nr;
+        for (size_t j = 0; j < nc; ++j) {
+            const span& c = across[j];
+            if (middle_row && j > 0 && j + 1 < nc) {
+                if (i == 1 && j == 1) quad(c, r, c.u0, across[nc - 2].u1, r.u0, up[nr - 2].u1);
+                continue;
+            }
+            quad(c, r, c.u0, c.u1, r.u0, r.u1);
         }
+    }
+}
+
+// [SECTION] Panel middles
+
+// Whether a panel's middle tile shows one texel value throughout, and one
+// texel beyond it all round, which filtering may reach; checked on the
+// texture's pixels once per upload.
+struct panel_middle {
+    unsigned serial = 0; // tex_upload_serial when checked; 0 never
+    unsigned tex = 0;    // the GL texture checked
+    bool uniform = false;
+    float rgba[4] = {0, 0, 0, 0}; // the texel value, when uniform
+};
+panel_middle panel_middles[32];
+
+// The record of a panel's middle tile, which starts at (mid0s, mid0t) in
+// atlas units, `step` on a side; null for a style outside the table.
+const panel_middle* middle_of(const atlas_panel_t& p, float mid0s, float mid0t, float step)
+{
+    if (p.style < 0 || p.style >= (int)(sizeof panel_middles / sizeof panel_middles[0]))
+        return nullptr;
+    GLint tex = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &tex);
+    panel_middle& m = panel_middles[p.style];
+    if (m.serial == tex_upload_serial && m.serial != 0 && m.tex == (unsigned)tex) return &m;
+    m.serial = tex_upload_serial;
+    m.tex = (unsigned)tex;
+    m.uniform = false;
+
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    if (w <= 0 || h <= 0) return &m;
+    // Texels of the tile, atlas units scaled to the texture, one more all round.
+    const float kx = (float)w / (float)p.texels, ky = (float)h / (float)p.texels;
+    const int c0 = (int)floorf(mid0s * kx) - 1, c1 = (int)ceilf((mid0s + step) * kx);
+    const int r0 = (int)floorf(mid0t * ky) - 1, r1 = (int)ceilf((mid0t + step) * ky);
+    if (c0 < 0 || r0 < 0 || c1 >= w || r1 >= h) return &m;
+    std::vector<unsigned char> px((size_t)w * h * 4);
+    GLint pack = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, pack);
+    const unsigned char* first = &px[((size_t)r0 * w + c0) * 4];
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (memcmp(&px[((size_t)r * w + c) * 4], first, 4) != 0) return &m;
+    m.uniform = true;
+    for (int i = 0; i < 4; ++i)
+        m.rgba[i] = (float)first[i] / 255.0f;
+    return &m;
 }
 
 // The atlas state with a slot bound and a palette colour at alpha 1.
@@ -89,8 +160,8 @@ void draw_cell(const atlas_rect_t& c, float x0, float y0, float x1, float y1)
 {
     const float a = ATL_SIZE;
     float s0 = (float)c.s0 / a, s1 = (float)c.s1 / a, t0 = (float)c.t0 / a, t1 = (float)c.t1 / a;
-    OGL_2dquad(ATL_SLOT, 0, 1.0f, x0, y0, s0, t0, x0, y1, s0, t1, x1, y1, s1, t1, x1, y0, s1, t0,
-               1, 5);
+    OGL_2dquad(ATL_SLOT, 0, 1.0f, x0, y0, s0, t0, x0, y1, s0, t1, x1, y1, s1, t1, x1, y0, s1, t0, 1,
+               5);
 }
 
 // Bars that reach one pixel past the atlas top sample its top row there, as
@@ -182,8 +253,8 @@ void BTN_util_element(float x, float y, float s, float t, float hw, float hh, in
 {
     const float a = ATL_SIZE;
     float s0 = (s - hw) / a, s1 = (s + hw) / a, t0 = (t - hh) / a, t1 = (t + hh) / a;
-    OGL_2dquad(ATL_SLOT, colour, 1.0f, x - hw, y - hh, s0, t0, x - hw, y + hh, s0, t1,
-               x + hw, y + hh, s1, t1, x + hw, y - hh, s1, t0, 1, 5);
+    OGL_2dquad(ATL_SLOT, colour, 1.0f, x - hw, y - hh, s0, t0, x - hw, y + hh, s0, t1, x + hw,
+               y + hh, s1, t1, x + hw, y - hh, s1, t0, 1, 5);
 }
 
 void BTN_frame0(int style, float x, float y, float height)
@@ -249,9 +320,23 @@ void BTN_frame2(int style, float x, float y, float width, float height, std::str
     std::vector<span> up = tile_axis(ph, P, S, t0, t0 + E - P, t0 + E, 1.0f);
 
     atlas_state(p->slot, 0);
+    // A big panel is hundreds of middle tiles. When they all show one texel
+    // value they are one quad, or a clear of their block where that sets the
+    // same pixels.
+    const float gx = x - (float)p->inset_x + mnw.scr_ox, gy = y - (float)p->inset_y + mnw.scr_oy;
+    int middle = 0;
+    if (across.size() > 3 && up.size() > 3) {
+        const panel_middle* m = middle_of(*p, s0 + P, t0 + P, S);
+        if (m && m->uniform) {
+            middle = 1;
+            const size_t nc = across.size(), nr = up.size();
+            if (OGL_quad_as_clear(gx + across[1].u0, gy + up[1].u0, gx + across[nc - 2].u1,
+                                  gy + up[nr - 2].u1, m->rgba, 1))
+                middle = 2;
+        }
+    }
     glBegin(GL_QUADS);
-    emit_grid(x - (float)p->inset_x + mnw.scr_ox, y - (float)p->inset_y + mnw.scr_oy, across, up,
-              (float)p->texels);
+    emit_grid(gx, gy, across, up, (float)p->texels, middle);
     glEnd();
 
     OGL_string(p->title_colour, title_x, title_y, title, OGL_nowrap, 100);

@@ -84,10 +84,26 @@ TEST_F(App, MenuCommandNumbers)
         int quit;    // app_done afterwards
         int written; // the facade was written to its path
     } cases[] = {
-        {300, 0, 0, 0}, {301, 0, 0, 0}, {302, 0, 0, 0}, {303, 0, 0, 0},   {304, 0, 0, 0},
-        {305, 0, 1, 0}, {306, 0, 0, 0}, {399, 0, 0, 0}, {400, 999, 0, 0}, {401, 998, 0, 0},
-        {402, 0, 0, 1}, {403, 0, 0, 0}, {500, 0, 0, 0}, {501, 0, 0, 0},   {502, 0, 0, 0},
-        {503, 0, 0, 0}, {1, 0, 0, 0},   {-1, 0, 0, 0},  {1519, 0, 0, 0},
+        {300, 0, 0, 0},
+        {301, 0, 0, 0},
+        {302, 0, 0, 0},
+        {303, 0, 0, 0},
+        {304, 0, 0, 0},
+        {305, 0, 1, 0},
+        {306, 0, 0, 0},
+        {399, 0, 0, 0},
+        {400, 999, 0, 0},
+        {401, 998, 0, 0},
+        {402, 0, 0, 1},
+        {403, 0, 0, 0},
+        {500, 999, 0, 0},
+        {501, 998, 0, 0},
+        // Save Forest without a forest path asks for one.
+        {502, 999, 0, 0},
+        {503, 0, 0, 0},
+        {1, 0, 0, 0},
+        {-1, 0, 0, 0},
+        {1519, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -179,11 +195,12 @@ TEST_F(App, KeysGoToTheCurrentModeOnly)
     for (int m = 0; m < mode_count; ++m)
         app_modes[m] = saved[m];
 
-    // The real table: the facade editor's '=' is a wheel step there only.
+    // The real table: '=' is a wheel step in the facade and terrain editors
+    // only.
     for (int mode = 0; mode < mode_count; ++mode) {
         stg.edit_mode = mode;
         mnw.wheel = 0;
         APP_handlekey(0, '=');
-        EXPECT_EQ(mnw.wheel, mode == mode_facade ? 1 : 0) << mode;
+        EXPECT_EQ(mnw.wheel, mode == mode_facade || mode == mode_terrain ? 1 : 0) << mode;
     }
 }

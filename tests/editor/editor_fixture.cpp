@@ -1,6 +1,9 @@
 #include "editor_fixture.h"
 
 #include "editor/app.h"
+#include "editor/forest_editor.h"
+#include "editor/terrain_editor.h"
+#include "gfx/image_io.h"
 #include "foundation/file_list.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
@@ -12,7 +15,10 @@
 #include "shell/startup.h"
 #include "ui/screens.h"
 
+#include <GL/gl.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <cstring>
 #include <filesystem>
@@ -53,6 +59,8 @@ void EditorTest::SetUp()
     fac_preview_psi = fac_preview_the = 0;
     fac_preview_zoom = 1.0f;
     fac_base_points.clear();
+    ter_reset();
+    for_reset();
     mnw.wheel = 0;
     app_done = 0;
 
@@ -71,6 +79,8 @@ void EditorTest::TearDown()
     stg = stg_class();
     facade = FacadeObj_t();
     fac_is_dirty = 0;
+    ter_reset();
+    for_reset();
     mnw = saved_mnw_;
     app_done = saved_app_done_;
 }
@@ -133,6 +143,8 @@ DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), saved_mnw_(mnw), saved
     facade = FacadeObj_t();
     fac_is_dirty = 0;
     fac_first_time = 1;
+    ter_reset();
+    for_reset();
     app_done = 0;
     wrk_path.clear();
 }
@@ -163,5 +175,70 @@ DemoProgram::~DemoProgram()
     facade = FacadeObj_t();
     fac_is_dirty = 0;
     fac_first_time = 1;
+    ter_reset();
+    for_reset();
     wrk_path.clear();
+}
+
+// [SECTION] Screenshots
+
+pixel_rect to_pixels(float l, float b, float r, float t)
+{
+    const float s = mnw.ui_scale;
+    return {(int)((l + mnw.scr_ox) * s), (int)((b + mnw.scr_oy) * s), (int)((r + mnw.scr_ox) * s),
+            (int)((t + mnw.scr_oy) * s)};
+}
+
+void frame(float x, float y, int click, int held, int release)
+{
+    mnw.mouse_x = x;
+    mnw.mouse_y = y;
+    mnw.click = click;
+    mnw.held = held;
+    mnw.release = release;
+    mnw.wheel = 0;
+    APP_update();
+    MACIBM_draw_menus();
+}
+
+screenshot read_back()
+{
+    screenshot s;
+    s.w = mnw.x_res;
+    s.h = mnw.y_res;
+    s.rgb.assign((size_t)s.w * s.h * 3, 0);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, s.w, s.h, GL_RGB, GL_UNSIGNED_BYTE, s.rgb.data());
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    return s;
+}
+
+void keep(const TempDir& dir, const screenshot& s, const std::string& name)
+{
+    std::string png;
+    ASSERT_TRUE(IMG_write_png(s.rgb.data(), s.w, s.h, 3, &png));
+    const std::string path = dir.write(name, png);
+    if (const char* keep_dir = getenv("VELDMARK_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(path, std::string(keep_dir) + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+std::set<unsigned> colours_in(const screenshot& s, const pixel_rect& r)
+{
+    std::set<unsigned> c;
+    for (int y = r.y0 + 2; y < r.y1 - 2; ++y)
+        for (int x = r.x0 + 2; x < r.x1 - 2; ++x)
+            c.insert(s.at(x, y));
+    return c;
+}
+
+int differing(const screenshot& a, const screenshot& b, const pixel_rect& r)
+{
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x)
+            n += a.at(x, y) != b.at(x, y);
+    return n;
 }

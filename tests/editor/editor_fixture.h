@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,3 +90,39 @@ class DemoProgram
     mnw_struct saved_mnw_;
     UTL_cmdline saved_cmdline_;
 };
+
+// [SECTION] Screenshots of the program's screens
+
+// The back buffer as RGB rows, bottom up.
+struct screenshot {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+
+    unsigned at(int x, int y) const
+    {
+        const unsigned char* p = &rgb[((size_t)y * w + x) * 3];
+        return (unsigned)p[0] << 16 | (unsigned)p[1] << 8 | p[2];
+    }
+};
+
+// The pixel rectangle of an interface-unit rectangle of the main screen.
+struct pixel_rect {
+    int x0, y0, x1, y1;
+};
+pixel_rect to_pixels(float l, float b, float r, float t);
+
+// One frame of the editor with this mouse state, drawn but not presented.
+void frame(float x, float y, int click, int held, int release);
+
+// The window's back buffer as the frame left it.
+screenshot read_back();
+
+// Writes a screenshot into the test's folder (and into
+// $VELDMARK_SCREENSHOT_DIR when that is set, for a person to look at).
+void keep(const TempDir& dir, const screenshot& s, const std::string& name);
+
+// The colours inside a rectangle, two pixels in from its edges.
+std::set<unsigned> colours_in(const screenshot& s, const pixel_rect& r);
+
+// The pixels of a rectangle that differ between two screenshots.
+int differing(const screenshot& a, const screenshot& b, const pixel_rect& r);

@@ -7,7 +7,9 @@
 // reliable on Mesa's software renderer.
 #include "editor/facade_preview.h"
 
+#include "assets/facade_file.h"
 #include "editor/facade_editor.h"
+#include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
@@ -418,6 +420,51 @@ TEST_F(FacadePreview, SampleFacadeOnTheFacadeScreen)
             seen.insert(c);
         }
     EXPECT_GT(seen.size(), 2u);
+}
+
+// The model in buffer lists (where the GL offers buffer objects) draws the
+// same pixels as the display list that records it in immediate mode: the
+// demo's sample over a concave nine-sided footprint, whose roof the
+// tessellator cuts into strips and fans, with a sloped top floor.
+TEST_F(FacadePreview, BufferListsDrawAsTheDisplayList)
+{
+    const std::string sample = "Custom Scenery/Sample Facade/";
+    copy_from_demo(sample + "townhouse.fac");
+    copy_from_demo(sample + "textures/townhouse.png");
+    copy_from_demo(sample + "textures/townhouse_LIT.png");
+    ASSERT_EQ(ReadFacadeObjFile((sample + "townhouse.fac").c_str(), facade), 1);
+    facade.tex_ref =
+        tman.load_texture(tex_fail_quiet, 0, 2, tex_load_now, sample + "textures/townhouse.png");
+    ASSERT_GT(facade.tex_ref, 0);
+    facade.lods[0].walls[1].roof_slope = 30;
+    fac_base_points.clear();
+    for (int i = 0; i < 9; ++i) {
+        const double a = -2 * 3.14159265358979 * i / 9, r = i % 2 ? 12 : 20;
+        fac_base_points.push_back(Point3(r * std::cos(a), 0, r * std::sin(a)));
+    }
+    fac_show_floors = 4;
+    fac_preview_psi = 30;
+    fac_preview_the = 35;
+    ASSERT_TRUE(glExt.vbo_avail) << "the GL offers no buffer objects";
+
+    std::vector<unsigned char> seen[2];
+    for (int buffers : {1, 0}) {
+        SCOPED_TRACE(buffers);
+        glExt.vbo_avail = buffers;
+        fac_needs_rebuild = 1;
+        frame();
+        EXPECT_EQ(fac_preview_dl != 0, buffers == 0);
+        EXPECT_EQ(fac_preview_xdls.empty(), buffers == 0);
+        std::vector<unsigned char>& px = seen[buffers];
+        px.resize(301 * 301 * 4);
+        glReadPixels(650, 200, 301, 301, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    }
+    glExt.vbo_avail = 1;
+    int lit = 0;
+    for (size_t i = 0; i < seen[0].size(); i += 4)
+        lit += seen[0][i] || seen[0][i + 1] || seen[0][i + 2];
+    EXPECT_GT(lit, 10000);
+    EXPECT_TRUE(seen[0] == seen[1]);
 }
 
 // Without a texture slot the facade screen neither rebuilds nor draws the

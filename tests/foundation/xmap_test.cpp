@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,108 @@ TEST(Xmap, ExponentDivisorIsRoundedToSinglePrecision)
     EXPECT_NE(1.0 / (double)0.001f, 1000.0);
 }
 
+// The reals as the rule defines them, step by step in doubles with the
+// divisor from std::pow rounded to single precision: what the scanners must
+// give bit for bit, however they get there.
+double reference_real(const std::string& token, bool sci)
+{
+    double mantissa = 0, decimals = 0, exponent = 0;
+    bool negative = false, fraction = false;
+    for (size_t i = 0; i < token.size(); ++i) {
+        const unsigned char c = (unsigned char)token[i];
+        if (sci && (c == 'e' || c == 'E')) {
+            const std::string rest = token.substr(i + 1) + " ";
+            xmap_class x;
+            x.use_memory((const unsigned char*)rest.data(), rest.size());
+            exponent = x.TXT_int_scan();
+            break;
+        }
+        if (c == '-')
+            negative = true;
+        else if (c == '+')
+            negative = false;
+        else if (c == '.')
+            fraction = true;
+        else {
+            mantissa = mantissa * 10 + (c - '0');
+            if (fraction) decimals += 1;
+        }
+    }
+    const float divisor = (float)std::pow(10.0, decimals - exponent);
+    const double value = mantissa / (double)divisor;
+    return negative ? -value : value;
+}
+
+TEST(Xmap, RealsAreBitForBitTheRule)
+{
+    std::vector<std::string> tokens = {
+        "0.1",
+        "0.3",
+        "-0.0",
+        "1.7976931348623157",
+        "123456789.123456789",
+        "9007199254740993",
+        "9007199254740993.5",
+        "90071992547409931",
+        "-90071992547409931.25",
+        "18446744073709551616",
+        "99999999999999999999999.9",
+        "0.000000000000000000000000001",
+        "1e38",
+        "1e39",
+        "1e-45",
+        "1e-46",
+        "1e-64",
+        "1e-65",
+        "1e64",
+        "1e65",
+        "4e-320",
+        "1.5e+308",
+        "3.4028235e38",
+        "1.401298464e-45",
+        "12a.5",
+        "/9",
+        "1.2.3",
+        "-+-.5",
+        "1e2147483647",
+        "1e-2147483648",
+        "7e",
+        "0.",
+        ".",
+        "",
+        "12345678901234567890123456789012345678901234567890.0625",
+        "0.00000000000000000000000000000000000000000000000000000000000000000001"};
+    // And a fixed sweep of tokens from the bytes a number may hold.
+    unsigned seed = 7;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    const char alphabet[] = "0123456789012345678901234567890123456789.-+eE/:a";
+    for (int n = 0; n < 3000; ++n) {
+        std::string t;
+        const int len = 1 + (int)(next() % 26);
+        for (int k = 0; k < len; ++k)
+            t += alphabet[next() % (sizeof alphabet - 1)];
+        tokens.push_back(t);
+    }
+    auto bits = [](double v) {
+        uint64_t b;
+        memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (const std::string& t : tokens) {
+        const std::string bytes = t + " ";
+        xmap_class x;
+        for (int kind = 0; kind < 3; ++kind) {
+            x.use_memory((const unsigned char*)bytes.data(), bytes.size());
+            const double got = kind == 0   ? x.TXT_dob_scan()
+                               : kind == 1 ? x.TXT_dob_scan_sci()
+                                           : (double)x.TXT_flt_scan();
+            const double want =
+                kind == 2 ? (double)(float)reference_real(t, false) : reference_real(t, kind == 1);
+            EXPECT_EQ(bits(got), bits(want)) << "«" << t << "» kind " << kind;
+        }
+    }
+}
+
 TEST(Xmap, HeaderCheck)
 {
     const int v800[] = {800, 0};
@@ -228,6 +332,44 @@ TEST(Xmap, OpensByRelativePathOnlyInsideTheInstallFolder)
         EXPECT_EQ(mapped_files_open, before);
     }
     EXPECT_EQ(mapped_files_open, before);
+}
+
+// Small files are read whole into reused buffers, large ones mapped: either
+// way the bytes are the file's, no more, also while another file is open
+// and after a bigger one was read; every open file is counted until released.
+TEST(Xmap, SmallFilesReadLargeFilesMappedSameBytes)
+{
+    TempDir dir;
+    ScopedInstallFolder inst(dir.path());
+    auto bytes_of = [](size_t n, char fill) {
+        std::string b(n, fill);
+        if (n) b[n - 1] = '!';
+        return b;
+    };
+    const struct {
+        size_t size;
+        char fill;
+    } cases[] = {{1000, 'a'}, {1, 'b'}, {0, 'c'}, {xmap_read_limit, 'd'},
+                 {xmap_read_limit + 1, 'e'}, {10, 'f'}};
+    const int before = mapped_files_open;
+    xmap_class outer;
+    dir.write("outer.txt", "outer bytes");
+    ASSERT_NE(outer.retry("outer.txt"), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string want = bytes_of(c.size, c.fill);
+        dir.write("f.txt", want);
+        {
+            xmap_class x("f.txt");
+            ASSERT_NE(x.begin(), nullptr);
+            EXPECT_EQ(mapped_files_open, before + 2);
+            EXPECT_TRUE(std::string((const char*)x.begin(), (size_t)(x.end() - x.begin())) ==
+                        want);
+        }
+        EXPECT_EQ(mapped_files_open, before + 1);
+    }
+    EXPECT_EQ(std::string((const char*)outer.begin(), (size_t)(outer.end() - outer.begin())),
+              "outer bytes");
 }
 
 TEST(Xmap, CombinedOpenWritesAndReadsTheHeader)

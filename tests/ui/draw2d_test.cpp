@@ -9,8 +9,11 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
-namespace {
+namespace
+{
 
 using Draw2D = UiGL;
 
@@ -41,8 +44,8 @@ TEST_F(Draw2D, OutlineIsShiftedFillIsNot)
 {
     std::vector<fb_prim> p = capture([] { OGL_framerect(0, 1, 10, 20, 30, 40); });
     ASSERT_EQ(p.size(), 4u);
-    const float outline[5][2] = {{10.5f, 20.5f}, {10.5f, 60.5f}, {40.5f, 60.5f}, {40.5f, 20.5f},
-                                 {10.5f, 20.5f}};
+    const float outline[5][2] = {
+        {10.5f, 20.5f}, {10.5f, 60.5f}, {40.5f, 60.5f}, {40.5f, 20.5f}, {10.5f, 20.5f}};
     for (int k = 0; k < 4; ++k) {
         expect_at(p[k].v[0], outline[k][0], outline[k][1]);
         expect_at(p[k].v[1], outline[k + 1][0], outline[k + 1][1]);
@@ -160,6 +163,153 @@ TEST_F(Draw2D, BackgroundColourFillsTheWindow)
     EXPECT_EQ(rgb(gl.width() - 1, gl.height() - 1), 0x0000ffu);
 }
 
+// A quad that a scissored clear can stand in for comes out pixel for pixel
+// the same; where the state would make the quad differ (see-through, other
+// blending, half-pixel edges, culled), nothing is drawn and the quad is left
+// to the caller. The scissor and clear colour stay as they were.
+TEST_F(Draw2D, QuadAsClearSetsThePixelsOfTheQuad)
+{
+    const int w = gl.width(), h = gl.height();
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    const unsigned char texel[4] = {200, 100, 50, 255};
+    std::vector<unsigned char> texels(4 * 4 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = texel[i % 4];
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const struct {
+        const char* name;
+        float x0, y0, x1, y1;
+        float alpha;
+        int textured;
+        std::function<void()> state;
+        bool cleared;
+    } cases[] = {
+        {"the whole window", 0, 0, (float)w, (float)h, 1, 0, [] {}, true},
+        {"inside", 10, 20, 100, 60, 1, 0, [] {}, true},
+        {"corners given the other way", 100, 60, 10, 20, 1, 0, [] {}, true},
+        {"beyond the viewport", -50, -50, 300, 300, 1, 0, [&] { glViewport(0, 0, w / 2, h / 2); },
+         true},
+        {"in a scissor box", 0, 0, 200, 200, 1, 0,
+         [] {
+             glEnable(GL_SCISSOR_TEST);
+             glScissor(50, 40, 30, 300);
+         },
+         true},
+        {"front faces kept", 10, 10, 50, 50, 1, 0,
+         [] {
+             glEnable(GL_CULL_FACE);
+             glFrontFace(GL_CW);
+         },
+         true},
+        {"textured, one texel value", 10, 10, 70, 90, 1, 1,
+         [] {
+             glEnable(GL_TEXTURE_2D);
+             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+         },
+         true},
+        {"see-through", 10, 10, 50, 50, 0.5f, 0, [] {}, false},
+        {"half-pixel edge", 10.5f, 10, 50, 50, 1, 0, [] {}, false},
+        {"corner not a number", NAN, 10, 50, 50, 1, 0, [] {}, false},
+        {"glowing blend", 10, 10, 50, 50, 1, 0, [] { glBlendFunc(GL_SRC_ALPHA, GL_ONE); }, false},
+        {"culled", 10, 10, 50, 50, 1, 0,
+         [] {
+             glEnable(GL_CULL_FACE);
+             glFrontFace(GL_CCW);
+         },
+         false},
+        {"textured in replace mode", 10, 10, 50, 50, 1, 1,
+         [] {
+             glEnable(GL_TEXTURE_2D);
+             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+         },
+         false},
+    };
+    // A background of stripes, then the case's state with blending on and
+    // the colour of its quad.
+    auto prepare = [&](const std::function<void()>& state, const float* colour) {
+        plain_view();
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glBegin(GL_QUADS);
+        for (int x = 0; x < w; x += 16) {
+            glColor4f((float)(x % 48) / 48, 0.5f, 1 - (float)x / (float)w, 1);
+            glVertex2f((float)x, 0);
+            glVertex2f((float)x, (float)h);
+            glVertex2f((float)x + 8, (float)h);
+            glVertex2f((float)x + 8, 0);
+        }
+        glEnd();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0.25f, 0.5f, 0.75f, 1);
+        glScissor(1, 2, 3, 4);
+        state();
+        glColor4fv(colour);
+    };
+    auto read_all = [&] {
+        std::vector<unsigned char> px((size_t)w * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    auto reset = [] {
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glDisable(GL_TEXTURE_2D);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float col[4] = {0.2f, 0.6f, 0.4f, c.alpha};
+        const float texel_col[4] = {texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f, 1};
+        const float white[4] = {1, 1, 1, 1};
+        prepare(c.state, c.textured ? white : col);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(c.x0, c.y0);
+        glTexCoord2f(0, 1);
+        glVertex2f(c.x0, c.y1);
+        glTexCoord2f(1, 1);
+        glVertex2f(c.x1, c.y1);
+        glTexCoord2f(1, 0);
+        glVertex2f(c.x1, c.y0);
+        glEnd();
+        const std::vector<unsigned char> drawn = read_all();
+        reset();
+
+        prepare(c.state, c.textured ? white : col);
+        const std::vector<unsigned char> before = read_all();
+        const bool scissor = enabled(GL_SCISSOR_TEST);
+        GLint box_before[4];
+        glGetIntegerv(GL_SCISSOR_BOX, box_before);
+        EXPECT_EQ(
+            OGL_quad_as_clear(c.x0, c.y0, c.x1, c.y1, c.textured ? texel_col : col, c.textured),
+            c.cleared);
+        const std::vector<unsigned char> after = read_all();
+        if (c.cleared)
+            EXPECT_TRUE(after == drawn);
+        else
+            EXPECT_TRUE(after == before);
+        EXPECT_EQ(enabled(GL_SCISSOR_TEST), scissor);
+        GLint box[4];
+        GLfloat clear[4];
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(box[i], box_before[i]);
+        EXPECT_EQ(clear[2], 0.75f);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        reset();
+    }
+    glDeleteTextures(1, &tex);
+}
+
 // The start screen's picture: made from "intro.png" on the start screen, then
 // standing on the window's bottom, centred across; a window larger than the
 // layout is filled first on the start screen only.
@@ -204,8 +354,9 @@ TEST_F(Draw2D, SpectrumColour)
         int night;
         float r, g, b;
     } cases[] = {
-        {0.5f, 0, 1, 1, 0},  {1.5f, 0, 0.8f, 0, 0.8f}, {-1, 0, 0, 0, 0},     {1, 0, 0.8f, 0, 0.8f},
-        {0.25f, 0, 1, 0.16f, 0.04f}, {0.5f, 1, 0, 1, 0}, {0, 1, 0, 0.01f, 0},
+        {0.5f, 0, 1, 1, 0},    {1.5f, 0, 0.8f, 0, 0.8f},    {-1, 0, 0, 0, 0},
+        {1, 0, 0.8f, 0, 0.8f}, {0.25f, 0, 1, 0.16f, 0.04f}, {0.5f, 1, 0, 1, 0},
+        {0, 1, 0, 0.01f, 0},
     };
     ren.global_alpha = 0.5f;
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,18 @@ int MKDEMO_write(const mkdemo_ctx& ctx, const std::string& rel, const std::strin
         return 1;
     }
     return 0;
+}
+
+int MKDEMO_copy_data(const mkdemo_ctx& ctx, const std::string& rel)
+{
+    std::ifstream in(ctx.data + rel, std::ios::binary);
+    if (!in) {
+        fprintf(stderr, "mkdemo: cannot read %s%s\n", ctx.data.c_str(), rel.c_str());
+        return 1;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return MKDEMO_write(ctx, "Resources/" + rel, bytes.str());
 }
 
 int main(int argc, char** argv)

@@ -23,3 +23,6 @@ struct MKDEMO_generator {
 // demo folder, and write a whole file (folders made first).
 int MKDEMO_mkdirs(const mkdemo_ctx& ctx, const std::string& rel);
 int MKDEMO_write(const mkdemo_ctx& ctx, const std::string& rel, const std::string& bytes);
+// Copies a file of the data folder (path rel below it) to "Resources/" + rel
+// in the demo folder.
+int MKDEMO_copy_data(const mkdemo_ctx& ctx, const std::string& rel);

@@ -1,0 +1,199 @@
+#include "assets/forest_file.h"
+
+#include "foundation/alert.h"
+#include "foundation/filesys.h"
+#include "foundation/paths.h"
+#include "foundation/strutil.h"
+#include "foundation/xmap.h"
+#include "gfx/texture_manager.h"
+#include "packages/resource_locate.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <map>
+
+// [SECTION] Reading
+
+// Forest textures: mipmapped, clamped at the edges, at twice the resolution
+// factor (at most 1), RGB or RGBA as the file has it.
+static const int forest_tex_flags = tex_flag_double | tex_flag_clamp | tex_flag_mipmap | 5;
+
+// The line number (from 1) of the byte at p.
+static int line_of(const xmap_class& x, const unsigned char* p)
+{
+    int line = 1;
+    for (const unsigned char* c = x.begin(); c < p && c < x.end(); ++c)
+        if (*c == '\n' || (*c == '\r' && (c + 1 == x.end() || c[1] != '\n'))) ++line;
+    return line;
+}
+
+static bool all_finite(std::initializer_list<float> values)
+{
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+static int read_forest(xmap_class& x, const std::string& path, forest_info_struct& out)
+{
+    forest_info_struct forest;
+    static const int versions[] = {800, 0};
+    if (!x.check_file(file_kind_text, versions, "FOREST")) {
+        out = forest;
+        return 0;
+    }
+    const std::string folder = definition_folder(path);
+    float scale_x = 1, scale_y = 1;
+    std::map<int, int> layer_of_number; // layer number of the file -> position in layers
+    std::string texture_file;           // the last texture named, found; loaded at the end
+
+    // A statement that can't be taken refuses the whole file, with one
+    // warning naming the line: the caller's forest stays as it was.
+    auto refuse = [&](const unsigned char* line_start, const std::string& why) {
+        MACIBM_alert(0, "This forest file can't be read.", path,
+                     "Line " + std::to_string(line_of(x, line_start)) + ": " + why, "",
+                     ALERT_warning);
+        return 0;
+    };
+
+    // The scales divide every texture value of the TREE statements after them.
+    auto read_scale = [&x](float& scale) {
+        const float v = x.TXT_flt_scan();
+        if (v == 0 || !std::isfinite(v)) return false;
+        scale = v;
+        return true;
+    };
+
+    while (!x.at_end()) {
+        const unsigned char* line_start = x.cursor();
+        if (x.TXT_str_scan_match("TEXTURE", 0)) {
+            std::string name;
+            x.TXT_str_scan_space(&name);
+            // An empty name is no texture (a forest saved without one).
+            if (!name.empty()) {
+                std::string found;
+                DSF_LocateResourceSecondary(1, 2, folder, name, true, found);
+                if (found.empty()) {
+                    // A warning, not the end of the program: a forest opened
+                    // in the editor must not take unsaved work with it.
+                    MACIBM_alert(0, "Error, could not locate image for forest", "", folder, name,
+                                 ALERT_warning);
+                    return 0;
+                }
+                texture_file = found;
+            }
+        } else if (x.TXT_str_scan_match("LOD", 0)) {
+            forest.lod = x.TXT_flt_scan();
+            if (!std::isfinite(forest.lod)) return refuse(line_start, "LOD is not a number.");
+        } else if (x.TXT_str_scan_match("SCALE_X", 0)) {
+            if (!read_scale(scale_x)) return refuse(line_start, "SCALE_X must not be 0.");
+        } else if (x.TXT_str_scan_match("SCALE_Y", 0)) {
+            if (!read_scale(scale_y)) return refuse(line_start, "SCALE_Y must not be 0.");
+        } else if (x.TXT_str_scan_match("SPACING", 0)) {
+            forest.spacing_x = x.TXT_flt_scan();
+            forest.spacing_z = x.TXT_flt_scan();
+            // A spacing of 0 or less would make a grid without end.
+            if (!(forest.spacing_x > 0 && forest.spacing_z > 0) ||
+                !all_finite({forest.spacing_x, forest.spacing_z}))
+                return refuse(line_start, "SPACING must be greater than 0.");
+        } else if (x.TXT_str_scan_match("RANDOM", 0)) {
+            forest.random_x = x.TXT_flt_scan();
+            forest.random_z = x.TXT_flt_scan();
+            if (!all_finite({forest.random_x, forest.random_z}))
+                return refuse(line_start, "RANDOM is not a number.");
+        } else if (x.TXT_str_scan_match("TREE", 0)) {
+            const float s = x.TXT_flt_scan() / scale_x;
+            const float t = x.TXT_flt_scan() / scale_y;
+            const float w = x.TXT_flt_scan() / scale_x;
+            const float h = x.TXT_flt_scan() / scale_y;
+            const float offset = x.TXT_flt_scan() / scale_x;
+            tree_info_struct tree;
+            tree.percent = x.TXT_flt_scan();
+            tree.min_h = x.TXT_flt_scan();
+            tree.max_h = x.TXT_flt_scan();
+            tree.quads = x.TXT_int_scan();
+            const int layer = x.TXT_int_scan();
+            x.TXT_str_scan_eoln(&tree.comment);
+            // Width and height divide the trunk position and the aspect.
+            if (w == 0 || h == 0) return refuse(line_start, "A TREE needs a width and a height.");
+            tree.s1 = s;
+            tree.t1 = t;
+            tree.s2 = s + w;
+            tree.t2 = t + h;
+            tree.sc = offset / w;
+            tree.aspect = w / h;
+            if (!all_finite({s, t, w, h, offset, tree.s2, tree.t2, tree.sc, tree.aspect,
+                             tree.percent, tree.min_h, tree.max_h}))
+                return refuse(line_start, "A TREE value is not a number.");
+            auto at = layer_of_number.find(layer);
+            if (at == layer_of_number.end()) {
+                at = layer_of_number.emplace(layer, (int)forest.layers.size()).first;
+                forest.layers.emplace_back();
+            }
+            forest.layers[(size_t)at->second].trees.push_back(tree);
+            continue; // the comment took the rest of the line
+        }
+        x.TXT_str_scan_eoln();
+    }
+
+    if (!texture_file.empty())
+        forest.texture = tman.load_texture(tex_fail_scenery, 0, forest_tex_flags, tex_load_deferred,
+                                           texture_file);
+    out = forest;
+    return 1;
+}
+
+int io_read_forest(const std::string& path, forest_info_struct& forest)
+{
+    xmap_class x(path);
+    return read_forest(x, path, forest);
+}
+
+int io_read_forest_data(const std::string& path, const unsigned char* data, size_t size,
+                        forest_info_struct& forest)
+{
+    xmap_class x;
+    x.use_memory(data, size);
+    return read_forest(x, path, forest);
+}
+
+// [SECTION] Writing
+
+// The file-name part of a texture slot's path: after its last separator.
+static std::string texture_file_name(int slot)
+{
+    if (slot <= 0 || (size_t)slot >= tman.refs.size()) return std::string();
+    const std::string& path = tman.refs[(size_t)slot].path;
+    const size_t sep = path.find_last_of("\\:/");
+    return sep == std::string::npos ? path : path.substr(sep + 1);
+}
+
+// The canonical text of a forest file; false when a value can't be written
+// so that it reads back (not a finite number, a comment with a line end).
+static bool forest_text(const forest_info_struct& forest, std::string& t)
+{
+    t = "A\n800\nFOREST\n\n";
+    str_appendf(t, "TEXTURE %s\n\n", texture_file_name(forest.texture).c_str());
+    str_appendf(t, "LOD %f\n\n", forest.lod);
+    t += "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
+    str_appendf(t, "SPACING %f %f\nRANDOM %f %f\n", forest.spacing_x, forest.spacing_z,
+                forest.random_x, forest.random_z);
+    bool ok = all_finite(
+        {forest.lod, forest.spacing_x, forest.spacing_z, forest.random_x, forest.random_z});
+    for (size_t i = 0; i < forest.layers.size(); ++i)
+        for (const tree_info_struct& tr : forest.layers[i].trees) {
+            const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1, offset = tr.sc * w;
+            ok = ok && all_finite({tr.s1, tr.t1, w, h, offset, tr.percent, tr.min_h, tr.max_h}) &&
+                 tr.comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+            str_appendf(t, "TREE %f %f %f %f %f %f %f %f %d %d %s\n", tr.s1, tr.t1, w, h, offset,
+                        tr.percent, tr.min_h, tr.max_h, tr.quads, (int)i, tr.comment.c_str());
+        }
+    return ok;
+}
+
+int io_write_forest(const std::string& path, const forest_info_struct& forest)
+{
+    std::string text;
+    if (!forest_text(forest, text)) return 0;
+    return replace_file_text(app_full_path(path), text);
+}

@@ -1,0 +1,259 @@
+#include "assets/forest_file.h"
+
+#include "foundation/globals.h"
+#include "foundation/window_state.h"
+#include "gfx/extensions.h"
+#include "gfx/image_io.h"
+#include "gfx/texture_manager.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+
+namespace
+{
+
+// A private install folder with a forest texture in "forests/", and a
+// texture manager on a GL context of its own to load it.
+class ForestFile : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.ok());
+        glExt.init_extensions();
+        tman = tman_class();
+        tex_hash.clear();
+        mnw.tex_res = 5;
+        xer.open(dir.path() + "Log.txt");
+        const unsigned char pixels[4 * 4 * 4] = {20, 120, 40, 255};
+        std::string png;
+        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        dir.write("forests/trees.png", png);
+    }
+    void TearDown() override
+    {
+        xer.close();
+        tman = tman_class();
+        tex_hash.clear();
+        mnw.tex_res = 0;
+    }
+    std::string log()
+    {
+        xer.flush();
+        return TempDir::read(dir.path() + "Log.txt");
+    }
+    // Reads a forest given as text from forests/test.for.
+    int read_text(const std::string& text, forest_info_struct& forest)
+    {
+        dir.write("forests/test.for", text);
+        return io_read_forest("forests:test.for", forest);
+    }
+    // A forest with one layer of one tree, for checking it stays as it was.
+    static forest_info_struct before()
+    {
+        forest_info_struct f;
+        f.lod = 123;
+        f.spacing_x = 7;
+        f.layers.resize(1);
+        f.layers[0].trees.resize(1);
+        f.layers[0].trees[0].comment = "kept";
+        return f;
+    }
+    static void expect_as_before(const forest_info_struct& f)
+    {
+        EXPECT_EQ(f.lod, 123);
+        EXPECT_EQ(f.spacing_x, 7);
+        ASSERT_EQ(f.layers.size(), 1u);
+        ASSERT_EQ(f.layers[0].trees.size(), 1u);
+        EXPECT_EQ(f.layers[0].trees[0].comment, "kept");
+    }
+    TempDir dir;
+    ScopedInstallFolder inst{dir.path()};
+    TestGLContext gl{16, 16};
+};
+
+} // namespace
+
+TEST_F(ForestFile, FixturesReadAndWriteBackInCanonicalForm)
+{
+    struct Case {
+        const char* fixture;
+        const char* canonical;
+    } cases[] = {{"mixed.for", "mixed.canonical"}, {"bare.for", "bare.for"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::string want = TempDir::read(testdata_path(std::string("forest/") + c.canonical));
+        ASSERT_FALSE(want.empty());
+        dir.write(std::string("forests/") + c.fixture,
+                  TempDir::read(testdata_path(std::string("forest/") + c.fixture)));
+        forest_info_struct f;
+        ASSERT_EQ(io_read_forest(std::string("forests:") + c.fixture, f), 1);
+        ASSERT_EQ(io_write_forest("forests:out.for", f), 1);
+        EXPECT_EQ(TempDir::read(dir.path() + "forests/out.for"), want);
+
+        // What was written reads back, and writes the same text again.
+        forest_info_struct again;
+        ASSERT_EQ(io_read_forest("forests\\out.for", again), 1);
+        EXPECT_EQ(again.texture, f.texture);
+        ASSERT_EQ(io_write_forest("forests/out2.for", again), 1);
+        EXPECT_EQ(TempDir::read(dir.path() + "forests/out2.for"), want);
+    }
+    EXPECT_EQ(log(), "");
+}
+
+TEST_F(ForestFile, Fields)
+{
+    dir.write("forests/mixed.for", TempDir::read(testdata_path("forest/mixed.for")));
+    forest_info_struct f;
+    ASSERT_EQ(io_read_forest("forests:mixed.for", f), 1);
+    ASSERT_GE(f.texture, tex_slot_first_auto);
+    EXPECT_EQ(tman.refs[(size_t)f.texture].path, "forests/trees.png");
+    EXPECT_EQ(f.lod, 8000); // a "LOD" alone on its line is no statement
+    EXPECT_EQ(f.spacing_x, 30);
+    EXPECT_EQ(f.spacing_z, 40);
+    EXPECT_EQ(f.random_x, 5);
+    EXPECT_EQ(f.random_z, 0);
+    // Layer 5 comes first in the file, then layer 2; layer 5 holds two trees.
+    ASSERT_EQ(f.layers.size(), 2u);
+    ASSERT_EQ(f.layers[0].trees.size(), 2u);
+    ASSERT_EQ(f.layers[1].trees.size(), 1u);
+    const tree_info_struct& first = f.layers[0].trees[0]; // before any SCALE: fractions
+    EXPECT_EQ(first.s1, 0.5f);
+    EXPECT_EQ(first.s2, 0.75f);
+    EXPECT_EQ(first.comment, "before any scale");
+    const tree_info_struct& pine = f.layers[1].trees[0]; // s 64, w 32, offset 8 over 256
+    EXPECT_EQ(pine.s1, 0.25f);
+    EXPECT_EQ(pine.s2, 0.375f);
+    EXPECT_EQ(pine.t1, 0);
+    EXPECT_EQ(pine.t2, 0.5f);
+    EXPECT_EQ(pine.sc, 0.25f);
+    EXPECT_EQ(pine.aspect, 0.25f);
+    EXPECT_EQ(pine.percent, 40);
+    EXPECT_EQ(pine.min_h, 10);
+    EXPECT_EQ(pine.max_h, 20);
+    EXPECT_EQ(pine.quads, 2);
+    EXPECT_EQ(pine.comment, "tall pine");
+    EXPECT_EQ(f.layers[0].trees[1].comment, "round bush  ");
+
+    // The same bytes from memory read the same.
+    std::string bytes = TempDir::read(testdata_path("forest/mixed.for"));
+    forest_info_struct m;
+    ASSERT_EQ(io_read_forest_data("forests:mixed.for", (const unsigned char*)bytes.data(),
+                                  bytes.size(), m),
+              1);
+    EXPECT_EQ(m.texture, f.texture);
+    EXPECT_EQ(m.layers[1].trees[0].sc, 0.25f);
+}
+
+TEST_F(ForestFile, BadHeadersGiveTheDefaults)
+{
+    for (const char* text :
+         {"A\n700\nFOREST\nLOD 5\n", "A\n800\nFACADE\nLOD 5\n", "X\n800\nFOREST\nLOD 5\n", ""}) {
+        SCOPED_TRACE(text);
+        forest_info_struct f = before();
+        EXPECT_EQ(read_text(text, f), 0);
+        EXPECT_EQ(f.lod, 20000);
+        EXPECT_EQ(f.spacing_x, 100);
+        EXPECT_EQ(f.spacing_z, 100);
+        EXPECT_EQ(f.texture, 0);
+        EXPECT_TRUE(f.layers.empty());
+    }
+    forest_info_struct f = before();
+    EXPECT_EQ(io_read_forest("forests:missing.for", f), 0);
+    EXPECT_TRUE(f.layers.empty());
+}
+
+TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
+{
+    struct Case {
+        const char* body; // from line 4
+        const char* why;
+    } cases[] = {
+        {"TREE 0 0 0 1 0 100 1 2 1 0 no width\n", "Line 4: A TREE needs a width and a height."},
+        {"LOD 10\nTREE 0 0 1 0 0 100 1 2 1 0 no height\n", "Line 5: A TREE needs a width"},
+        {"TREE \n", "Line 4: A TREE needs"},
+        {"SCALE_X 0\n", "Line 4: SCALE_X must not be 0."},
+        {"\nSCALE_Y 0\n", "Line 5: SCALE_Y must not be 0."},
+        {"SPACING 0 10\n", "Line 4: SPACING must be greater than 0."},
+        {"SPACING 10 -1\n", "Line 4: SPACING must be greater than 0."},
+        {"LOD 1\r\nSPACING 10\r\n", "Line 5: SPACING must be greater than 0."},
+        {"LOD 9999999999999999999999999999999999999999999\n", "Line 4: LOD is not a number."},
+        {"SCALE_X 0.5\nTREE 1 0 99999999999999999999999999999999999999999 1 0 1 1 1 1 0\n",
+         "Line 5: A TREE value is not a number."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        forest_info_struct f = before();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_text(std::string("A\n800\nFOREST\n") + c.body, f), 0);
+        std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find("This forest file can't be read."), std::string::npos) << shown;
+        EXPECT_NE(shown.find("forests:test.for"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
+        expect_as_before(f);
+    }
+}
+
+TEST_F(ForestFile, TexturesThatCantBeFoundWarnAndLeaveTheForest)
+{
+    for (std::string name :
+         {std::string("gone.png"), std::string("/etc/passwd"), std::string("../../trees.png"),
+          dir.path() + "forests/trees.png", std::string(600, 'a') + ".png"}) {
+        SCOPED_TRACE(name.substr(0, 40));
+        forest_info_struct f = before();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_text("A\n800\nFOREST\nTEXTURE " + name + "\nLOD 5\n", f), 0);
+        std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find("Error, could not locate image for forest"), std::string::npos)
+            << shown;
+        expect_as_before(f);
+    }
+    EXPECT_NE(log().find("Failed to find resource 'gone.png'"), std::string::npos);
+
+    // An empty name is no texture, as a forest without one is written.
+    forest_info_struct f = before();
+    EXPECT_EQ(read_text("A\n800\nFOREST\nTEXTURE \nLOD 5\n", f), 1);
+    EXPECT_EQ(f.texture, 0);
+    EXPECT_EQ(f.lod, 5);
+}
+
+TEST_F(ForestFile, FailedWritesLeaveTheOldFile)
+{
+    forest_info_struct f;
+    f.layers.resize(1);
+    f.layers[0].trees.resize(1);
+    f.layers[0].trees[0].s2 = 1;
+    f.layers[0].trees[0].t2 = 1;
+    std::string target = dir.write("forests/kept.for", "old");
+
+    // A full disk: the new text can't be written.
+    ASSERT_EQ(symlink("/dev/full", (target + ".saving").c_str()), 0);
+    EXPECT_EQ(io_write_forest("forests:kept.for", f), 0);
+    EXPECT_EQ(TempDir::read(target), "old");
+    struct stat st;
+    EXPECT_NE(lstat((target + ".saving").c_str(), &st), 0);
+
+    // A folder that isn't there.
+    EXPECT_EQ(io_write_forest("nowhere:kept.for", f), 0);
+
+    // Values that wouldn't read back.
+    forest_info_struct bad = f;
+    bad.layers[0].trees[0].max_h = INFINITY;
+    EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
+    bad = f;
+    bad.spacing_x = NAN;
+    EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
+    bad = f;
+    bad.layers[0].trees[0].comment = "two\nTEXTURE lines";
+    EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
+    EXPECT_EQ(TempDir::read(target), "old");
+
+    ASSERT_EQ(io_write_forest("forests:kept.for", f), 1);
+    EXPECT_NE(TempDir::read(target).find("TREE 0.000000 0.000000 1.000000 1.000000 0.000000"),
+              std::string::npos);
+}

@@ -1,0 +1,349 @@
+// The forest editor: its document commands against files of a temporary
+// install folder (failed opens and re-reads, cancelled New, failed saves,
+// paths too long), its keys, the texture view's zoom and pan, and the lists,
+// buttons and fields driven with the mouse on the offscreen GL context.
+#include "editor/forest_editor.h"
+
+#include "foundation/window_state.h"
+#include "editor_fixture.h"
+#include "widget_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using ForestDoc = EditorTest;
+
+namespace
+{
+
+// A forest file without a texture whose one tree type is named `name`.
+std::string forest_text(const std::string& name)
+{
+    return "A\n800\nFOREST\n\nTEXTURE \nLOD 1000\nSPACING 30 30\n"
+           "TREE 0.1 0.2 0.3 0.4 0.15 50 4 8 2 0 " +
+           name + "\n";
+}
+
+void set_forest_path(const std::string& p)
+{
+    ASSERT_LT(p.size(), sizeof stg.forest_file_name);
+    memcpy(stg.forest_file_name, p.c_str(), p.size() + 1);
+}
+
+// The comment of the first tree type, or "none".
+std::string first_tree()
+{
+    if (forest.layers.empty() || forest.layers[0].trees.empty()) return "none";
+    return forest.layers[0].trees[0].comment;
+}
+
+} // namespace
+
+TEST_F(ForestDoc, FailedOpensAndReReadsKeepTheDocument)
+{
+    dir.write("woods/good.for", forest_text("oak"));
+    dir.write("woods/notes.txt", "A\n800\nOBJ\n");
+    dir.write("woods/refused.for", "A\n800\nFOREST\nSPACING 0 10\n");
+    script.panel_ok = 1;
+    script.panel_path = "woods/good.for";
+    handle_open_forest();
+    ASSERT_EQ(first_tree(), "oak");
+    EXPECT_EQ(std::string(stg.forest_file_name), "woods/good.for");
+    EXPECT_EQ(for_is_dirty, 0);
+
+    forest.lod = 1234;
+    for_is_dirty = 1;
+    script.answer = 2; // don't save
+    for (const char* bad : {"woods/notes.txt", "woods/missing.for", "woods/refused.for"}) {
+        SCOPED_TRACE(bad);
+        const size_t before = log().size();
+        script.panel_path = bad;
+        handle_open_forest();
+        EXPECT_EQ(first_tree(), "oak");
+        EXPECT_EQ(forest.lod, 1234);
+        EXPECT_EQ(std::string(stg.forest_file_name), "woods/good.for");
+        EXPECT_EQ(for_is_dirty, 1);
+        // Every refusal is shown and logged, naming the file.
+        EXPECT_NE(log().find(bad, before), std::string::npos) << log();
+    }
+
+    // Space on a file spoilt on disk: the same.
+    dir.write("woods/good.for", "A\n800\nOBJ\n");
+    handle_for_key(0, ' ');
+    EXPECT_EQ(first_tree(), "oak");
+    EXPECT_EQ(for_is_dirty, 1);
+
+    // ... so the next Save writes the edited forest back, not an empty one.
+    ASSERT_EQ(handle_save_forest(), 1);
+    EXPECT_EQ(for_is_dirty, 0);
+    forest_info_struct back;
+    ASSERT_EQ(io_read_forest("woods/good.for", back), 1);
+    ASSERT_EQ(back.layers.size(), 1u);
+    EXPECT_EQ(back.lod, 1234);
+
+    // Space reads the file again, dropping changes without asking.
+    forest.layers.clear();
+    for_is_dirty = 1;
+    script = modal_script();
+    handle_for_key(0, ' ');
+    EXPECT_EQ(first_tree(), "oak");
+    EXPECT_EQ(for_is_dirty, 0);
+    EXPECT_TRUE(script.questions.empty());
+}
+
+TEST_F(ForestDoc, KeysOtherThanSpaceAndSpaceWithoutPathDoNothing)
+{
+    dir.write("woods/good.for", forest_text("oak"));
+    set_forest_path("woods/good.for");
+    for (int kind : {1, 2, 3})
+        handle_for_key(kind, ' ');
+    for (int key : {(int)'=', (int)'+', (int)'a', 13})
+        handle_for_key(0, key);
+    EXPECT_EQ(first_tree(), "none");
+    EXPECT_EQ(mnw.wheel, 0);
+    stg.forest_file_name[0] = 0;
+    const size_t before = log().size();
+    forest.layers.emplace_back();
+    handle_for_key(0, ' ');
+    EXPECT_EQ(forest.layers.size(), 1u);
+    EXPECT_EQ(log().size(), before);
+}
+
+TEST_F(ForestDoc, NewAsksFirstAndResetsOnlyForAChosenFile)
+{
+    dir.write("woods/good.for", forest_text("oak"));
+    set_forest_path("woods/good.for");
+    ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
+    for_is_dirty = 1;
+
+    // Cancelled at the question, or at the panel: nothing changes.
+    for (int answer : {3, 2}) {
+        script = modal_script();
+        script.answer = answer;
+        handle_new_forest();
+        EXPECT_EQ(script.questions.size(), 1u);
+        EXPECT_EQ(script.panels.size(), answer == 3 ? 0u : 1u);
+        EXPECT_EQ(first_tree(), "oak");
+        EXPECT_EQ(forest.lod, 1000);
+        EXPECT_EQ(std::string(stg.forest_file_name), "woods/good.for");
+        EXPECT_EQ(for_is_dirty, 1);
+    }
+
+    // A chosen file: the empty forest, written there at once.
+    script = modal_script();
+    script.answer = 2;
+    script.panel_ok = 1;
+    script.panel_path = "woods/new.for";
+    handle_new_forest();
+    ASSERT_EQ(script.panels.size(), 1u);
+    EXPECT_EQ(script.panels[0].open_save, 999);
+    EXPECT_EQ(std::string(stg.forest_file_name), "woods/new.for");
+    EXPECT_EQ(for_is_dirty, 0);
+    forest_info_struct back;
+    ASSERT_EQ(io_read_forest("woods/new.for", back), 1);
+    EXPECT_TRUE(back.layers.empty());
+    EXPECT_EQ(back.lod, 20000);
+    EXPECT_EQ(back.spacing_x, 100);
+    EXPECT_EQ(back.spacing_z, 100);
+    EXPECT_EQ(back.random_x, 100);
+    EXPECT_EQ(back.random_z, 100);
+}
+
+TEST_F(ForestDoc, FailedSaveWarnsKeepsTheMarkAndAsksForAnotherPath)
+{
+    dir.write("woods/good.for", forest_text("oak"));
+    ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
+    set_forest_path("gone/good.for"); // no such folder
+    for_is_dirty = 1;
+    EXPECT_EQ(handle_save_forest(), 0);
+    EXPECT_EQ(for_is_dirty, 1);
+    EXPECT_NE(log().find("Could not save forest file\n\n\ngone/good.for\n"), std::string::npos)
+        << log();
+    ASSERT_EQ(script.panels.size(), 1u);
+    EXPECT_EQ(script.panels[0].open_save, 999);
+    EXPECT_EQ(script.panels[0].start, "gone/good.for");
+
+    script.panel_ok = 1;
+    script.panel_path = "woods/saved.for";
+    EXPECT_EQ(handle_save_forest(), 1);
+    EXPECT_EQ(for_is_dirty, 0);
+    EXPECT_EQ(std::string(stg.forest_file_name), "woods/saved.for");
+    EXPECT_TRUE(exists("woods/saved.for"));
+
+    // Answer "save" at Open's question, the save failing and its panel
+    // cancelled: Open stops there, keeping the changes.
+    set_forest_path("gone/good.for");
+    for_is_dirty = 1;
+    script = modal_script();
+    script.answer = 1;
+    handle_open_forest();
+    ASSERT_EQ(script.panels.size(), 1u);
+    EXPECT_EQ(script.panels[0].open_save, 999);
+    EXPECT_EQ(for_is_dirty, 1);
+}
+
+TEST_F(ForestDoc, PathsTooLongForTheFieldAreRefused)
+{
+    dir.write("woods/good.for", forest_text("oak"));
+    set_forest_path("woods/good.for");
+    ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
+    script.panel_ok = 1;
+    script.panel_path = std::string(600, 'a') + ".for";
+    handle_new_forest();
+    handle_open_forest();
+    EXPECT_EQ(std::string(stg.forest_file_name), "woods/good.for");
+    EXPECT_EQ(first_tree(), "oak");
+    EXPECT_NE(log().find("Warning: the path of the new forest file is too long:"),
+              std::string::npos);
+    EXPECT_NE(log().find("Warning: the path of the forest file is too long:"), std::string::npos);
+}
+
+// The view shows for_tex_zoom texture units across 500 interface units from
+// (50, 200); the wheel zooms about the mouse, a drag pans.
+TEST(ForestTexView, ZoomAndPanMapping)
+{
+    const mnw_struct saved = mnw;
+    const struct {
+        float zoom, x_off, y_off; // before
+        float mx, my;
+        int wheel, click, held, release;
+        float want_zoom, want_x, want_y;
+        int want_wheel; // steps left over
+    } cases[] = {
+        // Two steps in about the view's centre: a quarter, the centre kept.
+        {1, 0, 0, 300, 450, 2, 0, 0, 0, 0.25f, 0.375f, 0.375f, 0},
+        // Far in stops at a sixteenth, far out at the whole texture.
+        {0.25f, 0, 0, 50, 200, 8, 0, 0, 0, 0.0625f, 0, 0, 0},
+        {0.25f, 0.5f, 0.5f, 550, 700, -3, 0, 0, 0, 1, -0.25f, -0.25f, 0},
+        // Outside the view the steps stay for whatever the mouse enters next.
+        {1, 0, 0, 551, 450, 2, 0, 0, 0, 1, 0, 0, 2},
+        {1, 0, 0, 300, 199, 2, 0, 0, 0, 1, 0, 0, 2},
+        // A press only remembers the mouse; held, the texture follows it.
+        {0.5f, 0, 0, 150, 350, 0, 1, 1, 0, 0.5f, 0, 0, 0},
+        {0.5f, 0, 0, 200, 300, 0, 0, 1, 0, 0.5f, -0.05f, 0.05f, 0},
+        // Released in this frame: no pan.
+        {0.5f, 0, 0, 250, 250, 0, 0, 1, 1, 0.5f, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " mouse " << c.mx << ", " << c.my
+                                        << " wheel " << c.wheel);
+        for_tex_zoom = c.zoom;
+        for_tex_x_off = c.x_off;
+        for_tex_y_off = c.y_off;
+        mnw.mouse_x = c.mx;
+        mnw.mouse_y = c.my;
+        mnw.wheel = c.wheel;
+        mnw.click = c.click;
+        mnw.held = c.held;
+        mnw.release = c.release;
+        for_tex_mouse();
+        EXPECT_FLOAT_EQ(for_tex_zoom, c.want_zoom);
+        EXPECT_NEAR(for_tex_x_off, c.want_x, 1e-6);
+        EXPECT_NEAR(for_tex_y_off, c.want_y, 1e-6);
+        EXPECT_EQ(mnw.wheel, c.want_wheel);
+        // The mapping to the screen: the offsets at the bottom-left corner,
+        // zoom units across the view.
+        EXPECT_FLOAT_EQ(for_tex_x(for_tex_x_off), 50);
+        EXPECT_FLOAT_EQ(for_tex_y(for_tex_y_off + for_tex_zoom), 700);
+    }
+    // Panning goes on from the last position seen inside the view (the
+    // press above was at (150, 350)).
+    for_reset();
+    mnw = saved;
+}
+
+namespace
+{
+
+class ForestPanels : public WidgetTest
+{
+  protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        for_reset();
+        for_first_time = 0;
+        stg = stg_class();
+        strcpy(stg.forest_file_name, "woods/good.for");
+        forest.layers.resize(2);
+        tree_info_struct t;
+        t.s1 = 0.1f, t.sc = 0.5f, t.s2 = 0.3f, t.t1 = 0.2f, t.t2 = 0.6f, t.quads = 2;
+        t.min_h = 4, t.max_h = 8, t.percent = 50, t.comment = "oak";
+        forest.layers[0].trees.push_back(t);
+    }
+    void TearDown() override
+    {
+        for_reset();
+        stg = stg_class();
+        WidgetTest::TearDown();
+    }
+    static void click(float x, float y)
+    {
+        frame(x, y, 1);
+        handle_for();
+        frame(-1000, -1000);
+        handle_for();
+    }
+};
+
+} // namespace
+
+TEST_F(ForestPanels, FieldsAndButtonsMarkTheForest)
+{
+    handle_for();
+    EXPECT_EQ(for_is_dirty, 0);
+
+    // The upper half of S1's second cell (tenths) adds 0.1.
+    click(465, 150);
+    EXPECT_NEAR(forest.layers[0].trees[0].s1, 0.2f, 1e-5);
+    EXPECT_EQ(for_is_dirty, 1);
+
+    // Add Tree appends the new type without selecting it.
+    for_is_dirty = 0;
+    click(250, 20);
+    ASSERT_EQ(forest.layers[0].trees.size(), 2u);
+    EXPECT_EQ(forest.layers[0].trees[1].comment, "New Tree");
+    EXPECT_EQ(for_cur_tree, 0);
+    EXPECT_EQ(for_is_dirty, 1);
+
+    // The comment field empties the comment at once and marks the forest.
+    for_is_dirty = 0;
+    click(660, 43);
+    EXPECT_EQ(forest.layers[0].trees[0].comment, "");
+    EXPECT_EQ(for_is_dirty, 1);
+
+    // Deleting layer 0 of two leaves no selection for the rest of that
+    // frame; the next frame selects the former layer 1.
+    for_is_dirty = 0;
+    frame(130, 20, 1);
+    handle_for();
+    EXPECT_EQ(forest.layers.size(), 1u);
+    EXPECT_EQ(for_cur_layer, -1);
+    EXPECT_EQ(for_is_dirty, 1);
+    frame(-1000, -1000);
+    handle_for();
+    EXPECT_EQ(for_cur_layer, 0);
+    EXPECT_TRUE(forest.layers[0].trees.empty());
+
+    // Add layer appends an empty layer.
+    click(50, 20);
+    EXPECT_EQ(forest.layers.size(), 2u);
+    EXPECT_EQ(for_cur_layer, 0);
+}
+
+TEST(ForestNames, RowsOfTheLists)
+{
+    EXPECT_EQ(GenLayerName(0), "Layer 1");
+    EXPECT_EQ(GenLayerName(9), "Layer 10");
+    for_reset();
+    forest.layers.resize(1);
+    forest.layers[0].trees.resize(1);
+    forest.layers[0].trees[0].comment = "birch";
+    EXPECT_EQ(GenTreeName(0), "birch");
+    EXPECT_EQ(GenTreeName(1), "");
+    for_cur_layer = 3;
+    EXPECT_EQ(GenTreeName(0), "");
+    for_reset();
+}
