@@ -91,13 +91,7 @@ bool zip_link_allowed(const std::string& link, const std::string& target)
     return true;
 }
 
-// Follows rel (below the folder root, which ends with '/') component by
-// component: ".." climbs, and a component that is a link on disk is replaced
-// by its target, read from the link's own folder. A component that doesn't
-// exist (yet) is taken as written. True when the walk never leaves root;
-// false when it does, meets an absolute target, or goes through more than
-// 40 links.
-static bool leads_inside(const std::string& root, const std::string& rel)
+bool zip_leads_inside(const std::string& root, const std::string& rel)
 {
     std::vector<std::string> at;   // components below root so far
     std::vector<std::string> todo; // components still to walk, the next one last
@@ -443,7 +437,8 @@ static int make_links(unzFile zf, const std::string& out_path,
     for (const PendingLink& link : links) {
         std::string path = link.dest;
         set_dir_chars(path);
-        if (leads_inside(out_path, path.substr(std::min(path.size(), out_path.size())))) continue;
+        if (zip_leads_inside(out_path, path.substr(std::min(path.size(), out_path.size()))))
+            continue;
         xer << "Zip to file refused the link " << link.dest << ": it leads outside " << out_path
             << ".\n";
         for (const PendingLink& other : links) {

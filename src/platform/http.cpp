@@ -17,7 +17,6 @@ http_class http;
 std::vector<std::string> gProxyExclude;
 int ot_inited = 0;
 
-
 // [SECTION] Proxy
 
 int UseProxy(const char* host, unsigned short)

@@ -1,65 +1,17 @@
 // Zip archives, unpacked into a folder of the install folder: whatever the
-// archive holds, nothing lands outside that folder, and no link left in it
-// leads outside, followed through every link on the way, whether or not its
-// last target exists.
+// archive holds, nothing lands outside that folder, and no link is left in
+// it that leads outside, followed through every link on the way, whether or
+// not its last target exists.
 
 #include "foundation/zip_archive.h"
 #include "fuzz_support.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
-
-// Follows path (below root, '/' separators) component by component through
-// the links found on disk; missing parts are taken as written. False when
-// it leaves root or loops.
-static bool stays_inside(const std::string& root, std::string rel)
-{
-    std::vector<std::string> at; // components below root
-    std::vector<std::string> todo;
-    auto push_parts = [&](const std::string& text) {
-        std::vector<std::string> parts;
-        size_t a = 0;
-        while (a <= text.size()) {
-            size_t b = text.find('/', a);
-            if (b == std::string::npos) b = text.size();
-            parts.push_back(text.substr(a, b - a));
-            a = b + 1;
-        }
-        for (auto it = parts.rbegin(); it != parts.rend(); ++it)
-            todo.push_back(*it);
-    };
-    push_parts(rel);
-    int hops = 0;
-    while (!todo.empty()) {
-        std::string part = todo.back();
-        todo.pop_back();
-        if (part.empty() || part == ".") continue;
-        if (part == "..") {
-            if (at.empty()) return false;
-            at.pop_back();
-            continue;
-        }
-        at.push_back(part);
-        std::string path = root;
-        for (const std::string& p : at)
-            path += "/" + p;
-        char target[4096];
-        ssize_t n = readlink(path.c_str(), target, sizeof target);
-        if (n < 0) continue;
-        if (++hops > 64) return false;
-        at.pop_back();
-        std::string t(target, (size_t)n);
-        if (!t.empty() && t[0] == '/') return false;
-        push_parts(t);
-    }
-    return true;
-}
 
 static void check_tree(const std::string& root, const std::string& rel, const std::string& out)
 {
@@ -77,7 +29,7 @@ static void check_tree(const std::string& root, const std::string& rel, const st
         struct stat st;
         if (lstat((root + "/" + r).c_str(), &st) != 0) continue;
         if (S_ISLNK(st.st_mode)) {
-            if (!stays_inside(root + "/" + out, r.substr(out.size() + 1))) {
+            if (!zip_leads_inside(root + "/" + out + "/", r.substr(out.size() + 1))) {
                 fprintf(stderr, "the link %s leads outside the folder\n", r.c_str());
                 abort();
             }

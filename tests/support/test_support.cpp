@@ -109,8 +109,7 @@ template <typename F> static bool until_in_folder(const std::string& path, int s
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (fd >= 0)
-        inotify_add_watch(fd, folder.c_str(),
-                          IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE);
+        inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     bool ok = until();
     while (!ok && std::chrono::steady_clock::now() < end) {
