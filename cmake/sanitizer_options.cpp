@@ -15,6 +15,15 @@ extern "C" const char* __ubsan_default_options()
     return "print_stacktrace=1:halt_on_error=1:exitcode=66";
 }
 
+// The leak checker doesn't walk thread-local storage: with the GL driver's
+// libraries loaded (they have thread-local storage of their own) its tracer
+// crashes now and then while walking it, and ends the program at exit. No
+// code of ours keeps memory reachable from thread-local storage alone.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_tls=0";
+}
+
 // Leaks inside the system's graphics, window and bus libraries, not ours.
 extern "C" const char* __lsan_default_suppressions()
 {
