@@ -37,5 +37,9 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libSDL2\n"
            "leak:libdbus\n"
            "leak:libX11.so\n"
-           "leak:libxcb\n";
+           "leak:libxcb\n"
+           // The dynamic loader's records of libraries opened at run time,
+           // reachable only from thread-local storage (not walked, above).
+           "leak:_dl_map_object_deps\n"
+           "leak:add_to_global_resize\n";
 }
