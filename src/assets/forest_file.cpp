@@ -188,7 +188,8 @@ static bool forest_text(const forest_info_struct& forest, std::string& t)
         for (const tree_info_struct& tr : forest.layers[i].trees) {
             const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1, offset = tr.sc * w;
             ok = ok && all_finite({tr.s1, tr.t1, w, h, offset, tr.percent, tr.min_h, tr.max_h}) &&
-                 w != 0 && h != 0 &&
+                 // "%f" keeps six decimals: a smaller width would come back as 0.
+                 std::fabs(w) >= 0.0000005f && std::fabs(h) >= 0.0000005f &&
                  tr.comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
             str_appendf(t, "TREE %f %f %f %f %f %f %f %f %d %d %s\n", tr.s1, tr.t1, w, h, offset,
                         tr.percent, tr.min_h, tr.max_h, tr.quads, (int)i, tr.comment.c_str());
