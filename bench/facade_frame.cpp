@@ -83,20 +83,17 @@ void present()
 // work slows down slows both alike.
 template <class F> void time_beside_clear(benchmark::State& state, F frame)
 {
-    std::vector<double> clear, framed;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        present();
-        clear.push_back(seconds_since(t0));
-        t0 = std::chrono::steady_clock::now();
-        frame();
-        present();
-        framed.push_back(seconds_since(t0));
-        state.SetIterationTime(framed.back());
-    }
-    const double c = median(clear);
-    if (c > 0) state.counters["x_clear"] = median(framed) / c;
+    time_beside(
+        state,
+        [] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            present();
+        },
+        [&frame] {
+            frame();
+            present();
+        },
+        "x_clear");
 }
 
 void BM_clear_and_swap(benchmark::State& state)

@@ -3,6 +3,8 @@
 // counter, so a machine that other work slows down slows both alike.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -48,3 +50,23 @@ class busy_threads
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
 };
+
+// Times `baseline` and then `measured` in every iteration; the iteration
+// time (for UseManualTime) is the measured one, and the counter named
+// `counter` is the ratio of the two medians.
+template <class B, class F>
+void time_beside(benchmark::State& state, B baseline, F measured, const char* counter)
+{
+    std::vector<double> base, timed;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        baseline();
+        base.push_back(seconds_since(t0));
+        t0 = std::chrono::steady_clock::now();
+        measured();
+        timed.push_back(seconds_since(t0));
+        state.SetIterationTime(timed.back());
+    }
+    const double b = median(base);
+    if (b > 0) state.counters[counter] = median(timed) / b;
+}

@@ -14,3 +14,10 @@ cmake --build "$BUILD" -j "$JOBS"
 # Tests that need a real X window find one here; the rest draw offscreen.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 600
+
+# The program as users get it: optimized, without sanitizers, started in its
+# demo folder and quit again, so that faults the sanitized build hides (or
+# that only show in an optimized one) can't slip through.
+cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDMARK_TESTS=OFF
+cmake --build build-rel -j "$JOBS"
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/start_and_quit.sh build-rel/demo

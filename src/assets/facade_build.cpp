@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 #include <deque>
 
@@ -172,8 +171,8 @@ int PanelsForLength(const FacadeWall_t& wall, double length)
     double average = sum / (double)wall.s_panels.size();
     if (average == 0.0) return 1;
     double panels = length / average + 0.5;
-    // Kept inside int: the count comes from file data.
-    if (!(panels < (double)INT_MAX)) return panels > 0 ? INT_MAX : 1;
+    // The count comes from file data and the footprint: never past the cap.
+    if (!(panels < (double)kFacadeMaxPanels)) return panels > 0 ? kFacadeMaxPanels : 1;
     return std::max(1, (int)panels);
 }
 
@@ -205,8 +204,8 @@ int FindFloorsForHeight(const FacadeObj_t& fac, float height)
     // Middle floors of no height add no floors.
     if (!(middle_h > 0.0f)) return wall.bottom + wall.top;
     float extra = (float)middle_n * (h - bottom_h - top_h) / middle_h;
-    int limit = INT_MAX - wall.bottom - wall.top;
-    if (!(extra < (float)limit)) return INT_MAX;
+    int limit = kFacadeMaxFloors - wall.bottom - wall.top;
+    if (!(extra < (float)limit)) return std::max(kFacadeMaxFloors, wall.bottom + wall.top);
     return wall.bottom + wall.top + (int)extra;
 }
 
@@ -295,6 +294,8 @@ double BuildOneFacade(const FacadeWall_t& wall, const Segment3& bottom, const Se
         wall.bottom + wall.middle + wall.top != n_t)
         return 0.0;
     if (floors <= 0 || n_t == 0) return 0.0;
+    floors = std::min(floors, kFacadeMaxFloors);
+    panels = std::min(panels, kFacadeMaxPanels);
 
     int inset = inset_top ? 1 : 0;
     int F = floors - inset;

@@ -49,12 +49,13 @@ void BuildOnePanel(const FacadeWall_t& wall, const Segment3& bottom, const Segme
                    double lod_far);
 
 // How many panels fit a wall of this length: the length over the average
-// panel width, rounded; at least 1.
+// panel width, rounded; at least 1, at most kFacadeMaxPanels.
 int PanelsForLength(const FacadeWall_t& wall, double length);
 
 // How many floors of the first wall type of the first level make a building
 // of this height (metres); 0 when there is no such wall type or it has no
-// height per texture unit.
+// height per texture unit; at most kFacadeMaxFloors (or the wall type's
+// bottom and top floors, when those are more).
 int FindFloorsForHeight(const FacadeObj_t& fac, float height);
 
 // Callbacks of the roof tessellation.

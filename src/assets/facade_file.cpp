@@ -32,11 +32,30 @@ int TokenizeVector(const char* begin, const char* end, void* vec)
 
 // [SECTION] Reading
 
-// Finds and loads a texture named in the facade; false, after a warning,
-// when it can't be found.
-static bool load_facade_texture(const std::string& folder, const std::string& name, bool lit,
-                                int& slot)
+// A facade file refused for what it holds: a warning naming the file and the
+// fault, which the alert also writes to the log.
+static void facade_refused(const char* path, const std::string& fault)
 {
+    MACIBM_alert(0, "Warning: this facade file can't be opened:", path, fault, "", ALERT_warning);
+}
+
+// Finds and loads a texture named in the facade; false, after a warning,
+// when it can't be found or decoded, or the name can't be a path of the
+// install folder.
+static bool load_facade_texture(const char* path, const std::string& folder,
+                                const std::string& name, bool lit, int& slot)
+{
+    // Searching would build full paths from the name: one longer than any
+    // path, or naming the install folder itself, would end the program there.
+    if (app_path.size() + folder.size() + name.size() > full_path_max) {
+        facade_refused(path, lit ? "Its lit texture name is too long to be a file name."
+                                 : "Its texture name is too long to be a file name.");
+        return false;
+    }
+    if (!app_path.empty() && name.find(app_path) != std::string::npos) {
+        facade_refused(path, "Its texture name is not relative to the install folder: " + name);
+        return false;
+    }
     std::string found;
     DSF_LocateResourceSecondary(1, 5, folder, name, true, found);
     if (found.empty()) {
@@ -49,8 +68,31 @@ static bool load_facade_texture(const std::string& folder, const std::string& na
     }
     // Mipmapped, RGB or RGBA as the file has it (the day texture with its
     // alpha), in an automatic slot found again by path.
-    slot = tman.load_texture(tex_fail_scenery, 0, lit ? 12 : 13, tex_load_deferred, found);
-    return true;
+    // A picture that is there but can't be decoded refuses the file as a
+    // missing one does. Its reader names it the first time; later reads find
+    // its slot showing the placeholder.
+    int undecodable = 0;
+    slot = tman.load_user_texture(tex_fail_scenery, lit ? 12 : 13, tex_load_deferred, found,
+                                  &undecodable);
+    if (slot > 0 && slot < (int)tman.refs.size() &&
+        tman.refs[(size_t)slot].tex_name == (unsigned)slot)
+        return true;
+    if (!undecodable)
+        MACIBM_alert(0, lit ? "Unable to load facade lit texture" : "Unable to load facade texture",
+                     "", folder, name, ALERT_warning);
+    return false;
+}
+
+// A wall type's average panel width and floor height in metres must be 0
+// (the builder then makes one) or at least kFacadeMinSpanMetres.
+static bool facade_span_ok(const std::vector<std::pair<float, float>>& spans, double scale)
+{
+    if (spans.empty()) return true;
+    double sum = 0.0;
+    for (const auto& p : spans)
+        sum += (p.second - p.first) * scale;
+    const double average = std::fabs(sum / (double)spans.size());
+    return average == 0.0 || average >= kFacadeMinSpanMetres;
 }
 
 // The surface code of a surface name; 0 for an empty or unknown name.
@@ -73,6 +115,10 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
     xmap_class x(path);
     static const int versions[] = {800, 0};
     if (!x.check_file(file_kind_text, versions, "FACADE")) {
+        if (x.begin())
+            facade_refused(path, x.check_file(file_kind_text, versions)
+                                     ? "It is not a facade file (no FACADE line after its header)."
+                                     : "Its header is not that of a version 800 facade file.");
         out = fac;
         return 0;
     }
@@ -106,6 +152,7 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
     while (!x.at_end()) {
         std::string name;
         bool statement_ok = true;
+        const char* statement = "";
         int texture = x.TXT_str_scan_match("TEXTURE", 0)       ? 1
                       : x.TXT_str_scan_match("TEXTURE_LIT", 0) ? 2
                                                                : 0;
@@ -115,7 +162,8 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
             // An empty name is no texture (a facade saved without one).
             if (!name.empty()) {
                 (lit ? fac.texture_lit : fac.texture) = name;
-                if (!load_facade_texture(folder, name, lit, lit ? fac.tex_lit_ref : fac.tex_ref))
+                if (!load_facade_texture(path, folder, name, lit,
+                                         lit ? fac.tex_lit_ref : fac.tex_ref))
                     return 0;
             }
         } else if (x.TXT_str_scan_match("LOD", 0)) {
@@ -124,6 +172,7 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
             lod.far_dist = number();
             fac.lods.push_back(lod);
         } else if (x.TXT_str_scan_match("WALL", 0)) {
+            statement = "WALL";
             if ((statement_ok = last_lod() != nullptr)) {
                 FacadeWall_t w;
                 w.min_width = number();
@@ -131,12 +180,14 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
                 fac.lods.back().walls.push_back(w);
             }
         } else if (x.TXT_str_scan_match("SCALE", 0)) {
+            statement = "SCALE";
             if (FacadeWall_t* w = last_wall()) {
                 w->x_scale = number();
                 w->y_scale = number();
             } else
                 statement_ok = false;
         } else if (x.TXT_str_scan_match("ROOF_SLOPE", 0)) {
+            statement = "ROOF_SLOPE";
             if (FacadeWall_t* w = last_wall())
                 w->roof_slope = number();
             else
@@ -149,6 +200,7 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
                     break;
                 }
             if (span) {
+                statement = span->word;
                 if (FacadeWall_t* w = last_wall()) {
                     float a = number();
                     float b = number();
@@ -157,6 +209,7 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
                 } else
                     statement_ok = false;
             } else if (x.TXT_str_scan_match("ROOF", 0)) {
+                statement = "ROOF";
                 if (FacadeLOD_t* lod = last_lod()) {
                     lod->roof_s.push_back(number());
                     lod->roof_t.push_back(number());
@@ -177,12 +230,27 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
                 fac.hard_wall = facade_surface_code(fac.hard_wall_name);
             }
         }
-        if (!statement_ok || !finite) {
+        if (!finite) {
+            facade_refused(path, "It has a number too large to hold.");
+            out = fac;
+            return 0;
+        }
+        if (!statement_ok) {
+            facade_refused(path, std::string("It has a ") + statement +
+                                     " line before the LOD or WALL line it belongs to.");
             out = fac;
             return 0;
         }
         x.TXT_str_scan_eoln();
     }
+    for (const FacadeLOD_t& lod : fac.lods)
+        for (const FacadeWall_t& w : lod.walls)
+            if (!facade_span_ok(w.s_panels, w.x_scale) || !facade_span_ok(w.t_floors, w.y_scale)) {
+                facade_refused(path, "A wall's SCALE makes its panels or floors smaller than 1 cm, "
+                                     "more than a wall can build.");
+                out = fac;
+                return 0;
+            }
     out = fac;
     return 1;
 }

@@ -59,12 +59,26 @@ struct FacadeObj_t {
     FacadeObj_t();
 };
 
+// The bound on the work one wall builds: at most kFacadeMaxPanels panels
+// across and kFacadeMaxFloors floors up, far above any real facade. A file
+// whose wall types define a panel narrower, or a floor lower, than
+// kFacadeMinSpanMetres asks for more than that on an ordinary wall and is
+// refused on reading; the builder never goes past the caps either way.
+const int kFacadeMaxPanels = 4096;
+const int kFacadeMaxFloors = 1024;
+const double kFacadeMinSpanMetres = 0.01;
+
 // Reads a facade file (path relative to the install folder) into fac and
 // locates and loads its textures. Returns 1 when the file was read to its
 // end. Returns 0, with fac reset and holding what was read before the fault,
-// for a missing file, a wrong header, a statement that comes before the
-// LOD or wall it needs, or a number that is not finite. Returns 0 with fac untouched, after a warning, when a
-// named texture can't be found. An empty texture name is no texture.
+// for a missing file (quietly), and after a warning naming the file and the
+// fault for a wrong header, a statement that comes before the LOD or wall it
+// needs, a wall type whose panels or floors break the bound above, or a
+// number too large to hold (infinite).
+// Returns 0 with fac untouched, after a warning, when a named texture can't
+// be found or decoded, or its name can't be a path in the install folder (too
+// long, or holding the install folder's own path). An empty texture name is
+// no texture.
 int ReadFacadeObjFile(const char* path, FacadeObj_t& fac);
 
 // Writes fac as a facade file in its canonical form (path relative to the

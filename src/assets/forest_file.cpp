@@ -18,22 +18,6 @@
 // factor (at most 1), RGB or RGBA as the file has it.
 static const int forest_tex_flags = tex_flag_double | tex_flag_clamp | tex_flag_mipmap | 5;
 
-// The line number (from 1) of the byte at p.
-static int line_of(const xmap_class& x, const unsigned char* p)
-{
-    int line = 1;
-    for (const unsigned char* c = x.begin(); c < p && c < x.end(); ++c)
-        if (*c == '\n' || (*c == '\r' && (c + 1 == x.end() || c[1] != '\n'))) ++line;
-    return line;
-}
-
-static bool all_finite(std::initializer_list<float> values)
-{
-    for (float v : values)
-        if (!std::isfinite(v)) return false;
-    return true;
-}
-
 static int read_forest(xmap_class& x, const std::string& path, forest_info_struct& out)
 {
     forest_info_struct forest;
@@ -51,7 +35,7 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
     // warning naming the line: the caller's forest stays as it was.
     auto refuse = [&](const unsigned char* line_start, const std::string& why) {
         MACIBM_alert(0, "This forest file can't be read.", path,
-                     "Line " + std::to_string(line_of(x, line_start)) + ": " + why, "",
+                     "Line " + std::to_string(x.line_of(line_start)) + ": " + why, "",
                      ALERT_warning);
         return 0;
     };
@@ -94,12 +78,12 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             forest.spacing_z = x.TXT_flt_scan();
             // A spacing of 0 or less would make a grid without end.
             if (!(forest.spacing_x > 0 && forest.spacing_z > 0) ||
-                !all_finite({forest.spacing_x, forest.spacing_z}))
+                !xmap_all_finite({forest.spacing_x, forest.spacing_z}))
                 return refuse(line_start, "SPACING must be greater than 0.");
         } else if (x.TXT_str_scan_match("RANDOM", 0)) {
             forest.random_x = x.TXT_flt_scan();
             forest.random_z = x.TXT_flt_scan();
-            if (!all_finite({forest.random_x, forest.random_z}))
+            if (!xmap_all_finite({forest.random_x, forest.random_z}))
                 return refuse(line_start, "RANDOM is not a number.");
         } else if (x.TXT_str_scan_match("TREE", 0)) {
             const float s = x.TXT_flt_scan() / scale_x;
@@ -126,8 +110,8 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
                 return refuse(line_start, "A TREE needs a width and a height.");
             tree.sc = offset / w;
             tree.aspect = w / h;
-            if (!all_finite({s, t, w, h, offset, tree.s2, tree.t2, tree.sc, tree.aspect,
-                             tree.percent, tree.min_h, tree.max_h}))
+            if (!xmap_all_finite({s, t, w, h, offset, tree.s2, tree.t2, tree.sc, tree.aspect,
+                                  tree.percent, tree.min_h, tree.max_h}))
                 return refuse(line_start, "A TREE value is not a number.");
             auto at = layer_of_number.find(layer);
             if (at == layer_of_number.end()) {
@@ -140,9 +124,14 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
         x.TXT_str_scan_eoln();
     }
 
-    if (!texture_file.empty())
-        forest.texture = tman.load_texture(tex_fail_scenery, 0, forest_tex_flags, tex_load_deferred,
-                                           texture_file);
+    // A picture that is there but can't be decoded leaves the forest as a
+    // missing one does, after its reader's warning naming it.
+    if (!texture_file.empty()) {
+        int undecodable = 0;
+        forest.texture = tman.load_user_texture(tex_fail_scenery, forest_tex_flags,
+                                                tex_load_deferred, texture_file, &undecodable);
+        if (undecodable) return 0;
+    }
     out = forest;
     return 1;
 }
@@ -182,12 +171,13 @@ static bool forest_text(const forest_info_struct& forest, std::string& t)
     t += "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
     str_appendf(t, "SPACING %f %f\nRANDOM %f %f\n", forest.spacing_x, forest.spacing_z,
                 forest.random_x, forest.random_z);
-    bool ok = all_finite(
+    bool ok = xmap_all_finite(
         {forest.lod, forest.spacing_x, forest.spacing_z, forest.random_x, forest.random_z});
     for (size_t i = 0; i < forest.layers.size(); ++i)
         for (const tree_info_struct& tr : forest.layers[i].trees) {
             const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1, offset = tr.sc * w;
-            ok = ok && all_finite({tr.s1, tr.t1, w, h, offset, tr.percent, tr.min_h, tr.max_h}) &&
+            ok = ok &&
+                 xmap_all_finite({tr.s1, tr.t1, w, h, offset, tr.percent, tr.min_h, tr.max_h}) &&
                  // "%f" keeps six decimals: a smaller width would come back as 0.
                  std::fabs(w) >= 0.0000005f && std::fabs(h) >= 0.0000005f &&
                  tr.comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;

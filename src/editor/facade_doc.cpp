@@ -81,6 +81,17 @@ static int fac_read(const std::string& path)
     return 1;
 }
 
+// Whether a chosen path can be the facade path: the facade path must hold
+// it, and it must name a file in the install folder. Warns when not.
+static int fac_path_fits(const std::string& path, const char* what)
+{
+    if (path.size() < (size_t)stg_path_size && app_path.size() + path.size() <= full_path_max)
+        return 1;
+    MACIBM_alert(0, what, path, "Choose a shorter name or folder; nothing was written or changed.",
+                 "", ALERT_warning);
+    return 0;
+}
+
 // Writes the facade to the facade path; a failure is shown with the path.
 // Returns the writer's result.
 static int fac_write()
@@ -89,6 +100,28 @@ static int fac_write()
     MACIBM_alert(0, "Warning: there was a problem saving the facade file:", stg.facade_file_name,
                  "Your changes have not been saved!", "", ALERT_warning);
     return 0;
+}
+
+// Save: with no facade path, or one that can't be written, the save panel
+// asks for another, which becomes the facade path once written there, so a
+// document always has a way to be saved. Returns 1 when written.
+static int fac_save()
+{
+    if (stg.facade_file_name[0] && fac_write()) return 1;
+    // Only the name is suggested: the panel stays in the folder it was last
+    // in, since the facade's own folder may be what can't be written.
+    std::string path = stg.facade_file_name;
+    path = path.empty() ? "Untitiled.fac" : path.substr(path.find_last_of("/:\\") + 1);
+    if (path.empty()) path = "Untitiled.fac";
+    if (!fac_file_panel(999, 0, &path)) return 0;
+    if (!fac_path_fits(path, "Warning: the path of the facade file is too long:")) return 0;
+    if (!SaveFacadeObjFile(path.c_str(), facade)) {
+        MACIBM_alert(0, "Warning: there was a problem saving the facade file:", path,
+                     "Your changes have not been saved!", "", ALERT_warning);
+        return 0;
+    }
+    fac_set_path(path);
+    return 1;
 }
 
 // [SECTION] File commands
@@ -111,11 +144,7 @@ void handle_new_facade()
     if (!fac_file_panel(999, 0, &path)) return;
     // A path the facade path can't hold, or that is too long to name a file
     // in the install folder, is refused before anything changes.
-    if (path.size() >= (size_t)stg_path_size || app_path.size() + path.size() > full_path_max) {
-        MACIBM_alert(0, "Warning: the path of the new facade file is too long:", path,
-                     "Choose a shorter name or folder; nothing was created.", "", ALERT_warning);
-        return;
-    }
+    if (!fac_path_fits(path, "Warning: the path of the new facade file is too long:")) return;
 
     // An empty facade: the other fields (two-sided, lit texture, blending,
     // hard surfaces, the texture slot) stay as they were.
@@ -153,7 +182,7 @@ void handle_open_facade()
 
 int handle_save_facade()
 {
-    if (!fac_write()) return 0;
+    if (!fac_save()) return 0;
     fac_is_dirty = 0;
     return 1;
 }
@@ -179,18 +208,31 @@ void handle_fac_key(int kind, int key)
 
 int fac_take_bitmap(const std::string& chosen)
 {
-    int slot = tman.load_texture(tex_fail_quiet, 0, 2, tex_load_now, chosen);
+    // The facade file names its texture in a word without quoting: a name
+    // with a blank would be saved, but read back as its first word only.
+    const std::string folder = fac_folder(stg.facade_file_name);
+    const bool inside = chosen.compare(0, folder.size(), folder) == 0;
+    if (inside && chosen.find_first_of(" \t", folder.size()) != std::string::npos) {
+        MACIBM_alert(0, "Warning: a facade can't name a bitmap whose name holds a blank:", chosen,
+                     "Rename the file (or its folder inside the facade's folder) without blanks.",
+                     "", ALERT_warning);
+        return 0;
+    }
+
+    // A picture that can't be decoded fails as a missing one does; its
+    // reader has already warned, naming it.
+    int undecodable = 0;
+    int slot = tman.load_user_texture(tex_fail_quiet, 2, tex_load_now, chosen, &undecodable);
     if (!APP_slot_loaded(slot)) slot = 0;
     facade.tex_ref = slot;
     if (!slot) {
-        MACIBM_alert(0, "Unable to load bitmap", "", "", chosen, ALERT_warning);
+        if (!undecodable) MACIBM_alert(0, "Unable to load bitmap", "", "", chosen, ALERT_warning);
         return 0;
     }
 
     // Texture names are relative to the facade's folder, so the bitmap must
     // lie in it or below it. The slot keeps the bitmap either way.
-    const std::string folder = fac_folder(stg.facade_file_name);
-    if (chosen.compare(0, folder.size(), folder) != 0) {
+    if (!inside) {
         MACIBM_alert(0, "bitmap must be in the same folder or deeper than the facade.",
                      stg.facade_file_name, chosen, folder, ALERT_warning);
         return 0;

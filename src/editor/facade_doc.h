@@ -64,12 +64,16 @@ void handle_open_facade();
 
 // Menu command Save: writes the facade to the facade path. Returns 1 and
 // clears the changed mark when written; returns 0 after a warning naming the
-// path when not, the mark left set.
+// path when not, the mark left set. With no facade path, or after a write
+// that failed, the save panel asks for another path (suggesting the facade
+// path's file name, or "Untitiled.fac"), which becomes the facade path once
+// the facade is written there; cancelled, nothing more happens.
 int handle_save_facade();
 
 // The unsaved-changes question that New, Open and Quit ask. Returns non-zero
 // to go on: at once when there are no changes, and after the answers "save"
-// (1, only when the facade was written; the mark stays set) and "don't save"
+// (1, only when the facade was written to the facade path; the mark stays
+// set) and "don't save"
 // (2, or any other than 3). Returns 0 for "cancel" (3) and when the save of
 // answer 1 failed.
 int check_save_fac();
@@ -82,10 +86,13 @@ int check_save_fac();
 // A separator at the very end or the very start is never taken.
 std::string fac_folder(const std::string& path);
 
-// The bitmap command once a file was chosen (install-folder relative path):
+// The bitmap command once a file was chosen (install-folder relative path).
+// A name inside the facade folder that holds a blank is refused first with a
+// warning, the document as it was (the file format can't quote it). Then
 // the image is loaded into an automatic texture slot, which becomes the
 // facade's texture slot when it really holds the image (else slot 0 and the
-// warning "Unable to load bitmap"). A loaded bitmap inside the facade folder
+// warning "Unable to load bitmap", or the image reader's own warning for a
+// picture it can't decode). A loaded bitmap inside the facade folder
 // (or deeper) becomes the texture name, relative to that folder, and marks
 // the facade changed; one outside it is refused with a warning, the name left
 // as it was. Returns 1 when the texture name was taken.

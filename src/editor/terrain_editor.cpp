@@ -65,10 +65,11 @@ void ter_load_texture(const std::string& path, int* ref, int other_ref)
 {
     ter_unload(*ref, other_ref);
     *ref = 0;
-    // A picture that exists but can't be decoded must be a warning here, as
-    // for a missing one: the non-fatal load of user-chosen pictures joins
-    // here around this load.
-    int slot = tman.load_texture(tex_fail_quiet, 0, ter_tex_flags, tex_load_now, path);
+    // A picture that exists but can't be decoded is a warning, as for a
+    // missing one, and the load fails.
+    int undecodable = 0;
+    int slot = tman.load_user_texture(tex_fail_quiet, ter_tex_flags, tex_load_now, path,
+                                      &undecodable);
     // A failed load into an automatic slot hands the slot back showing the
     // placeholder; the slot is given up again.
     if (slot && !APP_slot_loaded(slot)) {
@@ -76,7 +77,8 @@ void ter_load_texture(const std::string& path, int* ref, int other_ref)
         slot = 0;
     }
     *ref = slot;
-    if (!slot) MACIBM_alert(0, "Could not open texture", "", "", path, ALERT_warning);
+    if (!slot && !undecodable)
+        MACIBM_alert(0, "Could not open texture", "", "", path, ALERT_warning);
 }
 
 // Drops the GL's error flags: a refused program text leaves one, which

@@ -112,6 +112,8 @@ struct ren_struct {
     float lit_level_1 = 0.0f;            // lighting levels of colr_class::set_lit_col
     float lit_level_2 = 0.0f;
     float light_alpha = 0.0f;            // master alpha of airport light layers; set by nothing yet
+    float curvature_x = 0.0f; // earth curvature under placed objects, degrees per metre of x;
+    float curvature_z = 0.0f; // and of z; set by nothing, so placements stay flat
     // Further fields of the record join here.
 };
 extern ren_struct ren;

@@ -22,6 +22,7 @@ void UTL_message_queue_create(UTL_message_queue** q)
 
 void UTL_message_queue_destroy(UTL_message_queue* q)
 {
+    if (!q) return;
     UTL_os_check(pthread_mutex_destroy(&q->mutex), "::pthread_mutex_destroy", __FILE__, __LINE__);
     UTL_os_check(pthread_cond_destroy(&q->condition), "::pthread_cond_desroy", __FILE__, __LINE__);
     delete q;

@@ -17,6 +17,7 @@ struct UTL_message_queue {
 // Makes a new empty queue in *q.
 void UTL_message_queue_create(UTL_message_queue** q);
 // Drops unread messages and frees the queue; no thread may still use it.
+// A null queue is nothing to free.
 void UTL_message_queue_destroy(UTL_message_queue* q);
 // Appends a message and wakes one waiting reader.
 void UTL_message_queue_write(UTL_message_queue* q, void* msg);

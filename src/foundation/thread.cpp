@@ -127,6 +127,9 @@ void THREAD_init()
 
 void THREAD_shutdown()
 {
+    // A finish-up can come before the pool started (a fatal alert early in
+    // start-up) or after it was shut down: there is nothing to stop then.
+    if (!threads_inited) return;
     for (size_t i = 0; i < worker_threads.size(); ++i)
         UTL_message_queue_write(call_queue, quit_message);
     for (size_t i = 0; i < worker_threads.size(); ++i)

@@ -57,7 +57,8 @@ struct THREAD_call {
 
 // Starts one worker per processor; the calling thread becomes the main thread.
 void THREAD_init();
-// Lets the workers finish the calls queued, stops and joins them.
+// Lets the workers finish the calls queued, stops and joins them. Does
+// nothing when the pool is not running (never started, or already stopped).
 void THREAD_shutdown();
 // Queues func(arg) for a worker and returns its call record.
 THREAD_call* THREAD_run_async(void* (*func)(void*), void* arg);

@@ -418,7 +418,24 @@ double xmap_class::scan_real(bool sci)
 
 double xmap_class::TXT_dob_scan() { return scan_real(false); }
 float xmap_class::TXT_flt_scan() { return (float)scan_real(false); }
+
+int xmap_class::line_of(const unsigned char* p) const
+{
+    int line = 1;
+    for (const unsigned char* c = base_; c < p && c < end_; ++c)
+        if (*c == '\n' || (*c == '\r' && (c + 1 == end_ || c[1] != '\n'))) ++line;
+    return line;
+}
+
+bool xmap_all_finite(std::initializer_list<float> values)
+{
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
 double xmap_class::TXT_dob_scan_sci() { return scan_real(true); }
+
 
 int xmap_class::TXT_str_scan_match(const char* word, int eoln)
 {

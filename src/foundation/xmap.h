@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 
 // Files opened by xmap_class and not yet released.
@@ -98,6 +99,10 @@ public:
     int io_file_open(int mode, const std::string& path, const int* versions, int kind);
     void io_file_close(); // closes ouf after a write-mode open
 
+    // The line (from 1) that holds the byte at p: LF, CR LF and a lone CR
+    // each end a line.
+    int line_of(const unsigned char* p) const;
+
     const unsigned char* begin() const { return base_; }
     const unsigned char* end() const { return end_; }
     const unsigned char* cursor() const { return cur_; }
@@ -123,3 +128,8 @@ private:
     int fd_ = -1;
     struct xmap_read_buffer* read_ = nullptr; // the buffer of a file read whole
 };
+
+// True when every value is a finite number: a real scanned from a token too
+// long for a float reads as infinite.
+bool xmap_all_finite(std::initializer_list<float> values);
+

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // [SECTION] Layout shared by both readers
 
@@ -570,6 +571,41 @@ static void img_scratch_read(img_read_t* r, img_scale_ctx_t* scale, unsigned cha
     r->layout_ctx = scale;
 }
 
+// The loads the user started: the count of undecodable pictures met at each
+// open begin, and the count so far.
+struct img_user_load_state {
+    std::vector<int> marks;
+    int undecodable = 0;
+};
+static img_user_load_state img_user;
+
+void IMG_user_load_begin()
+{
+    img_user.marks.push_back(img_user.undecodable);
+}
+
+int IMG_user_load_end()
+{
+    if (img_user.marks.empty()) return 0;
+    const int mark = img_user.marks.back();
+    img_user.marks.pop_back();
+    return img_user.undecodable - mark;
+}
+
+// A file that exists but can't be decoded: fatal for the program's own
+// resources; in a user's load a warning, and the load fails like a missing
+// file, so the document that asked for it stays as it was.
+static void img_undecodable(const char* title, const std::string& line2, const std::string& line3,
+                            const std::string& line4)
+{
+    if (img_user.marks.empty()) {
+        MACIBM_alert(0, title, line2, line3, line4, ALERT_fatal);
+        return;
+    }
+    ++img_user.undecodable;
+    MACIBM_alert(0, title, line2, line3, line4, ALERT_warning);
+}
+
 static void img_log_png_warning(void*, const char* message)
 {
     xer << "PNG warning! " << message << ", " << ping_path << "\n";
@@ -619,14 +655,18 @@ int load_png_into_scratch(std::string path, int slot, int load_type, int flags,
         return 1;
     case IMG_SETUP:
     case IMG_NOT_PNG:
-        MACIBM_alert(0, "PING-FILE ERROR!", r.message, path, "", ALERT_fatal);
+        img_undecodable("PING-FILE ERROR!", r.message, path, "");
         return 0;
     case IMG_PNG_ERROR:
         MACIBM_alert(0, "PNG error!", r.message, ping_path, "", ALERT_warning);
-        MACIBM_alert(0, "PING-FILE ERROR!", "setjmp(png_ptr->jmpbuf", path, "", ALERT_fatal);
+        // In a user's load the warning above names the file already.
+        if (img_user.marks.empty())
+            img_undecodable("PING-FILE ERROR!", "setjmp(png_ptr->jmpbuf", path, "");
+        else
+            ++img_user.undecodable;
         return 0;
     case IMG_NO_CASE:
-        MACIBM_alert(0, "No case to handle this png!", path, "", "", ALERT_fatal);
+        img_undecodable("No case to handle this png!", path, "", "");
         return 0;
     default: // nothing to read, or a size the layout has already refused
         return 0;
@@ -654,14 +694,13 @@ int load_bmp_into_scratch(std::string path, int slot, int load_type, int flags, 
         img_set_sizes(r.lay, image_w, image_h, tex_w, tex_h);
         return 1;
     case IMG_BMP_SHORT:
-        MACIBM_alert(0, "Bitmap file is cut short!", r.message, "", path, ALERT_fatal);
+        img_undecodable("Bitmap file is cut short!", r.message, "", path);
         return 0;
     case IMG_BMP_DEPTH:
-        MACIBM_alert(0, "Wrong bitmap color depth for texture!", "We need 24-bit color.", "", path,
-                     ALERT_fatal);
+        img_undecodable("Wrong bitmap color depth for texture!", "We need 24-bit color.", "", path);
         return 0;
     case IMG_BMP_COMPRESSED:
-        MACIBM_alert(0, "Bitmap is compressed!", "", "", path, ALERT_fatal);
+        img_undecodable("Bitmap is compressed!", "", "", path);
         return 0;
     default: // a size the layout has already refused
         return 0;

@@ -85,13 +85,22 @@ std::string IMG_write_bmp(const unsigned char* pixels, int width, int height);
 // Paths are install-folder relative. Each reader returns 1 when it produced a
 // picture (its sizes in the four pointers) and 0 when there is nothing to read
 // (no such file; for the scratch reader a path not its own); a file that exists
-// but cannot be decoded raises a fatal alert. Load types, flags and sizes are
+// but cannot be decoded raises a fatal alert, or a warning in a user's load. Load types, flags and sizes are
 // those of the texture loader (gfx/texture_manager.h).
 
 // The second scratch buffer (the main one is scratch_array, platform/install.h).
 extern unsigned char* scratch_array_temp;
 // The path the PNG reader was last asked for, named in its warnings and errors.
 extern std::string ping_path;
+
+// Loads the user started (a picture chosen in an editor, the textures of a
+// file the user opens) run between IMG_user_load_begin and IMG_user_load_end.
+// In them a file that exists but can't be decoded is a warning naming it, and
+// the reader returns 0 as for a missing file; everywhere else (the program's
+// own resources) it stays a fatal alert. The pair may nest; each end returns
+// how many pictures could not be decoded since its own begin.
+void IMG_user_load_begin();
+int IMG_user_load_end();
 
 // The picture a caller has laid out in the main scratch image, rows of the
 // texture width, for a path beginning with "scratch_array".

@@ -99,7 +99,7 @@ void tman_class::purge_unused_texes()
 
 void tman_class::unload_texture(int slot)
 {
-    // A slot beyond the records was never loaded: nothing to unload.
+    // A slot never made holds nothing (a finish-up before start-up loaded any).
     if (slot < 0 || slot >= (int)refs.size()) return;
     ref_dat_struct& r = refs[slot];
     if (r.tex_name != 0 && r.tex_name != (unsigned)tex_slot_placeholder) {
@@ -435,9 +435,6 @@ float get_scale(const std::string& path, int, int load_type, int flags, int widt
         while (maxtexdim > 0 && (width * factor > maxtexdim || height * factor > maxtexdim))
             factor *= 0.5f;
     }
-    // The file's own sizes first: a width near 2^31 would not even survive
-    // the scaling below as an int.
-    if (!check_dxy(width, path) || !check_dxy(height, path)) return 0.0f;
     *image_w = (int)((float)width * factor);
     *image_h = (int)((float)height * factor);
     // Rounding may leave a side of 0.99 pixels: the factor was chosen to keep one.
@@ -445,8 +442,8 @@ float get_scale(const std::string& path, int, int load_type, int flags, int widt
     if (height >= 1 && *image_h < 1) *image_h = 1;
     *tex_w = tman_pow2_at_least(*image_w);
     *tex_h = tman_pow2_at_least(*image_h);
-    if (!check_dxy(*image_w, path) || !check_dxy(*image_h, path) || !check_dxy(*tex_w, path) ||
-        !check_dxy(*tex_h, path))
+    if (!check_dxy(width, path) || !check_dxy(height, path) || !check_dxy(*image_w, path) ||
+        !check_dxy(*image_h, path) || !check_dxy(*tex_w, path) || !check_dxy(*tex_h, path))
         return 0.0f;
     return factor;
 }
@@ -492,6 +489,31 @@ int tman_class::load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_
     }
     if (load_texture_int(fail, tex_type_texture, slot, flags, path, 1)) return slot;
     return manual_ref == 0 ? slot : 0;
+}
+
+int tman_class::load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,
+                                  const std::string& path, int* undecodable)
+{
+    // A picture that failed before is read again: the user may have mended
+    // it, and if not, is told again.
+    auto known = tex_hash.find(path);
+    if (known != tex_hash.end()) {
+        ref_dat_struct& r = refs[(size_t)known->second];
+        if (r.tex_name != (unsigned)known->second) r.load_time = tex_load_deferred;
+    }
+    const int flags_before[3] = {scene_fail, plane_fail, instl_fail};
+    IMG_user_load_begin();
+    const int slot = load_texture(fail, 0, flags, time, path);
+    const int failed = IMG_user_load_end();
+    // The picture's reader has warned, naming it: the notice of missing
+    // textures after the frame would only say it again.
+    if (failed) {
+        scene_fail = flags_before[0];
+        plane_fail = flags_before[1];
+        instl_fail = flags_before[2];
+    }
+    if (undecodable) *undecodable = failed;
+    return slot;
 }
 
 int tman_class::load_bitmap(tex_fail_mode fail, int overlay, int flags, const std::string& path)

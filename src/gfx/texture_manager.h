@@ -144,7 +144,7 @@ class tman_class
     void start_use_tex(int slot);
     void stop_use_tex(int slot);
     void purge_unused_texes(); // unloads every counted slot whose count is back to 0
-    void unload_texture(int slot); // a slot never loaded is left as it is
+    void unload_texture(int slot); // a slot never made is left alone
 
     // The background loader's protocol (see tman_force_finish_obj).
     int load_scenery_async_register(tman_force_finish_obj* finisher);
@@ -158,6 +158,14 @@ class tman_class
     // and for a fixed slot whose file could not be read.
     int load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_load_time time,
                      const std::string& path);
+    // load_texture for a load the user started (gfx/image_io.h): a picture
+    // that exists but can't be decoded is a warning naming it, and its slot
+    // shows the placeholder as for a missing file, with no later notice of
+    // missing textures for it. *undecodable, when not null, says whether
+    // that happened. A slot of the path that shows the placeholder is read
+    // again, so a mended picture loads.
+    int load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,
+                          const std::string& path, int* undecodable);
     // Reads a picture into the main scratch image (rows of 1024 pixels), over
     // what is there when overlay is not 0. Its size goes to refs[0].image_w/h.
     int load_bitmap(tex_fail_mode fail, int overlay, int flags, const std::string& path);

@@ -99,6 +99,13 @@ int PLAT_window_open(const char* title, int x, int y, int width, int height, int
     return 1;
 }
 
+int PLAT_window_size(void* window, int* width, int* height)
+{
+    if (!window) return 0;
+    SDL_GetWindowSize((SDL_Window*)window, width, height);
+    return 1;
+}
+
 void PLAT_window_close(void* window)
 {
     if (window) SDL_DestroyWindow((SDL_Window*)window);

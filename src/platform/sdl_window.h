@@ -54,6 +54,9 @@ struct PLAT_gl_request {
 int PLAT_window_open(const char* title, int x, int y, int width, int height, int box,
                      const PLAT_gl_request& request, int share, void** window,
                      void** context);
+// The size a window really has, in the units of mouse positions: a window
+// manager may make it larger than asked. 1 with the size; 0 for no window.
+int PLAT_window_size(void* window, int* width, int* height);
 // Closes a window (its context stays, as the process ends soon after).
 void PLAT_window_close(void* window);
 // Makes the context current for the window again; 1 on success.

@@ -27,6 +27,17 @@ static int push_button(float x, float y, const std::string& label)
     return BTN_action(x, y, 0, 0, 1, label);
 }
 
+// A screen that opens inside a frame must not take that frame's press: the
+// Return or click that closed the screen before it (the file panel's, say)
+// would close it before it was ever seen. A screen acts only on a press made
+// while it is open.
+static void forget_press()
+{
+    return_hit = 0;
+    mnw.click = 0;
+    mnw.release = 0;
+}
+
 void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::string& line2,
                          const std::string& line3, const std::string& line4, int kind,
                          const std::string& locator)
@@ -35,11 +46,13 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
     // errors pending: close them, read the errors away, blend normally.
     glEnd();
     glEndList();
-    for (int i = 0; i < 30; ++i) glGetError();
+    for (int i = 0; i < 30; ++i)
+        glGetError();
     OGL_nrml_colors();
 
     const float mouse_x = mnw.mouse_x, mouse_y = mnw.mouse_y;
     MACIBM_startwind(screen_alert);
+    forget_press();
     const std::string* lines[4] = {&line1, &line2, &line3, &line4};
     while (mnw.scr_id == screen_alert) {
         OGL_plot_back_col();
@@ -73,6 +86,7 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
 int MACIBM_nuke_alert(std::string name, int with_cancel)
 {
     MACIBM_startwind(screen_save_question);
+    forget_press();
     for (;;) {
         if (mnw.scr_id != screen_save_question) return 3;
         const std::string message = text(610) + name + " " + text(611);

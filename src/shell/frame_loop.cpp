@@ -36,8 +36,13 @@ void APL_HandleWheel(int delta)
 
 void MACIBM_load_mxy(int window, int h, int v)
 {
+    // The drawing stands on the bottom edge of the window (GL's origin), so
+    // heights count from there: in a window made taller than asked (a tiling
+    // window manager) the clicks land where the drawing moved to.
+    int win_w = 0, win_h = 0;
+    if (!PLAT_window_size(mnw.win_main, &win_w, &win_h) || win_h <= 0) win_h = mnw.y_res;
     mnw.mouse_x = h / mnw.ui_scale;
-    mnw.mouse_y = (mnw.y_res - v) / mnw.ui_scale;
+    mnw.mouse_y = (win_h - v) / mnw.ui_scale;
     if (mnw.sec_win_up && mnw.sec_mon_inuse && mnw.win_sec && window == 1) {
         mnw.mouse_in_sec = 1;
         mnw.mouse_x = mnw.x_res / mnw.ui_scale + h / mnw.ui_scale;

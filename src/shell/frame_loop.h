@@ -38,6 +38,8 @@ void APL_HandleWheel(int delta);
 
 // The mouse position of mnw from a window-local point (pixels from the left
 // and from the top) of the main window (window 0) or the second window (1).
+// Heights count up from the main window's bottom edge, where the drawing
+// stands, whatever height the window really has.
 void MACIBM_load_mxy(int window, int h, int v);
 
 

@@ -292,7 +292,12 @@ int BTN_select_file_chr(float x, float y, int open_save, int file_path, int file
     check_args("BTN_select_file_chr", open_save, file_path, file_type);
     std::string s = buffer;
     const int result = BTN_select_file_stl(x, y, open_save, file_path, file_type, &s, label);
-    if (buffer_size > 0 && (int)s.size() >= buffer_size) s.resize((size_t)buffer_size - 1);
+    // Cut short, a path names another place; the field keeps its value.
+    if ((buffer_size > 0 && s.size() >= (size_t)buffer_size) || s.size() > full_path_max) {
+        MACIBM_alert(0, "Warning: the chosen path is too long for this field:", s,
+                     "The field keeps its old value.", "", ALERT_warning);
+        return 0;
+    }
     BTN_copy_to_chars(s, buffer);
     return result;
 }

@@ -57,6 +57,7 @@ int BTN_select_file_stl(float x, float y, int open_save, int file_path, int file
                         std::string* path, std::string label);
 
 // The same for a path held in a buffer of buffer_size bytes: a result that
-// does not fit is cut to buffer_size - 1 characters.
+// does not fit (buffer_size - 1 characters, and never more than 499) is
+// refused with a warning, the buffer keeping its old value, and 0 returned.
 int BTN_select_file_chr(float x, float y, int open_save, int file_path, int file_type, char* buffer,
                         int buffer_size, std::string label);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace
@@ -131,6 +132,47 @@ TEST(FacadeBuild, FindFloorsForHeight)
     bare.lods[0].walls[0] = make_wall(1, 12, {{0, 1}}, {}, {}, {}, {}, {});
     EXPECT_EQ(FindFloorsForHeight(bare, 300), 0);
     EXPECT_EQ(FindFloorsForHeight(FacadeObj_t(), 30), 0);
+}
+
+// A receiver that only counts what it is given.
+class CountingReceiver : public REN_extrude_patch
+{
+  public:
+    size_t calls = 0;
+    void extrude_patch(int, int, float*, float*, float*, float*, float*, int, float, float) override
+    {
+        ++calls;
+    }
+};
+
+// "SCALE 0.000001 14" asks for billions of panels on a 20 m wall: the work a
+// wall builds stays under the caps however the counts come.
+TEST(FacadeBuild, AWallNeverBuildsPastTheCaps)
+{
+    FacadeWall_t tiny = make_wall(0.000001, 0.000001, {}, {{0, 0.25f}}, {}, {}, {{0, 0.25f}}, {});
+    EXPECT_EQ(PanelsForLength(tiny, 20), kFacadeMaxPanels);
+    EXPECT_EQ(PanelsForLength(tiny, 1e300), kFacadeMaxPanels);
+    FacadeObj_t fac;
+    fac.lods.resize(1);
+    fac.lods[0].walls.push_back(tiny);
+    EXPECT_EQ(FindFloorsForHeight(fac, 30), kFacadeMaxFloors);
+
+    // grid_wall repeats its two centre panels and its one middle floor.
+    Segment3 edge(Point3(0, 0, 0), Point3(9, 0, 0));
+    const struct {
+        int floors, panels;
+        size_t most; // rows x columns at the caps
+    } cases[] = {
+        {INT_MAX, 4, (size_t)(kFacadeMaxFloors + 2)},
+        {6, INT_MAX, 4 * (size_t)(kFacadeMaxPanels / 2 + 2)},
+        {INT_MAX, INT_MAX, (size_t)(kFacadeMaxFloors + 2) * (kFacadeMaxPanels / 2 + 2)},
+    };
+    for (const auto& c : cases) {
+        CountingReceiver rec;
+        BuildOneFacade(grid_wall(), edge, edge, c.floors, c.panels, kUp, false, 0, 0, -1, &rec);
+        EXPECT_GT(rec.calls, 0u);
+        EXPECT_LE(rec.calls, c.most) << c.floors << " " << c.panels;
+    }
 }
 
 TEST(FacadeBuild, OneStretchedQuadPerBlock)

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -266,6 +267,76 @@ TEST_F(FacadeFile, NonFiniteValuesAreNotWritten)
         EXPECT_EQ(TempDir::read(target), "A\n800\nFACADE\n") << i;
     }
     EXPECT_EQ(SaveFacadeObjFile("facades:kept.fac", good), 1);
+}
+
+// Files the editor may be asked to open that it can't take: each is refused
+// with a warning naming the file and the fault, which also goes to the log;
+// none ends the program, none freezes it.
+TEST_F(FacadeFile, RefusedFilesWarnWithTheFileAndTheFault)
+{
+    // A picture cut short, as "head -c 300" leaves it, and a JPEG named ".png".
+    std::vector<unsigned char> noise(32 * 32 * 4);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (unsigned char)(i * 2654435761u >> 13);
+    std::string png;
+    ASSERT_EQ(IMG_write_png(noise.data(), 32, 32, 4, &png), 1);
+    ASSERT_GT(png.size(), 300u);
+    dir.write("facades/cut.png", png.substr(0, 300));
+    dir.write("facades/photo.png", TempDir::read(testdata_path("images/photo_jpeg.png")));
+
+    const std::string wall = "LOD 0 100\nWALL 0 50\nLEFT 0 0.5\nBOTTOM 0 1\n";
+    struct Case {
+        std::string text;
+        const char* fault; // in the warning, or the picture's own warning
+    } cases[] = {
+        {"X\n800\nFACADE\n" + wall, "Its header is not that of a version 800 facade file."},
+        {"A\n700\nFACADE\n" + wall, "Its header is not that of a version 800 facade file."},
+        {"A\n800\nFOREST\n" + wall, "It is not a facade file"},
+        {std::string("\x89PNG\r\n\x1a\n", 8) + png, "Its header is not that of"},
+        {"A\n800\nFACADE\nWALL 0 50\nLOD 0 100\n", "It has a WALL line before the LOD"},
+        {"A\n800\nFACADE\n" + wall + "SCALE 0.000001 14\n", "smaller than 1 cm"},
+        {"A\n800\nFACADE\n" + wall + "SCALE 10 0.000001\n", "smaller than 1 cm"},
+        {"A\n800\nFACADE\nTEXTURE " + std::string(5000, 'n') + ".png\n" + wall,
+         "Its texture name is too long"},
+        {"A\n800\nFACADE\nTEXTURE " + std::string(600, 'n') + ".png\n" + wall,
+         "Its texture name is too long"},
+        {"A\n800\nFACADE\nTEXTURE_LIT " + std::string(600, 'n') + ".png\n" + wall,
+         "Its lit texture name is too long"},
+        {"A\n800\nFACADE\nTEXTURE x" + app_path + "facades/wall.png\n" + wall,
+         "not relative to the install folder"},
+        {"A\n800\nFACADE\nTEXTURE cut.png\n" + wall, "PNG error!"},
+        {"A\n800\nFACADE\nTEXTURE photo.png\n" + wall, "PING-FILE ERROR!"},
+    };
+    FacadeObj_t before;
+    before.texture = "house.png";
+    before.lods.resize(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        xer.close();
+        xer.open(dir.path() + "Log.txt", std::ios::trunc);
+        FacadeObj_t fac = before;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_text(c.text, fac), 0);
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find(c.fault), std::string::npos) << shown;
+        EXPECT_NE(log().find(c.fault), std::string::npos) << log();
+        if (strncmp(c.fault, "P", 1) != 0)
+            EXPECT_NE(log().find("Warning: this facade file can't be opened:\nfacades:test.fac\n"),
+                      std::string::npos)
+                << log();
+        else
+            EXPECT_NE(log().find("facades/"), std::string::npos) << "names the picture";
+    }
+    // The picture fails as a missing one does: the slot shows the
+    // placeholder, and a second read of it is refused the same way.
+    FacadeObj_t fac = before;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(read_text("A\n800\nFACADE\nTEXTURE cut.png\n" + wall, fac), 0);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("PNG error!"), std::string::npos) << "read again, warned again";
+    EXPECT_EQ(fac.texture, "house.png");
+    // Walls of small but real spans are read.
+    EXPECT_EQ(read_text("A\n800\nFACADE\n" + wall + "SCALE 0.04 0.02\n", fac), 1);
 }
 
 TEST_F(FacadeFile, FailedSaveLeavesTheOldFile)

@@ -225,6 +225,25 @@ TEST_F(ForestFile, TexturesThatCantBeFoundWarnAndLeaveTheForest)
     EXPECT_EQ(f.lod, 5);
 }
 
+// A texture that is there but can't be decoded (cut short, or a JPEG named
+// ".png") leaves the forest as a missing one does, with a warning naming it.
+TEST_F(ForestFile, TexturesThatCantBeDecodedWarnAndLeaveTheForest)
+{
+    const std::string whole = TempDir::read(dir.path() + "forests/trees.png");
+    dir.write("forests/cut.png", whole.substr(0, whole.size() / 2));
+    dir.write("forests/photo.png", TempDir::read(testdata_path("images/photo_jpeg.png")));
+    for (const char* name : {"cut.png", "photo.png"}) {
+        SCOPED_TRACE(name);
+        forest_info_struct f = before();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_text(std::string("A\n800\nFOREST\nTEXTURE ") + name + "\nLOD 5\n", f), 0);
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find(std::string("forests/") + name), std::string::npos) << shown;
+        expect_as_before(f);
+    }
+    EXPECT_EQ(tman.has_scene_load_fail(), 0) << "warned once, by the picture's reader";
+}
+
 TEST_F(ForestFile, FailedWritesLeaveTheOldFile)
 {
     forest_info_struct f;

@@ -151,6 +151,35 @@ void add_check(const char* what, std::function<void()> check)
     steps.push_back({what, [] { return on(screen_main); }, std::move(check)});
 }
 
+// A warning on the alert screen, seen (it stays up) and closed with its
+// button; once closed, the log holds its text.
+void add_alert_ok(const char* what, const std::string& text)
+{
+    steps.push_back(
+        {what, [] { return on(screen_alert); }, [] { push_click(mnw.scr_dx * 0.5f, 18); }});
+    steps.push_back({what, [] { return !on(screen_alert); },
+                     [text] {
+                         xer.flush();
+                         const std::string log = TempDir::read(app_path + "Log.txt");
+                         EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+                     }});
+}
+
+// Steps typing a name into the save panel and saving it with Return.
+void add_typed_name(const char* name)
+{
+    for (const char* c = name; *c; ++c) {
+        const std::string text(1, *c);
+        const SDL_Scancode sc = *c == '.'   ? SDL_SCANCODE_PERIOD
+                                : *c == '/' ? SDL_SCANCODE_SLASH
+                                            : (SDL_Scancode)(SDL_SCANCODE_A + (*c - 'a'));
+        steps.push_back({"type", [] { return on(screen_save_panel); },
+                         [sc, text] { push_key(sc, text.c_str()); }});
+    }
+    steps.push_back({"save the name", [] { return on(screen_save_panel); },
+                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+}
+
 double script_clock()
 {
     clock_now += 0.05;
@@ -172,11 +201,62 @@ double script_clock()
         if (frames == 4001)
             ADD_FAILURE() << "stuck before: "
                           << (next_step < steps.size() ? steps[next_step].what : "the end")
-                          << " on screen " << mnw.scr_id;
+                          << " on screen " << mnw.scr_id << "; the log ends:\n"
+                          << [] {
+                                 xer.flush();
+                                 const std::string log = TempDir::read(app_path + "Log.txt");
+                                 return log.substr(log.size() > 800 ? log.size() - 800 : 0);
+                             }();
         app_done = 1;
         MACIBM_startwind(screen_main);
     }
     return clock_now;
+}
+
+// FACADE BITMAP with the sample open: the panel starts above the facade's
+// folder; Return enters the one folder listed twice, then textures/, where a
+// click picks the picture.
+void add_bitmap_pick(const char* what, const char* name)
+{
+    steps.push_back({"bitmap", [] { return on(screen_main); }, [] { push_click(953, 10); }});
+    steps.push_back({"enter Sample Facade", [] { return on(screen_open_panel); },
+                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+    steps.push_back({"enter textures", [] { return on(screen_open_panel); },
+                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+    add_panel_pick(what, screen_open_panel, 2, name, 0);
+}
+
+// The facade tab, clicked.
+void add_facade_tab()
+{
+    steps.push_back({"facade tab", [] { return on(screen_main); },
+                     [] { push_click(88 * 1 + 53, mnw.scr_dy - 38); }});
+}
+
+// Starts the program with an empty script, on its main screen with the
+// sample as the facade path; false when it can't start.
+bool start_session(DemoProgram& program)
+{
+    steps.clear();
+    next_step = 0;
+    frames = idle = 0;
+    if (!program.start()) return false;
+    EXPECT_EQ(std::string(stg.facade_file_name), sample);
+    APP_place_map_frame();
+    MACIBM_startwind(screen_main);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return true;
+}
+
+// Runs the frame loop through the steps until the program quits.
+void run_steps()
+{
+    double (*saved_clock)() = MACIBM_frame_clock;
+    MACIBM_frame_clock = script_clock;
+    while (!app_done)
+        MACIBM_event_proc();
+    MACIBM_frame_clock = saved_clock;
+    EXPECT_EQ(next_step, steps.size());
 }
 
 } // namespace
@@ -186,19 +266,16 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     DemoProgram program;
     const TempDir& dir = program.dir;
     dir.write(textures + "shop.fac", facade_text(7));
-    double (*saved_clock)() = MACIBM_frame_clock;
-    steps.clear();
-    next_step = 0;
-    frames = idle = 0;
-    ASSERT_TRUE(program.start());
-    ASSERT_EQ(std::string(stg.facade_file_name), sample);
-    APP_place_map_frame();
-    MACIBM_startwind(screen_main);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // A picture cut short (as "head -c 300" leaves it), and a facade naming it.
+    const std::string picture = TempDir::read(dir.path() + textures + "townhouse.png");
+    ASSERT_GT(picture.size(), 300u);
+    dir.write(textures + "broken.png", picture.substr(0, 300));
+    dir.write(textures + "broken.fac",
+              "A\n800\nFACADE\nTEXTURE broken.png\nLOD 0 100\nWALL 0 50\n");
+    ASSERT_TRUE(start_session(program));
 
     // The facade tab: the first facade frame opens the sample.
-    steps.push_back({"facade tab", [] { return on(screen_main); },
-                     [] { push_click(88 * 1 + 53, mnw.scr_dy - 38); }});
+    add_facade_tab();
     add_check("sample open", [] {
         EXPECT_EQ(stg.edit_mode, mode_facade);
         EXPECT_EQ(std::string(stg.facade_file_name), sample);
@@ -206,17 +283,20 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
         EXPECT_EQ(fac_is_dirty, 0);
     });
 
-    // FACADE BITMAP: the panel starts above the facade's folder; Return
-    // enters the one folder listed twice, then a click picks the texture.
-    steps.push_back({"bitmap", [] { return on(screen_main); }, [] { push_click(953, 10); }});
-    steps.push_back({"enter Sample Facade", [] { return on(screen_open_panel); },
-                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
-    steps.push_back({"enter textures", [] { return on(screen_open_panel); },
-                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
-    add_panel_pick("pick the texture", screen_open_panel, 2, "townhouse.png", 0);
+    // FACADE BITMAP takes the sample's own texture.
+    add_bitmap_pick("pick the texture", "townhouse.png");
     add_check("bitmap taken", [] {
         EXPECT_EQ(facade.texture, "textures/townhouse.png");
         EXPECT_GT(facade.tex_ref, 0);
+        EXPECT_EQ(fac_is_dirty, 1);
+    });
+
+    // A picture that can't be decoded: a warning naming it, the texture name
+    // as it was, the program still running.
+    add_bitmap_pick("pick the broken picture", "broken.png");
+    add_alert_ok("the picture can't be decoded", "PNG error!");
+    add_check("bitmap refused", [] {
+        EXPECT_EQ(facade.texture, "textures/townhouse.png");
         EXPECT_EQ(fac_is_dirty, 1);
     });
 
@@ -228,7 +308,18 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     add_menu_command("open, not saved", cmd_open_facade);
     add_answer("don't save", 2);
     add_panel_pick("pick a picture", screen_open_panel, 0, "townhouse.png", -1);
+    add_alert_ok("the picture is no facade: warned",
+                 "Warning: this facade file can't be opened:\n" + textures + "townhouse.png");
     add_check("the picture is no facade", [] {
+        EXPECT_EQ(std::string(stg.facade_file_name), sample);
+        EXPECT_EQ(facade.lods.size(), 2u);
+        EXPECT_EQ(fac_is_dirty, 1);
+    });
+    add_menu_command("open a facade naming the broken picture", cmd_open_facade);
+    add_answer("don't save", 2);
+    add_panel_pick("pick it", screen_open_panel, 0, "broken.fac", -1);
+    add_alert_ok("its texture can't be loaded", "PNG error!");
+    add_check("the facade is not taken", [] {
         EXPECT_EQ(std::string(stg.facade_file_name), sample);
         EXPECT_EQ(facade.lods.size(), 2u);
         EXPECT_EQ(fac_is_dirty, 1);
@@ -238,18 +329,31 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     add_menu_command("save", cmd_save_facade);
     add_check("saved", [] { EXPECT_EQ(fac_is_dirty, 0); });
     add_menu_command("new", cmd_new_facade);
-    for (const char* c : {"c", "o", "r", "n", "e", "r", ".", "f", "a", "c"}) {
-        const SDL_Scancode sc =
-            c[0] == '.' ? SDL_SCANCODE_PERIOD : (SDL_Scancode)(SDL_SCANCODE_A + (c[0] - 'a'));
-        steps.push_back(
-            {"type", [] { return on(screen_save_panel); }, [sc, c] { push_key(sc, c); }});
-    }
-    steps.push_back({"save the name", [] { return on(screen_save_panel); },
-                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+    add_typed_name("corner.fac");
     add_check("new facade", [] {
         EXPECT_EQ(std::string(stg.facade_file_name), textures + "corner.fac");
         EXPECT_TRUE(facade.lods.empty());
         EXPECT_EQ(fac_is_dirty, 0);
+    });
+
+    // New in a folder that doesn't exist: the warning stays up until closed
+    // (the Return that closed the panel doesn't close it).
+    add_menu_command("new, nowhere", cmd_new_facade);
+    add_typed_name("nosuch/x.fac");
+    add_alert_ok("the file could not be made",
+                 "Warning: there was a problem creating the facade file:\n" + textures +
+                     "nosuch/x.fac");
+    // Save can't write there either: after its warning the save panel asks
+    // for another name, where the work is saved.
+    add_menu_command("save, nowhere", cmd_save_facade);
+    add_alert_ok("the save failed", "Warning: there was a problem saving the facade file:\n" +
+                                        textures + "nosuch/x.fac");
+    add_typed_name("rescued.fac");
+    add_check("saved under another name", [&dir] {
+        EXPECT_EQ(std::string(stg.facade_file_name), textures + "rescued.fac");
+        EXPECT_EQ(fac_is_dirty, 0);
+        EXPECT_NE(TempDir::read(dir.path() + textures + "rescued.fac").find("FACADE"),
+                  std::string::npos);
     });
 
     // Open another facade: no question, the document is clean.
@@ -276,11 +380,7 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     add_menu_command("quit", cmd_quit);
     add_answer("save", 1);
 
-    MACIBM_frame_clock = script_clock;
-    while (!app_done)
-        MACIBM_event_proc();
-    MACIBM_frame_clock = saved_clock;
-    EXPECT_EQ(next_step, steps.size());
+    run_steps();
 
     MACIBM_finishup(1);
     const std::string shop = TempDir::read(dir.path() + textures + "shop.fac");
@@ -290,4 +390,39 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     EXPECT_NE(TempDir::read(dir.path() + "Resources/preferences/Set Veldmark.prf")
                   .find("\n_facade_file_name " + textures + "shop.fac\n"),
               std::string::npos);
+}
+
+// The last facade names a picture that can't be decoded: the first facade
+// frame after start-up warns instead of ending the program, and with no
+// facade path left, Save asks for one.
+TEST(EditorSession, StartsWithABrokenPictureAndSavesUnderANewName)
+{
+    DemoProgram program;
+    const TempDir& dir = program.dir;
+    const std::string picture = TempDir::read(dir.path() + textures + "townhouse.png");
+    ASSERT_GT(picture.size(), 300u);
+    dir.write(textures + "townhouse.png", picture.substr(0, 300));
+    ASSERT_TRUE(start_session(program));
+
+    add_facade_tab();
+    add_alert_ok("the sample's texture can't be decoded", "PNG error!");
+    add_check("no facade open", [] {
+        EXPECT_EQ(stg.edit_mode, mode_facade);
+        EXPECT_EQ(std::string(stg.facade_file_name), "");
+    });
+    add_menu_command("save with no path", cmd_save_facade);
+    add_typed_name("rescued.fac");
+    static std::string saved;
+    add_check("saved", [] {
+        saved = stg.facade_file_name;
+        EXPECT_EQ(fac_is_dirty, 0);
+    });
+    add_menu_command("quit", cmd_quit);
+    run_steps();
+    MACIBM_finishup(1);
+
+    const std::string path = saved;
+    ASSERT_GE(path.size(), 11u);
+    EXPECT_EQ(path.substr(path.size() - 11), "rescued.fac");
+    EXPECT_NE(TempDir::read(dir.path() + path).find("FACADE"), std::string::npos) << path;
 }

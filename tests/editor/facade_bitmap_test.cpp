@@ -114,3 +114,69 @@ TEST_F(FacadeBitmap, MissingImageLeavesNoSlotAndNoName)
     }
     EXPECT_NE(log().find("Unable to load bitmap\n\n\ntown/none.png\n"), std::string::npos) << log();
 }
+
+// A picture that exists but can't be decoded (cut short, or a JPEG named
+// ".png") fails as a missing one does, with the image reader's warning naming
+// it, instead of ending the program.
+TEST_F(FacadeBitmap, UndecodableImageWarnsAndFailsLikeAMissingOne)
+{
+    std::vector<unsigned char> noise(32 * 32 * 3);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (unsigned char)(i * 2654435761u >> 13);
+    std::string png;
+    ASSERT_TRUE(IMG_write_png(noise.data(), 32, 32, 3, &png));
+    ASSERT_GT(png.size(), 300u);
+    dir.write("town/cut.png", png.substr(0, 300));
+    dir.write("town/photo.png", TempDir::read(testdata_path("images/photo_jpeg.png")));
+
+    set_path("town/house.fac");
+    ASSERT_EQ(fac_take_bitmap("town/brick.png"), 1);
+    fac_is_dirty = 0;
+    const struct {
+        const char* path;
+        const char* warning;
+    } cases[] = {
+        {"town/cut.png", "PNG error!"},
+        {"town/photo.png", "PING-FILE ERROR!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const size_t before = log().size();
+        EXPECT_EQ(fac_take_bitmap(c.path), 0);
+        EXPECT_EQ(facade.tex_ref, 0);
+        EXPECT_EQ(facade.texture, "brick.png");
+        EXPECT_EQ(fac_is_dirty, 0);
+        const std::string added = log().substr(before);
+        EXPECT_NE(added.find(c.warning), std::string::npos) << added;
+        EXPECT_NE(added.find(c.path), std::string::npos) << added;
+        EXPECT_EQ(added.find("Unable to load bitmap"), std::string::npos) << "one warning";
+    }
+}
+
+// The facade format has no quoting: a name with a blank would be saved but
+// read back as its first word. It is refused when chosen.
+TEST_F(FacadeBitmap, NameWithABlankIsRefused)
+{
+    put_png("town/my house.png", 40);
+    set_path("town/house.fac");
+    ASSERT_EQ(fac_take_bitmap("town/brick.png"), 1);
+    const int slot = facade.tex_ref;
+    fac_is_dirty = 0;
+    fac_needs_rebuild = 0;
+    for (const char* name : {"town/my house.png", "town/my\thouse.png"}) {
+        EXPECT_EQ(fac_take_bitmap(name), 0) << name;
+        EXPECT_EQ(facade.texture, "brick.png");
+        EXPECT_EQ(facade.tex_ref, slot);
+        EXPECT_EQ(fac_is_dirty, 0);
+        EXPECT_EQ(fac_needs_rebuild, 0);
+    }
+    EXPECT_NE(log().find("Warning: a facade can't name a bitmap whose name holds a blank:\n"
+                         "town/my house.png\n"),
+              std::string::npos)
+        << log();
+    // A blank in the folder above the facade's is no part of the name.
+    put_png("my town/brick.png", 50);
+    set_path("my town/house.fac");
+    EXPECT_EQ(fac_take_bitmap("my town/brick.png"), 1);
+    EXPECT_EQ(facade.texture, "brick.png");
+}

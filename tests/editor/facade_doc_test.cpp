@@ -197,6 +197,57 @@ TEST_F(FacadeDoc, SaveWritesOrWarnsWithThePath)
         << log();
 }
 
+// Save with no facade path (a restart that couldn't reopen the last file) or
+// one that can't be written asks for another through the save panel, so the
+// work can always be saved somewhere.
+TEST_F(FacadeDoc, SaveWithNoUsablePathAsksForAnother)
+{
+    const std::string too_long(600, 'x');
+    const struct {
+        const char* path;
+        const char* chosen; // by the panel; "" cancels it
+        const char* start;  // what the panel is given
+        int result;
+        const char* final_path;
+        int warned; // about the facade path
+    } cases[] = {
+        {"", "town/a.fac", "Untitiled.fac", 1, "town/a.fac", 0},
+        {"gone/house.fac", "town/b.fac", "house.fac", 1, "town/b.fac", 1},
+        {"gone/house.fac", "", "house.fac", 0, "gone/house.fac", 1},
+        {"", "gone/c.fac", "Untitiled.fac", 0, "", 0},
+        {"", too_long.c_str(), "Untitiled.fac", 0, "", 0},
+    };
+    dir.write("town/.keep", "");
+    put_facade("town/source.fac", 4);
+    ASSERT_EQ(ReadFacadeObjFile("town/source.fac", facade), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << " -> " << std::string(c.chosen).substr(0, 20));
+        set_path(c.path);
+        fac_is_dirty = 1;
+        script = modal_script();
+        script.panel_ok = c.chosen[0] != 0;
+        script.panel_path = c.chosen;
+        const std::string log_before = log();
+
+        EXPECT_EQ(handle_save_facade(), c.result);
+        ASSERT_EQ(script.panels.size(), 1u);
+        EXPECT_EQ(script.panels[0].open_save, 999);
+        EXPECT_EQ(script.panels[0].start, c.start);
+        EXPECT_EQ(path(), c.final_path);
+        EXPECT_EQ(fac_is_dirty, c.result ? 0 : 1);
+        if (c.result) {
+            FacadeObj_t back;
+            EXPECT_EQ(ReadFacadeObjFile(c.final_path, back), 1);
+            EXPECT_EQ(first_width(), 4);
+        }
+        const std::string added = log().substr(log_before.size());
+        EXPECT_EQ(added.find("Warning: there was a problem saving the facade file:\n" +
+                             std::string(c.path) + "\n") != std::string::npos,
+                  c.warned == 1)
+            << added;
+    }
+}
+
 TEST_F(FacadeDoc, NewEmptiesTheFacadeAndWritesItAtOnce)
 {
     put_facade("house.fac", 5);

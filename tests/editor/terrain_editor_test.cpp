@@ -275,6 +275,24 @@ TEST_F(TerrainEditor, TexturesThatCannotBeReadWarnWithTheirPath)
     ter_draw_preview();
     EXPECT_EQ(ter_tex2_ref, tex_slot_placeholder);
 
+    // A picture that exists but can't be decoded (cut short, or a JPEG named
+    // ".png") fails the same way, with the image reader's warning naming it.
+    const std::string whole = TempDir::read(dir.path() + "ground/one.png");
+    dir.write("ground/cut.png", whole.substr(0, whole.size() / 2));
+    dir.write("ground/photo.png", TempDir::read(testdata_path("images/photo_jpeg.png")));
+    for (const char* bad : {"ground/cut.png", "ground/photo.png"}) {
+        const size_t at = log().size();
+        ter_tex2_path = bad;
+        ter_load_texture(ter_tex2_path, &ter_tex2_ref, ter_tex1_ref);
+        EXPECT_EQ(ter_tex2_ref, 0) << bad;
+        const std::string added = log().substr(at);
+        EXPECT_NE(added.find(bad), std::string::npos) << added;
+        const bool warned = added.find("PNG error!") != std::string::npos ||
+                            added.find("PING-FILE ERROR!") != std::string::npos;
+        EXPECT_TRUE(warned) << added;
+        EXPECT_TRUE(APP_slot_loaded(one));
+    }
+
     // Space before anything was chosen: two warnings with empty paths.
     ter_reset();
     const size_t before = log().size();

@@ -67,6 +67,24 @@ static void drop_call(THREAD_call* c)
     delete c;
 }
 
+// A finish-up may come before the pool started (a fatal alert early in
+// start-up) or after it stopped: shutting down is then nothing at all.
+TEST(WorkerPoolShutdown, APoolThatIsNotRunningHasNothingToStop)
+{
+    TempDir dir;
+    xer.open(dir.path() + "Log.txt");
+    ASSERT_EQ(THREAD_is_inited(), 0);
+    THREAD_shutdown();
+    THREAD_init();
+    THREAD_shutdown();
+    THREAD_shutdown();
+    UTL_message_queue_destroy(nullptr);
+    xer.close();
+    EXPECT_EQ(TempDir::read(dir.path() + "Log.txt"),
+              "CPU count = " + std::to_string(UTL_count_processors()) +
+                  "\nClean exit from threads.\n");
+}
+
 class WorkerPool : public testing::Test {
 protected:
     void SetUp() override

@@ -55,6 +55,19 @@ TEST_F(AlertScreen, AWarningClosesOnReturn)
               0u);
 }
 
+// An alert raised in a frame whose Return closed another screen (the file
+// panel's, say) stays up: it acts only on a press made while it is open.
+TEST_F(AlertScreen, APressBeforeItOpenedDoesNotCloseIt)
+{
+    push_key(SDL_SCANCODE_RETURN, 0, nullptr);
+    const int frames = xtim.frame_count;
+    return_hit = 1;
+    mnw.click = 1;
+    MACIBM_alert(0, "Problem creating the file!", "nosuch/x.fac", "", "", ALERT_warning);
+    EXPECT_EQ(xtim.frame_count, frames + 1) << "closed by the Return pressed while it was up";
+    EXPECT_EQ(mnw.scr_id, screen_main);
+}
+
 // A fatal alert leaves its screen without opening another: the routing then
 // ends the program.
 TEST_F(AlertScreen, AFatalAlertOpensNoScreen)

@@ -305,7 +305,7 @@ TEST_F(FilePanel, PathFieldShowsTheLastNameAndOpensThePanel)
     EXPECT_EQ(BTN_path_shown("pine.obj"), "pine.obj");
     EXPECT_EQ(BTN_path_shown("a"), "");
 
-    char buffer[20] = "Custom Scenery:x";
+    char buffer[64] = "Custom Scenery:x";
     frame(100 - 17, 103, 1); // the file button
     script = {
         [] { click(100, row(-1)); }, // "Pack"
@@ -314,9 +314,30 @@ TEST_F(FilePanel, PathFieldShowsTheLastNameAndOpensThePanel)
     };
     auto drawn = texts(
         [&] { EXPECT_EQ(BTN_select_file_chr(100, 100, 998, 1, 7, buffer, sizeof buffer, ""), 1); });
-    EXPECT_STREQ(buffer, "Custom Scenery/Pack") << "cut to the buffer";
+    EXPECT_STREQ(buffer, "Custom Scenery/Pack/objects/house.obj");
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back().text, "house.obj") << "the new choice shows in the same frame";
+}
+
+// A path that doesn't fit the field would name another place cut short: it
+// is refused with a warning and the field keeps its value.
+TEST_F(FilePanel, PathFieldRefusesAPathThatDoesNotFit)
+{
+    char buffer[20] = "Custom Scenery:x";
+    frame(100 - 17, 103, 1); // the file button
+    script = {
+        [] { click(100, row(-1)); }, // "Pack"
+        [] { click(100, row(0)); },  // "objects"
+        [] { click(100, row(0)); },  // "house.obj"
+    };
+    testing::internal::CaptureStderr();
+    texts(
+        [&] { EXPECT_EQ(BTN_select_file_chr(100, 100, 998, 1, 7, buffer, sizeof buffer, ""), 0); });
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(buffer, "Custom Scenery:x");
+    EXPECT_NE(shown.find("Warning: the chosen path is too long for this field:"), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Custom Scenery/Pack/objects/house.obj"), std::string::npos) << shown;
 }
 
 } // namespace

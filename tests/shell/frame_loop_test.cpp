@@ -145,6 +145,23 @@ TEST_F(FrameLoop, MouseIsMeasuredFromTheScreensOrigin)
     EXPECT_EQ(mnw.mouse_y, 200);
 }
 
+// A window manager may make the window larger than asked: the drawing then
+// stands on the window's bottom edge, and the mouse is measured from there.
+TEST_F(FrameLoop, MouseUsesTheDrawingsOriginInAWindowMadeLarger)
+{
+    SDL_Window* big = SDL_CreateWindow("big", 0, 0, 1280, 1000, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(big, nullptr) << SDL_GetError();
+    void* saved = mnw.win_main;
+    mnw.win_main = big;
+    MACIBM_load_mxy(0, 100, 990); // 10 pixels above the bottom edge
+    EXPECT_EQ(mnw.mouse_x, 100);
+    EXPECT_EQ(mnw.mouse_y, 10);
+    MACIBM_load_mxy(0, 0, 1000 - 768); // the top of the drawn 1024 x 768
+    EXPECT_EQ(mnw.mouse_y, 768);
+    mnw.win_main = saved;
+    SDL_DestroyWindow(big);
+}
+
 TEST_F(FrameLoop, KeysInAFrame)
 {
     push_key(SDL_SCANCODE_K, 0, "k");

@@ -269,6 +269,18 @@ TEST_F(FullStartup, FinishUpInFrameRateTestModeSavesNothing)
     EXPECT_EQ(settings(), "");
 }
 
+// Finish-up works at every stage of start-up: here before the window and the
+// worker pool, as when the program must end at once.
+TEST_F(FullStartup, FinishUpBeforeTheWindowAndTheWorkers)
+{
+    ASSERT_FALSE(THREAD_is_inited());
+    MACIBM_finishup(1);
+    EXPECT_FALSE(THREAD_is_inited());
+    EXPECT_EQ(mnw.win_main, nullptr);
+    EXPECT_FALSE(xer.is_open());
+    EXPECT_EQ(log().find("Clean exit from threads."), std::string::npos) << log();
+}
+
 TEST_F(FullStartup, FinishUpOnTheFatalPathLeavesTheWorkers)
 {
     start({});

@@ -1,0 +1,51 @@
+// A test with a private install folder that holds a log, a texture manager
+// on a GL context of its own, an empty object cache and an empty light
+// table; all are reset again when the test ends.
+#pragma once
+
+#include "assets/obj_model.h"
+#include "foundation/globals.h"
+#include "foundation/window_state.h"
+#include "gfx/extensions.h"
+#include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
+#include "lights/light_defs.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+class AssetFolderTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.ok());
+        glExt.init_extensions();
+        OGL_forget_state();
+        tman = tman_class();
+        tex_hash.clear();
+        obj_cache_reset();
+        g_light_info = REN_light_table();
+        mnw.tex_res = 5;
+        xer.open(dir.path() + "Log.txt");
+    }
+    void TearDown() override
+    {
+        obj_cache_reset();
+        xer.close();
+        tman = tman_class();
+        tex_hash.clear();
+        g_light_info = REN_light_table();
+        mnw.tex_res = 0;
+    }
+    std::string log()
+    {
+        xer.flush();
+        return TempDir::read(dir.path() + "Log.txt");
+    }
+    TempDir dir;
+    ScopedInstallFolder inst{dir.path()};
+    TestGLContext gl{16, 16};
+};

@@ -1,0 +1,425 @@
+#include "assets/road_def.h"
+
+#include "assets/obj_model.h"
+#include "foundation/globals.h"
+#include "foundation/window_state.h"
+#include "gfx/extensions.h"
+#include "gfx/image_io.h"
+#include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+// A private install folder with road textures and objects in "roads/", and a
+// texture manager on a GL context of its own to load them.
+class RoadDef : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.ok());
+        glExt.init_extensions();
+        OGL_forget_state();
+        tman = tman_class();
+        tex_hash.clear();
+        obj_cache_reset();
+        mnw.tex_res = 5;
+        xer.open(dir.path() + "Log.txt");
+        const unsigned char pixels[4 * 4 * 4] = {90, 90, 90, 255};
+        std::string png;
+        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        for (const char* name : {"road.png", "road_lit.png", "bridge.png"})
+            dir.write(std::string("roads/") + name, png);
+        dir.write("roads/lamp.obj", "A\n800\nOBJ\n\n");
+        dir.write("roads/car.obj", "A\n800\nOBJ\n\n");
+    }
+    void TearDown() override
+    {
+        obj_cache_reset();
+        xer.close();
+        tman = tman_class();
+        tex_hash.clear();
+        mnw.tex_res = 0;
+    }
+    // Reads a road file given as text from roads/test.net.
+    int read_text(const std::string& text, RoadDef_t& def)
+    {
+        dir.write("roads/test.net", text);
+        return def.ReadFromDef(-72, 42, "roads:test.net");
+    }
+    // A definition of one road type, for checking it stays as it was.
+    static RoadDef_t before()
+    {
+        RoadDef_t d;
+        d.road_types[5].width = 3;
+        d.texture_names.push_back("kept.png");
+        return d;
+    }
+    static void expect_as_before(const RoadDef_t& d)
+    {
+        ASSERT_EQ(d.road_types.size(), 1u);
+        EXPECT_EQ(d.road_types.at(5).width, 3);
+        ASSERT_EQ(d.texture_names.size(), 1u);
+        EXPECT_EQ(d.texture_names[0], "kept.png");
+    }
+    TempDir dir;
+    ScopedInstallFolder inst{dir.path()};
+    TestGLContext gl{16, 16};
+};
+
+// Every field of two definitions, compared exactly (models by pointer).
+void expect_same(const RoadDef_t& a, const RoadDef_t& b)
+{
+    EXPECT_EQ(a.texture_names, b.texture_names);
+    EXPECT_EQ(a.textures, b.textures);
+    EXPECT_EQ(a.lit_textures, b.lit_textures);
+    EXPECT_EQ(a.lit_texture_names, b.lit_texture_names);
+    EXPECT_EQ(a.texture_offsets, b.texture_offsets);
+    EXPECT_EQ(a.texture_bridge, b.texture_bridge);
+    EXPECT_EQ(a.car_model_names, b.car_model_names);
+    EXPECT_EQ(a.car_models, b.car_models);
+    ASSERT_EQ(a.road_types.size(), b.road_types.size());
+    for (auto i = a.road_types.begin(), k = b.road_types.begin(); i != a.road_types.end();
+         ++i, ++k) {
+        SCOPED_TRACE(i->first);
+        const RoadDef_t::RoadType &s = i->second, &t = k->second;
+        EXPECT_EQ(i->first, k->first);
+        EXPECT_EQ(s.texture, t.texture);
+        EXPECT_EQ(s.has_wires, t.has_wires);
+        EXPECT_EQ(s.width, t.width);
+        EXPECT_EQ(s.length, t.length);
+        EXPECT_EQ(s.require_even, t.require_even);
+        EXPECT_EQ(s.show_level, t.show_level);
+        EXPECT_EQ(s.color_r, t.color_r);
+        EXPECT_EQ(s.color_g, t.color_g);
+        EXPECT_EQ(s.color_b, t.color_b);
+        ASSERT_EQ(s.segments.size(), t.segments.size());
+        for (size_t n = 0; n < s.segments.size(); ++n) {
+            const RoadDef_t::SegPart &p = s.segments[n], &q = t.segments[n];
+            EXPECT_EQ(p.lod_near, q.lod_near);
+            EXPECT_EQ(p.lod_far, q.lod_far);
+            EXPECT_EQ(p.lat1, q.lat1);
+            EXPECT_EQ(p.lat2, q.lat2);
+            EXPECT_EQ(p.height1, q.height1);
+            EXPECT_EQ(p.height2, q.height2);
+            EXPECT_EQ(p.s1, q.s1);
+            EXPECT_EQ(p.s2, q.s2);
+            EXPECT_EQ(p.surface, q.surface);
+            EXPECT_EQ(p.surface_name, q.surface_name);
+        }
+        ASSERT_EQ(s.wires.size(), t.wires.size());
+        for (size_t n = 0; n < s.wires.size(); ++n) {
+            const RoadDef_t::WireSpec &p = s.wires[n], &q = t.wires[n];
+            EXPECT_EQ(p.lod_near, q.lod_near);
+            EXPECT_EQ(p.lod_far, q.lod_far);
+            EXPECT_EQ(p.lat, q.lat);
+            EXPECT_EQ(p.height, q.height);
+            EXPECT_EQ(p.droop, q.droop);
+        }
+        ASSERT_EQ(s.objects.size(), t.objects.size());
+        for (size_t n = 0; n < s.objects.size(); ++n) {
+            const RoadDef_t::ObjSpec &p = s.objects[n], &q = t.objects[n];
+            EXPECT_EQ(p.name, q.name);
+            EXPECT_EQ(p.model, q.model);
+            EXPECT_EQ(p.lat, q.lat);
+            EXPECT_EQ(p.on_ground, q.on_ground);
+            EXPECT_EQ(p.rotation, q.rotation);
+            EXPECT_EQ(p.spacing, q.spacing);
+            EXPECT_EQ(p.offset, q.offset);
+        }
+        ASSERT_EQ(s.cars.size(), t.cars.size());
+        for (size_t n = 0; n < s.cars.size(); ++n) {
+            const RoadDef_t::CarSpec &p = s.cars[n], &q = t.cars[n];
+            EXPECT_EQ(p.lat, q.lat);
+            EXPECT_EQ(p.speed, q.speed);
+            EXPECT_EQ(p.opposite, q.opposite);
+            EXPECT_EQ(p.density, q.density);
+            EXPECT_EQ(p.model_index, q.model_index);
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(RoadDef, ReadWriteReadGivesTheSameDefinition)
+{
+    for (const char* fixture : {"full.net", "bare.net", "crlf.net"}) {
+        SCOPED_TRACE(fixture);
+        dir.write("roads/test.net", TempDir::read(testdata_path(std::string("roads/") + fixture)));
+        RoadDef_t first;
+        ASSERT_EQ(first.ReadFromDef(-72, 42, "roads:test.net"), 1);
+        ASSERT_EQ(first.SaveToDef((dir.path() + "roads:saved.net").c_str()), 1);
+        RoadDef_t again;
+        ASSERT_EQ(again.ReadFromDef(-72, 42, "roads:saved.net"), 1);
+        expect_same(first, again);
+        ASSERT_EQ(again.SaveToDef((dir.path() + "roads/saved2.net").c_str()), 1);
+        EXPECT_EQ(TempDir::read(dir.path() + "roads/saved.net"),
+                  TempDir::read(dir.path() + "roads/saved2.net"));
+    }
+}
+
+TEST_F(RoadDef, FullFixtureReadsAsWritten)
+{
+    dir.write("roads/test.net", TempDir::read(testdata_path("roads/full.net")));
+    RoadDef_t d;
+    ASSERT_EQ(d.ReadFromDef(-72, 42, "roads:test.net"), 1);
+    // Two file textures and the power line after them.
+    EXPECT_EQ(d.texture_names, (std::vector<std::string>{"road.png", "bridge.png"}));
+    ASSERT_EQ(d.textures.size(), 3u);
+    EXPECT_GT(d.textures[0], 0);
+    EXPECT_GT(d.textures[1], 0);
+    EXPECT_EQ(d.textures[2], road_power_line_slot);
+    EXPECT_EQ(d.texture_offsets, (std::vector<int>{0, 2, 0}));
+    EXPECT_EQ(d.texture_bridge, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(d.lit_texture_names, (std::vector<std::string>{"road_lit.png", "//"}));
+    ASSERT_EQ(d.lit_textures.size(), 3u);
+    EXPECT_GT(d.lit_textures[0], 0);
+    EXPECT_EQ(d.lit_textures[1], 0);
+    EXPECT_EQ(d.lit_textures[2], 0);
+    ASSERT_EQ(d.car_models.size(), 2u);
+    ASSERT_EQ(d.car_models[0].size(), 1u);
+    EXPECT_NE(d.car_models[0][0], nullptr);
+    EXPECT_TRUE(d.car_models[1].empty());
+
+    const RoadDef_t::RoadType& t = d.road_types.at(1);
+    EXPECT_EQ(t.width, 8.5f);
+    EXPECT_EQ(t.length, 25.75f);
+    EXPECT_EQ(t.color_r, 0.25f);
+    EXPECT_EQ(t.require_even, 1);
+    EXPECT_EQ(t.show_level, 3);
+    EXPECT_EQ(t.has_wires, 1);
+    ASSERT_EQ(t.segments.size(), 2u);
+    // SCALE 512 divides the s values.
+    EXPECT_EQ(t.segments[0].s2, 1.0f);
+    EXPECT_EQ(t.segments[0].lat2, 1.0f);
+    EXPECT_EQ(t.segments[0].height1, 0.1f);
+    EXPECT_EQ(t.segments[1].s1, 12.5f / 512);
+    EXPECT_EQ(t.segments[1].surface_name, "asphalt");
+    ASSERT_EQ(t.objects.size(), 2u);
+    EXPECT_NE(t.objects[0].model, nullptr);
+    EXPECT_EQ(t.objects[0].rotation, 90);
+    EXPECT_EQ(t.objects[0].on_ground, 1);
+    EXPECT_EQ(t.objects[0].offset, 12.5f);
+    ASSERT_EQ(t.cars.size(), 2u);
+    EXPECT_EQ(t.cars[1].opposite, 1);
+    EXPECT_EQ(t.cars[1].density, 0.05f);
+    EXPECT_EQ(t.cars[1].model_index, 1);
+    EXPECT_EQ(d.road_types.at(7).segments[0].lod_far, 20.5f);
+
+    // Canonical text: no SCALE, no comments, each TEXTURE_LIT after its
+    // texture, the power line not written, reals that need no more digits
+    // with the usual ones.
+    ASSERT_EQ(d.SaveToDef((dir.path() + "roads/out.net").c_str()), 1);
+    const std::string text = TempDir::read(dir.path() + "roads/out.net");
+    EXPECT_EQ(text.rfind("A\n800\nROADS\n\nTEXTURE 0 road.png\nTEXTURE_LIT road_lit.png\n"
+                         "TEXTURE_BRIDGE 2 bridge.png\nTEXTURE_LIT //\n\nCAR_MODEL car.obj\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_EQ(text.find("SCALE"), std::string::npos);
+    EXPECT_EQ(text.find("//  "), std::string::npos);
+    EXPECT_NE(text.find("ROAD_TYPE 1   8.500000  25.750000 0   0.25 0.333333 1.0\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(
+        text.find(
+            "SEGMENT 0.0 2000.0     0.000000 0.100000 0.000000     1.000000 0.100000 1.000000\n"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("CAR 0 0.25 13.875 0.25 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("WIRE 0.0 3000.0    0.500000  9.750000  0.125000\n"), std::string::npos)
+        << text;
+}
+
+TEST_F(RoadDef, StatementsAndKeywords)
+{
+    RoadDef_t d;
+    ASSERT_EQ(read_text("A\n800\nROADS\nTEXTURE 0 road.png\n"
+                        "SEGMENT 0 1 0 0 0 1 0 1\n" // road type 0
+                        "ROAD_TYPE 4 2 2 0 0 0 0\nREQUIRE_EVEN\nSHOW_LEVEL 2\nWIRE 0 1 0 1 0\n"
+                        "SEGMENT 0 1 0 0 0 1 0 1\n"
+                        "ROAD_TYPE 4 3 3 0 0 0 0\n" // the same type again
+                        "REQUIRE_EVENLY\nTEXTURE_LITX x\n\tSEGMENT_HARD 0 1 0 0 0 1 0 1 grass\n"
+                        "ROAD_TYPE 0 1 1 0 0 0 0\n",
+                        d),
+              1);
+    ASSERT_EQ(d.road_types.size(), 2u);
+    EXPECT_EQ(d.road_types.at(0).segments.size(), 1u);
+    const RoadDef_t::RoadType& t = d.road_types.at(4);
+    EXPECT_EQ(t.width, 3);
+    EXPECT_EQ(t.segments.size(), 2u);
+    EXPECT_EQ(t.wires.size(), 1u);
+    EXPECT_EQ(t.require_even, 0);
+    EXPECT_EQ(t.show_level, 0);
+    EXPECT_EQ(t.has_wires, 0);
+    EXPECT_TRUE(d.lit_texture_names.empty());
+    // The lit list is as long as the texture list, 0 for none.
+    EXPECT_EQ(d.lit_textures, (std::vector<int>{0, 0}));
+
+    // A second read leaves nothing of the first.
+    ASSERT_EQ(read_text("A\n800\nROADS\nROAD_TYPE 0 1 1 0 0 0 0\nWIRE 0 1 0 1 0\n", d), 1);
+    EXPECT_TRUE(d.texture_names.empty());
+    EXPECT_EQ(d.textures, (std::vector<int>{road_power_line_slot}));
+    EXPECT_EQ(d.road_types.size(), 1u);
+}
+
+TEST_F(RoadDef, WrongHeaderOrMissingFileEmptiesTheDefinition)
+{
+    for (const char* text : {"A\n700\nROADS\n", "A\n800\nFOREST\n", ""}) {
+        RoadDef_t d = before();
+        EXPECT_EQ(read_text(text, d), 0);
+        EXPECT_TRUE(d.road_types.empty());
+        EXPECT_TRUE(d.texture_names.empty());
+    }
+    RoadDef_t d = before();
+    EXPECT_EQ(d.ReadFromDef(0, 0, "roads:missing.net"), 0);
+    EXPECT_TRUE(d.road_types.empty());
+}
+
+TEST_F(RoadDef, RefusedStatementsWarnNamingTheLineAndLeaveTheDefinition)
+{
+    struct Case {
+        const char* body; // from line 4
+        const char* why;
+    } cases[] = {
+        {"TEXTURE 0 gone.png\n",
+         "Line 4: Error, could not locate image for terrain: roads:gone.png"},
+        {"TEXTURE 0 /etc/passwd\n", "Line 4: The name /etc/passwd lies outside"},
+        {"\nTEXTURE_BRIDGE 0 ../../../x.png\n", "Line 5: The name ../../../x.png lies outside"},
+        {"TEXTURE_LIT ../../x.png\n", "Line 4: The name ../../x.png lies outside"},
+        {"OBJECT gone.obj 0 0 0 0 0\n", "Line 4: Unable to locate object definition: gone.obj"},
+        {"OBJECT /etc/x.obj 0 0 0 0 0\n", "Line 4: The name /etc/x.obj lies outside"},
+        {"CAR_MODEL ../../../car.obj\n", "Line 4: The name ../../../car.obj lies outside"},
+        {"TEXTURE 0 road.png\nROAD_TYPE 1 0 1 0 0 0 0\n",
+         "Line 5: Road segment not greater than 0!"},
+        {"TEXTURE 0 road.png\nROAD_TYPE 1 -2 1 0 0 0 0\n", "Line 5: Road segment not greater"},
+        {"TEXTURE 0 road.png\nROAD_TYPE 1 2 0 0 0 0 0\n",
+         "Line 5: A road type needs a texture repeat"},
+        {"TEXTURE 0 road.png\nROAD_TYPE 1 2 2 1 0 0 0\n",
+         "Line 5: Road type 1 uses texture 1, which is not defined."},
+        {"ROAD_TYPE 1 2 2 -1 0 0 0\nTEXTURE 0 road.png\n", "Line 4: Road type 1 uses texture -1"},
+        {"WIRE 0 1 0 1 0\n", "Line 4: Road type 0 has no ROAD_TYPE statement."},
+        {"WIRE 0 1 0 1 0\nSEGMENT 0 1 0 0 0 1 0 1\nROAD_TYPE 0 2 2 1 0 0 0\n",
+         "Line 6: Road type 0 uses texture 1, which is not"},
+        {"CAR_MODEL car.obj\nCAR_MODEL car.obj\nCAR 0 0.5 10 0.5 2\n",
+         "Line 6: CAR line requires car type 2 but we have 2 cars defined."},
+        {"CAR 0 0.5 10 0.5 -1\n", "Line 4: CAR line requires car type -1 but we have 0 cars"},
+        {"SCALE 0\n", "Line 4: SCALE must not be 0."},
+        {"WIRE 0 1 0 99999999999999999999999999999999999999999 0\n", "Line 4: A WIRE value is not"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        RoadDef_t d = before();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_text(std::string("A\n800\nROADS\n") + c.body, d), 0);
+        std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find("This road file can't be read."), std::string::npos) << shown;
+        EXPECT_NE(shown.find("roads:test.net"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
+        expect_as_before(d);
+    }
+}
+
+TEST_F(RoadDef, CarDensityAndSpeedAreMendedWithAWarning)
+{
+    RoadDef_t d;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(
+        read_text("A\n800\nROADS\nROAD_TYPE 0 1 1 0 0 0 0\nWIRE 0 1 0 1 0\nCAR_MODEL car.obj\n"
+                  "CAR 0 0.5 10 1.5 0\nCAR 1 0.5 -3 0.5 0\n",
+                  d),
+        1);
+    std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Car spawn density must be between 0.0 and 1.0, CAR line has 1.500000."),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Car velocities must be greater than zero, CAR line has -3.000000."),
+              std::string::npos)
+        << shown;
+    const auto& cars = d.road_types.at(0).cars;
+    ASSERT_EQ(cars.size(), 2u);
+    EXPECT_EQ(cars[0].density, 0);
+    EXPECT_EQ(cars[0].speed, 10);
+    EXPECT_EQ(cars[1].speed, 1.0f);
+    EXPECT_EQ(cars[1].density, 0.5f);
+}
+
+TEST_F(RoadDef, RealsAreWrittenToReadBackExactly)
+{
+    RoadDef_t d;
+    d.textures.push_back(road_power_line_slot);
+    RoadDef_t::RoadType& t = d.road_types[0];
+    t.width = 1.0f / 3;
+    t.length = 1e-7f;
+    t.color_r = 0.25f;
+    t.color_g = 0.1f;
+    t.color_b = 123456.789f;
+    RoadDef_t::CarSpec c;
+    c.lat = 0.125f;
+    c.speed = 27.77f;
+    c.density = 0.0625f;
+    t.cars.push_back(c);
+    d.car_model_names.push_back("car.obj");
+    RoadDef_t::WireSpec w;
+    w.lod_near = 0.3f;
+    w.lod_far = 2999.99f;
+    w.droop = -0.01f;
+    t.wires.push_back(w);
+    t.has_wires = 1;
+    ASSERT_EQ(d.SaveToDef((dir.path() + "roads/r.net").c_str()), 1);
+    RoadDef_t back;
+    ASSERT_EQ(back.ReadFromDef(0, 0, "roads:r.net"), 1)
+        << TempDir::read(dir.path() + "roads/r.net");
+    const RoadDef_t::RoadType& b = back.road_types.at(0);
+    EXPECT_EQ(b.width, t.width);
+    EXPECT_EQ(b.length, t.length);
+    EXPECT_EQ(b.color_r, t.color_r);
+    EXPECT_EQ(b.color_g, t.color_g);
+    EXPECT_EQ(b.color_b, t.color_b);
+    EXPECT_EQ(b.cars[0].lat, c.lat);
+    EXPECT_EQ(b.cars[0].speed, c.speed);
+    EXPECT_EQ(b.cars[0].density, c.density);
+    EXPECT_EQ(b.wires[0].lod_near, w.lod_near);
+    EXPECT_EQ(b.wires[0].lod_far, w.lod_far);
+    EXPECT_EQ(b.wires[0].droop, w.droop);
+    // Plain decimals only: the reader takes no exponent.
+    const std::string text = TempDir::read(dir.path() + "roads/r.net");
+    EXPECT_EQ(text.find("e-"), std::string::npos) << text;
+    EXPECT_EQ(text.find("e+"), std::string::npos) << text;
+}
+
+TEST_F(RoadDef, FailedSaveWarnsAndKeepsTheEarlierFile)
+{
+    RoadDef_t d;
+    d.road_types[1].width = 2;
+    dir.write("roads/keep.net", "earlier");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(d.SaveToDef((dir.path() + "no_folder/x.net").c_str()), 0);
+    d.road_types[1].width = NAN;
+    EXPECT_EQ(d.SaveToDef((dir.path() + "roads/keep.net").c_str()), 0);
+    std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Could not save road file"), std::string::npos) << shown;
+    EXPECT_EQ(TempDir::read(dir.path() + "roads/keep.net"), "earlier");
+}
+
+TEST_F(RoadDef, UsesSameTexComparesSlots)
+{
+    RoadDef_t d;
+    d.textures = {30, 31, 30};
+    d.road_types[1].texture = 0;
+    d.road_types[2].texture = 2;
+    d.road_types[3].texture = 1;
+    EXPECT_TRUE(d.UsesSameTex(1, 2));
+    EXPECT_FALSE(d.UsesSameTex(1, 3));
+    EXPECT_FALSE(d.UsesSameTex(1, 9));
+    EXPECT_FALSE(d.UsesSameTex(9, 9));
+    d.Clear();
+    EXPECT_TRUE(d.road_types.empty());
+    EXPECT_TRUE(d.textures.empty());
+}
