@@ -210,8 +210,7 @@ void road_segments(const RoadDef_t::RoadType& type, int n, road_scratch& s,
             st[3] = s.t[(size_t)k];
         }
         patch->extrude_patch(REN_patch_quad_strip, 2 * count, s.xyz.data(), s.normals.data(),
-                             nullptr, s.st.data(), nullptr, seg.surface, seg.lod_near,
-                             seg.lod_far);
+                             nullptr, s.st.data(), nullptr, seg.surface, seg.lod_near, seg.lod_far);
     }
     patch->extrude_patch(REN_patch_reset, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, -1);
 }
