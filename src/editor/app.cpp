@@ -120,13 +120,17 @@ static void deg_map_area()
 
 void APP_update()
 {
-    OGL_plot_back_col();
+    float back[4];
+    const bool cleared = OGL_plot_back_col(back);
     if (mnw.scr_id != screen_main) return;
     if (stg.edit_mode != mode_degree) {
         // The 2-D map joins here: its 3-D flag is cleared, so the degree view
         // always opens again in 2-D after another mode was used.
     }
-    BTN_fillwin(1, 1);
+    if (cleared)
+        BTN_fillwin_over(1, 1, back);
+    else
+        BTN_fillwin(1, 1);
 
     for (int i = 0; i < mode_count; ++i)
         if (BTN_tab(i, 0, &stg.edit_mode, i, stls[101 + i])) setup_for_mode(i);

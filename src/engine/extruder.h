@@ -1,6 +1,6 @@
-// Layer: engine; besides its own folder it includes only foundation, platform, gfx, ui, shell, packages, lights, assets (see the README).
-// The engine's extruder: both receivers of the builders in one
-// (assets/receivers.h), plus filing what it received into a degree tile.
+// Layer: engine; besides its own folder it includes only foundation, platform, gfx, ui, shell,
+// packages, lights, assets (see the README). The engine's extruder: both receivers of the builders
+// in one (assets/receivers.h), plus filing what it received into a degree tile.
 //
 // An extruder's owner constructs it, runs the builders, calls
 // bucket_extrusion and sink_objects, then deletes it.

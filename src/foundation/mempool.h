@@ -5,8 +5,9 @@
 
 #include <cstddef>
 
-class UTL_lazy_mempool {
-public:
+class UTL_lazy_mempool
+{
+  public:
     // Bytes of one block taken from the heap.
     static constexpr size_t block_size = 32768;
     // Every piece starts at this alignment, so any scalar (double, pointer)
@@ -37,18 +38,24 @@ public:
         return piece;
     }
 
+    // Whether a record of type T fits one piece, at the pieces' alignment.
+    template <typename T> static constexpr bool fits_piece()
+    {
+        return sizeof(T) <= piece_max && alignof(T) <= piece_align;
+    }
+
     // Writes the totals to the log.
     void dump() const;
 
     // Totals in bytes, sizes counted as rounded up: all that the pool has
     // taken is allocated + wasted + left.
-    size_t allocated = 0;  // pieces handed out
-    size_t wasted = 0;     // free tails of blocks given up
-    char* blocks = nullptr;  // the newest block; its link leads to the older ones
-    char* cursor = nullptr;  // the next free byte of the newest block
-    size_t left = 0;         // bytes still free in the newest block
+    size_t allocated = 0;   // pieces handed out
+    size_t wasted = 0;      // free tails of blocks given up
+    char* blocks = nullptr; // the newest block; its link leads to the older ones
+    char* cursor = nullptr; // the next free byte of the newest block
+    size_t left = 0;        // bytes still free in the newest block
 
-private:
+  private:
     static size_t round_up(size_t n) { return (n + piece_align - 1) / piece_align * piece_align; }
     void* allocate_slow(size_t n);
 };

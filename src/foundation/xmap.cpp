@@ -69,6 +69,67 @@ static float pow10_divisor(double e)
     return (float)std::pow(10.0, e);
 }
 
+// [SECTION] Digits eight at a time
+
+// The 8 bytes at p as a word, the first byte lowest.
+static uint64_t load_le64(const unsigned char* p)
+{
+    uint64_t w;
+    memcpy(&w, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    w = __builtin_bswap64(w);
+#endif
+    return w;
+}
+
+// How many of the 8 bytes at p, from the first, are decimal digits (0..8).
+static int digit_run(const unsigned char* p)
+{
+    const uint64_t w = load_le64(p);
+    // A digit's high nibble is 3, and stays 3 when 6 is added. A carry out of
+    // a byte comes only from a non-digit (0xfa and up), which is caught
+    // itself before the byte the carry spoils.
+    const uint64_t nibbles = 0xf0f0f0f0f0f0f0f0ull, threes = 0x3030303030303030ull;
+    const uint64_t bad =
+        ((w & nibbles) ^ threes) | (((w + 0x0606060606060606ull) & nibbles) ^ threes);
+    return bad ? __builtin_ctzll(bad) / 8 : 8;
+}
+
+// The value of the n (0..7) decimal digits at p, the first most significant.
+static uint64_t digit_value(const unsigned char* p, int n)
+{
+    if (n == 0) return 0;
+    // The digits moved to the top bytes; the bytes below them are leading zeros.
+    uint64_t v = (load_le64(p) - 0x3030303030303030ull) << (8 * (8 - n));
+    v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffull;
+    v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffffull;
+    return (v * 10000 + (v >> 32)) & 0xffffffffull;
+}
+
+// A high bit in each byte of the word that equals c: exact up to the first
+// such byte, the one that matters here (a borrow may mark bytes after it).
+static uint64_t bytes_equal(uint64_t w, unsigned char c)
+{
+    const uint64_t x = w ^ (0x0101010101010101ull * c);
+    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+}
+
+// The first byte at or after p, before end, that is a line end (with
+// blanks 1, also a blank); end when there is none.
+static const unsigned char* find_end(const unsigned char* p, const unsigned char* end, bool blanks)
+{
+    for (; end - p >= 8; p += 8) {
+        const uint64_t w = load_le64(p);
+        uint64_t hits = bytes_equal(w, 0) | bytes_equal(w, '\n') | bytes_equal(w, '\r');
+        if (blanks) hits |= bytes_equal(w, ' ') | bytes_equal(w, '\t');
+        if (hits) return p + __builtin_ctzll(hits) / 8;
+    }
+    while (p < end && !(blanks ? is_token_end(*p) : is_line_end(*p))) ++p;
+    return p;
+}
+
+static const uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
 // [SECTION] Read buffers
 
 // Buffers of files read whole, kept for the next reads: mapping a small file,
@@ -362,6 +423,34 @@ double xmap_class::scan_real(bool sci)
 {
     skip_blanks();
     if (cur_ >= end_) return 0;
+    // The common token, an optional "-", up to 7 decimal digits, and a "."
+    // and up to 7 more, ends at a token end: its mantissa is below 2^53,
+    // exact in a 64-bit integer as in the loop below, and the value is the
+    // loop's. Its digits go 8 bytes at a time, without a branch per byte.
+    if (end_ - cur_ >= 17) {
+        const unsigned char* p = cur_;
+        const bool negative = *p == '-';
+        p += negative;
+        const int whole = digit_run(p);
+        if (whole < 8) {
+            uint64_t digits = digit_value(p, whole);
+            p += whole;
+            int decimals = 0;
+            if (*p == '.') {
+                ++p;
+                decimals = digit_run(p);
+                if (decimals < 8) {
+                    digits = digits * powers_of_ten[decimals] + digit_value(p, decimals);
+                    p += decimals;
+                }
+            }
+            if (decimals < 8 && real_class.of[*p] == real_end) {
+                cur_ = p;
+                const double value = (double)(int64_t)digits / (double)pow10.of[decimals - pow10_lo];
+                return negative ? -value : value;
+            }
+        }
+    }
     // The mantissa is the double sum m * 10 + digit over the digits. While
     // it stays below 2^53 in magnitude every step is exact, so a 64-bit
     // integer holds the same value without the dependent floating-point
@@ -457,7 +546,7 @@ void xmap_class::TXT_str_scan_space(std::string* out)
 {
     skip_blanks();
     const unsigned char* start = cur_;
-    while (cur_ < end_ && !is_token_end(*cur_)) ++cur_;
+    cur_ = find_end(cur_, end_, true);
     if (out) out->assign((const char*)start, (size_t)(cur_ - start));
 }
 
@@ -465,7 +554,7 @@ void xmap_class::TXT_str_scan_eoln(std::string* out)
 {
     skip_blanks();
     const unsigned char* start = cur_;
-    while (cur_ < end_ && !is_line_end(*cur_)) ++cur_;
+    cur_ = find_end(cur_, end_, false);
     if (out) out->assign((const char*)start, (size_t)(cur_ - start));
     TXT_prv_scan();
 }

@@ -19,6 +19,21 @@ extern int num_units;
 // depth_write: 10 on, any other value off (callers pass 11).
 // The first call reads the current enable state from the GL; the depth mask
 // is taken to be off.
+// The named values of OGL_setstate's arguments.
+enum {
+    fog_true = 0, // fog on
+    fog_fals = 1,
+    lit_true = 2, // lighting and light 0 on
+    lit_fals = 3,
+    al_none = 4,  // no blending, no alpha test
+    al_blend = 5, // blending only
+    al_test = 6,  // alpha test only
+    al_both = 7,  // blending and alpha test
+    deR_true = 8, // depth test
+    deR_fals = 9,
+    deW_true = 10, // depth write
+    deW_fals = 11,
+};
 void OGL_setstate(int fog, int tex_units, int lighting, int alpha, int depth_test,
                   int depth_write);
 

@@ -11,7 +11,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -144,7 +146,10 @@ void OGL_2dquad_d(int tex, int colour, float alpha, float x, float y, float s, f
 
 // [SECTION] Backgrounds
 
-void OGL_plot_back_col()
+static bool clear_box(float x0, float y0, float x1, float y1, const float rgba[4], int textured,
+                      int box[2][2]);
+
+bool OGL_plot_back_col(float back[4])
 {
     // A clear where it sets the same pixels: the rasterizer fills the window
     // several times faster so than with a blended quad.
@@ -152,8 +157,20 @@ void OGL_plot_back_col()
     colr.set_gl_col(33, 1.0f);
     GLfloat col[4];
     glGetFloatv(GL_CURRENT_COLOR, col);
-    if (OGL_quad_as_clear(0, 0, (float)mnw.x_res, (float)mnw.y_res, col, 0)) return;
+    // Whether the clear reaches every pixel of the viewport, scissor or not.
+    int box[2][2];
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const bool whole = !glIsEnabled(GL_SCISSOR_TEST) &&
+                       clear_box(0, 0, (float)mnw.x_res, (float)mnw.y_res, col, 0, box) &&
+                       box[0][0] == vp[0] && box[1][0] == vp[1] && box[0][1] == vp[0] + vp[2] &&
+                       box[1][1] == vp[1] + vp[3];
+    if (OGL_quad_as_clear(0, 0, (float)mnw.x_res, (float)mnw.y_res, col, 0)) {
+        if (whole && back) std::copy(col, col + 4, back);
+        return whole;
+    }
     OGL_fillrect(33, 1.0f, -mnw.scr_ox, -mnw.scr_oy, (float)mnw.x_res, (float)mnw.y_res);
+    return false;
 }
 
 void OGL_plot_back_tex()
@@ -190,7 +207,42 @@ void OGL_make_back_tex()
 
 // [SECTION] Quads as clears
 
-bool OGL_quad_as_clear(float x0, float y0, float x1, float y1, const float rgba[4], int textured)
+// The corners of a rectangle in window units, in window pixels through both
+// matrices and the viewport (px[axis][corner]), and the viewport; false when
+// a matrix turns, shears or is in perspective, or z 0 leaves the clip volume.
+static bool rect_to_pixels(float x0, float y0, float x1, float y1, double px[2][2], GLint vp[4])
+{
+    GLdouble pm[16], mv[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, pm);
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 11})
+        if (pm[i] != 0 || mv[i] != 0) return false;
+    if (pm[15] != 1 || mv[15] != 1 || pm[0] * mv[0] == 0 || pm[5] * mv[5] == 0) return false;
+    // z (0 in) stays inside the clip volume.
+    const double z = pm[10] * mv[14] + pm[14];
+    if (z < -1.0 || z > 1.0) return false;
+    auto to_pixels = [&](double u, int axis) {
+        const int k = axis == 0 ? 0 : 5;
+        const double clip = pm[k] * (mv[k] * u + mv[12 + axis]) + pm[12 + axis];
+        return vp[axis] + (clip + 1.0) * 0.5 * vp[2 + axis];
+    };
+    px[0][0] = to_pixels(x0, 0);
+    px[0][1] = to_pixels(x1, 0);
+    px[1][0] = to_pixels(y0, 1);
+    px[1][1] = to_pixels(y1, 1);
+    return true;
+}
+
+static bool whole_pixel(double v)
+{
+    return std::fabs(v - std::round(v)) <= 1e-4;
+}
+
+// The pixel box a quad covers, [box[axis][0], box[axis][1]), when the quad
+// sets every pixel of it to rgba as a colour clear does; false otherwise.
+static bool clear_box(float x0, float y0, float x1, float y1, const float rgba[4], int textured,
+                      int box[2][2])
 {
     // The fragment's colour: the current colour, or the texel (rgba) under
     // a white current colour in modulate mode; opaque either way, so normal
@@ -230,26 +282,9 @@ bool OGL_quad_as_clear(float x0, float y0, float x1, float y1, const float rgba[
     glGetIntegerv(GL_POLYGON_MODE, mode);
     if (mode[0] != GL_FILL || mode[1] != GL_FILL) return false;
 
-    // The corners in window pixels, through both matrices (neither turning,
-    // shearing nor in perspective) and the viewport.
-    GLdouble pm[16], mv[16];
+    double px[2][2];
     GLint vp[4];
-    glGetDoublev(GL_PROJECTION_MATRIX, pm);
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-    glGetIntegerv(GL_VIEWPORT, vp);
-    for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 11})
-        if (pm[i] != 0 || mv[i] != 0) return false;
-    if (pm[15] != 1 || mv[15] != 1 || pm[0] * mv[0] == 0 || pm[5] * mv[5] == 0) return false;
-    // z (0 in) stays inside the clip volume.
-    const double z = pm[10] * mv[14] + pm[14];
-    if (z < -1.0 || z > 1.0) return false;
-    auto to_pixels = [&](double u, int axis) {
-        const int k = axis == 0 ? 0 : 5;
-        const double clip = pm[k] * (mv[k] * u + mv[12 + axis]) + pm[12 + axis];
-        return vp[axis] + (clip + 1.0) * 0.5 * vp[2 + axis];
-    };
-    const double px[2][2] = {{to_pixels(x0, 0), to_pixels(x1, 0)},
-                             {to_pixels(y0, 1), to_pixels(y1, 1)}};
+    if (!rect_to_pixels(x0, y0, x1, y1, px, vp)) return false;
     // Culling: the quad winds clockwise on the screen (from (x0, y0) up the
     // left edge) unless one axis is mirrored.
     if (glIsEnabled(GL_CULL_FACE)) {
@@ -262,16 +297,21 @@ bool OGL_quad_as_clear(float x0, float y0, float x1, float y1, const float rgba[
     // Whole-pixel edges only: then a pixel is covered exactly when its
     // centre lies inside, with no edge rule to decide. The clip volume cuts
     // the quad at the viewport; a clear does not see it.
-    int box[2][2];
     for (int axis = 0; axis < 2; ++axis) {
         const double lo = std::min(px[axis][0], px[axis][1]);
         const double hi = std::max(px[axis][0], px[axis][1]);
+        if (!whole_pixel(lo) || !whole_pixel(hi)) return false;
         const double rlo = std::round(lo), rhi = std::round(hi);
-        if (std::fabs(lo - rlo) > 1e-4 || std::fabs(hi - rhi) > 1e-4) return false;
         box[axis][0] = std::max((int)rlo, vp[axis]);
         box[axis][1] = std::min((int)rhi, vp[axis] + vp[2 + axis]);
     }
+    return true;
+}
 
+bool OGL_quad_as_clear(float x0, float y0, float x1, float y1, const float rgba[4], int textured)
+{
+    int box[2][2];
+    if (!clear_box(x0, y0, x1, y1, rgba, textured, box)) return false;
     // The clear, inside the scissor box if one is set.
     GLint was_box[4];
     GLfloat was_col[4];
@@ -292,6 +332,46 @@ bool OGL_quad_as_clear(float x0, float y0, float x1, float y1, const float rgba[
     glClearColor(was_col[0], was_col[1], was_col[2], was_col[3]);
     glScissor(was_box[0], was_box[1], was_box[2], was_box[3]);
     if (!scissor) glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
+// Colour clears of pixel boxes {x0, y0, x1, y1}, empty ones skipped, with the
+// scissor box and clear colour put back after; the scissor test is off.
+static void clear_boxes(std::initializer_list<std::array<int, 4>> boxes, const float rgba[4])
+{
+    GLint was_box[4];
+    GLfloat was_col[4];
+    glGetIntegerv(GL_SCISSOR_BOX, was_box);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, was_col);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+    for (const std::array<int, 4>& b : boxes) {
+        if (b[2] <= b[0] || b[3] <= b[1]) continue;
+        glScissor(b[0], b[1], b[2] - b[0], b[3] - b[1]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glClearColor(was_col[0], was_col[1], was_col[2], was_col[3]);
+    glScissor(was_box[0], was_box[1], was_box[2], was_box[3]);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool OGL_quad_as_clear_over(float x0, float y0, float x1, float y1, const float rgba[4],
+                            int textured, const float back[4])
+{
+    int box[2][2];
+    if (glIsEnabled(GL_SCISSOR_TEST) || !clear_box(x0, y0, x1, y1, rgba, textured, box))
+        return false;
+    if (box[0][1] <= box[0][0] || box[1][1] <= box[1][0]) return true; // no pixel inside
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const int vx0 = vp[0], vy0 = vp[1], vx1 = vp[0] + vp[2], vy1 = vp[1] + vp[3];
+    // The whole window at once, then the frame around the box back again.
+    clear_boxes({{vx0, vy0, vx1, vy1}}, rgba);
+    clear_boxes({{vx0, vy0, box[0][0], vy1},
+                 {box[0][1], vy0, vx1, vy1},
+                 {box[0][0], vy0, box[0][1], box[1][0]},
+                 {box[0][0], box[1][1], box[0][1], vy1}},
+                back);
     return true;
 }
 

@@ -48,8 +48,11 @@ void OGL_2dquad_d(int tex, int colour, float alpha, float x, float y, float s, f
 
 // [SECTION] Backgrounds (the whole window)
 
-// Fills the window with palette colour 33.
-void OGL_plot_back_col();
+// Fills the window with palette colour 33. Returns true when every pixel of
+// the viewport then holds that colour as a clear stores it (RGBA, each 0..1,
+// into back when given): when the window is the viewport, no scissor test
+// is on and the state lets a clear stand in for the quad.
+bool OGL_plot_back_col(float back[4] = nullptr);
 // Draws the start screen's picture (slot 401), 1024 x 1024 pixels, centred
 // across on the 1024-unit layout and standing on the window's bottom edge; on
 // the start screen a window larger than the layout is filled with colour 33
@@ -69,6 +72,16 @@ void OGL_make_back_tex();
 // a white current colour. The state stays as it was, scissor and clear
 // colour included. The edges must fall on whole pixels.
 bool OGL_quad_as_clear(float x0, float y0, float x1, float y1, const float rgba[4], int textured);
+
+// OGL_quad_as_clear over a window whose every pixel (inside the viewport)
+// holds the colour back, with no scissor test on: the whole window is
+// cleared to rgba and the rest of it around the quad to back again, which
+// the rasterizer does several times faster than a clear of a box short of
+// the window when the quad covers most of it. The same pixels, the same
+// state after; false, drawing nothing, where OGL_quad_as_clear would be.
+bool OGL_quad_as_clear_over(float x0, float y0, float x1, float y1, const float rgba[4],
+                            int textured, const float back[4]);
+
 
 // [SECTION] Others
 

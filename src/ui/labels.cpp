@@ -300,7 +300,13 @@ void BTN_frame1(int style, float x, float y, float width, int colour)
     glEnd();
 }
 
-void BTN_frame2(int style, float x, float y, float width, float height, std::string title)
+namespace
+{
+
+// BTN_frame2; back, when not null, is the one colour every pixel of the
+// window holds (as OGL_plot_back_col returns it).
+void frame2(int style, float x, float y, float width, float height, const std::string& title,
+            const float* back)
 {
     // Style 20, the one cut from the second interface texture, starts its
     // title at the left.
@@ -330,8 +336,10 @@ void BTN_frame2(int style, float x, float y, float width, float height, std::str
         if (m && m->uniform) {
             middle = 1;
             const size_t nc = across.size(), nr = up.size();
-            if (OGL_quad_as_clear(gx + across[1].u0, gy + up[1].u0, gx + across[nc - 2].u1,
-                                  gy + up[nr - 2].u1, m->rgba, 1))
+            const float x0 = gx + across[1].u0, y0 = gy + up[1].u0;
+            const float x1 = gx + across[nc - 2].u1, y1 = gy + up[nr - 2].u1;
+            if (back ? OGL_quad_as_clear_over(x0, y0, x1, y1, m->rgba, 1, back)
+                     : OGL_quad_as_clear(x0, y0, x1, y1, m->rgba, 1))
                 middle = 2;
         }
     }
@@ -343,6 +351,22 @@ void BTN_frame2(int style, float x, float y, float width, float height, std::str
 
     if (style == 11 && mnw.scr_id != 0 && !(mnw.scr_id >= 995 && mnw.scr_id <= 999))
         BTN_zap_boxes(0);
+}
+
+void fillwin(int kind, int inner, const float* back)
+{
+    frame2(kind == 0 ? 12 : 11, 0, 0, mnw.scr_dx, mnw.scr_dy, stls[0], back);
+    if (inner == 1)
+        BTN_frame1(1, mnw.scr_dx / 2, mnw.scr_dy - 50, mnw.scr_dx, 0);
+    else if (inner != 21)
+        BTN_frame2(inner, 10, 10, mnw.scr_dx - 20, mnw.scr_dy - 40, "");
+}
+
+} // namespace
+
+void BTN_frame2(int style, float x, float y, float width, float height, std::string title)
+{
+    frame2(style, x, y, width, height, title, nullptr);
 }
 
 void BTN_util_draw_boxed_button(float x, float y, float width, float offset, int count)
@@ -384,11 +408,12 @@ int BTN_tab(int column, int row, int* selection, int value, std::string label)
 
 void BTN_fillwin(int kind, int inner)
 {
-    BTN_frame2(kind == 0 ? 12 : 11, 0, 0, mnw.scr_dx, mnw.scr_dy, stls[0]);
-    if (inner == 1)
-        BTN_frame1(1, mnw.scr_dx / 2, mnw.scr_dy - 50, mnw.scr_dx, 0);
-    else if (inner != 21)
-        BTN_frame2(inner, 10, 10, mnw.scr_dx - 20, mnw.scr_dy - 40, "");
+    fillwin(kind, inner, nullptr);
+}
+
+void BTN_fillwin_over(int kind, int inner, const float back[4])
+{
+    fillwin(kind, inner, back);
 }
 
 void BTN_subwin(float top_margin, int style, float x, float y, float width, float height,

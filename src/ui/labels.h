@@ -65,6 +65,10 @@ int BTN_tab(int column, int row, int* selection, int value, std::string label);
 // on sub-screens), titled with the screen title; inner 1 adds the top bar,
 // 21 nothing, any other an inner panel of that style.
 void BTN_fillwin(int kind, int inner);
+// BTN_fillwin over a window whose every pixel holds the colour back (as
+// OGL_plot_back_col returns it): the panel's middle may then be filled by
+// clearing the whole window to its colour and the border back.
+void BTN_fillwin_over(int kind, int inner, const float back[4]);
 
 // A titled sub-window. Negative x or y become 10, a negative width or height
 // fills the screen; *next_x, *next_y receive x + width + 10, y + height + 10.

@@ -113,6 +113,17 @@ TEST(Xmap, ScannersCutBytesAsTheRulesSay)
         {"x , y\r\n", {{COMMA, "", "x "}, {COMMA, "", "y"}}, "\n"},
         {"x , y\r\n", {{COMMA, "", "x "}, {COMMA, "", "y"}, {COMMA, "", ""}}, ""},
         {"\nx", {{SPACE, "", ""}}, "\nx"},
+        // Long tokens and lines, their ends anywhere in a run of 8 bytes.
+        {"abcdefgh", {{SPACE, "", "abcdefgh"}}, ""},
+        {"abcdefgh ", {{SPACE, "", "abcdefgh"}}, " "},
+        {"a_long_token_name\tnext", {{SPACE, "", "a_long_token_name"}}, "\tnext"},
+        {"ROOF_SLOPE_OF_A_HOUSE\rx", {{SPACE, "", "ROOF_SLOPE_OF_A_HOUSE"}}, "\rx"},
+        {std::string("\xff\xfe\x80\xfa\x01zzzzzzz\0tail", 17),
+         {{SPACE, "", "\xff\xfe\x80\xfa\x01zzzzzzz"}}, std::string("\0tail", 5)},
+        {"a line with blanks in it, long\r\nnext", {{EOLN, "", "a line with blanks in it, long"}},
+         "next"},
+        {std::string("\xfa\xfb" "eight+bytes\0more", 18), {{EOLN, "", "\xfa\xfb" "eight+bytes"}},
+         "more"},
         {std::string(" \t\r\n\0x", 6), {{PRV, "", ""}}, "x"},
         {"A", {{BYT, "", "65"}, {BYT, "", "0"}}, ""},
     };
@@ -213,24 +224,47 @@ TEST(Xmap, RealsAreBitForBitTheRule)
             t += alphabet[next() % (sizeof alphabet - 1)];
         tokens.push_back(t);
     }
+    // And plain decimals as data files mostly hold them: a sign or none, up
+    // to 9 digits, a point or none, up to 9 more.
+    for (int n = 0; n < 3000; ++n) {
+        std::string t = next() % 2 ? "-" : "";
+        for (int k = (int)(next() % 10); k > 0; --k)
+            t += (char)('0' + next() % 10);
+        if (next() % 4) t += '.';
+        for (int k = (int)(next() % 10); k > 0; --k)
+            t += (char)('0' + next() % 10);
+        tokens.push_back(t);
+    }
     auto bits = [](double v) {
         uint64_t b;
         memcpy(&b, &v, sizeof b);
         return b;
     };
-    for (const std::string& t : tokens) {
-        const std::string bytes = t + " ";
-        xmap_class x;
-        for (int kind = 0; kind < 3; ++kind) {
-            x.use_memory((const unsigned char*)bytes.data(), bytes.size());
-            const double got = kind == 0   ? x.TXT_dob_scan()
-                               : kind == 1 ? x.TXT_dob_scan_sci()
-                                           : (double)x.TXT_flt_scan();
-            const double want =
-                kind == 2 ? (double)(float)reference_real(t, false) : reference_real(t, kind == 1);
-            EXPECT_EQ(bits(got), bits(want)) << "«" << t << "» kind " << kind;
+    // Each token at the end of the bytes and, after each token end, before
+    // more bytes; the cursor then stands on the token end. (The empty token
+    // and the exponent of a token ending in "e" read on into the tail.)
+    const char* tails[] = {" ", " 12345678901234567890", "\t-1.5 2.25 3.125 4", "\n7.5e3 1\n",
+                           "\r..............."};
+    for (const std::string& t : tokens)
+        for (const char* tail : tails) {
+            if (t.empty() && tail != tails[0]) continue;
+            const std::string bytes = t + tail;
+            xmap_class x;
+            const bool open_exponent = !t.empty() && (t.back() == 'e' || t.back() == 'E');
+            for (int kind = 0; kind < 3; ++kind) {
+                if (kind == 1 && open_exponent && tail != tails[0]) continue;
+                x.use_memory((const unsigned char*)bytes.data(), bytes.size());
+                const double got = kind == 0   ? x.TXT_dob_scan()
+                                   : kind == 1 ? x.TXT_dob_scan_sci()
+                                               : (double)x.TXT_flt_scan();
+                const double want = kind == 2 ? (double)(float)reference_real(t, false)
+                                              : reference_real(t, kind == 1);
+                EXPECT_EQ(bits(got), bits(want)) << "«" << t << "» kind " << kind;
+                if (kind == 0 && !t.empty()) {
+                    EXPECT_EQ(x.cursor() - x.begin(), (ptrdiff_t)t.size()) << "«" << t << "»";
+                }
+            }
         }
-    }
 }
 
 TEST(Xmap, HeaderCheck)

@@ -23,6 +23,27 @@ void expect_at(const fb_vertex& v, float x, float y)
     EXPECT_NEAR3(v.y, y);
 }
 
+// The state of a quad-as-clear case over the background drawn so far:
+// normal blending, a clear colour and scissor box that must stay as they
+// are, then the case's own state and the quad's colour.
+void quad_case_state(const std::function<void()>& state, const float* colour)
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.25f, 0.5f, 0.75f, 1);
+    glScissor(1, 2, 3, 4);
+    state();
+    glColor4fv(colour);
+}
+
+std::vector<unsigned char> read_rgba(int w, int h)
+{
+    std::vector<unsigned char> px((size_t)w * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
 // Lines sit on pixel centres; see-through lines blend, opaque ones do not.
 TEST_F(Draw2D, LineIsShiftedAndBlendsOnlyWhenSeeThrough)
 {
@@ -243,19 +264,9 @@ TEST_F(Draw2D, QuadAsClearSetsThePixelsOfTheQuad)
             glVertex2f((float)x + 8, 0);
         }
         glEnd();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glClearColor(0.25f, 0.5f, 0.75f, 1);
-        glScissor(1, 2, 3, 4);
-        state();
-        glColor4fv(colour);
+        quad_case_state(state, colour);
     };
-    auto read_all = [&] {
-        std::vector<unsigned char> px((size_t)w * h * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    };
+    auto read_all = [&] { return read_rgba(w, h); };
     auto reset = [] {
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_CULL_FACE);
@@ -307,6 +318,77 @@ TEST_F(Draw2D, QuadAsClearSetsThePixelsOfTheQuad)
         reset();
     }
     glDeleteTextures(1, &tex);
+}
+
+// Over a window of one background colour, the quad comes out as a clear of
+// the whole window to its colour and of the rest back to the background:
+// pixel for pixel the quad's, scissor and clear colour as they were. A quad
+// no clear can stand in for, or a scissor test on, leaves it to the caller.
+TEST_F(Draw2D, QuadAsClearOverTheBackgroundSetsThePixelsOfTheQuad)
+{
+    const int w = gl.width(), h = gl.height();
+    const float back[4] = {0.1f, 0.3f, 0.7f, 1};
+    const struct {
+        const char* name;
+        float x0, y0, x1, y1;
+        float alpha;
+        std::function<void()> state;
+        bool cleared;
+    } cases[] = {
+        {"inside", 10, 20, 100, 60, 1, [] {}, true},
+        {"the whole window", 0, 0, (float)w, (float)h, 1, [] {}, true},
+        {"touching two edges", 0, 30, 70, (float)h, 1, [] {}, true},
+        {"beyond the viewport", -50, -50, 300, 300, 1, [&] { glViewport(0, 0, w / 2, h / 2); },
+         true},
+        {"outside the viewport", -50, -50, -10, -10, 1, [] {}, true},
+        {"see-through", 10, 10, 50, 50, 0.5f, [] {}, false},
+        {"in a scissor box", 0, 0, 200, 200, 1,
+         [] {
+             glEnable(GL_SCISSOR_TEST);
+             glScissor(50, 40, 30, 300);
+         },
+         false},
+    };
+    auto prepare = [&](const std::function<void()>& state, const float* colour) {
+        plain_view();
+        glDisable(GL_TEXTURE_2D);
+        glClearColor(back[0], back[1], back[2], back[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        quad_case_state(state, colour);
+    };
+    auto read_all = [&] { return read_rgba(w, h); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float col[4] = {0.2f, 0.6f, 0.4f, c.alpha};
+        prepare(c.state, col);
+        glBegin(GL_QUADS);
+        glVertex2f(c.x0, c.y0);
+        glVertex2f(c.x0, c.y1);
+        glVertex2f(c.x1, c.y1);
+        glVertex2f(c.x1, c.y0);
+        glEnd();
+        const std::vector<unsigned char> drawn = read_all();
+        glDisable(GL_SCISSOR_TEST);
+
+        prepare(c.state, col);
+        const std::vector<unsigned char> before = read_all();
+        const bool scissor = enabled(GL_SCISSOR_TEST);
+        EXPECT_EQ(OGL_quad_as_clear_over(c.x0, c.y0, c.x1, c.y1, col, 0, back), c.cleared);
+        const std::vector<unsigned char> after = read_all();
+        EXPECT_TRUE(after == (c.cleared ? drawn : before));
+        EXPECT_EQ(enabled(GL_SCISSOR_TEST), scissor);
+        GLint box[4];
+        GLfloat clear[4];
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        if (!scissor) {
+            EXPECT_EQ(box[0], 1);
+            EXPECT_EQ(box[3], 4);
+        }
+        EXPECT_EQ(clear[2], 0.75f);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 // The start screen's picture: made from "intro.png" on the start screen, then

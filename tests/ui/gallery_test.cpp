@@ -220,4 +220,31 @@ TEST_F(Gallery, DrawsAndWritesThePicture)
         std::ofstream(std::string(keep) + "/gallery.png", std::ios::binary) << png;
 }
 
+// The screen background over the window's background colour: filled by
+// whole-window clears, the same pixels as drawn over any window.
+TEST_F(Gallery, ScreenBackgroundOverTheBackgroundColour)
+{
+    stls[0] = "Interface gallery";
+    mnw.x_res = gl.width();
+    mnw.y_res = gl.height();
+    glDisable(GL_SCISSOR_TEST);
+    for (int inner : {1, 21, 15}) {
+        SCOPED_TRACE(inner);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(OGL_plot_back_col());
+        BTN_fillwin(1, inner);
+        const std::vector<unsigned char> drawn = read_window();
+
+        glClear(GL_COLOR_BUFFER_BIT);
+        float back[4] = {0, 0, 0, 0};
+        ASSERT_TRUE(OGL_plot_back_col(back));
+        EXPECT_EQ(back[3], 1.0f);
+        BTN_fillwin_over(1, inner, back);
+        EXPECT_TRUE(read_window() == drawn);
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
+}
+
 } // namespace

@@ -1,0 +1,92 @@
+// Layer: engine; besides its own folder it includes only foundation, platform, gfx, ui, shell,
+// packages, lights, assets (see the README). The height-test triangle tree: a quadtree of triangles
+// over one degree tile, sorted by their extent in the horizontal x-z plane, for terrain heights and
+// surfaces and for draping.
+//
+// With depth D, level L (0 <= L < D) has 2^L x 2^L cells; cell (i, j)
+// counts i along x from min_x and j along z from min_z; child a + 2b of
+// (i, j) is (2i + a, 2j + b) one level down. A triangle goes to the finest
+// level whose two-by-two block of cells, starting at the cell of its low
+// corner, covers its extent, and into every cell of that block inside the
+// grid. Triangles are wound positively in x-z:
+// (x1 - x0)(z2 - z0) - (z1 - z0)(x2 - x0) > 0.
+#pragma once
+
+#include "foundation/mempool.h"
+
+#include <cstdint>
+
+class UTL_geoid;
+
+struct REN_ytest_tri {
+    REN_ytest_tri* next; // older triangle in the tree's list
+    float pts[9];        // x0 y0 z0 x1 y1 z1 x2 y2 z2, metres
+    uint32_t surf_layer; // surface code low 16 bits, layer number high 16 bits
+    int32_t pass_id;     // the tree's pass when a draping query last visited it
+};
+
+struct REN_ytest_tri_block {
+    REN_ytest_tri_block* next; // older block of the same cell
+    REN_ytest_tri* slots[4];   // filled in order; a null slot ends the block
+};
+
+struct REN_ytest_node {
+    REN_ytest_node* children[4];
+    REN_ytest_tri_block* blocks; // newest first
+};
+
+static_assert(UTL_lazy_mempool::fits_piece<REN_ytest_tri>(), "triangle fits a pool piece");
+static_assert(UTL_lazy_mempool::fits_piece<REN_ytest_tri_block>(), "block fits a pool piece");
+static_assert(UTL_lazy_mempool::fits_piece<REN_ytest_node>(), "node fits a pool piece");
+
+class REN_ytest_buckets
+{
+  public:
+    // Triangle records will come from pool (the owner's); nodes and blocks
+    // from the tree's own pool.
+    explicit REN_ytest_buckets(UTL_lazy_mempool* pool);
+    ~REN_ytest_buckets();
+    REN_ytest_buckets(const REN_ytest_buckets&) = delete;
+    REN_ytest_buckets& operator=(const REN_ytest_buckets&) = delete;
+
+    // Depth and box of a tree with no root (the minima, then the maxima); a
+    // fatal alert otherwise.
+    void reset(int depth, float x0, float y0, float z0, float x1, float y1, float z1);
+    void add_tri(float* pts, int surf, int layer);
+    void add_tris(float* begin, float* end, int surf, int layer);
+    void add_tris_with_surf(float* begin, float* end, int* surfs, int layer);
+    // Files an existing record without copying, listing or counting it.
+    void add_tri_premade(REN_ytest_tri* tri);
+    REN_ytest_node* find_make_node(int level, int i, int j);
+    // Turns every triangle and the box about the planet's centre and files
+    // everything again; other, when given, widens the x and z ranges.
+    void rotate(UTL_geoid* ref, double* q, REN_ytest_buckets* other);
+    // The filing statistics to the log.
+    void dump();
+
+    // Calls fn for every triangle filed on the path to the finest cell under
+    // (x, z), root first, blocks newest first and slots in order, that
+    // contains the point; stops when fn returns non-zero.
+    void for_tris_at(float x, float z, int (*fn)(REN_ytest_tri*, void*), void* ref) const;
+
+    UTL_lazy_mempool* node_pool; // owned
+    REN_ytest_tri* tris = nullptr;
+    REN_ytest_node* nodes = nullptr;
+    float min_x = 0, max_x = 0;
+    float min_y = 0, max_y = 0;
+    float min_z = 0, max_z = 0;
+    int32_t depth = 0;
+    int32_t level_reps[32] = {};
+    int32_t node_count = 0;
+    int32_t item_count = 0;
+    int32_t tri_count = 0;
+    int32_t rep_count = 0;
+    UTL_lazy_mempool* tri_pool; // not owned
+    int32_t pass_id = 0;
+
+  private:
+    void file_tri(REN_ytest_tri* tri, int listed);
+};
+
+// 1 when (x, z) lies inside the positively wound triangle or on its edges.
+int REN_ytest_inside(const REN_ytest_tri* t, float x, float z);
