@@ -92,20 +92,26 @@ void BM_RoadNetworkPreallocated(benchmark::State& state)
 }
 BENCHMARK(BM_RoadNetworkPreallocated);
 
+// The incremental way: segments added one by one, merged and bucketed.
+void fill_merged(RoadData& net, const street_grid& g)
+{
+    for (const grid_segment& s : g.segments) {
+        const float* a = &g.junction_xyz[3 * (size_t)s.start];
+        RoadChain_t* c = net.AddSimpleSegment(s.type, s.start, s.end, a,
+                                              &g.junction_xyz[3 * (size_t)s.end], false);
+        const float points[6] = {a[0] + bend[0], 0, a[2] + bend[2],
+                                 a[0] + bend[3], 0, a[2] + bend[5]};
+        net.AddShapePoint(c, 2, points);
+    }
+    net.ProcessChains(true, 0, 6000, 0, 6000);
+}
+
 void BM_RoadNetworkIncrementalMerged(benchmark::State& state)
 {
     const street_grid& g = grid();
     for (auto _ : state) {
         RoadData net;
-        for (const grid_segment& s : g.segments) {
-            const float* a = &g.junction_xyz[3 * (size_t)s.start];
-            RoadChain_t* c = net.AddSimpleSegment(s.type, s.start, s.end, a,
-                                                  &g.junction_xyz[3 * (size_t)s.end], false);
-            const float points[6] = {a[0] + bend[0], 0, a[2] + bend[2],
-                                     a[0] + bend[3], 0, a[2] + bend[5]};
-            net.AddShapePoint(c, 2, points);
-        }
-        net.ProcessChains(true, 0, 6000, 0, 6000);
+        fill_merged(net, g);
         benchmark::DoNotOptimize(net.bucket_chains[0][0].data());
         net.Clear();
     }
@@ -168,17 +174,8 @@ RoadDef_t street_def()
 
 void BM_RoadExtrude(benchmark::State& state)
 {
-    const street_grid& g = grid();
     RoadData net;
-    for (const grid_segment& s : g.segments) {
-        const float* a = &g.junction_xyz[3 * (size_t)s.start];
-        RoadChain_t* c = net.AddSimpleSegment(s.type, s.start, s.end, a,
-                                              &g.junction_xyz[3 * (size_t)s.end], false);
-        const float points[6] = {a[0] + bend[0], 0, a[2] + bend[2],
-                                 a[0] + bend[3], 0, a[2] + bend[5]};
-        net.AddShapePoint(c, 2, points);
-    }
-    net.ProcessChains(true, 0, 6000, 0, 6000);
+    fill_merged(net, grid());
     const RoadDef_t def = street_def();
     counting_receiver r;
     for (auto _ : state)

@@ -124,7 +124,8 @@ class RoadData
     // segment strips of every road type drawn with that texture and their
     // roadside objects, and on the power-line texture the wires of every
     // wired type. Strips and wires go to patch, placements to objects (none
-    // when objects is null). Nothing is built for a pass that is not a
+    // when objects is null). Nothing is built for a chain without length,
+    // for a pass that is not a
     // texture number of def or a bucket the network lacks; strips and wires
     // are skipped without a patch receiver.
     void ExtrudeArea(int pass, const RoadDef_t& def, int row, int col, REN_extrude_patch* patch,

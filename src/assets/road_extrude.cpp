@@ -324,6 +324,20 @@ void road_objects(const RoadDef_t::RoadType& type, int chain_type, int n, const 
 
 } // namespace
 
+// The chain's length in metres along its points (3-D).
+static float road_chain_length(RoadChain_t* chain)
+{
+    const int n = (int)(chain->shape_points.size() / 3);
+    float total = 0;
+    for (int k = 0; k <= n; ++k) {
+        const float* a = chain->get_nth_pt(k);
+        const float* b = chain->get_nth_pt(k + 1);
+        const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        total += std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    return total;
+}
+
 void RoadData::ExtrudeArea(int pass, const RoadDef_t& def, int row, int col,
                            REN_extrude_patch* patch, REN_extrude_object* objects)
 {
@@ -342,6 +356,8 @@ void RoadData::ExtrudeArea(int pass, const RoadDef_t& def, int row, int col,
         const bool own = type.texture == pass;
         const bool wires = type.has_wires && power_lines;
         if (!own && !wires) continue;
+        // A chain whose points all coincide has nowhere to put a road.
+        if (road_chain_length(&chain) == 0) continue;
 
         road_chain_edges(&chain, def, type.width, s);
         const int n = (int)(chain.shape_points.size() / 3);
@@ -352,19 +368,6 @@ void RoadData::ExtrudeArea(int pass, const RoadDef_t& def, int row, int col,
 }
 
 // [SECTION] Car capacity
-
-static float road_chain_length(RoadChain_t* chain)
-{
-    const int n = (int)(chain->shape_points.size() / 3);
-    float total = 0;
-    for (int k = 0; k <= n; ++k) {
-        const float* a = chain->get_nth_pt(k);
-        const float* b = chain->get_nth_pt(k + 1);
-        const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
-        total += std::sqrt(dx * dx + dy * dy + dz * dz);
-    }
-    return total;
-}
 
 float CalcCapacity(RoadChain_t* chain, const RoadDef_t::CarSpec& spec)
 {

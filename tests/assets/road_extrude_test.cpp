@@ -394,7 +394,7 @@ TEST_F(RoadExtrude, ObjectsPerChainAreCapped)
     EXPECT_EQ(shown.find(line), shown.rfind(line)) << "logged once";
 }
 
-TEST_F(RoadExtrude, ChainsWithoutLengthBuildNothingUnsound)
+TEST_F(RoadExtrude, ChainsWithoutLengthBuildNothing)
 {
     RoadDef_t def = one_type_def();
     RoadDef_t::WireSpec w;
@@ -404,28 +404,47 @@ TEST_F(RoadExtrude, ChainsWithoutLengthBuildNothingUnsound)
     def.road_types[0].has_wires = 1;
     RoadDef_t::ObjSpec spaced, each;
     spaced.spacing = 10;
+    spaced.model = &lamp;
+    each.model = &post;
+    each.offset = 0.5f;
     def.road_types[0].objects = {spaced, each};
-    RoadData net;
-    add_chain(net, 1, 2, {{5, 5}, {5, 5}});
-    add_chain(net, 3, 4, {{7, 7}, {7, 7}, {7, 7}, {7, 7}});
-    finish(net);
     for (int pass : {0, 2}) {
+        SCOPED_TRACE(pass);
+        RoadData net;
+        add_chain(net, 1, 2, {{5, 5}, {5, 5}});
+        add_chain(net, 3, 4, {{7, 7}, {7, 7}, {7, 7}, {7, 7}});
+        finish(net);
         RecordingReceiver r;
         RecordingPlacer placer;
         net.ExtrudeArea(pass, def, 0, 0, &r, &placer);
-        for (const RecordedPatch& p : r.primitives())
+        EXPECT_TRUE(r.calls.empty());
+        EXPECT_TRUE(placer.placed.empty());
+    }
+    // Coinciding points inside a chain with length: everything finite, the
+    // empty piece's objects turned 180 degrees like any zero direction.
+    RoadData net;
+    add_chain(net, 1, 2, {{0, 0}, {50, 0}, {50, 0}, {100, 0}});
+    finish(net);
+    for (int pass : {0, 2}) {
+        SCOPED_TRACE(pass);
+        RecordingReceiver r;
+        RecordingPlacer placer;
+        net.ExtrudeArea(pass, def, 0, 0, &r, &placer);
+        EXPECT_EQ(r.primitives().size(), 1u);
+        for (const RecordedPatch& p : r.primitives()) {
             for (float v : p.xyz)
                 EXPECT_TRUE(std::isfinite(v));
-        for (const RecordedPatch& p : r.primitives())
             for (float v : p.st)
                 EXPECT_TRUE(std::isfinite(v));
-        // Only the one-per-piece objects stand, heading 180 like any zero
-        // direction: two on the first chain, four on the second.
-        EXPECT_EQ(placer.placed.size(), pass == 0 ? 6u : 0u);
-        for (const Placed& p : placer.placed) {
-            EXPECT_TRUE(p.x == 5 || p.x == 7);
-            EXPECT_NEAR(p.heading, 180, eps);
         }
+        if (pass != 0) continue;
+        // Spaced: 0, 10, .. 90; one at the middle of each of three pieces.
+        ASSERT_EQ(placer.placed.size(), 13u);
+        for (const Placed& p : placer.placed)
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.heading));
+        EXPECT_EQ(placer.placed[11].obj, &post);
+        EXPECT_EQ(placer.placed[11].x, 50);
+        EXPECT_NEAR(placer.placed[11].heading, 180, eps);
     }
 }
 
