@@ -15,9 +15,7 @@ static_assert(offsetof(RoadJunction_t, y) == offsetof(RoadJunction_t, x) + sizeo
                   offsetof(RoadJunction_t, z) == offsetof(RoadJunction_t, y) + sizeof(float),
               "x, y, z of a junction must lie side by side");
 
-// The 2-D normalisation of the road code: an axis-parallel vector becomes
-// the unit vector of its sign exactly; the zero vector stays zero.
-static void road_normalize_2d(double& a, double& b)
+void road_normalize_2d(double& a, double& b)
 {
     if (a == 0 && b == 0) return;
     if (a == 0) {

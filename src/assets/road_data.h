@@ -21,6 +21,8 @@
 struct RoadDef_t;
 struct RoadChain_t;
 struct Vector2;
+class REN_extrude_patch;
+class REN_extrude_object;
 
 struct RoadJunction_t {
     int id = 0; // given by the loader; from 1 in a preallocated network
@@ -116,12 +118,29 @@ class RoadData
     void BucketAll(float x_min, float x_max, float z_min, float z_max);
     void Clear();
 
+    // [SECTION] Building (road_extrude.cpp)
+
+    // Builds the chains of one bucket for texture number pass of def: the
+    // segment strips of every road type drawn with that texture and their
+    // roadside objects, and on the power-line texture the wires of every
+    // wired type. Strips and wires go to patch, placements to objects (none
+    // when objects is null). Nothing is built for a chain without length,
+    // for a pass that is not a
+    // texture number of def or a bucket the network lacks; strips and wires
+    // are skipped without a patch receiver.
+    void ExtrudeArea(int pass, const RoadDef_t& def, int row, int col, REN_extrude_patch* patch,
+                     REN_extrude_object* objects);
+
     // The chains of each bucket, by row and column: one bucket, (0, 0).
     std::vector<std::vector<std::vector<RoadChain_t>>> bucket_chains;
     std::vector<RoadChain_t*> chain_set; // added and not yet bucketed, in the order added
     std::set<RoadJunction_t*, road_junction_order> junction_set; // of the incremental network
     std::vector<RoadJunction_t*> junctions_by_id;                // null where none
 };
+
+// The 2-D normalisation of the road code: an axis-parallel vector becomes
+// the unit vector of its sign exactly; the zero vector stays zero.
+void road_normalize_2d(double& a, double& b);
 
 // The heading in degrees, atan2(x, -y), of a direction (y carries z) after
 // normalisation; 180 for the zero vector.

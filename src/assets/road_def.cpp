@@ -188,6 +188,9 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             o.offset = x.TXT_flt_scan();
             if (!xmap_all_finite({o.lat, o.rotation, o.spacing, o.offset}))
                 return refuse("An OBJECT value is not a number.");
+            if (o.spacing > 0 && o.spacing < road_min_object_spacing)
+                return refuse("OBJECT spacing " + std::to_string(o.spacing) +
+                              " is below the least of 0.1 metres.");
             if (!name_allowed(o.name)) return outside(o.name);
             std::string found;
             DSF_LocateResourceSecondary(3, 4, folder, o.name, true, found);

@@ -17,6 +17,11 @@ struct obj_mod_struct;
 // with any WIRE statement gets it as its last texture.
 const int road_power_line_slot = 404;
 
+// The least spacing in metres of roadside objects that stand at a spacing;
+// a road file with a smaller positive spacing is refused, since a chain would
+// get an object every few millimetres.
+const float road_min_object_spacing = 0.1f;
+
 struct RoadDef_t {
     // One textured strip of a road type.
     struct SegPart {
@@ -84,7 +89,8 @@ struct RoadDef_t {
     // definition as it was, after a warning naming the file and the line,
     // when a statement can't be taken: a texture or object that can't be
     // found, a name that is absolute or climbs out of the install folder, a
-    // road width of 0 or less, a repeat length of 0, a road type without a
+    // road width of 0 or less, a repeat length of 0, a positive OBJECT
+    // spacing below road_min_object_spacing, a road type without a
     // ROAD_TYPE statement or whose texture number names no texture, a car
     // model index outside the list, or a value that is not a finite number.
     // A CAR density outside 0..1 becomes 0 and a speed of 0 or less 1, each

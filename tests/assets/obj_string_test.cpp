@@ -5,6 +5,7 @@
 
 #include "assets/obj_model.h"
 #include "assets/receivers.h"
+#include "recording_receiver.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,6 @@
 
 namespace
 {
-
-struct Placed {
-    float x, y, z, heading;
-    bool on_ground;
-    float tag;
-    obj_mod_struct* obj;
-};
-
-class RecordingPlacer : public REN_extrude_object
-{
-  public:
-    std::vector<Placed> placed;
-    float extrude_obj(float x, float y, float z, float heading, bool on_ground, float tag,
-                      obj_mod_struct* obj) override
-    {
-        placed.push_back({x, y, z, heading, on_ground, tag, obj});
-        return 0;
-    }
-    void extrude_obj_lonlat(double, double, float, float, obj_mod_struct*, float*) override {}
-};
 
 // Models are only compared by address here.
 obj_mod_struct lamp, post, mast;

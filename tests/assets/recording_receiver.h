@@ -1,5 +1,5 @@
-// A geometry receiver that keeps a copy of every call, for checking what a
-// builder emits.
+// Receivers that keep a copy of every call, for checking what a builder
+// emits: geometry (RecordingReceiver) and placements (RecordingPlacer).
 #pragma once
 
 #include "assets/receivers.h"
@@ -59,4 +59,25 @@ class RecordingReceiver : public REN_extrude_patch
         has = src != nullptr;
         if (src) dst.assign(src, src + n);
     }
+};
+
+// One extrude_obj call.
+struct Placed {
+    float x, y, z, heading;
+    bool on_ground;
+    float tag;
+    obj_mod_struct* obj;
+};
+
+class RecordingPlacer : public REN_extrude_object
+{
+  public:
+    std::vector<Placed> placed;
+    float extrude_obj(float x, float y, float z, float heading, bool on_ground, float tag,
+                      obj_mod_struct* obj) override
+    {
+        placed.push_back({x, y, z, heading, on_ground, tag, obj});
+        return 0;
+    }
+    void extrude_obj_lonlat(double, double, float, float, obj_mod_struct*, float*) override {}
 };

@@ -295,6 +295,7 @@ TEST_F(RoadDef, RefusedStatementsWarnNamingTheLineAndLeaveTheDefinition)
         {"TEXTURE_LIT ../../x.png\n", "Line 4: The name ../../x.png lies outside"},
         {"OBJECT gone.obj 0 0 0 0 0\n", "Line 4: Unable to locate object definition: gone.obj"},
         {"OBJECT /etc/x.obj 0 0 0 0 0\n", "Line 4: The name /etc/x.obj lies outside"},
+        {"OBJECT lamp.obj 0 0 0 0.001 0\n", "Line 4: OBJECT spacing 0.001000 is below the least"},
         {"CAR_MODEL ../../../car.obj\n", "Line 4: The name ../../../car.obj lies outside"},
         {"TEXTURE 0 road.png\nROAD_TYPE 1 0 1 0 0 0 0\n",
          "Line 5: Road segment not greater than 0!"},
