@@ -47,8 +47,15 @@ static bool same_forest(const forest_info_struct& a, const forest_info_struct& b
         for (size_t k = 0; k < ta.size(); ++k) {
             const tree_info_struct& x = ta[k];
             const tree_info_struct& y = tb[k];
+            // The trunk is kept as a fraction of the width, and the width is
+            // the difference of two edges: its rounding grows with the edges
+            // and the fraction.
+            const float edge = std::max({1.0f, std::fabs(x.s1), std::fabs(x.s2)});
+            const float trunk_x = x.sc * (x.s2 - x.s1), trunk_y = y.sc * (y.s2 - y.s1);
+            const bool trunk_kept = close(trunk_x, trunk_y) ||
+                                    std::fabs(trunk_x - trunk_y) <= 2e-6f * edge * std::fabs(x.sc);
             if (!close(x.s1, y.s1) || !close(x.s2, y.s2) || !close(x.t1, y.t1) ||
-                !close(x.t2, y.t2) || !close(x.sc * (x.s2 - x.s1), y.sc * (y.s2 - y.s1)) ||
+                !close(x.t2, y.t2) || !trunk_kept ||
                 !close(x.percent, y.percent) || !close(x.min_h, y.min_h) ||
                 !close(x.max_h, y.max_h) || x.quads != y.quads || x.comment != y.comment)
                 return false;

@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     app_path = folder;
     RoadDef_t def;
-    if (!def.ReadFromDefData(-72, 42, "Custom Scenery:Pack:roads.net", data, size)) return 0;
+    // Read as a file beside the copies written below, so that a name that
+    // climbs folders means the same in all three.
+    if (!def.ReadFromDefData(-72, 42, "roads.net", data, size)) return 0;
     const std::string g = folder + "g.net", h = folder + "h.net";
     if (!def.SaveToDef(g.c_str())) return 0;
     RoadDef_t again;
