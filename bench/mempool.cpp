@@ -10,7 +10,8 @@ static void BM_PoolSmallPieces(benchmark::State& state)
 {
     for (auto _ : state) {
         UTL_lazy_mempool pool;
-        for (int i = 0; i < 10000; ++i) benchmark::DoNotOptimize(pool.allocate(16 + (i & 3) * 16));
+        for (int i = 0; i < 10000; ++i)
+            benchmark::DoNotOptimize(pool.allocate(16 + (i & 3) * 16));
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }
@@ -20,9 +21,11 @@ static void BM_HeapSmallPieces(benchmark::State& state)
 {
     std::vector<void*> pieces(10000);
     for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i) pieces[i] = calloc(1, 16 + (i & 3) * 16);
+        for (int i = 0; i < 10000; ++i)
+            pieces[i] = calloc(1, 16 + (i & 3) * 16);
         benchmark::DoNotOptimize(pieces.data());
-        for (void* p : pieces) free(p);
+        for (void* p : pieces)
+            free(p);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
 }

@@ -12,6 +12,7 @@ PACKAGES=(
     libsodium-dev
     libturbojpeg0-dev
     xvfb xauth
+    clang-format
 )
 
 # The fuzz script also needs clang and its fuzzer runtime; CI does not.

@@ -282,13 +282,13 @@ static std::string facade_text(const FacadeObj_t& fac)
                              std::make_pair("RIGHT", w.right)})
                 for (int k = 0; k < run.second && i < w.s_panels.size(); ++k, ++i)
                     str_appendf(t, "    %s %f %f\n", run.first, w.s_panels[i].first,
-                           w.s_panels[i].second);
+                                w.s_panels[i].second);
             i = 0;
             for (auto run : {std::make_pair("BOTTOM", w.bottom), std::make_pair("MIDDLE", w.middle),
                              std::make_pair("TOP", w.top)})
                 for (int k = 0; k < run.second && i < w.t_floors.size(); ++k, ++i)
                     str_appendf(t, "    %s %f %f\n", run.first, w.t_floors[i].first,
-                           w.t_floors[i].second);
+                                w.t_floors[i].second);
         }
     }
     return t;
@@ -307,7 +307,8 @@ static bool facade_finite(const FacadeObj_t& fac)
             ok = ok && std::isfinite(v);
         for (const FacadeWall_t& w : lod.walls) {
             ok = ok && std::isfinite(w.min_width) && std::isfinite(w.max_width) &&
-                 std::isfinite(w.x_scale) && std::isfinite(w.y_scale) && std::isfinite(w.roof_slope);
+                 std::isfinite(w.x_scale) && std::isfinite(w.y_scale) &&
+                 std::isfinite(w.roof_slope);
             for (const auto& span : w.s_panels)
                 ok = ok && std::isfinite(span.first) && std::isfinite(span.second);
             for (const auto& span : w.t_floors)

@@ -1,5 +1,5 @@
-// Layer: assets; besides its own folder it includes only foundation, platform, gfx, ui, shell, packages, lights (see the README).
-// The receivers every geometry builder emits into.
+// Layer: assets; besides its own folder it includes only foundation, platform, gfx, ui, shell,
+// packages, lights (see the README). The receivers every geometry builder emits into.
 //
 // A builder never knows who takes its output: the scenery engine files it
 // into a tile's layers (engine/extruder.h), the editors' previews draw it.

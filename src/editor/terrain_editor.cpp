@@ -68,8 +68,8 @@ void ter_load_texture(const std::string& path, int* ref, int other_ref)
     // A picture that exists but can't be decoded is a warning, as for a
     // missing one, and the load fails.
     int undecodable = 0;
-    int slot = tman.load_user_texture(tex_fail_quiet, ter_tex_flags, tex_load_now, path,
-                                      &undecodable);
+    int slot =
+        tman.load_user_texture(tex_fail_quiet, ter_tex_flags, tex_load_now, path, &undecodable);
     // A failed load into an automatic slot hands the slot back showing the
     // placeholder; the slot is given up again.
     if (slot && !APP_slot_loaded(slot)) {

@@ -39,7 +39,8 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
     // A worker can't show anything: the failure travels back to the main
     // thread in a record (see THREAD_is_done).
     if (THREAD_is_inited() && !THREAD_is_main_thread())
-        throw exce_class(std::move(line1), std::move(line2), std::move(line3), std::move(line4), file, line);
+        throw exce_class(std::move(line1), std::move(line2), std::move(line3), std::move(line4),
+                         file, line);
 
     std::string locator = std::string("(") + file + " line " + std::to_string(line) + ")";
 

@@ -7,9 +7,9 @@
 
 // Kinds of alert.
 enum {
-    ALERT_language = 0,  // the language chooser of the in-window screen
-    ALERT_warning = 1,   // shown and logged; the program goes on
-    ALERT_fatal = 2,     // shown with its source location, logged, the program ends with code 1
+    ALERT_language = 0, // the language chooser of the in-window screen
+    ALERT_warning = 1,  // shown and logged; the program goes on
+    ALERT_fatal = 2,    // shown with its source location, logged, the program ends with code 1
 };
 
 // On a worker thread (while the workers run) the alert throws an exce_class
@@ -24,7 +24,7 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
                     std::string line4, int kind, const char* file, int line);
 
 // The form every caller uses: the location is the caller's own.
-#define MACIBM_alert(ret_screen, line1, line2, line3, line4, kind) \
+#define MACIBM_alert(ret_screen, line1, line2, line3, line4, kind)                                 \
     __MACIBM_alert(ret_screen, line1, line2, line3, line4, kind, __FILE__, __LINE__)
 
 // The system's own blocking alert: the error text and the explanation (a

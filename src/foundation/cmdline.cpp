@@ -36,14 +36,17 @@ void UTL_cmdline::init_win(const char* text)
 {
     const char* p = text;
     while (*p) {
-        while (*p && isspace((unsigned char)*p)) ++p;
+        while (*p && isspace((unsigned char)*p))
+            ++p;
         const char* name = p;
-        while (*p && !isspace((unsigned char)*p) && *p != '=') ++p;
+        while (*p && !isspace((unsigned char)*p) && *p != '=')
+            ++p;
         const std::string n(name, (size_t)(p - name));
         std::string value;
         if (*p == '=') {
             const char* v = ++p;
-            while (*p && !isspace((unsigned char)*p)) ++p;
+            while (*p && !isspace((unsigned char)*p))
+                ++p;
             value.assign(v, (size_t)(p - v));
         }
         if (!n.empty()) store(n, value);

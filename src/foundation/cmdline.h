@@ -9,8 +9,9 @@
 #include <map>
 #include <string>
 
-class UTL_cmdline {
-public:
+class UTL_cmdline
+{
+  public:
     // Fills the map from the arguments after the program path, logs each
     // option to `xer` ("     '--name'" or "     '--name'='value'"), warns in
     // the log about an option given twice (the later value wins), then
@@ -30,7 +31,7 @@ public:
     // The usage text that "--help" prints.
     static const char* usage();
 
-private:
+  private:
     void store(const std::string& name, const std::string& value);
     std::map<std::string, std::string> options_;
 };

@@ -4,11 +4,12 @@
 
 #include <string>
 
-class exce_class {
-public:
+class exce_class
+{
+  public:
     exce_class();
-    exce_class(std::string s1, std::string s2, std::string s3, std::string s4,
-               const char* file, int line);
+    exce_class(std::string s1, std::string s2, std::string s3, std::string s4, const char* file,
+               int line);
     exce_class(const exce_class&) = default;
     exce_class& operator=(const exce_class&) = default;
     virtual ~exce_class() {}
@@ -24,6 +25,6 @@ public:
     void RaiseFatal() const;
 
     std::string line1, line2, line3, line4;
-    const char* file;  // a string constant of the program, never freed
+    const char* file; // a string constant of the program, never freed
     int line;
 };

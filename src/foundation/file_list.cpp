@@ -87,8 +87,7 @@ int opensave_getitems(int filter)
     if (!folder.empty() && folder.back() != '/') {
         MACIBM_alert(0, "Working path does not appear to be a directory!",
                      "This is not consistent with my labelling practices!",
-                     "I need to end all paths with the directory indicator!", folder,
-                     ALERT_fatal);
+                     "I need to end all paths with the directory indicator!", folder, ALERT_fatal);
         return 0;
     }
     set_dir_chars(folder);

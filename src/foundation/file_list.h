@@ -15,7 +15,7 @@ enum {
     file_type_plain = 0,
     file_type_folder = 1,
     file_type_picture = 2,
-    file_type_panel = 13  // no entry has it; as a filter: pictures fit for panels
+    file_type_panel = 13 // no entry has it; as a filter: pictures fit for panels
 };
 
 // Type code of entry i of the listing.

@@ -123,7 +123,10 @@ const char* error_str(int code)
     return unknown;
 }
 
-int show_del_err(int) { return 0; }
+int show_del_err(int)
+{
+    return 0;
+}
 
 int show_make_dir_err(int code)
 {
@@ -160,8 +163,7 @@ int make_folder(const std::string& path)
     return 0;
 }
 
-int rename_file(const std::string& folder, const std::string& old_name,
-                const std::string& new_name)
+int rename_file(const std::string& folder, const std::string& old_name, const std::string& new_name)
 {
     std::string from = folder + old_name, to = folder + new_name;
     set_dir_chars(from);
@@ -250,7 +252,8 @@ static int spawn_program(const std::string& exe, const std::vector<std::string>&
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     int fds[2];
@@ -278,7 +281,7 @@ static int spawn_program(const std::string& exe, const std::vector<std::string>&
     } while (n < 0 && errno == EINTR);
     int read_err = errno;
     close(fds[0]);
-    if (n == 0) return 0;  // closed unwritten by the exec
+    if (n == 0) return 0; // closed unwritten by the exec
     if (n == (ssize_t)sizeof err) {
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }

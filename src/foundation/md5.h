@@ -6,10 +6,10 @@
 #include <string>
 
 struct MD5_CTX {
-    uint32_t count[2];         // message bits digested so far, low word first
-    uint32_t state[4];         // the chaining values A, B, C, D
-    unsigned char buffer[64];  // input not yet digested
-    unsigned char digest[16];  // the result, filled by MD5Final
+    uint32_t count[2];        // message bits digested so far, low word first
+    uint32_t state[4];        // the chaining values A, B, C, D
+    unsigned char buffer[64]; // input not yet digested
+    unsigned char digest[16]; // the result, filled by MD5Final
 };
 
 // Starts a digest: no bits counted, the initial chaining values.

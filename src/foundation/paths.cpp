@@ -60,7 +60,8 @@ void findPath(char* path)
     size_t start = path[0] == '/' ? 1 : 0;
     while (start < len) {
         size_t end = start;
-        while (end < len && path[end] != '/') ++end;
+        while (end < len && path[end] != '/')
+            ++end;
         if (end > start) {
             std::string prefix(path, start);
             std::string comp(path + start, end - start);

@@ -12,7 +12,7 @@
 
 constexpr int file_kind_binary = 10000; // standard header kinds, here and in xmap_class
 constexpr int file_kind_text = 10001;
-constexpr size_t full_path_max = 499;   // longest full path
+constexpr size_t full_path_max = 499; // longest full path
 
 // The install-folder rule as the data-file reader applies it: a relative path
 // that contains `app_path` is a fatal alert (paths must be relative); then

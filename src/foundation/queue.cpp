@@ -9,13 +9,15 @@ void UTL_message_queue_create(UTL_message_queue** q)
 {
     UTL_message_queue* n = new UTL_message_queue;
     n->waiters = 0;
-    UTL_os_check(pthread_mutex_init(&n->mutex, nullptr), "::pthread_mutex_init", __FILE__, __LINE__);
+    UTL_os_check(pthread_mutex_init(&n->mutex, nullptr), "::pthread_mutex_init", __FILE__,
+                 __LINE__);
     // Time-outs run on the monotonic clock: setting the wall clock must not
     // stretch or cut a wait.
     pthread_condattr_t attr;
     pthread_condattr_init(&attr);
     pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
-    UTL_os_check(pthread_cond_init(&n->condition, &attr), "::pthread_cond_init", __FILE__, __LINE__);
+    UTL_os_check(pthread_cond_init(&n->condition, &attr), "::pthread_cond_init", __FILE__,
+                 __LINE__);
     pthread_condattr_destroy(&attr);
     *q = n;
 }
@@ -42,7 +44,7 @@ void* UTL_message_queue_read(UTL_message_queue* q, int ms)
     UTL_os_check(pthread_mutex_lock(&q->mutex), "pthread_mutex_lock", __FILE__, __LINE__);
     q->waiters += 1;
     timespec deadline{};
-    if (ms < -1) ms = 0;  // a time-out already past
+    if (ms < -1) ms = 0; // a time-out already past
     if (ms != -1) {
         clock_gettime(CLOCK_MONOTONIC, &deadline);
         long long ns = deadline.tv_nsec + (long long)(ms % 1000) * 1000000;
@@ -61,7 +63,8 @@ void* UTL_message_queue_read(UTL_message_queue* q, int ms)
                            : pthread_cond_timedwait(&q->condition, &q->mutex, &deadline);
         if (err == ETIMEDOUT && q->messages.empty()) {
             q->waiters -= 1;
-            UTL_os_check(pthread_mutex_unlock(&q->mutex), "pthread_mutex_unlock", __FILE__, __LINE__);
+            UTL_os_check(pthread_mutex_unlock(&q->mutex), "pthread_mutex_unlock", __FILE__,
+                         __LINE__);
             return nullptr;
         }
         if (err != ETIMEDOUT) UTL_os_check(err, "pthread_cond_timedwait", __FILE__, __LINE__);

@@ -8,10 +8,10 @@
 #include <deque>
 
 struct UTL_message_queue {
-    pthread_mutex_t mutex;       // guards the fields below
-    pthread_cond_t condition;    // signalled when a message comes while a reader waits
-    std::deque<void*> messages;  // oldest first
-    int waiters;                 // readers inside UTL_message_queue_read
+    pthread_mutex_t mutex;      // guards the fields below
+    pthread_cond_t condition;   // signalled when a message comes while a reader waits
+    std::deque<void*> messages; // oldest first
+    int waiters;                // readers inside UTL_message_queue_read
 };
 
 // Makes a new empty queue in *q.

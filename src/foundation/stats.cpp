@@ -38,7 +38,8 @@ void UTL_stat::enlist()
 // The waiting list is left as it is: it is only read here.
 void UTL_stat::init_stats()
 {
-    for (UTL_stat* s = waiting; s; s = s->next) s->publish();
+    for (UTL_stat* s = waiting; s; s = s->next)
+        s->publish();
     stat_initialized = 1;
 }
 
@@ -49,7 +50,8 @@ void UTL_stat::publish()
 
 void UTL_stat::reset_stats(UTL_stat_type type)
 {
-    for (UTL_stat* s : UTL_all_stats()[type]) *s->target = 0;
+    for (UTL_stat* s : UTL_all_stats()[type])
+        *s->target = 0;
 }
 
 // Constant-initialised, so commands built during static initialisation in

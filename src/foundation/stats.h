@@ -9,16 +9,17 @@
 
 // Groups of statistics; a whole group can be zeroed at once.
 enum UTL_stat_type {
-    UTL_stat_value     = 0,  // a plain value
-    UTL_stat_per_draw  = 1,  // a counter zeroed at the start of each terrain draw
-    UTL_stat_per_frame = 2,  // a counter zeroed once per frame
-    UTL_stat_tunable   = 4,  // a tunable that holds its own value with a default
+    UTL_stat_value = 0,     // a plain value
+    UTL_stat_per_draw = 1,  // a counter zeroed at the start of each terrain draw
+    UTL_stat_per_frame = 2, // a counter zeroed once per frame
+    UTL_stat_tunable = 4,   // a tunable that holds its own value with a default
 };
 
 // A named float: either a number kept in an outside variable, or one held in
 // the statistic itself (its own counter, or a tunable with a default).
-class UTL_stat {
-public:
+class UTL_stat
+{
+  public:
     // Reports the float at target.
     UTL_stat(float* target, const char* name, UTL_stat_type type);
     // Holds its own value, starting at default_value.
@@ -38,11 +39,11 @@ public:
 
     float value;
     UTL_stat_type type;
-    UTL_stat* next;     // link in the list of statistics waiting for init_stats
-    float* target;      // &value or the outside float
-    const char* name;   // by convention "group/word"
+    UTL_stat* next;   // link in the list of statistics waiting for init_stats
+    float* target;    // &value or the outside float
+    const char* name; // by convention "group/word"
 
-private:
+  private:
     void enlist();
 };
 
@@ -50,8 +51,9 @@ private:
 std::map<UTL_stat_type, std::set<UTL_stat*>>& UTL_all_stats();
 
 // A named command with a numeric id (1, 2, 3 ... in order of construction).
-class UTL_remote_cmd {
-public:
+class UTL_remote_cmd
+{
+  public:
     UTL_remote_cmd(const char* name, void (*function)());
     ~UTL_remote_cmd() {}
     UTL_remote_cmd(const UTL_remote_cmd&) = delete;
@@ -67,8 +69,8 @@ public:
     const char* name;
     int id;
 
-    static UTL_remote_cmd* cmd_list;  // newest first
-    static int free_id;               // the id the next command gets
+    static UTL_remote_cmd* cmd_list; // newest first
+    static int free_id;              // the id the next command gets
 };
 
 // Marks of named pieces of work for a profiler; this program has none, so

@@ -43,11 +43,15 @@ int str_to_int(const std::string& text)
     const size_t n = text.size() - start;
     if (n < 1 || n > 9) return -1;
     int value = 0;
-    for (size_t i = start; i < text.size(); ++i) value = value * 10 + place_value(text[i]);
+    for (size_t i = start; i < text.size(); ++i)
+        value = value * 10 + place_value(text[i]);
     return sign * value;
 }
 
-static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+static bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 void char_string_to_int_string(std::string* s)
 {
@@ -55,7 +59,8 @@ void char_string_to_int_string(std::string* s)
     std::string out;
     size_t i = 0;
     while (i < s->size()) {
-        while (i < s->size() && is_blank((*s)[i])) ++i;
+        while (i < s->size() && is_blank((*s)[i]))
+            ++i;
         if (i >= s->size()) break;
         int number = 0;
         for (int taken = 0; taken < 3 && i < s->size() && !is_blank((*s)[i]); ++taken, ++i)

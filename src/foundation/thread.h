@@ -43,16 +43,16 @@ int UTL_count_processors();
 // it returns 1, then exactly one THREAD_cleanup; the record is not touched
 // afterwards.
 struct THREAD_call {
-    THREAD_call* next;               // link in the free list
-    UTL_message_queue* reply_queue;  // the worker posts cookie here when the call has run
-    UTL_critical_section lock;       // guards result, done, has_exception, exception
+    THREAD_call* next;              // link in the free list
+    UTL_message_queue* reply_queue; // the worker posts cookie here when the call has run
+    UTL_critical_section lock;      // guards result, done, has_exception, exception
     void* (*func)(void*);
     void* arg;
     void* result;
-    int done;           // set by the main thread once the reply has come
-    int has_exception;  // func ended with a failure record
+    int done;          // set by the main thread once the reply has come
+    int has_exception; // func ended with a failure record
     exce_class exception;
-    int cookie;         // the reply message; never 0
+    int cookie; // the reply message; never 0
 };
 
 // Starts one worker per processor; the calling thread becomes the main thread.

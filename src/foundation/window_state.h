@@ -22,32 +22,32 @@ struct mnw_struct {
     void* ctx_sec = nullptr;  // GL context of the second window
 
     // [SECTION] Current screen
-    int scr_id = 0;       // -1 start screen, 0 main, 994 about, 995 alert, 996 save question,
-                          // 997 sub-screen, 998/999 file panel
-    int menu_open = 0;    // open in-window menu, -1 none, 1519 the widget pop-up
-    int scr_modal = 0;    // 1 while a sub-screen 994..999 is open
-    float scr_ox = 0;     // interface-origin offset of the current screen, x
-    float scr_oy = 0;     // the same, y (never negative)
-    float scr_dx = 0;     // width of the current screen's frame, interface units
-    float scr_dy = 0;     // height of the current screen's frame, interface units
+    int scr_id = 0;        // -1 start screen, 0 main, 994 about, 995 alert, 996 save question,
+                           // 997 sub-screen, 998/999 file panel
+    int menu_open = 0;     // open in-window menu, -1 none, 1519 the widget pop-up
+    int scr_modal = 0;     // 1 while a sub-screen 994..999 is open
+    float scr_ox = 0;      // interface-origin offset of the current screen, x
+    float scr_oy = 0;      // the same, y (never negative)
+    float scr_dx = 0;      // width of the current screen's frame, interface units
+    float scr_dy = 0;      // height of the current screen's frame, interface units
     int cursor_hidden = 0; // the mouse has been still for more than 10 s
 
     // [SECTION] Resolution
-    int x_res = 0;          // window width, pixels
-    int y_res = 0;          // window height, pixels
-    int col_res = 0;        // pixel depth, bits
-    int set_res = 0;        // set-resolution flag (preference)
-    int tex_res = 0;        // texture resolution 0..5: textures scaled by 2^(tex_res - 5)
-    int x_res_req = 0;      // requested window width (preference)
-    int y_res_req = 0;      // requested window height (preference)
-    int col_res_req = 0;    // requested pixel depth (preference)
+    int x_res = 0;       // window width, pixels
+    int y_res = 0;       // window height, pixels
+    int col_res = 0;     // pixel depth, bits
+    int set_res = 0;     // set-resolution flag (preference)
+    int tex_res = 0;     // texture resolution 0..5: textures scaled by 2^(tex_res - 5)
+    int x_res_req = 0;   // requested window width (preference)
+    int y_res_req = 0;   // requested window height (preference)
+    int col_res_req = 0; // requested pixel depth (preference)
 
     // [SECTION] Interface layout (pixels unless said otherwise)
-    float lay_xc = 0;       // horizontal centre of the 1024-unit layout
-    float lay_yc = 0;       // vertical centre of the 768-unit layout
-    float lay_x0 = 0;       // left edge of the layout: (window width - 1024) / 2
-    float lay_y0 = 0;       // window height - 768
-    float vp_x = 0;         // 2-D viewport
+    float lay_xc = 0; // horizontal centre of the 1024-unit layout
+    float lay_yc = 0; // vertical centre of the 768-unit layout
+    float lay_x0 = 0; // left edge of the layout: (window width - 1024) / 2
+    float lay_y0 = 0; // window height - 768
+    float vp_x = 0;   // 2-D viewport
     float vp_y = 0;
     float vp_dx = 0;
     float vp_dy = 0;
@@ -55,7 +55,7 @@ struct mnw_struct {
     float ui_scale = 0;     // pixels per interface unit
 
     // [SECTION] Mouse and keys of this frame
-    float mouse_x = 0;      // interface units, relative to the current screen's origin
+    float mouse_x = 0; // interface units, relative to the current screen's origin
     float mouse_y = 0;
     int click = 0;          // the button went down during this frame's events
     int click_quick = 0;    // went up less than 0.25 s after it went down

@@ -124,7 +124,8 @@ static const unsigned char* find_end(const unsigned char* p, const unsigned char
         if (blanks) hits |= bytes_equal(w, ' ') | bytes_equal(w, '\t');
         if (hits) return p + __builtin_ctzll(hits) / 8;
     }
-    while (p < end && !(blanks ? is_token_end(*p) : is_line_end(*p))) ++p;
+    while (p < end && !(blanks ? is_token_end(*p) : is_line_end(*p)))
+        ++p;
     return p;
 }
 
@@ -200,7 +201,10 @@ xmap_class::xmap_class(const std::string& path)
     if (!path.empty()) retry(path);
 }
 
-xmap_class::~xmap_class() { release(); }
+xmap_class::~xmap_class()
+{
+    release();
+}
 
 void xmap_class::release()
 {
@@ -304,9 +308,8 @@ int xmap_class::check_file(int kind, const int* versions, const char* word, std:
         swap_ = (order == 'a') != big_host;
         if (end_ - cur_ >= 4) {
             const unsigned char* b = cur_;
-            const unsigned v = order == 'a'
-                                   ? (unsigned)b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3]
-                                   : (unsigned)b[3] << 24 | b[2] << 16 | b[1] << 8 | b[0];
+            const unsigned v = order == 'a' ? (unsigned)b[0] << 24 | b[1] << 16 | b[2] << 8 | b[3]
+                                            : (unsigned)b[3] << 24 | b[2] << 16 | b[1] << 8 | b[0];
             version = (int)v;
             cur_ += 4;
         }
@@ -338,7 +341,8 @@ int xmap_class::check_file(int kind, const int* versions, const char* word, std:
 
 void xmap_class::skip_blanks()
 {
-    while (cur_ < end_ && is_blank(*cur_)) ++cur_;
+    while (cur_ < end_ && is_blank(*cur_))
+        ++cur_;
 }
 
 unsigned char xmap_class::TXT_byt_scan()
@@ -348,7 +352,8 @@ unsigned char xmap_class::TXT_byt_scan()
 
 void xmap_class::TXT_prv_scan()
 {
-    while (cur_ < end_ && is_token_end(*cur_)) ++cur_;
+    while (cur_ < end_ && is_token_end(*cur_))
+        ++cur_;
 }
 
 unsigned xmap_class::scan_digits(bool* negative, int stop)
@@ -408,11 +413,11 @@ struct real_classes {
     constexpr real_classes() : of()
     {
         for (int c = 0; c < 256; ++c)
-            of[c] = c >= '0' && c <= '9' ? real_digit
-                    : byte_class.of[c]   ? real_end
-                    : c == '-'           ? real_minus
-                    : c == '+'           ? real_plus
-                    : c == '.'           ? real_point
+            of[c] = c >= '0' && c <= '9'   ? real_digit
+                    : byte_class.of[c]     ? real_end
+                    : c == '-'             ? real_minus
+                    : c == '+'             ? real_plus
+                    : c == '.'             ? real_point
                     : c == 'e' || c == 'E' ? real_e
                                            : real_other;
     }
@@ -446,7 +451,8 @@ double xmap_class::scan_real(bool sci)
             }
             if (decimals < 8 && real_class.of[*p] == real_end) {
                 cur_ = p;
-                const double value = (double)(int64_t)digits / (double)pow10.of[decimals - pow10_lo];
+                const double value =
+                    (double)(int64_t)digits / (double)pow10.of[decimals - pow10_lo];
                 return negative ? -value : value;
             }
         }
@@ -475,7 +481,8 @@ double xmap_class::scan_real(bool sci)
     const unsigned char* p = cur_;
     for (;;) {
         // Runs of decimal digits go by without looking further.
-        while (p < end_ && real_class.of[*p] == real_digit) add_digit((int)*p++ - '0');
+        while (p < end_ && real_class.of[*p] == real_digit)
+            add_digit((int)*p++ - '0');
         if (p >= end_) break;
         const unsigned char c = *p;
         const unsigned char kind = real_class.of[c];
@@ -505,8 +512,14 @@ double xmap_class::scan_real(bool sci)
     return negative ? -value : value;
 }
 
-double xmap_class::TXT_dob_scan() { return scan_real(false); }
-float xmap_class::TXT_flt_scan() { return (float)scan_real(false); }
+double xmap_class::TXT_dob_scan()
+{
+    return scan_real(false);
+}
+float xmap_class::TXT_flt_scan()
+{
+    return (float)scan_real(false);
+}
 
 int xmap_class::line_of(const unsigned char* p) const
 {
@@ -523,8 +536,10 @@ bool xmap_all_finite(std::initializer_list<float> values)
     return true;
 }
 
-double xmap_class::TXT_dob_scan_sci() { return scan_real(true); }
-
+double xmap_class::TXT_dob_scan_sci()
+{
+    return scan_real(true);
+}
 
 int xmap_class::TXT_str_scan_match(const char* word, int eoln)
 {
@@ -563,7 +578,8 @@ void xmap_class::TXT_str_scan_comma(std::string* out)
 {
     skip_blanks();
     const unsigned char* start = cur_;
-    while (cur_ < end_ && *cur_ != ',' && !is_line_end(*cur_)) ++cur_;
+    while (cur_ < end_ && *cur_ != ',' && !is_line_end(*cur_))
+        ++cur_;
     if (out) out->assign((const char*)start, (size_t)(cur_ - start));
     if (cur_ < end_) ++cur_;
 }

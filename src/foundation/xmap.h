@@ -34,8 +34,9 @@ extern int mapped_files_open;
 constexpr size_t xmap_read_limit = 4u << 20;
 constexpr size_t xmap_read_pool_max = 4;
 
-class xmap_class {
-public:
+class xmap_class
+{
+  public:
     explicit xmap_class(const std::string& path = std::string());
     ~xmap_class();
     xmap_class(const xmap_class&) = delete;
@@ -111,7 +112,7 @@ public:
 
     std::string name; // second line of the "Bad check_file type!" alert
 
-private:
+  private:
     void release();
     void skip_blanks();
     // Integer digits up to the token end (or stop), in wrapping 32-bit
@@ -132,4 +133,3 @@ private:
 // True when every value is a finite number: a real scanned from a token too
 // long for a float reads as infinite.
 bool xmap_all_finite(std::initializer_list<float> values);
-

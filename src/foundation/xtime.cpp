@@ -37,7 +37,8 @@ void xtim_class::current_month_day(int* month, int* day) const
     if (day_of_year >= 31) {
         start = 31;
         m = 1;
-        while (m < 12 && start + days_in_month[m] <= day_of_year) start += days_in_month[m++];
+        while (m < 12 && start + days_in_month[m] <= day_of_year)
+            start += days_in_month[m++];
     }
     *month = m;
     *day = day_of_year - start + 1;

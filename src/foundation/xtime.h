@@ -9,20 +9,21 @@
 // Days of the months, no leap day.
 extern const int days_in_month[12];
 
-class xtim_class {
-public:
-    int first_frame = 1;           // cleared by the frame loop after each update
-    float prd_FM = 0.02f;          // simulation frame period, kept in 0.0010000999..1/19
-    float prd_UI = 0.02f;          // interface frame period, kept in 0.0001..0.1
-    float rat_FM = 1.0f;           // last measured ratio behind prd_FM, 0.5..1.5
-    float rat_UI = 1.0f;           // the same for prd_UI
-    int frame_count = 0;           // incremented once per frame
-    float sec_since_start = 0;     // since the first frame
-    float anim_time = 0;           // flashing-light time; nothing advances it
-    float zulu_time_sec = 57600.0f; // universal time of day (16:00)
+class xtim_class
+{
+  public:
+    int first_frame = 1;             // cleared by the frame loop after each update
+    float prd_FM = 0.02f;            // simulation frame period, kept in 0.0010000999..1/19
+    float prd_UI = 0.02f;            // interface frame period, kept in 0.0001..0.1
+    float rat_FM = 1.0f;             // last measured ratio behind prd_FM, 0.5..1.5
+    float rat_UI = 1.0f;             // the same for prd_UI
+    int frame_count = 0;             // incremented once per frame
+    float sec_since_start = 0;       // since the first frame
+    float anim_time = 0;             // flashing-light time; nothing advances it
+    float zulu_time_sec = 57600.0f;  // universal time of day (16:00)
     float local_time_sec = 28800.0f; // local time of day (08:00)
-    float prd_max = 0.05263158f;   // 1/19
-    int day_of_year = 90;          // 0 is 1 January
+    float prd_max = 0.05263158f;     // 1/19
+    int day_of_year = 90;            // 0 is 1 January
     // True for exactly one frame when more than their interval has passed
     // since they were last set.
     int once_10s = 0;
@@ -52,7 +53,7 @@ public:
     void xtim_update() {}
     void profile_chart(const std::string&, int) {}
 
-private:
+  private:
     unsigned long long own_store_ = 0;
 };
 

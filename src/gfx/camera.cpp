@@ -24,9 +24,10 @@ static void mult4(double* out, const double* m, const double* v)
 xcam_class xcam;
 
 xcam_class::xcam_class()
-    : ortho(1), near_z(0), far_z(0), fake_far_z(0), plane_top{}, plane_left{}, plane_right{},
-      plane_bottom{}, ortho_top(0), ortho_left(0), ortho_right(0), ortho_bottom(0),
-      eye_location{}, location_stale(1), fetch_modelview(1)
+    : ortho(1), near_z(0), far_z(0),
+      fake_far_z(0), plane_top{}, plane_left{}, plane_right{}, plane_bottom{}, ortho_top(0),
+      ortho_left(0), ortho_right(0), ortho_bottom(0), eye_location{}, location_stale(1),
+      fetch_modelview(1)
 {
     setIdentityMatrix(proj_matrix);
     setIdentityMatrix(mv_matrix);
@@ -51,8 +52,8 @@ void xcam_class::SetupOrtho(double left, double right, double bottom, double top
     location_stale = 1;
 }
 
-void xcam_class::SetupFrustum(double left, double right, double bottom, double top,
-                              double near_d, double far_d)
+void xcam_class::SetupFrustum(double left, double right, double bottom, double top, double near_d,
+                              double far_d)
 {
     ortho = 0;
     buildFrustumMatrix(proj_matrix, left, right, bottom, top, near_d, far_d);
@@ -184,7 +185,8 @@ void xcam_class::CalcLocation(double* out)
     if (location_stale) {
         double inv[16];
         if (invertMatrix(inv, mv_matrix))
-            for (int i = 0; i < 4; ++i) eye_location[i] = inv[12 + i];
+            for (int i = 0; i < 4; ++i)
+                eye_location[i] = inv[12 + i];
         location_stale = 0;
     }
     out[0] = eye_location[0];
@@ -266,13 +268,14 @@ static bool frustum_corners(const double* proj, double corners[8][4])
         double cube[4] = {(i & 2) ? 1.0 : -1.0, (i & 4) ? -1.0 : 1.0, (i & 1) ? 1.0 : -1.0, 1.0};
         mult4(corners[i], inv, cube);
         double w = corners[i][3];
-        for (int k = 0; k < 4; ++k) corners[i][k] /= w;
+        for (int k = 0; k < 4; ++k)
+            corners[i][k] /= w;
     }
     return true;
 }
 
-bool xcam_class::GetFrustumBounds(double max_distance, double y_low, double y_high,
-                                  double* box_min, double* box_max)
+bool xcam_class::GetFrustumBounds(double max_distance, double y_low, double y_high, double* box_min,
+                                  double* box_max)
 {
     for (int k = 0; k < 3; ++k) {
         box_min[k] = 9.9e9;
@@ -292,14 +295,16 @@ bool xcam_class::GetFrustumBounds(double max_distance, double y_low, double y_hi
         for (int i = 0; i < 8; ++i)
             if (eye[i][2] < -max_distance) {
                 double f = -max_distance / eye[i][2];
-                for (int k = 0; k < 3; ++k) eye[i][k] *= f;
+                for (int k = 0; k < 3; ++k)
+                    eye[i][k] *= f;
             }
     }
 
     double inv_mv[16];
     if (!invertMatrix(inv_mv, mv_matrix)) return false;
     double world[8][4];
-    for (int i = 0; i < 8; ++i) mult4(world[i], inv_mv, eye[i]);
+    for (int i = 0; i < 8; ++i)
+        mult4(world[i], inv_mv, eye[i]);
 
     static const int edges[12][2] = {{0, 2}, {4, 6}, {0, 4}, {2, 6}, {1, 3}, {5, 7},
                                      {1, 5}, {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}};

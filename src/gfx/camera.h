@@ -14,8 +14,9 @@
 // viewport in mtr_to_pix.
 #pragma once
 
-class xcam_class {
-public:
+class xcam_class
+{
+  public:
     // 1 for an orthographic projection, 0 for a perspective frustum.
     int ortho;
     // Eye-space z of the near, far and culling-far planes (negative for
@@ -62,8 +63,8 @@ public:
     void SetFakeFarClippingPlane(double distance);
     void ResetFakeFarClippingPlane();
 
-    void LookAtPtFromPt(double eye_x, double eye_y, double eye_z, double centre_x,
-                        double centre_y, double centre_z, double up_x, double up_y, double up_z);
+    void LookAtPtFromPt(double eye_x, double eye_y, double eye_z, double centre_x, double centre_y,
+                        double centre_z, double up_x, double up_y, double up_z);
     // Puts the eye at the distance from the target, looking at it: heading 0
     // on the +x side, 90 on the +z side; a positive pitch raises the eye.
     void LookAtPtFromDir(double x, double y, double z, double heading, double pitch,
@@ -109,7 +110,7 @@ public:
     // when the other camera's matrices do not invert.
     void LookAtCamera(xcam_class* other, double* direction, double distance);
 
-private:
+  private:
     void fetch_if_asked();
     void transposed_times(const double* point, double* out);
 };

@@ -11,8 +11,7 @@
 
 #include <cstdint>
 
-const int vertex_size_table[16] = {12, 24, 28, 40, 20, 32, 36, 48,
-                                   20, 32, 36, 48, 28, 40, 44, 56};
+const int vertex_size_table[16] = {12, 24, 28, 40, 20, 32, 36, 48, 20, 32, 36, 48, 28, 40, 44, 56};
 const int vertex_offset_table[16] = {0, 12, 16, 28, 8, 20, 24, 36, 8, 20, 24, 36, 16, 28, 32, 44};
 const int normal_offset_table[16] = {0, 0, 16, 16, 8, 8, 24, 24, 8, 8, 24, 24, 16, 16, 32, 32};
 const int color_offset_table[16] = {0, 0, 0, 0, 8, 8, 8, 8, 8, 8, 8, 8, 16, 16, 16, 16};
@@ -91,12 +90,14 @@ void xdl_destroy(xdl* list)
 
 void xdl_map_groups()
 {
-    for (xdl_group* g = all_xdl_groups; g; g = g->next) g->vertices.map();
+    for (xdl_group* g = all_xdl_groups; g; g = g->next)
+        g->vertices.map();
 }
 
 void xdl_unmap_groups()
 {
-    for (xdl_group* g = all_xdl_groups; g; g = g->next) g->vertices.unmap();
+    for (xdl_group* g = all_xdl_groups; g; g = g->next)
+        g->vertices.unmap();
 }
 
 // [SECTION] appending
@@ -114,20 +115,25 @@ static void append_vertices(xdl* list, int count, const float* xyz, const float*
     int f = list->write_format;
     for (int i = 0; i < count; ++i) {
         if (f & xdl_st1)
-            for (int k = 0; k < 2; ++k) chunky_append_word(s, st[2 * i + k]);
+            for (int k = 0; k < 2; ++k)
+                chunky_append_word(s, st[2 * i + k]);
         if (f & xdl_st2)
-            for (int k = 0; k < 2; ++k) chunky_append_word(s, st2[2 * i + k]);
+            for (int k = 0; k < 2; ++k)
+                chunky_append_word(s, st2[2 * i + k]);
         if (f & xdl_colors)
-            for (int k = 0; k < 4; ++k) chunky_append_word(s, rgba[4 * i + k]);
+            for (int k = 0; k < 4; ++k)
+                chunky_append_word(s, rgba[4 * i + k]);
         if (f & xdl_normals)
-            for (int k = 0; k < 3; ++k) chunky_append_word(s, normals[3 * i + k]);
-        for (int k = 0; k < 3; ++k) chunky_append_word(s, xyz[3 * i + k]);
+            for (int k = 0; k < 3; ++k)
+                chunky_append_word(s, normals[3 * i + k]);
+        for (int k = 0; k < 3; ++k)
+            chunky_append_word(s, xyz[3 * i + k]);
     }
     list->next_vertex += count;
 }
 
-void xdl_add_command(xdl* list, int type, int n, float* xyz, float* normals, float* rgba,
-                     float* st, float* st2)
+void xdl_add_command(xdl* list, int type, int n, float* xyz, float* normals, float* rgba, float* st,
+                     float* st2)
 {
     int b = list->next_vertex;
     switch (type) {
@@ -135,7 +141,8 @@ void xdl_add_command(xdl* list, int type, int n, float* xyz, float* normals, flo
     case GL_LINES:
     case GL_TRIANGLES:
     case GL_QUADS:
-        for (int i = 0; i < n; ++i) append_index(list, b + i);
+        for (int i = 0; i < n; ++i)
+            append_index(list, b + i);
         break;
     case GL_LINE_STRIP:
         for (int i = 1; i < n; ++i) {
@@ -173,17 +180,17 @@ void xdl_add_command(xdl* list, int type, int n, float* xyz, float* normals, flo
     append_vertices(list, n, xyz, normals, rgba, st, st2);
 }
 
-void xdl_add_command_indexed(xdl* list, int type, int vertex_count, int index_count,
-                             float* xyz, float* normals, float* rgba, float* st, float* st2,
-                             int* indices)
+void xdl_add_command_indexed(xdl* list, int type, int vertex_count, int index_count, float* xyz,
+                             float* normals, float* rgba, float* st, float* st2, int* indices)
 {
     if (type != GL_POINTS && type != GL_LINES && type != GL_TRIANGLES && type != GL_QUADS) {
-        MACIBM_alert(0, "Polygon or stripped primitive or unknown command in indexed XDL.", "",
-                     "", "", 2);
+        MACIBM_alert(0, "Polygon or stripped primitive or unknown command in indexed XDL.", "", "",
+                     "", 2);
         return;
     }
     int b = list->next_vertex;
-    for (int j = 0; j < index_count; ++j) append_index(list, b + indices[j]);
+    for (int j = 0; j < index_count; ++j)
+        append_index(list, b + indices[j]);
     append_vertices(list, vertex_count, xyz, normals, rgba, st, st2);
 }
 

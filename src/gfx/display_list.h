@@ -87,9 +87,8 @@ void xdl_add_command(xdl* list, int type, int count, float* xyz, float* normals,
 // Appends vertices and caller-given indices (relative to these vertices).
 // Only GL_POINTS, GL_LINES, GL_TRIANGLES and GL_QUADS; others are a fatal
 // alert.
-void xdl_add_command_indexed(xdl* list, int type, int vertex_count, int index_count,
-                             float* xyz, float* normals, float* rgba, float* st, float* st2,
-                             int* indices);
+void xdl_add_command_indexed(xdl* list, int type, int vertex_count, int index_count, float* xyz,
+                             float* normals, float* rgba, float* st, float* st2, int* indices);
 
 void xdl_finish(xdl* list);
 

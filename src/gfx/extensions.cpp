@@ -79,16 +79,16 @@ void OGL_extensions::init_extensions()
 
 // Looks up every entry point of one group into its slot. A name the driver
 // lacks is logged and clears the group's flag; the rest are still looked up.
-#define OGL_LOAD_GROUP(GROUP, flag)                                                             \
-    if (flag) {                                                                                 \
-        int complete = 1;                                                                       \
-        OGL_PROCS_##GROUP(OGL_LOAD_SLOT) if (!complete) flag = 0;                               \
+#define OGL_LOAD_GROUP(GROUP, flag)                                                                \
+    if (flag) {                                                                                    \
+        int complete = 1;                                                                          \
+        OGL_PROCS_##GROUP(OGL_LOAD_SLOT) if (!complete) flag = 0;                                  \
     }
-#define OGL_LOAD_SLOT(type, name)                                                               \
-    name = (type)driver.lookup(#name);                                                          \
-    if (!name) {                                                                                \
-        xer << "WARNING: extension missing proc " << #name << "\n";                             \
-        complete = 0;                                                                           \
+#define OGL_LOAD_SLOT(type, name)                                                                  \
+    name = (type)driver.lookup(#name);                                                             \
+    if (!name) {                                                                                   \
+        xer << "WARNING: extension missing proc " << #name << "\n";                                \
+        complete = 0;                                                                              \
     }
 
 void OGL_extensions::detect(const OGL_driver& driver)
@@ -157,8 +157,7 @@ void OGL_extensions::detect(const OGL_driver& driver)
         if (fp_instr == 0 && !has_option("--use_fprogs")) fprog_avail = 0;
     }
     if (vprog_avail) {
-        glGetProgramivARB(GL_VERTEX_PROGRAM_ARB, GL_MAX_PROGRAM_NATIVE_INSTRUCTIONS_ARB,
-                          &vp_instr);
+        glGetProgramivARB(GL_VERTEX_PROGRAM_ARB, GL_MAX_PROGRAM_NATIVE_INSTRUCTIONS_ARB, &vp_instr);
         if (vp_instr == 0 && !has_option("--use_vprogs")) vprog_avail = 0;
     }
 
@@ -252,8 +251,8 @@ void OGL_extensions::check_hardware(const OGL_driver& driver)
             __MACIBM_alert(0, first, "Your system does not meet Aviorne's hardware requirements.",
                            "You have used the force-run command inline option to run Aviorne "
                            "anyway, but it may crash.",
-                           "The system requirements and support are on the maker's web site.",
-                           1, __FILE__, __LINE__);
+                           "The system requirements and support are on the maker's web site.", 1,
+                           __FILE__, __LINE__);
         else
             __MACIBM_alert(0, first, "First, try updating your graphics drivers.",
                            "If this does not help, check your graphics card specifications.",

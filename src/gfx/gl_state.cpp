@@ -13,7 +13,8 @@ unsigned long OGL_state_gl_calls = 0;
 // Only units 0 to 5 are ever switched.
 static const int kMaxSwitchedUnits = 6;
 
-namespace {
+namespace
+{
 
 // Cache of OGL_setstate, in the callers' own codes (fog 0/1, lighting 2/3,
 // depth test 8/9, depth write 10/11, blending and alpha test 1/0).
@@ -71,8 +72,7 @@ void OGL_forget_state()
     last_vbo = last_vbo_ind = 0;
 }
 
-void OGL_setstate(int fog, int tex_units, int lighting, int alpha, int depth_test,
-                  int depth_write)
+void OGL_setstate(int fog, int tex_units, int lighting, int alpha, int depth_test, int depth_write)
 {
     if (!st.filled) {
         st.filled = true;
@@ -159,13 +159,14 @@ void OGL_setclientstate(int vertices, int normals, int colors, unsigned char tex
     }
     if (selected) gl_select_client_unit(0);
 
-    for (int i = 0; i < 3; ++i) *have[i] = want[i];
-    for (int u = 0; u < 4; ++u) cl.texes[u] = (tex_mask >> u) & 1;
+    for (int i = 0; i < 3; ++i)
+        *have[i] = want[i];
+    for (int u = 0; u < 4; ++u)
+        cl.texes[u] = (tex_mask >> u) & 1;
 }
 
 // One real bind: counted in the target's statistic and remembered.
-static void bind_buffer(GLenum target, unsigned long buffer, UTL_stat& binds,
-                        unsigned long& last)
+static void bind_buffer(GLenum target, unsigned long buffer, UTL_stat& binds, unsigned long& last)
 {
     binds.value += 1.0f;
     ++OGL_state_gl_calls;

@@ -34,8 +34,7 @@ enum {
     deW_true = 10, // depth write
     deW_fals = 11,
 };
-void OGL_setstate(int fog, int tex_units, int lighting, int alpha, int depth_test,
-                  int depth_write);
+void OGL_setstate(int fog, int tex_units, int lighting, int alpha, int depth_test, int depth_write);
 
 // The client vertex arrays: zero off, other values on; bit i of tex_mask
 // (i = 0 .. 3) asks for the texture-coordinate array of unit i.

@@ -85,8 +85,8 @@ std::string IMG_write_bmp(const unsigned char* pixels, int width, int height);
 // Paths are install-folder relative. Each reader returns 1 when it produced a
 // picture (its sizes in the four pointers) and 0 when there is nothing to read
 // (no such file; for the scratch reader a path not its own); a file that exists
-// but cannot be decoded raises a fatal alert, or a warning in a user's load. Load types, flags and sizes are
-// those of the texture loader (gfx/texture_manager.h).
+// but cannot be decoded raises a fatal alert, or a warning in a user's load. Load types, flags and
+// sizes are those of the texture loader (gfx/texture_manager.h).
 
 // The second scratch buffer (the main one is scratch_array, platform/install.h).
 extern unsigned char* scratch_array_temp;

@@ -25,11 +25,13 @@ int invertMatrix(double* out, const double* m)
             if (std::fabs(w[r][k]) > std::fabs(w[p][k])) p = r;
         if (w[p][k] == 0.0) return 0;
         if (p != k)
-            for (int c = 0; c < 8; ++c) std::swap(w[p][c], w[k][c]);
+            for (int c = 0; c < 8; ++c)
+                std::swap(w[p][c], w[k][c]);
         for (int r = k + 1; r < 4; ++r) {
             double f = w[r][k] / w[k][k];
             if (f == 0.0) continue;
-            for (int c = k; c < 8; ++c) w[r][c] -= f * w[k][c];
+            for (int c = k; c < 8; ++c)
+                w[r][c] -= f * w[k][c];
         }
     }
     if (w[3][3] == 0.0) return 0;
@@ -38,14 +40,17 @@ int invertMatrix(double* out, const double* m)
         for (int below = r + 1; below < 4; ++below) {
             double f = w[r][below];
             if (f == 0.0) continue;
-            for (int c = 0; c < 8; ++c) w[r][c] -= f * w[below][c];
+            for (int c = 0; c < 8; ++c)
+                w[r][c] -= f * w[below][c];
         }
         double piv = w[r][r];
-        for (int c = 0; c < 8; ++c) w[r][c] /= piv;
+        for (int c = 0; c < 8; ++c)
+            w[r][c] /= piv;
     }
 
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[c * 4 + r] = w[r][4 + c];
+        for (int c = 0; c < 4; ++c)
+            out[c * 4 + r] = w[r][4 + c];
     return 1;
 }
 
@@ -57,12 +62,14 @@ void setIdentityMatrix(double* m)
 void transposeMatrix(double* out, const double* m)
 {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[c * 4 + r] = m[r * 4 + c];
+        for (int c = 0; c < 4; ++c)
+            out[c * 4 + r] = m[r * 4 + c];
 }
 
 void addMatrices(double* out, const double* a, const double* b)
 {
-    for (int i = 0; i < 16; ++i) out[i] = a[i] + b[i];
+    for (int i = 0; i < 16; ++i)
+        out[i] = a[i] + b[i];
 }
 
 void multMatrices(double* out, const double* a, const double* b)
@@ -70,7 +77,8 @@ void multMatrices(double* out, const double* a, const double* b)
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) {
             double s = 0.0;
-            for (int k = 0; k < 4; ++k) s += a[k * 4 + r] * b[c * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                s += a[k * 4 + r] * b[c * 4 + k];
             out[c * 4 + r] = s;
         }
 }
@@ -178,7 +186,8 @@ void buildRotation(double* m, double angle, double x, double y, double z)
 
 void applyTranslation(double* m, double x, double y, double z)
 {
-    for (int r = 0; r < 4; ++r) m[12 + r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+    for (int r = 0; r < 4; ++r)
+        m[12 + r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
 }
 
 void applyRotation(double* m, double angle, double x, double y, double z)

@@ -109,5 +109,6 @@ void OGL_shader::reload()
 
 void OGL_shader::reload_all_shaders()
 {
-    for (OGL_shader* s : shaders()) s->reload();
+    for (OGL_shader* s : shaders())
+        s->reload();
 }

@@ -13,8 +13,9 @@
 #include <set>
 #include <string>
 
-class OGL_shader {
-public:
+class OGL_shader
+{
+  public:
     enum { fragment = 0, vertex = 1 };
 
     // Loads "Resources:shaders:" + name into a new GL program. On return the
@@ -50,7 +51,7 @@ public:
     // it (after the warning is dismissed); tests stand in for the author here.
     static void (*before_retry)(const std::string& path);
 
-private:
+  private:
     unsigned int program_;
     int type_;
     std::string path_;

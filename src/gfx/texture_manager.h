@@ -143,7 +143,7 @@ class tman_class
 
     void start_use_tex(int slot);
     void stop_use_tex(int slot);
-    void purge_unused_texes(); // unloads every counted slot whose count is back to 0
+    void purge_unused_texes();     // unloads every counted slot whose count is back to 0
     void unload_texture(int slot); // a slot never made is left alone
 
     // The background loader's protocol (see tman_force_finish_obj).

@@ -30,8 +30,7 @@ void chunky_new_chunk(chunky_subregion_t* sub)
 }
 
 OGL_chunkybuffer::OGL_chunkybuffer()
-    : data(nullptr), vbo_name(0), total_bytes(0), first_subregion(nullptr),
-      last_subregion(nullptr)
+    : data(nullptr), vbo_name(0), total_bytes(0), first_subregion(nullptr), last_subregion(nullptr)
 {
 }
 
@@ -77,7 +76,8 @@ void OGL_chunkybuffer::calc_offsets()
     int total = 0;
     for (chunky_subregion_t* s = first_subregion; s; s = s->next) {
         s->offset = total;
-        for (chunky_chunk_t* c = s->first_chunk; c; c = c->next) total += (int)used_bytes(c);
+        for (chunky_chunk_t* c = s->first_chunk; c; c = c->next)
+            total += (int)used_bytes(c);
     }
     total_bytes = total;
 }

@@ -18,15 +18,16 @@ struct chunky_chunk_t {
 };
 
 struct chunky_subregion_t {
-    chunky_subregion_t* next;   // next subregion of the same buffer
+    chunky_subregion_t* next;    // next subregion of the same buffer
     chunky_chunk_t* first_chunk; // null once the data is in the store
-    chunky_chunk_t* cur_chunk;  // the chunk being written
-    unsigned char* cursor;      // where the next value goes in cur_chunk
-    int offset;                 // byte offset of the data in the finalised store
+    chunky_chunk_t* cur_chunk;   // the chunk being written
+    unsigned char* cursor;       // where the next value goes in cur_chunk
+    int offset;                  // byte offset of the data in the finalised store
 };
 
-class OGL_chunkybuffer {
-public:
+class OGL_chunkybuffer
+{
+  public:
     unsigned char* data; // the heap block, or the buffer object's address while mapped
     uint32_t vbo_name;   // GL buffer object; 0 when the data is not in one
     int total_bytes;     // set by the offset pass

@@ -1,5 +1,5 @@
-// Layer: packages; besides its own folder it includes only foundation, platform, gfx, ui, shell (see the README).
-// Finding the file of a resource that a scenery or definition file names.
+// Layer: packages; besides its own folder it includes only foundation, platform, gfx, ui, shell
+// (see the README). Finding the file of a resource that a scenery or definition file names.
 //
 // A definition file names its textures and objects relative to its own
 // folder; the search tries that folder, then the legacy folders of the

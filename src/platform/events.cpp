@@ -285,7 +285,8 @@ void MACIBM_get_mouse(int* h, int* v)
     SDL_PumpEvents();
     SDL_Event queued[64];
     int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP);
-    for (int i = 0; i < n; ++i) note_mouse(queued[i]);
+    for (int i = 0; i < n; ++i)
+        note_mouse(queued[i]);
     *h = mouse_h;
     *v = mouse_v;
 }

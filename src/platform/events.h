@@ -11,10 +11,10 @@ enum {
     ev_mouse_up = 2,
     ev_key_down = 3,
     ev_key_up = 4,
-    ev_auto_key = 5,  // a key repeat
-    ev_update = 6,    // the window needs redrawing (exposed)
-    ev_activate = 8,  // the window gained (ev_mod_active set) or lost the keyboard focus
-    ev_os = 15,       // the application was put in the background
+    ev_auto_key = 5, // a key repeat
+    ev_update = 6,   // the window needs redrawing (exposed)
+    ev_activate = 8, // the window gained (ev_mod_active set) or lost the keyboard focus
+    ev_os = 15,      // the application was put in the background
     ev_high_level = 23,
     // This platform's own: the mouse wheel (steps in message, signed, up
     // positive) and the window's close request.
@@ -24,7 +24,7 @@ enum {
 
 // Modifier bits (MACIBM_event::modifiers).
 enum {
-    ev_mod_active = 0x0001,  // activate events: the window became active
+    ev_mod_active = 0x0001, // activate events: the window became active
     ev_mod_command = 0x0100,
     ev_mod_shift = 0x0200,
     ev_mod_caps = 0x0400,
@@ -38,7 +38,7 @@ struct MACIBM_event {
     // byte (0 when the key types none). Wheel events: the signed steps.
     int message = 0;
     int modifiers = 0;
-    int h = 0, v = 0;  // mouse in window pixels, from the left and from the top
+    int h = 0, v = 0; // mouse in window pixels, from the left and from the top
 };
 
 // Virtual key codes of the keys that the keyboard layer names (the message's
@@ -54,7 +54,7 @@ enum {
     vk_right = 0x7C,
     vk_down = 0x7D,
     vk_up = 0x7E,
-    vk_none = 0xFF,  // a key this keyboard layer has no code for
+    vk_none = 0xFF, // a key this keyboard layer has no code for
 };
 
 // The virtual key code of a platform scan code (SDL_Scancode), vk_none when

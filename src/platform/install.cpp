@@ -30,7 +30,8 @@ void MACIBM_init_tables()
 
     // No seed: the tables differ between runs only through this count.
     const long skip = (long)(clock() % 1000);
-    for (long i = 0; i < skip; ++i) (void)rand();
+    for (long i = 0; i < skip; ++i)
+        (void)rand();
     for (int i = 0; i < randrat_count; ++i)
         randrat[i] = (float)(rand() * (1.0 / 2147483648.0) * 0.9999);
 
@@ -112,7 +113,8 @@ std::string MACIBM_cpu_name(uint32_t code)
         if (k.code == code) return k.name;
     char bytes[4] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
     bool printable = true;
-    for (char b : bytes) printable = printable && b >= 32 && b < 127;
+    for (char b : bytes)
+        printable = printable && b >= 32 && b < 127;
     if (printable) return " (" + std::string(bytes, 4) + ") ";
     if (bytes[0] == 'i') return " (unknown intel) ";
     return " (unknown PowerPC) ";
@@ -187,8 +189,11 @@ static std::string figure(int v)
 std::string MACIBM_log_header(const MACIBM_sysinfo& info)
 {
     std::ostringstream s;
-    s << "log.txt for " << "Aviorne 8.50" << " " << "Veldmark " << " build " << 85017
-      << " compiled on " << __DATE__ << " " << __TIME__ << "\n";
+    s << "log.txt for "
+      << "Aviorne 8.50"
+      << " "
+      << "Veldmark "
+      << " build " << 85017 << " compiled on " << __DATE__ << " " << __TIME__ << "\n";
     s << "This file is written automatically by the Aviorne applications and holds diagnostics "
          "about your graphics hardware, your installation and any error conditions.\n"
          "Please send it along with any support request or bug report.\n"
@@ -198,8 +203,8 @@ std::string MACIBM_log_header(const MACIBM_sysinfo& info)
       << figure(info.os_version[2]);
     s << "\nCPU type: " << (info.cpu_known ? std::to_string(info.cpu_type) : std::string("?"))
       << MACIBM_cpu_name(info.cpu_known ? info.cpu_type : 0);
-    s << "CPU speed (mhz): " << figure(info.cpu_mhz) << "Bus speed (mhz): "
-      << figure(info.bus_mhz) << "RAM (MB): " << figure(info.ram_mb) << "\n";
+    s << "CPU speed (mhz): " << figure(info.cpu_mhz) << "Bus speed (mhz): " << figure(info.bus_mhz)
+      << "RAM (MB): " << figure(info.ram_mb) << "\n";
     s << "Q-System folder=" << app_path << " case sensitive=" << g_case_sensitive << "\n";
     return s.str();
 }

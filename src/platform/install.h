@@ -50,10 +50,10 @@ void MACIBM_open_logs();
 // [SECTION] Log header
 // Figures of the running system; -1 (or an unknown type) prints as "?".
 struct MACIBM_sysinfo {
-    std::string os_name;           // the system's name, as uname gives it
+    std::string os_name;              // the system's name, as uname gives it
     int os_version[3] = {-1, -1, -1}; // major, minor, bug-fix
     bool cpu_known = false;
-    uint32_t cpu_type = 0;         // four-character processor code
+    uint32_t cpu_type = 0; // four-character processor code
     int cpu_mhz = -1;
     int bus_mhz = -1;
     int ram_mb = -1;

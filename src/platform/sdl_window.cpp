@@ -18,7 +18,10 @@ int PLAT_init()
     return 1;
 }
 
-std::string PLAT_error() { return SDL_GetError(); }
+std::string PLAT_error()
+{
+    return SDL_GetError();
+}
 
 void PLAT_flush_events()
 {
@@ -125,15 +128,32 @@ int PLAT_gl_describe(int attribute, int* value)
         if (!SDL_GL_GetCurrentContext()) return 0;
         *value = 1;
         return 1;
-    case PLAT_attr_double_buffer: attr = SDL_GL_DOUBLEBUFFER; break;
-    case PLAT_attr_red: attr = SDL_GL_RED_SIZE; break;
-    case PLAT_attr_green: attr = SDL_GL_GREEN_SIZE; break;
-    case PLAT_attr_blue: attr = SDL_GL_BLUE_SIZE; break;
-    case PLAT_attr_alpha: attr = SDL_GL_ALPHA_SIZE; break;
-    case PLAT_attr_depth: attr = SDL_GL_DEPTH_SIZE; break;
-    case PLAT_attr_sample_buffers: attr = SDL_GL_MULTISAMPLEBUFFERS; break;
-    case PLAT_attr_samples: attr = SDL_GL_MULTISAMPLESAMPLES; break;
-    default: return 0;
+    case PLAT_attr_double_buffer:
+        attr = SDL_GL_DOUBLEBUFFER;
+        break;
+    case PLAT_attr_red:
+        attr = SDL_GL_RED_SIZE;
+        break;
+    case PLAT_attr_green:
+        attr = SDL_GL_GREEN_SIZE;
+        break;
+    case PLAT_attr_blue:
+        attr = SDL_GL_BLUE_SIZE;
+        break;
+    case PLAT_attr_alpha:
+        attr = SDL_GL_ALPHA_SIZE;
+        break;
+    case PLAT_attr_depth:
+        attr = SDL_GL_DEPTH_SIZE;
+        break;
+    case PLAT_attr_sample_buffers:
+        attr = SDL_GL_MULTISAMPLEBUFFERS;
+        break;
+    case PLAT_attr_samples:
+        attr = SDL_GL_MULTISAMPLESAMPLES;
+        break;
+    default:
+        return 0;
     }
     if (!SDL_GL_GetCurrentContext()) return 0;
     int v = 0;
@@ -148,7 +168,8 @@ int PLAT_gl_accelerated(std::string* renderer)
     const char* name = (const char*)glGetString(GL_RENDERER);
     std::string lower = name ? name : "";
     if (renderer) *renderer = lower;
-    for (char& c : lower) c = (char)tolower((unsigned char)c);
+    for (char& c : lower)
+        c = (char)tolower((unsigned char)c);
     static const char* const software[] = {"llvmpipe", "softpipe", "swrast", "software"};
     for (const char* s : software)
         if (lower.find(s) != std::string::npos) return 0;

@@ -52,8 +52,7 @@ struct PLAT_gl_request {
 // handles; 0 when the format or the context is refused, with nothing left
 // open.
 int PLAT_window_open(const char* title, int x, int y, int width, int height, int box,
-                     const PLAT_gl_request& request, int share, void** window,
-                     void** context);
+                     const PLAT_gl_request& request, int share, void** window, void** context);
 // The size a window really has, in the units of mouse positions: a window
 // manager may make it larger than asked. 1 with the size; 0 for no window.
 int PLAT_window_size(void* window, int* width, int* height);

@@ -102,7 +102,10 @@ NUVOSocket::~NUVOSocket()
     }
 }
 
-bool NUVOSocket::StartupNetworking(bool) { return true; }
+bool NUVOSocket::StartupNetworking(bool)
+{
+    return true;
+}
 
 void NUVOSocket::ShutdownNetworking(bool) {}
 
@@ -249,7 +252,10 @@ NUVOSocket* NUVOSocket::Accept()
 
 // [SECTION] UDP
 
-NUVOSocketUDP::~NUVOSocketUDP() { Cleanup(); }
+NUVOSocketUDP::~NUVOSocketUDP()
+{
+    Cleanup();
+}
 
 int NUVOSocketUDP::Initialize(unsigned short port)
 {
@@ -287,12 +293,14 @@ long NUVOSocketUDP::ReadData(void* buffer, long length, unsigned long* address,
     return (long)n;
 }
 
-long NUVOSocketUDP::WriteData(void* buffer, long length, unsigned long address,
-                              unsigned short port)
+long NUVOSocketUDP::WriteData(void* buffer, long length, unsigned long address, unsigned short port)
 {
     if (length < 0) length = 0;
     sockaddr_in sa = ipv4(address, port);
     return (long)sendto(fd, buffer, (size_t)length, MSG_NOSIGNAL, (sockaddr*)&sa, sizeof sa);
 }
 
-int printf_null(char*, ...) { return 0; }
+int printf_null(char*, ...)
+{
+    return 0;
+}

@@ -5,14 +5,15 @@
 // except LookupAddress, which waits for the name service.
 #pragma once
 
-class NUVOSocket {
-public:
+class NUVOSocket
+{
+  public:
     enum {
-        status_idle = 1,        // not connected (a listening socket: nothing waiting)
-        status_connecting = 2,  // connecting (a listening socket: a connection is waiting)
+        status_idle = 1,       // not connected (a listening socket: nothing waiting)
+        status_connecting = 2, // connecting (a listening socket: a connection is waiting)
         status_connected = 3,
-        status_closed = 4,      // disconnected, or the connection ended
-        status_error = 5        // an unexpected failure; GetOSError tells which
+        status_closed = 4, // disconnected, or the connection ended
+        status_error = 5   // an unexpected failure; GetOSError tells which
     };
 
     struct ConnectionData {
@@ -56,7 +57,7 @@ public:
     // Takes a waiting connection from a listening socket; null when none.
     NUVOSocket* Accept();
 
-private:
+  private:
     void fail(int err);
     long transfer_failed(int err, const char* what);
 
@@ -68,8 +69,9 @@ private:
     int listening = 0;
 };
 
-class NUVOSocketUDP {
-public:
+class NUVOSocketUDP
+{
+  public:
     NUVOSocketUDP() = default;
     virtual ~NUVOSocketUDP();
     NUVOSocketUDP(const NUVOSocketUDP&) = delete;
@@ -86,7 +88,7 @@ public:
     // Sends one datagram; the result of sendto.
     long WriteData(void* buffer, long length, unsigned long address, unsigned short port);
 
-private:
+  private:
     int fd = -1;
 };
 

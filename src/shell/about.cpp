@@ -317,7 +317,8 @@ void ABOUT_draw(about_state* st)
     ABOUT_draw_texts(*st);
 
     if (BTN_action(190, 17, -1, 0, 1,
-                   "Go to " + about_site_address + " for free updates and tons of other cool stuff!"))
+                   "Go to " + about_site_address +
+                       " for free updates and tons of other cool stuff!"))
         go_to_URL(about_site_address);
     if (st->ins_state == ins_offered &&
         BTN_action(442, 17, -1, 0, 1, st->is_beta ? " Get New Beta! " : "Update Aviorne!"))

@@ -42,7 +42,6 @@ void APL_HandleWheel(int delta);
 // stands, whatever height the window really has.
 void MACIBM_load_mxy(int window, int h, int v);
 
-
 // The clock the frame loop reads, in seconds (by default the program's
 // microsecond clock). A test may put a clock of its own here.
 extern double (*MACIBM_frame_clock)();

@@ -18,17 +18,23 @@ static const int function_vk[12] = {0x7A, 0x78, 0x63, 0x76, 0x60, 0x61,
 // gives '-'), or 0 for a key that is not in the table.
 static int control_letter(int vk)
 {
-    static const char letters[0x2F] = {
-        'a', 's', 'd', 'f', 'h', 'g', 'z', 'x', 'c', 'v', 0,   'b', 'q', 'w', 'e', 'r',
-        'y', 't', 0,   0,   0,   0,   0,   0,   0,   0,   0,   '-', 0,   0,   0,   'o',
-        'u', 0,   'i', 'p', 0,   'l', 'j', 0,   'k', 0,   0,   0,   0,   'n', 'm'};
+    static const char letters[0x2F] = {'a', 's', 'd', 'f', 'h', 'g', 'z', 'x', 'c', 'v', 0,   'b',
+                                       'q', 'w', 'e', 'r', 'y', 't', 0,   0,   0,   0,   0,   0,
+                                       0,   0,   0,   '-', 0,   0,   0,   'o', 'u', 0,   'i', 'p',
+                                       0,   'l', 'j', 0,   'k', 0,   0,   0,   0,   'n', 'm'};
     return vk >= 0 && vk < 0x2F ? letters[vk] : 0;
 }
 
 static bool is_keypad(int k)
 {
     switch (k) {
-    case 0x5300: case 0x5400: case 0x5500: case 0x5600: case 0x5700: case 0x5800: case 0x5B00:
+    case 0x5300:
+    case 0x5400:
+    case 0x5500:
+    case 0x5600:
+    case 0x5700:
+    case 0x5800:
+    case 0x5B00:
         return true;
     default:
         return false;
@@ -38,11 +44,16 @@ static bool is_keypad(int k)
 static int shifted_arrow(int k)
 {
     switch (k) {
-    case key_up: return key_shift_up;
-    case key_left: return key_shift_left;
-    case key_down: return key_shift_down;
-    case key_right: return key_shift_right;
-    default: return 0;
+    case key_up:
+        return key_shift_up;
+    case key_left:
+        return key_shift_left;
+    case key_down:
+        return key_shift_down;
+    case key_right:
+        return key_shift_right;
+    default:
+        return 0;
     }
 }
 

@@ -18,32 +18,31 @@
 
 // Key codes the application sees.
 enum {
-    key_tab = vk_tab << 8,        // 0x3000
-    key_return = vk_return << 8,  // 0x2400
-    key_delete = vk_delete << 8,  // 0x3300
-    key_up = vk_up << 8,          // 0x7E00 = 32256
-    key_left = vk_left << 8,      // 0x7B00 = 31488
-    key_down = vk_down << 8,      // 0x7D00 = 32000
-    key_right = vk_right << 8,    // 0x7C00 = 31744
+    key_tab = vk_tab << 8,       // 0x3000
+    key_return = vk_return << 8, // 0x2400
+    key_delete = vk_delete << 8, // 0x3300
+    key_up = vk_up << 8,         // 0x7E00 = 32256
+    key_left = vk_left << 8,     // 0x7B00 = 31488
+    key_down = vk_down << 8,     // 0x7D00 = 32000
+    key_right = vk_right << 8,   // 0x7C00 = 31744
     key_shift_up = 50000,
     key_shift_left = 50001,
     key_shift_down = 50002,
     key_shift_right = 50003,
 };
 
-
 // What one key does, as the keyboard decides it from the event, the current
 // screen and the active text field.
 struct key_action {
-    int app = 0;         // 1: APP_handlekey(type, value) is called
+    int app = 0; // 1: APP_handlekey(type, value) is called
     int type = 0;
     int value = 0;
-    int character = 0;   // the key's character after decoding (signed), 0 none
+    int character = 0;     // the key's character after decoding (signed), 0 none
     int release_field = 0; // the text field loses the keyboard
-    int return_key = 0;  // Return: sets return_hit
-    int close_screen = 0; // Return on a screen other than the main one: handled as a click
-    int type_char = 0;   // 1: character appended to stl_input
-    int erase = 0;       // 1: last character of stl_input removed
+    int return_key = 0;    // Return: sets return_hit
+    int close_screen = 0;  // Return on a screen other than the main one: handled as a click
+    int type_char = 0;     // 1: character appended to stl_input
+    int erase = 0;         // 1: last character of stl_input removed
 };
 
 // The decision alone, without touching any state: the coding of the key,
@@ -52,8 +51,9 @@ struct key_action {
 // '=', '-' and '_' are typed like any other character.
 key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active);
 
-class keys_class {
-public:
+class keys_class
+{
+  public:
     unsigned char key_list = 0; // the key-list value of a keys file; nothing reads it
 
     // One key-down or key-repeat event: codes it (MACIBM_code_key) and acts:

@@ -26,7 +26,8 @@ std::string MACIBM_text_path(int lang)
 
 void MACIBM_read_texts(const std::string& path)
 {
-    for (int i = 1; i <= stls_text_count; ++i) stls[i].clear();
+    for (int i = 1; i <= stls_text_count; ++i)
+        stls[i].clear();
 
     static const int versions[] = {1, 0};
     xmap_class x;

@@ -21,8 +21,9 @@ extern const char* const pref_settings_path; // "Resources:preferences:Set Veldm
 
 // Reads one preference file into a map, or writes its lines, for the length
 // of one IO_set call.
-class scan_class {
-public:
+class scan_class
+{
+  public:
     // Writing: opens `ouf` on the path with the two header lines. Reading:
     // reads the whole file; a missing file or a bad header gives no keys.
     scan_class(const std::string& path, int write);
@@ -39,12 +40,13 @@ public:
     // target is a zero-terminated array of `size` characters.
     int str_io(char* value, int size, const std::string& key);
 
-    int mode; // 1 writing, 0 reading
+    int mode;                                  // 1 writing, 0 reading
     std::map<std::string, std::string> values; // key to value; a later line wins
 };
 
-class pref_class {
-public:
+class pref_class
+{
+  public:
     // Reads (write 0) or writes (write 1) the file of the operation: 10 the
     // display preferences, anything else the editor settings (whose keys are
     // those of operation 11; other operations read or write no key).

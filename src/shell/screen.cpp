@@ -60,12 +60,9 @@ static void log_format()
         int attr;
         const char* label;
     } lines[] = {
-        {PLAT_attr_rgba, "AGL_RGBA         :"},
-        {PLAT_attr_double_buffer, "AGL_DOUBLEBUFFER :"},
-        {PLAT_attr_red, "AGL_RED_SIZE     :"},
-        {PLAT_attr_green, "AGL_GREEN_SIZE   :"},
-        {PLAT_attr_blue, "AGL_BLUE_SIZE    :"},
-        {PLAT_attr_alpha, "AGL_ALPHA_SIZE   :"},
+        {PLAT_attr_rgba, "AGL_RGBA         :"},  {PLAT_attr_double_buffer, "AGL_DOUBLEBUFFER :"},
+        {PLAT_attr_red, "AGL_RED_SIZE     :"},   {PLAT_attr_green, "AGL_GREEN_SIZE   :"},
+        {PLAT_attr_blue, "AGL_BLUE_SIZE    :"},  {PLAT_attr_alpha, "AGL_ALPHA_SIZE   :"},
         {PLAT_attr_depth, "AGL_DEPTH_SIZE   :"},
     };
     for (const auto& l : lines) {

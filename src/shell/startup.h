@@ -1,6 +1,6 @@
-// Layer: shell; besides its own folder it includes only foundation, platform, gfx, ui (see the README).
-// Start-up and finish-up: from the program's first instruction to a window
-// showing the start screen, and down again at the end.
+// Layer: shell; besides its own folder it includes only foundation, platform, gfx, ui (see the
+// README). Start-up and finish-up: from the program's first instruction to a window showing the
+// start screen, and down again at the end.
 #pragma once
 
 #include <string>

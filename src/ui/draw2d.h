@@ -82,7 +82,6 @@ bool OGL_quad_as_clear(float x0, float y0, float x1, float y1, const float rgba[
 bool OGL_quad_as_clear_over(float x0, float y0, float x1, float y1, const float rgba[4],
                             int textured, const float back[4]);
 
-
 // [SECTION] Others
 
 // Sets the current GL colour to position v (0..1) of the ramp black, red,

@@ -65,7 +65,10 @@ void OGL_scissors(float x, float y, float dx, float dy)
               (GLsizei)(s * (Y + dy) - Y * s));
 }
 
-void OGL_scissors_end() { glDisable(GL_SCISSOR_TEST); }
+void OGL_scissors_end()
+{
+    glDisable(GL_SCISSOR_TEST);
+}
 
 void OGL_poly_offset(int level)
 {
@@ -77,9 +80,15 @@ void OGL_poly_offset(int level)
     glPolygonOffset(-10.0f * (float)level, -1.0f);
 }
 
-void OGL_glow_colors() { glBlendFunc(GL_SRC_ALPHA, GL_ONE); }
+void OGL_glow_colors()
+{
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
 
-void OGL_nrml_colors() { glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
+void OGL_nrml_colors()
+{
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
 
 void OGL_setspec(float g)
 {

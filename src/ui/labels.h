@@ -17,10 +17,10 @@ extern float io_dx; // width of a list given none; the file panel's list column
 extern float io_dy; // height of a list given none
 extern float io_cx; // centre of the file panel's list column
 
-constexpr int BTN_label_wrap = 12;     // labels longer than this wrap once
-constexpr int BTN_label_colour = 42;   // palette colour of labels
-constexpr int BTN_label_hilite = 76;   // ... and of highlighted labels
-constexpr int BTN_help_slot = 1803;    // entry of stls that holds the hover help
+constexpr int BTN_label_wrap = 12;   // labels longer than this wrap once
+constexpr int BTN_label_colour = 42; // palette colour of labels
+constexpr int BTN_label_hilite = 76; // ... and of highlighted labels
+constexpr int BTN_help_slot = 1803;  // entry of stls that holds the hover help
 
 // Splits «label|unit{ help»: the label ends at the last '|' (or, without one,
 // at the last '{'), the unit runs from there to the last '{', the help starts

@@ -9,27 +9,27 @@
 #include <string>
 #include <vector>
 
-constexpr int menu_count = 1520;      // entries of the table
-constexpr int menu_popup = 1519;      // the choice field's pop-up
-constexpr int menu_items_max = 300;   // items of one menu, 0..299
-constexpr int menu_title_max = 40;    // longer titles are cut
-constexpr int menu_text_max = 39;     // longest item text
+constexpr int menu_count = 1520;    // entries of the table
+constexpr int menu_popup = 1519;    // the choice field's pop-up
+constexpr int menu_items_max = 300; // items of one menu, 0..299
+constexpr int menu_title_max = 40;  // longer titles are cut
+constexpr int menu_text_max = 39;   // longest item text
 
 struct menu_rect {
     short x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 struct item_struct {
-    std::string text;       // empty: a place that holds no item
-    int id = 0;             // command number passed to APP_handlemenu
+    std::string text;         // empty: a place that holds no item
+    int id = 0;               // command number passed to APP_handlemenu
     unsigned char korean = 0; // drawn in the two-byte font, 14 units high
     menu_rect rect;
 };
 
 struct menu_struct {
-    std::string title;      // empty for an entry that holds no menu
-    int parent = -1;        // -1 a bar menu, else the menu whose item opens it
-    menu_rect rect;         // a bar menu's title; a submenu's opening item
+    std::string title; // empty for an entry that holds no menu
+    int parent = -1;   // -1 a bar menu, else the menu whose item opens it
+    menu_rect rect;    // a bar menu's title; a submenu's opening item
     std::vector<item_struct> items;
 };
 
@@ -41,4 +41,3 @@ extern std::vector<menu_struct> menu;
 extern int active_popup_code;
 extern int select_popup_code;
 extern int popup_menu_select;
-

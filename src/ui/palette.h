@@ -8,19 +8,20 @@
 // 47 is the lit colour of set_lit_col. Main thread only.
 #pragma once
 
-constexpr int colr_count = 100;         // palette entries
-constexpr int colr_last_tinted = 44;    // last index tinted by lite_rgb
+constexpr int colr_count = 100;           // palette entries
+constexpr int colr_last_tinted = 44;      // last index tinted by lite_rgb
 constexpr int colr_spectrum_count = 1000; // steps of the legend ramp
 
-class colr_class {
-public:
+class colr_class
+{
+  public:
     colr_class();
 
-    float rgb[colr_count][3];      // red, green, blue of each entry, 0..1
-    float lite_rgb[3];             // interface light colour, multiplies entries 0..44
-    float scale_lo;                // low end of the legend last drawn
-    float scale_hi;                // high end of the legend last drawn
-    float scale_span;              // scale_hi - scale_lo
+    float rgb[colr_count][3];               // red, green, blue of each entry, 0..1
+    float lite_rgb[3];                      // interface light colour, multiplies entries 0..44
+    float scale_lo;                         // low end of the legend last drawn
+    float scale_hi;                         // high end of the legend last drawn
+    float scale_span;                       // scale_hi - scale_lo
     float spectrum[colr_spectrum_count][3]; // ramp: entry i is the colour of the value i/1000
 
     // Sets entry i (0..99; not checked).

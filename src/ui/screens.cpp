@@ -17,9 +17,9 @@ struct screen_frame {
     float dx, dy;
 };
 static const screen_frame sub_screens[] = {
-    {screen_about, 612, 500, 300},       {screen_alert, 600, 400, 230},
+    {screen_about, 612, 500, 300},         {screen_alert, 600, 400, 230},
     {screen_save_question, 601, 300, 166}, {screen_bar, 601, 700, 146},
-    {screen_open_panel, 613, 341, 484},  {screen_save_panel, 613, 341, 484},
+    {screen_open_panel, 613, 341, 484},    {screen_save_panel, 613, 341, 484},
 };
 
 void MACIBM_startwind(int screen)

@@ -15,7 +15,8 @@
 
 float oglp = 1.0f;
 
-namespace {
+namespace
+{
 
 // Wrapping breaks a line only after one of these (NUL stands for the text's end).
 bool is_break(unsigned char c)
@@ -36,8 +37,7 @@ float nearest(float v)
 }
 
 // One glyph of a monospaced field at pen x.
-void number_glyph(float x, float base, float x0, float y0, float cw, float ch, char c,
-                  int charset)
+void number_glyph(float x, float base, float x0, float y0, float cw, float ch, char c, int charset)
 {
     OGL_char(x, base, x0, y0, cw, ch, (unsigned char)c, charset);
 }
@@ -55,7 +55,8 @@ char digit_of(float v)
 float OGL_strwidth(const std::string& s)
 {
     float w = 0;
-    for (unsigned char b : s) w += (float)ATL_prop_advance(b);
+    for (unsigned char b : s)
+        w += (float)ATL_prop_advance(b);
     return w;
 }
 
@@ -142,7 +143,8 @@ void OGL_string(int colour, float x, float y, const std::string& s, float wrap, 
                 float estimate = pen;
                 if (!is_break(byte_at(s, next))) {
                     int n = 0;
-                    while (!is_break(byte_at(s, next + n))) ++n;
+                    while (!is_break(byte_at(s, next + n)))
+                        ++n;
                     estimate = pen + 6.0f * (float)n;
                 }
                 new_line = estimate > start + wrap;
@@ -163,8 +165,8 @@ void OGL_number(int colour, float x, float y, float value, int digits, int decim
 {
     if (charset != 101 && charset != 102)
         MACIBM_alert(0, "Numbers must be mono-spaced!",
-                     "This is because we increment by a constant step size for each digit.", "",
-                     "", ALERT_fatal);
+                     "This is because we increment by a constant step size for each digit.", "", "",
+                     ALERT_fatal);
 
     float x0 = 0, y0 = 0, cw = 0, ch = 0;
     float adv = (float)OGL_strtex(charset, colour, &x0, &y0, &cw, &ch);

@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace
+{
 
 struct RunResult {
     int status = -1;
@@ -30,7 +31,8 @@ RunResult run_copy(const TempDir& dir, const std::string& args)
     if (!p) return r;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;

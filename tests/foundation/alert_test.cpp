@@ -12,8 +12,9 @@
 
 // The test programs run with the offscreen video driver: the system alert
 // has no display and writes its texts to standard error.
-class Alert : public testing::Test {
-protected:
+class Alert : public testing::Test
+{
+  protected:
     void SetUp() override { xer.open(log_path); }
     void TearDown() override { xer.close(); }
     std::string log() { return TempDir::read(log_path); }
@@ -101,8 +102,9 @@ TEST(AlertDeathTest, FatalAlertIsLoggedAndEndsWithCodeOne)
 
 // A log whose flush raises an alert: code that runs while an alert is being
 // handled. Everything written to it goes to standard error.
-class NestingLog : public std::streambuf {
-protected:
+class NestingLog : public std::streambuf
+{
+  protected:
     int overflow(int c) override
     {
         if (c != EOF) fputc(c, stderr);

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Runs init_unix over the arguments with the log on a private file.
 struct Parsed {
@@ -42,9 +43,11 @@ TEST(Cmdline, OptionsAreStoredAndLogged)
         {{"--no_vbos="}, {{"--no_vbos", ""}}, "     '--no_vbos'\n"},
         {{"a=b=c"}, {{"a", "b=c"}}, "     'a'='b=c'\n"},
         {{"=x"}, {{"", "x"}}, "     ''='x'\n"},
-        {{"-psn_0_1234", "--force_run"}, {{"-psn_0_1234", ""}, {"--force_run", ""}},
+        {{"-psn_0_1234", "--force_run"},
+         {{"-psn_0_1234", ""}, {"--force_run", ""}},
          "     '-psn_0_1234'\n     '--force_run'\n"},
-        {{"--fps_test=1", "--fps_test=2"}, {{"--fps_test", "2"}},
+        {{"--fps_test=1", "--fps_test=2"},
+         {{"--fps_test", "2"}},
          "     '--fps_test'='1'\n"
          "WARNING: command line option --fps_test=2included twice.\n"
          "     '--fps_test'='2'\n"},

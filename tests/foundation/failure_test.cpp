@@ -26,8 +26,9 @@ TEST(Failure, CopiesCarryAllSixFields)
     EXPECT_EQ(b.line, 17);
 }
 
-class FailureLog : public testing::Test {
-protected:
+class FailureLog : public testing::Test
+{
+  protected:
     void SetUp() override { xer.open(dir.path() + "Log.txt"); }
     void TearDown() override { xer.close(); }
     std::string log() { return TempDir::read(dir.path() + "Log.txt"); }

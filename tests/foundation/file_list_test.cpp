@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-class FileList : public testing::Test {
-protected:
+class FileList : public testing::Test
+{
+  protected:
     void SetUp() override { saved_wrk_path = wrk_path; }
     void TearDown() override { wrk_path = saved_wrk_path; }
     void folder(const std::string& rel) { mkdir((tmp.path() + rel).c_str(), 0755); }
@@ -45,16 +46,15 @@ TEST_F(FileList, TypeCodesAndFilters)
 {
     for (const char* f : {"d.obj", "notes.txt", "readme", "x.tx", "Car.Car", "a.reg", "wav.WAV"})
         tmp.write(std::string("T/") + f, "x");
-    folder("T/old.txt");  // a folder typed by its extension
+    folder("T/old.txt"); // a folder typed by its extension
     folder("T/plain");
     wrk_path = "T\\";
 
     EXPECT_EQ(listed(opensave_getitems(0)),
-              (std::vector<std::string>{"Car.Car 15 T/Car.Car", "a.reg 17 T/a.reg",
-                                        "d.obj 7 T/d.obj", "notes.txt 11 T/notes.txt",
-                                        "old.txt 11 T/old.txt/", "plain 1 T/plain/",
-                                        "readme 0 T/readme", "wav.WAV 6 T/wav.WAV",
-                                        "x.tx 0 T/x.tx"}));
+              (std::vector<std::string>{
+                  "Car.Car 15 T/Car.Car", "a.reg 17 T/a.reg", "d.obj 7 T/d.obj",
+                  "notes.txt 11 T/notes.txt", "old.txt 11 T/old.txt/", "plain 1 T/plain/",
+                  "readme 0 T/readme", "wav.WAV 6 T/wav.WAV", "x.tx 0 T/x.tx"}));
     EXPECT_EQ(listed(opensave_getitems(1)), (std::vector<std::string>{"plain 1 T/plain/"}));
     EXPECT_EQ(listed(opensave_getitems(11)),
               (std::vector<std::string>{"notes.txt 11 T/notes.txt", "old.txt 11 T/old.txt/",

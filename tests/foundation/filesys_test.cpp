@@ -18,19 +18,24 @@
 
 TEST(ErrorText, KnownAndUnknownCodes)
 {
-    static const struct { int code; const char* text; } cases[] = {
+    static const struct {
+        int code;
+        const char* text;
+    } cases[] = {
         {20012, "Part of the downloaded zip file is corrupted (the resource fork header is bad)"},
         {20001, "We were unable to open a zip file.  It may be missing or damaged"},
         {-48, "duplicate file name"},
         {-5000, "You have insufficient privileges for this operation"},
         {ENOENT, "No such file or directory"},
-        {EACCES, "Permission denied.  Perhaps you do not have access to a directory or file system"},
+        {EACCES,
+         "Permission denied.  Perhaps you do not have access to a directory or file system"},
         {EXDEV, "Cross-device link"},
         {12345, "Unknown error occurred (12345)"},
         {0, "Unknown error occurred (0)"},
         {-1, "Unknown error occurred (-1)"},
     };
-    for (const auto& c : cases) EXPECT_STREQ(error_str(c.code), c.text) << c.code;
+    for (const auto& c : cases)
+        EXPECT_STREQ(error_str(c.code), c.text) << c.code;
 }
 
 TEST(ErrorText, TableHasEveryCodeOnce)
@@ -46,15 +51,18 @@ TEST(ErrorText, TableHasEveryCodeOnce)
 
 TEST(ErrorText, FolderCreationResults)
 {
-    for (int code : {0, -48, EEXIST}) EXPECT_EQ(show_make_dir_err(code), 0) << code;
-    for (int code : {ENOENT, EACCES, -1, 20003}) EXPECT_EQ(show_make_dir_err(code), 1) << code;
+    for (int code : {0, -48, EEXIST})
+        EXPECT_EQ(show_make_dir_err(code), 0) << code;
+    for (int code : {ENOENT, EACCES, -1, 20003})
+        EXPECT_EQ(show_make_dir_err(code), 1) << code;
     EXPECT_EQ(show_del_err(ENOENT), 0);
 }
 
 // [SECTION] Files and folders in a temporary install folder
 
-class FileSys : public testing::Test {
-protected:
+class FileSys : public testing::Test
+{
+  protected:
     static mode_t umask_now()
     {
         mode_t m = umask(0);
@@ -83,7 +91,7 @@ TEST_F(FileSys, MakeRenameDeleteAndTest)
 
     tmp.write("Output/b.txt", "b");
     EXPECT_TRUE(file_exists("Output:b.txt"));
-    EXPECT_EQ(dir_exists("Output:b.txt"), 0);  // a file is no folder
+    EXPECT_EQ(dir_exists("Output:b.txt"), 0); // a file is no folder
     EXPECT_EQ(rename_file(app_path + "Output:", "b.txt", "c.txt"), 0);
     EXPECT_FALSE(file_exists("Output:b.txt"));
     EXPECT_EQ(TempDir::read(tmp.path() + "Output/c.txt"), "b");
@@ -98,7 +106,11 @@ TEST_F(FileSys, MakeRenameDeleteAndTest)
 TEST_F(FileSys, FailuresGiveErrorNumberAndLocation)
 {
     tmp.write("Full/x.txt", "x");
-    static const struct { const char* what; std::function<int()> op; int err; } cases[] = {
+    static const struct {
+        const char* what;
+        std::function<int()> op;
+        int err;
+    } cases[] = {
         {"missing parent", [] { return make_folder(app_path + "No:such:folder"); }, ENOENT},
         {"rename missing", [] { return rename_file(app_path, "nothing", "else"); }, ENOENT},
         {"delete missing", [] { return delete_file("nothing.txt"); }, ENOENT},
@@ -118,15 +130,15 @@ TEST_F(FileSys, LinksAndPermissions)
 {
     tmp.write("Sub/f.sh", "#!/bin/sh\n");
     ASSERT_EQ(symlink("Sub", (tmp.path() + "ToSub").c_str()), 0);
-    const std::string long_target(1500, 't');  // longer than any install-folder path
+    const std::string long_target(1500, 't'); // longer than any install-folder path
     ASSERT_EQ(symlink(long_target.c_str(), (tmp.path() + "Dangling").c_str()), 0);
 
-    EXPECT_EQ(dir_exists("ToSub"), 1);  // links are followed
+    EXPECT_EQ(dir_exists("ToSub"), 1); // links are followed
     std::string target = "unchanged";
     EXPECT_EQ(is_sim_link("ToSub", &target), 1);
     EXPECT_EQ(target, "Sub");
     EXPECT_EQ(is_sim_link("Dangling", &target), 1);
-    EXPECT_EQ(target, long_target);  // whole, never cut
+    EXPECT_EQ(target, long_target); // whole, never cut
     EXPECT_EQ(is_sim_link("ToSub"), 1);
     target = "unchanged";
     for (const char* no : {"Sub", "Sub:f.sh", "missing", "ToSub/"}) {
@@ -146,8 +158,7 @@ TEST_F(FileSys, OverlongLinkPathIsFatal)
     EXPECT_EQ(is_sim_link(rel.c_str()), 0);
     rel += 'n';
     EXPECT_EXIT(is_sim_link(rel.c_str()), testing::ExitedWithCode(1), "String too long!");
-    EXPECT_EXIT(make_file_executable(rel.c_str()), testing::ExitedWithCode(1),
-                "String too long!");
+    EXPECT_EXIT(make_file_executable(rel.c_str()), testing::ExitedWithCode(1), "String too long!");
 }
 
 // [SECTION] Starting another program
@@ -169,12 +180,12 @@ TEST_F(FileSys, LaunchStartsProgramThenEndsThisOne)
         std::ofstream(app_path + "finished") << "finish-up " << save;
         fprintf(stderr, "finish-up %d\n", save);
     };
-    EXPECT_EXIT(launch_app("Installer:run:", app_path), testing::ExitedWithCode(1),
-                "finish-up 1");
+    EXPECT_EXIT(launch_app("Installer:run:", app_path), testing::ExitedWithCode(1), "finish-up 1");
     MACIBM_hooks.finishup = nullptr;
     xer.close();
     EXPECT_EQ(wait_for_file(tmp.path() + "Installer/run.args"), "-path\n" + app_path + "\n");
-    const std::string launching = "Launching: " + app_path + "Installer/run with " + app_path + "\n";
+    const std::string launching =
+        "Launching: " + app_path + "Installer/run with " + app_path + "\n";
     EXPECT_EQ(TempDir::read(tmp.path() + "Log.txt").substr(0, launching.size()), launching);
     // The program finished up with saving before it ended.
     EXPECT_EQ(TempDir::read(tmp.path() + "finished"), "finish-up 1");
@@ -190,12 +201,16 @@ TEST_F(FileSys, LaunchStartsProgramThenEndsThisOne)
 
 TEST_F(FileSys, LaunchFailureKeepsProgramRunning)
 {
-    tmp.write("Plain/run", kRecorder);  // not executable
+    tmp.write("Plain/run", kRecorder); // not executable
     tmp.write("Folder/x", "");
-    static const struct { const char* app; int err; } cases[] = {
+    static const struct {
+        const char* app;
+        int err;
+    } cases[] = {
         {"Missing:run", ENOENT},
         {"Plain:run", EACCES},
         {"Folder", EACCES},
     };
-    for (const auto& c : cases) EXPECT_EQ(launch_app(c.app, app_path), c.err) << c.app;
+    for (const auto& c : cases)
+        EXPECT_EQ(launch_app(c.app, app_path), c.err) << c.app;
 }

@@ -15,7 +15,8 @@
 static std::string hex(const unsigned char d[16])
 {
     char s[33];
-    for (int i = 0; i < 16; ++i) snprintf(s + 2 * i, 3, "%02x", d[i]);
+    for (int i = 0; i < 16; ++i)
+        snprintf(s + 2 * i, 3, "%02x", d[i]);
     return s;
 }
 
@@ -32,13 +33,17 @@ static std::string md5_of(const std::string& bytes)
 static std::string pattern(size_t n)
 {
     std::string s(n, '\0');
-    for (size_t i = 0; i < n; ++i) s[i] = (char)(i * 7 % 251);
+    for (size_t i = 0; i < n; ++i)
+        s[i] = (char)(i * 7 % 251);
     return s;
 }
 
 TEST(Md5, RfcTestSuite)
 {
-    static const struct { const char* in; const char* md5; } cases[] = {
+    static const struct {
+        const char* in;
+        const char* md5;
+    } cases[] = {
         {"", "d41d8cd98f00b204e9800998ecf8427e"},
         {"a", "0cc175b9c0f1b6a831c399e269772661"},
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
@@ -50,7 +55,8 @@ TEST(Md5, RfcTestSuite)
          "1234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
-    for (const auto& c : cases) EXPECT_EQ(md5_of(c.in), c.md5) << '"' << c.in << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(md5_of(c.in), c.md5) << '"' << c.in << '"';
 }
 
 // Feeding in pieces of any size, across block boundaries, gives the same digest.
@@ -86,8 +92,9 @@ TEST(Md5, LongInputs)
 
 // [SECTION] Files of the install folder
 
-class Md5File : public testing::Test {
-protected:
+class Md5File : public testing::Test
+{
+  protected:
     TempDir tmp;
     ScopedInstallFolder install{tmp.path()};
 };
@@ -96,12 +103,15 @@ TEST_F(Md5File, FilesAndLinks)
 {
     tmp.write("Data/empty", "");
     tmp.write("Data/big.bin", pattern(65536));
-    ASSERT_EQ(symlink("Sub/none.txt", (tmp.path() + "Data/link").c_str()), 0);  // dangling
-    static const struct { const char* path; const char* md5; } cases[] = {
+    ASSERT_EQ(symlink("Sub/none.txt", (tmp.path() + "Data/link").c_str()), 0); // dangling
+    static const struct {
+        const char* path;
+        const char* md5;
+    } cases[] = {
         {"Data:empty", "d41d8cd98f00b204e9800998ecf8427e"},
         {"Data:big.bin", "0bebb799d362469f916b5a272cbc6d3b"},
         {"Data\\big.bin", "0bebb799d362469f916b5a272cbc6d3b"},
-        {"Data:link", "fe42bfe224567fc2703e6aa0d23e95c5"},  // the text "Sub/none.txt"
+        {"Data:link", "fe42bfe224567fc2703e6aa0d23e95c5"}, // the text "Sub/none.txt"
     };
     for (const auto& c : cases) {
         std::string out;

@@ -109,8 +109,8 @@ TEST(Mempool, DumpWritesTheTotalsToTheLog)
     EXPECT_EQ(TempDir::read(dir.path() + "Log.txt"),
               "Total memory allocated: " + std::to_string(Pool::piece_max + Pool::piece_align) +
                   "\nTotal wasted memory: " + std::to_string(Pool::piece_align) +
-                  "\nTotal ready memory: " + std::to_string(Pool::piece_max - 2 * Pool::piece_align) +
-                  "\n");
+                  "\nTotal ready memory: " +
+                  std::to_string(Pool::piece_max - 2 * Pool::piece_align) + "\n");
 }
 
 TEST(MempoolDeathTest, OversizeRequestIsAFatalAlert)

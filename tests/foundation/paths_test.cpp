@@ -23,7 +23,8 @@ TEST(Paths, FullPathTurnsEverySeparatorIntoSlash)
         {"Custom Scenery:", "Custom Scenery/"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(app_full_path(c.rel), dir.path() + c.full) << c.rel;
+    for (const auto& c : cases)
+        EXPECT_EQ(app_full_path(c.rel), dir.path() + c.full) << c.rel;
 }
 
 TEST(Paths, FullPathOf499CharactersIsTheLimit)
@@ -73,7 +74,8 @@ TEST(Paths, CaseRepairTakesTheNamesOnDisk)
         // A file is not a folder: nothing below it is searched.
         {"resources:bitmaps:INTERFACE.PNG:x", "Resources/bitmaps/interface.png/x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(app_full_path(c.rel), dir.path() + c.full) << c.rel;
+    for (const auto& c : cases)
+        EXPECT_EQ(app_full_path(c.rel), dir.path() + c.full) << c.rel;
 
     g_case_sensitive = 0;
     EXPECT_EQ(app_full_path("resources:BITMAPS:interface.png"),
@@ -114,7 +116,8 @@ TEST(Paths, DataFileNamesStayInsideTheInstallFolder)
         {"/etc/passwd", false},
         {"\\x", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(data_path_allowed(c.rel), c.allowed) << c.rel;
+    for (const auto& c : cases)
+        EXPECT_EQ(data_path_allowed(c.rel), c.allowed) << c.rel;
 }
 
 TEST(Paths, OufOpenWritesTheStandardHeader)
@@ -155,7 +158,8 @@ TEST(Paths, OufOpenFailsIntoAMissingFolderAndRecoversOnTheNextFile)
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
                   "I could not save the file! Could the directory that the file sits in be "
                   "missing? Or flagged as READ-ONLY by the operating system? (Windows machines "
-                  "typically do this). " + dir.path() + "missing:X.txt\n"),
+                  "typically do this). " +
+                  dir.path() + "missing:X.txt\n"),
               std::string::npos);
     ouf << "lost";
     ASSERT_TRUE(ouf_open("y.txt", file_kind_text, 2, ""));

@@ -12,7 +12,10 @@
 
 using Clock = std::chrono::steady_clock;
 
-static void* msg(intptr_t n) { return (void*)n; }
+static void* msg(intptr_t n)
+{
+    return (void*)n;
+}
 
 // Returns once n readers wait inside UTL_message_queue_read.
 static void wait_for_readers(UTL_message_queue* q, int n)
@@ -65,8 +68,10 @@ TEST(Queue, TimedReadTakesAMessageWrittenDuringTheWait)
 TEST(Queue, MessagesComeOutInTheOrderWritten)
 {
     Queue q;
-    for (intptr_t i = 1; i <= 5; ++i) UTL_message_queue_write(q.q, msg(i));
-    for (intptr_t i = 1; i <= 5; ++i) EXPECT_EQ(UTL_message_queue_read(q.q, -1), msg(i));
+    for (intptr_t i = 1; i <= 5; ++i)
+        UTL_message_queue_write(q.q, msg(i));
+    for (intptr_t i = 1; i <= 5; ++i)
+        EXPECT_EQ(UTL_message_queue_read(q.q, -1), msg(i));
 }
 
 // Several readers waiting without limit: each message reaches exactly one of
@@ -80,8 +85,10 @@ TEST(Queue, EachWaitingReaderGetsExactlyOneMessage)
     for (int i = 0; i < readers; ++i)
         threads.emplace_back([&, i] { got[i] = UTL_message_queue_read(q.q, -1); });
     wait_for_readers(q.q, readers);
-    for (intptr_t i = 1; i <= readers; ++i) UTL_message_queue_write(q.q, msg(i));
-    for (std::thread& t : threads) t.join();
+    for (intptr_t i = 1; i <= readers; ++i)
+        UTL_message_queue_write(q.q, msg(i));
+    for (std::thread& t : threads)
+        t.join();
     std::set<void*> distinct(got.begin(), got.end());
     EXPECT_EQ(distinct, (std::set<void*>{msg(1), msg(2), msg(3)}));
     EXPECT_EQ(q.q->waiters, 0);
@@ -103,13 +110,17 @@ TEST(Queue, FirstInFirstOutWithSeveralReaders)
                 seen[r].push_back(m);
             }
         });
-    for (intptr_t i = 1; i <= total; ++i) UTL_message_queue_write(q.q, msg(i));
-    for (int r = 0; r < readers; ++r) UTL_message_queue_write(q.q, msg(-1));
-    for (std::thread& t : threads) t.join();
+    for (intptr_t i = 1; i <= total; ++i)
+        UTL_message_queue_write(q.q, msg(i));
+    for (int r = 0; r < readers; ++r)
+        UTL_message_queue_write(q.q, msg(-1));
+    for (std::thread& t : threads)
+        t.join();
 
     std::set<intptr_t> all;
     for (const auto& s : seen) {
-        for (size_t i = 1; i < s.size(); ++i) EXPECT_LT(s[i - 1], s[i]);
+        for (size_t i = 1; i < s.size(); ++i)
+            EXPECT_LT(s[i - 1], s[i]);
         all.insert(s.begin(), s.end());
     }
     EXPECT_EQ(all.size(), (size_t)total);

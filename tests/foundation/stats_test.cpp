@@ -26,13 +26,13 @@ TEST(Stats, ResetTakesEffectOnlyAfterInitStats)
 
     UTL_stat::reset_stats(UTL_stat_per_draw);
     EXPECT_EQ(outside, 0);
-    EXPECT_EQ(frame_ctr.value, 5);  // other groups untouched
+    EXPECT_EQ(frame_ctr.value, 5); // other groups untouched
     UTL_stat::reset_stats(UTL_stat_per_frame);
     EXPECT_EQ(frame_ctr.value, 0);
     EXPECT_EQ(twin.value, 0);
-    UTL_stat::reset_stats(UTL_stat_value);  // an empty group
+    UTL_stat::reset_stats(UTL_stat_value); // an empty group
     EXPECT_EQ(tunable.value, 0.5f);
-    UTL_stat::reset_stats(UTL_stat_tunable);  // a tunable loses its default
+    UTL_stat::reset_stats(UTL_stat_tunable); // a tunable loses its default
     EXPECT_EQ(tunable.value, 0);
 
     // Built after init_stats: registered at once.
@@ -42,8 +42,14 @@ TEST(Stats, ResetTakesEffectOnlyAfterInitStats)
 }
 
 static int calls[2];
-static void cmd_a() { ++calls[0]; }
-static void cmd_b() { ++calls[1]; }
+static void cmd_a()
+{
+    ++calls[0];
+}
+static void cmd_b()
+{
+    ++calls[1];
+}
 
 TEST(Stats, RemoteCommandsRunByTheirIds)
 {

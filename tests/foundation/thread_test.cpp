@@ -41,7 +41,12 @@ TEST(ThreadWrappers, ThreadsRunAndJoin)
 {
     static std::atomic<int> ran{0};
     UTL_thread t, id, join;
-    UTL_thread_create([](void*) -> void* { ran = 1; return nullptr; }, nullptr, &t, &id, &join);
+    UTL_thread_create(
+        [](void*) -> void* {
+            ran = 1;
+            return nullptr;
+        },
+        nullptr, &t, &id, &join);
     EXPECT_TRUE(pthread_equal(t, id) && pthread_equal(t, join));
     UTL_thread_join(t, join);
     EXPECT_EQ(ran, 1);
@@ -85,8 +90,9 @@ TEST(WorkerPoolShutdown, APoolThatIsNotRunningHasNothingToStop)
                   "\nClean exit from threads.\n");
 }
 
-class WorkerPool : public testing::Test {
-protected:
+class WorkerPool : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         log_path = dir.path() + "Log.txt";
@@ -101,7 +107,11 @@ protected:
         UTL_message_queue_destroy(gate);
         xer.close();
     }
-    std::string log() { xer.flush(); return TempDir::read(log_path); }
+    std::string log()
+    {
+        xer.flush();
+        return TempDir::read(log_path);
+    }
 
     TempDir dir;
     std::string log_path;
@@ -121,10 +131,10 @@ TEST_F(WorkerPool, StartsOneWorkerPerProcessorAndStopsCleanly)
 TEST_F(WorkerPool, CallRunsPollsAndCleansUp)
 {
     THREAD_call* call = THREAD_run_async(held_call, gate);
-    EXPECT_EQ(THREAD_is_done(call, 0), 0);  // still held: polling returns at once
+    EXPECT_EQ(THREAD_is_done(call, 0), 0); // still held: polling returns at once
     UTL_message_queue_write(gate, (void*)(intptr_t)99);
     EXPECT_EQ(THREAD_is_done(call, -1), 1);
-    EXPECT_EQ(THREAD_is_done(call, 0), 1);  // again: no second reply needed
+    EXPECT_EQ(THREAD_is_done(call, 0), 1); // again: no second reply needed
     EXPECT_EQ(THREAD_cleanup(call), (void*)(intptr_t)99);
 
     // The record comes back from the free list with its queue and a new cookie.
@@ -135,7 +145,7 @@ TEST_F(WorkerPool, CallRunsPollsAndCleansUp)
     EXPECT_EQ(again->reply_queue, reply);
     EXPECT_EQ(again->cookie, cookie + 4);
     EXPECT_EQ(THREAD_is_done(again, -1), 1);
-    EXPECT_EQ(THREAD_cleanup(again), nullptr);  // a worker is not the main thread
+    EXPECT_EQ(THREAD_cleanup(again), nullptr); // a worker is not the main thread
 }
 
 TEST_F(WorkerPool, ShutdownRunsTheCallsStillQueued)
@@ -143,10 +153,17 @@ TEST_F(WorkerPool, ShutdownRunsTheCallsStillQueued)
     static std::atomic<int> ran;
     ran = 0;
     THREAD_call* calls[20];
-    for (THREAD_call*& c : calls) c = THREAD_run_async([](void*) -> void* { ++ran; return nullptr; }, nullptr);
+    for (THREAD_call*& c : calls)
+        c = THREAD_run_async(
+            [](void*) -> void* {
+                ++ran;
+                return nullptr;
+            },
+            nullptr);
     THREAD_shutdown();
     EXPECT_EQ(ran, 20);
-    for (THREAD_call* c : calls) drop_call(c);
+    for (THREAD_call* c : calls)
+        drop_call(c);
 }
 
 static int raise_line;

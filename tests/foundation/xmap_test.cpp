@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A file of the given bytes in a private install folder.
 struct MappedBytes {
@@ -52,18 +53,34 @@ std::string run(xmap_class& x, const Step& s)
 {
     std::string out;
     switch (s.op) {
-    case INT: return std::to_string(x.TXT_int_scan());
-    case UIN: return std::to_string(x.TXT_uin_scan());
-    case STOP: return std::to_string(x.TXT_int_scan_stop(s.arg[0]));
-    case DOB: return real(x.TXT_dob_scan());
-    case FLT: return real(x.TXT_flt_scan());
-    case SCI: return real(x.TXT_dob_scan_sci());
-    case MATCH: return std::to_string(x.TXT_str_scan_match(s.arg + 1, s.arg[0] - '0'));
-    case SPACE: x.TXT_str_scan_space(&out); return out;
-    case EOLN: x.TXT_str_scan_eoln(&out); return out;
-    case COMMA: x.TXT_str_scan_comma(&out); return out;
-    case PRV: x.TXT_prv_scan(); return "";
-    case BYT: return std::to_string(x.TXT_byt_scan());
+    case INT:
+        return std::to_string(x.TXT_int_scan());
+    case UIN:
+        return std::to_string(x.TXT_uin_scan());
+    case STOP:
+        return std::to_string(x.TXT_int_scan_stop(s.arg[0]));
+    case DOB:
+        return real(x.TXT_dob_scan());
+    case FLT:
+        return real(x.TXT_flt_scan());
+    case SCI:
+        return real(x.TXT_dob_scan_sci());
+    case MATCH:
+        return std::to_string(x.TXT_str_scan_match(s.arg + 1, s.arg[0] - '0'));
+    case SPACE:
+        x.TXT_str_scan_space(&out);
+        return out;
+    case EOLN:
+        x.TXT_str_scan_eoln(&out);
+        return out;
+    case COMMA:
+        x.TXT_str_scan_comma(&out);
+        return out;
+    case PRV:
+        x.TXT_prv_scan();
+        return "";
+    case BYT:
+        return std::to_string(x.TXT_byt_scan());
     }
     return "?";
 }
@@ -87,17 +104,23 @@ TEST(Xmap, ScannersCutBytesAsTheRulesSay)
         {"- 5", {{INT, "", "0"}}, " 5"},
         {"12a 1-", {{INT, "", "169"}, {INT, "", "7"}}, ""},
         {"2147483648 4294967297 -2147483648",
-         {{INT, "", "-2147483648"}, {INT, "", "1"}, {INT, "", "-2147483648"}}, ""},
+         {{INT, "", "-2147483648"}, {INT, "", "1"}, {INT, "", "-2147483648"}},
+         ""},
         {"-5 4294967295", {{UIN, "", "5"}, {UIN, "", "4294967295"}}, ""},
         {"7,,9\n", {{STOP, ",", "7"}, {STOP, ",", "0"}, {STOP, ",", "9"}}, "\n"},
         {"12,5", {{STOP, ",", "12"}, {STOP, ",", "5"}}, ""},
         // Reals.
-        {"-12.50 12- .5 1.2.3 1-2", {{DOB, "", real(-12.5)}, {DOB, "", real(-12)},
-                                    {DOB, "", real(0.5)}, {DOB, "", real(1.23)},
-                                    {DOB, "", real(-12)}}, ""},
+        {"-12.50 12- .5 1.2.3 1-2",
+         {{DOB, "", real(-12.5)},
+          {DOB, "", real(-12)},
+          {DOB, "", real(0.5)},
+          {DOB, "", real(1.23)},
+          {DOB, "", real(-12)}},
+         ""},
         {"1e3 6.02E+2", {{DOB, "", real(633)}, {DOB, "", real(6.0412)}}, ""},
-        {"6.02E+2 e5 2.5e-3", {{SCI, "", real(602)}, {SCI, "", real(0)},
-                               {SCI, "", real(0.0025)}}, ""},
+        {"6.02E+2 e5 2.5e-3",
+         {{SCI, "", real(602)}, {SCI, "", real(0)}, {SCI, "", real(0.0025)}},
+         ""},
         {"1e", {{SCI, "", real(1)}}, ""},
         {"  ", {{DOB, "", real(0)}}, ""},
         {"3.25\n", {{FLT, "", real(3.25f)}}, "\n"},
@@ -119,10 +142,17 @@ TEST(Xmap, ScannersCutBytesAsTheRulesSay)
         {"a_long_token_name\tnext", {{SPACE, "", "a_long_token_name"}}, "\tnext"},
         {"ROOF_SLOPE_OF_A_HOUSE\rx", {{SPACE, "", "ROOF_SLOPE_OF_A_HOUSE"}}, "\rx"},
         {std::string("\xff\xfe\x80\xfa\x01zzzzzzz\0tail", 17),
-         {{SPACE, "", "\xff\xfe\x80\xfa\x01zzzzzzz"}}, std::string("\0tail", 5)},
-        {"a line with blanks in it, long\r\nnext", {{EOLN, "", "a line with blanks in it, long"}},
+         {{SPACE, "", "\xff\xfe\x80\xfa\x01zzzzzzz"}},
+         std::string("\0tail", 5)},
+        {"a line with blanks in it, long\r\nnext",
+         {{EOLN, "", "a line with blanks in it, long"}},
          "next"},
-        {std::string("\xfa\xfb" "eight+bytes\0more", 18), {{EOLN, "", "\xfa\xfb" "eight+bytes"}},
+        {std::string("\xfa\xfb"
+                     "eight+bytes\0more",
+                     18),
+         {{EOLN, "",
+           "\xfa\xfb"
+           "eight+bytes"}},
          "more"},
         {std::string(" \t\r\n\0x", 6), {{PRV, "", ""}}, "x"},
         {"A", {{BYT, "", "65"}, {BYT, "", "0"}}, ""},
@@ -130,7 +160,8 @@ TEST(Xmap, ScannersCutBytesAsTheRulesSay)
     for (const auto& c : cases) {
         MappedBytes m(c.bytes);
         ASSERT_NE(m.x.begin(), nullptr);
-        for (const Step& s : c.steps) EXPECT_EQ(run(m.x, s), s.result) << "in «" << c.bytes << "»";
+        for (const Step& s : c.steps)
+            EXPECT_EQ(run(m.x, s), s.result) << "in «" << c.bytes << "»";
         EXPECT_EQ(m.left(), c.left) << "in «" << c.bytes << "»";
     }
 }
@@ -289,11 +320,13 @@ TEST(Xmap, HeaderCheck)
         {facade, file_kind_text, v800, "FACAD", 0, "", ""},
         {facade, file_kind_text, v800, "facade", 0, "", ""},
         {facade, file_kind_text, v800, nullptr, 800, "version", "FACADE\r\n\r\nTEXTURE t.png"},
-        {"I stuff\n\n  800   copyright x \nOBJ", file_kind_text, v800, "OBJ", 800,
-         "copyright x ", ""},
+        {"I stuff\n\n  800   copyright x \nOBJ", file_kind_text, v800, "OBJ", 800, "copyright x ",
+         ""},
         {"A\n800\n\tOBJ\tx\ny", file_kind_text, v800, "OBJ", 800, "", "y"},
         {" A\n800\nFACADE", file_kind_text, v800, "FACADE", 0, "", ""},
-        {"\xEF\xBB\xBF" "A\n800\nFACADE", file_kind_text, v800, "FACADE", 0, "", ""},
+        {"\xEF\xBB\xBF"
+         "A\n800\nFACADE",
+         file_kind_text, v800, "FACADE", 0, "", ""},
         {"B\n800\n", file_kind_text, v800, nullptr, 0, "", ""},
         {"A", file_kind_text, v800, nullptr, 0, "", ""},
         {std::string("i\x20\x03\0\0data", 9), file_kind_binary, v800, nullptr, 800, "", "data"},
@@ -383,8 +416,9 @@ TEST(Xmap, SmallFilesReadLargeFilesMappedSameBytes)
     const struct {
         size_t size;
         char fill;
-    } cases[] = {{1000, 'a'}, {1, 'b'}, {0, 'c'}, {xmap_read_limit, 'd'},
-                 {xmap_read_limit + 1, 'e'}, {10, 'f'}};
+    } cases[] = {
+        {1000, 'a'}, {1, 'b'}, {0, 'c'}, {xmap_read_limit, 'd'}, {xmap_read_limit + 1, 'e'},
+        {10, 'f'}};
     const int before = mapped_files_open;
     xmap_class outer;
     dir.write("outer.txt", "outer bytes");
@@ -397,8 +431,7 @@ TEST(Xmap, SmallFilesReadLargeFilesMappedSameBytes)
             xmap_class x("f.txt");
             ASSERT_NE(x.begin(), nullptr);
             EXPECT_EQ(mapped_files_open, before + 2);
-            EXPECT_TRUE(std::string((const char*)x.begin(), (size_t)(x.end() - x.begin())) ==
-                        want);
+            EXPECT_TRUE(std::string((const char*)x.begin(), (size_t)(x.end() - x.begin())) == want);
         }
         EXPECT_EQ(mapped_files_open, before + 1);
     }

@@ -9,7 +9,7 @@ TEST(Xtime, MonthAndDayOfTheYear)
     const struct {
         int day_of_year, month, day;
     } cases[] = {
-        {0, 0, 1}, {30, 0, 31}, {31, 1, 1}, {58, 1, 28}, {59, 2, 1},
+        {0, 0, 1},  {30, 0, 31},   {31, 1, 1},   {58, 1, 28},   {59, 2, 1},
         {90, 3, 1}, {333, 10, 30}, {334, 11, 1}, {364, 11, 31},
     };
     xtim_class t;
@@ -27,7 +27,10 @@ TEST(Xtime, HoursMinutesSeconds)
     const struct {
         float t, h, m, s;
     } cases[] = {
-        {3725.5f, 1, 2, 5}, {59.9f, 0, 0, 59}, {86399, 23, 59, 59}, {0, 0, 0, 0},
+        {3725.5f, 1, 2, 5},
+        {59.9f, 0, 0, 59},
+        {86399, 23, 59, 59},
+        {0, 0, 0, 0},
     };
     xtim_class t;
     for (const auto& c : cases) {

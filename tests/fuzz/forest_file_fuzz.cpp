@@ -55,9 +55,9 @@ static bool same_forest(const forest_info_struct& a, const forest_info_struct& b
             const bool trunk_kept = close(trunk_x, trunk_y) ||
                                     std::fabs(trunk_x - trunk_y) <= 2e-6f * edge * std::fabs(x.sc);
             if (!close(x.s1, y.s1) || !close(x.s2, y.s2) || !close(x.t1, y.t1) ||
-                !close(x.t2, y.t2) || !trunk_kept ||
-                !close(x.percent, y.percent) || !close(x.min_h, y.min_h) ||
-                !close(x.max_h, y.max_h) || x.quads != y.quads || x.comment != y.comment)
+                !close(x.t2, y.t2) || !trunk_kept || !close(x.percent, y.percent) ||
+                !close(x.min_h, y.min_h) || !close(x.max_h, y.max_h) || x.quads != y.quads ||
+                x.comment != y.comment)
                 return false;
         }
     }
@@ -67,7 +67,10 @@ static bool same_forest(const forest_info_struct& a, const forest_info_struct& b
 static std::string folder;
 
 // The folder holds nothing between two inputs; it goes when the run ends.
-static void remove_folder() { rmdir(folder.c_str()); }
+static void remove_folder()
+{
+    rmdir(folder.c_str());
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -26,7 +26,10 @@ static std::string whole_file(const std::string& path)
 static std::string folder;
 
 // The folder holds nothing between two inputs; it goes when the run ends.
-static void remove_folder() { rmdir(folder.c_str()); }
+static void remove_folder()
+{
+    rmdir(folder.c_str());
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -11,7 +11,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const double kHalf = std::sqrt(0.5);
 
@@ -46,7 +47,8 @@ TEST(Camera, NewCameraIsOrthographicAndFetchesTheModelViewFromTheGL)
     EXPECT_EQ(cam.ortho, 1);
     EXPECT_EQ(cam.location_stale, 1);
     EXPECT_EQ(cam.fetch_modelview, 1);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(cam.mv_matrix[i], gIdentity[i]);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(cam.mv_matrix[i], gIdentity[i]);
 
     float h = 7, v = 8;
     EXPECT_EQ(cam.GetFOVHalfCosines(&h, &v), 0);
@@ -129,7 +131,8 @@ TEST(Camera, PerspectiveAndOrthoSetUp)
     xcam_class a, b;
     a.SetupPerspective(90, 2, 1, 50);
     b.SetupFrustum(-2, 2, -1, 1, 1, 50);
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.proj_matrix[i], b.proj_matrix[i], 1e-12);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(a.proj_matrix[i], b.proj_matrix[i], 1e-12);
     expect_vec(a.plane_left, b.plane_left[0], b.plane_left[1], b.plane_left[2], 1e-12);
 
     a.SetupOrtho(-4, 6, -2, 3, 0.5, 80);
@@ -159,7 +162,8 @@ TEST(Camera, CullingFarPlane)
     cam.SetFakeFarClippingPlane(50);
     cam.ResetFakeFarClippingPlane();
     EXPECT_EQ(cam.fake_far_z, -100);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(cam.proj_matrix[i], proj[i]);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(cam.proj_matrix[i], proj[i]);
 }
 
 TEST(Camera, AxesAndEyeAfterAiming)
@@ -170,8 +174,12 @@ TEST(Camera, AxesAndEyeAfterAiming)
     } cases[] = {
         {0, 0, {10, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
         {90, 0, {0, 0, 10}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
-        {180, 30, {-10 * std::cos(M_PI / 6), 5, 0}, {std::cos(M_PI / 6), -0.5, 0},
-         {0.5, std::cos(M_PI / 6), 0}, {0, 0, 1}},
+        {180,
+         30,
+         {-10 * std::cos(M_PI / 6), 5, 0},
+         {std::cos(M_PI / 6), -0.5, 0},
+         {0.5, std::cos(M_PI / 6), 0},
+         {0, 0, 1}},
     };
     for (auto& c : cases) {
         xcam_class cam = camera_without_fetch();
@@ -215,7 +223,8 @@ TEST(Camera, SingularModelViewKeepsThePreviousEye)
     cam.LookAtPtFromDir(0, 0, 0, 0, 0, 10);
     double v[3];
     cam.CalcLocation(v);
-    for (double& m : cam.mv_matrix) m = 0.0;
+    for (double& m : cam.mv_matrix)
+        m = 0.0;
     cam.location_stale = 1;
     cam.CalcLocation(v);
     expect_vec(v, 10, 0, 0);
@@ -342,7 +351,8 @@ TEST(Camera, LookAtCameraHoldsTheOtherViewVolume)
         double cube[4] = {i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0, 1}, e[4],
                w[4], c[4];
         mult4(e, inv_proj, cube);
-        for (double& k : e) k /= e[3];
+        for (double& k : e)
+            k /= e[3];
         mult4(w, inv_mv, e);
         mult4(c, cam.mv_matrix, w);
         EXPECT_GE(c[0], cam.ortho_left - 1e-9);

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<int> indices_of(xdl* list)
 {
@@ -20,7 +21,8 @@ std::vector<int> indices_of(xdl* list)
 std::vector<float> positions(int n)
 {
     std::vector<float> xyz;
-    for (int i = 0; i < n; ++i) xyz.insert(xyz.end(), {(float)i, 0.0f, 0.0f});
+    for (int i = 0; i < n; ++i)
+        xyz.insert(xyz.end(), {(float)i, 0.0f, 0.0f});
     return xyz;
 }
 
@@ -50,7 +52,8 @@ TEST(DisplayList, IndexTablesOfEachCommand)
         std::vector<float> lead = positions(c.before), xyz = positions(c.count);
         if (c.before) xdl_add_command(list, GL_POINTS, c.before, lead.data(), 0, 0, 0, 0);
         std::vector<int> want;
-        for (int i = 0; i < c.before; ++i) want.push_back(i);
+        for (int i = 0; i < c.before; ++i)
+            want.push_back(i);
         want.insert(want.end(), c.indices.begin(), c.indices.end());
         xdl_add_command(list, c.type, c.count, xyz.data(), nullptr, nullptr, nullptr, nullptr);
         EXPECT_EQ(list->next_vertex, c.before + c.count) << c.type;
@@ -94,7 +97,8 @@ TEST(DisplayList, InterleavedVerticesAndLayoutTables)
     xdl_add_command(bare, GL_POINTS, 1, xyz, nullptr, nullptr, nullptr, nullptr);
     xdl_add_command(lit, GL_POINTS, 2, xyz, nrm, nullptr, st, nullptr);
     xdl_add_command(full, GL_POINTS, 1, xyz + 3, nrm + 3, rgba + 4, st + 2, st2 + 2);
-    for (xdl* l : {full, bare, lit}) xdl_finish(l);
+    for (xdl* l : {full, bare, lit})
+        xdl_finish(l);
     xdl_finalize_group(g);
 
     const float *p, *n, *c, *t1, *t2;
@@ -104,7 +108,7 @@ TEST(DisplayList, InterleavedVerticesAndLayoutTables)
     EXPECT_EQ(in, 3);
     EXPECT_EQ(stride, 14);
     std::vector<float> first(t1, t1 + 2 * stride);
-    EXPECT_EQ(first, (std::vector<float>{21, 22, 25, 26, 13, 14, 15, 16, 7, 8, 9, 1, 2, 3,
+    EXPECT_EQ(first, (std::vector<float>{21, 22, 25, 26, 13, 14, 15, 16, 7,  8,  9,  1, 2, 3,
                                          23, 24, 27, 28, 17, 18, 19, 20, 10, 11, 12, 4, 5, 6}));
     EXPECT_EQ(p[2 * stride], 4);
     EXPECT_EQ(n[2 * stride], 10);
@@ -122,7 +126,8 @@ TEST(DisplayList, InterleavedVerticesAndLayoutTables)
     EXPECT_EQ(p[stride], 4);
     EXPECT_EQ(n[stride], 10);
 
-    for (xdl* l : {full, bare, lit}) xdl_destroy(l);
+    for (xdl* l : {full, bare, lit})
+        xdl_destroy(l);
 }
 
 TEST(DisplayList, GroupWithoutFinishedListsIsDestroyed)
@@ -179,12 +184,14 @@ TEST(DisplayListDeathTest, PolygonsAreRefused)
 
 // [SECTION] drawing on real GL
 
-namespace {
+namespace
+{
 
 // Draws one list of each primitive type into a 32×32 window whose clip
 // space is the window (identity matrices), in white on black.
-class DisplayListDraw : public GfxTest, public testing::WithParamInterface<xdl_storage_option> {
-protected:
+class DisplayListDraw : public GfxTest, public testing::WithParamInterface<xdl_storage_option>
+{
+  protected:
     void clear()
     {
         glClearColor(0, 0, 0, 1);
@@ -217,7 +224,8 @@ TEST_P(DisplayListDraw, EachPrimitiveType)
     xdl_add_command(lines, GL_LINE_STRIP, 3, strip_line, 0, 0, 0, 0);
     xdl_add_command(tris, GL_TRIANGLE_FAN, 4, fan, 0, 0, 0, 0);
     xdl_add_command(quads, GL_QUAD_STRIP, 6, qstrip, 0, 0, 0, 0);
-    for (xdl* l : {points, lines, tris, quads}) xdl_finish(l);
+    for (xdl* l : {points, lines, tris, quads})
+        xdl_finish(l);
     ASSERT_EQ(xdl_finalize_group(g), g);
     EXPECT_EQ(g->vertices.vbo_name != 0, GetParam() != xdl_store_memory);
 
@@ -227,11 +235,8 @@ TEST_P(DisplayListDraw, EachPrimitiveType)
         xdl* list;
         int on[2], off[2];
     } cases[] = {
-        {points, {8, 8}, {12, 12}},
-        {lines, {3, 16}, {3, 20}},
-        {tris, {5, 25}, {25, 25}},
-        {tris, {25, 5}, {5, 5}},
-        {quads, {25, 25}, {25, 5}},
+        {points, {8, 8}, {12, 12}}, {lines, {3, 16}, {3, 20}},  {tris, {5, 25}, {25, 25}},
+        {tris, {25, 5}, {5, 5}},    {quads, {25, 25}, {25, 5}},
     };
     for (auto& c : cases) {
         clear();
@@ -243,7 +248,8 @@ TEST_P(DisplayListDraw, EachPrimitiveType)
         EXPECT_EQ(stat_value("xdl/num_xdl_draw"), draws + 1);
     }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-    for (xdl* l : {points, lines, tris, quads}) xdl_destroy(l);
+    for (xdl* l : {points, lines, tris, quads})
+        xdl_destroy(l);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DisplayListDraw,
@@ -282,7 +288,9 @@ TEST_P(DisplayListDraw, VertexColoursOnlyWhenRouted)
     xdl_destroy(plain);
 }
 
-class DisplayListGL : public GfxTest {};
+class DisplayListGL : public GfxTest
+{
+};
 
 // The routing masks pick the coordinate set of each unit; the second set
 // wins where both name one.
@@ -336,7 +344,8 @@ TEST_F(DisplayListGL, ProcessEditsVerticesInPlace)
         l,
         [](float* first, int count, int stride, int which, void* ref) {
             ((int*)ref)[which] += 1;
-            for (int i = 0; i < count; ++i) first[i * stride] += 10.0f * (which + 1);
+            for (int i = 0; i < count; ++i)
+                first[i * stride] += 10.0f * (which + 1);
         },
         calls);
     EXPECT_EQ(calls[0], 1);

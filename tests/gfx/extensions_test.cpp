@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Every extension name that the detection tests, for a driver that has all.
 const char* kAllExtensions =
@@ -43,13 +44,14 @@ struct LogCapture {
 // The flags in their record order, as a string of digits.
 std::string flags(const OGL_extensions& e)
 {
-    const int v[] = {e.multitex_avail,  e.tex_clamp_avail, e.add_env_avail,   e.combine_avail,
-                     e.dis_fog_avail,   e.tex_comp_avail,  e.vbo_avail,       e.vprog_avail,
-                     e.fprog_avail,     e.automini_avail,  e.aniso_avail,     e.fsaa_avail,
-                     e.sprites_avail,   e.depth_tex_avail, e.occlude_avail,   e.shad_objs_avail,
-                     e.vshader_avail,   e.fshader_avail,   e.glsl_avail};
+    const int v[] = {e.multitex_avail, e.tex_clamp_avail, e.add_env_avail, e.combine_avail,
+                     e.dis_fog_avail,  e.tex_comp_avail,  e.vbo_avail,     e.vprog_avail,
+                     e.fprog_avail,    e.automini_avail,  e.aniso_avail,   e.fsaa_avail,
+                     e.sprites_avail,  e.depth_tex_avail, e.occlude_avail, e.shad_objs_avail,
+                     e.vshader_avail,  e.fshader_avail,   e.glsl_avail};
     std::string s;
-    for (int f : v) s += (char)('0' + f);
+    for (int f : v)
+        s += (char)('0' + f);
     return s;
 }
 
@@ -72,8 +74,9 @@ void* lookup_without_map_buffer(const char* name)
     return std::strcmp(name, no_map_buffer) == 0 ? nullptr : GLLIB_proc_address(name);
 }
 
-class Extensions : public testing::Test {
-protected:
+class Extensions : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.ok());
@@ -294,7 +297,8 @@ TEST_F(Extensions, OptionsClearFlags)
         {{"--no_vshaders"}, "1111111011111111111", "\nvprog_avail    =0 ("},
         {{"--no_fshaders"}, "1111111101111111111", "\nfprog_avail    =0 ("},
         {{"--no_glsl"}, "1111111111111111110", "\nglsl_avail     =0 ("},
-        {{"--no_vbos", "--no_glsl", "--use_sprites"}, "1111110111111111110",
+        {{"--no_vbos", "--no_glsl", "--use_sprites"},
+         "1111110111111111110",
          "\nglsl_avail     =0 ("},
     };
     for (auto& c : cases) {

@@ -13,8 +13,9 @@
 
 // A fresh offscreen context with glExt detected on it and the state cache
 // forgotten (a new context starts from the GL's defaults).
-class GfxTest : public testing::Test {
-protected:
+class GfxTest : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.ok());

@@ -14,12 +14,14 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // A fresh context with the cache forgotten and the given texture-unit limit
 // in the render record (the real hardware has at least 4).
-class GLState : public testing::Test {
-protected:
+class GLState : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.ok());
@@ -106,10 +108,9 @@ TEST_F(GLState, SwitchesEachStateOnRealGL)
         EXPECT_EQ(active_unit(), 0);
         EXPECT_EQ(num_units, s.tex);
         // The same request again costs nothing.
-        EXPECT_EQ(calls([&] {
-                      OGL_setstate(s.fog, s.tex, s.lit, s.alpha, s.depth_test, s.depth_write);
-                  }),
-                  0u);
+        EXPECT_EQ(
+            calls([&] { OGL_setstate(s.fog, s.tex, s.lit, s.alpha, s.depth_test, s.depth_write); }),
+            0u);
     }
 }
 
@@ -177,11 +178,13 @@ TEST_F(GLState, TextureUnitsClampToTheHardware)
 TEST_F(GLState, FourUnitsToOne)
 {
     OGL_setstate(1, 4, 3, 4, 9, 11);
-    for (int u = 0; u < 4; ++u) EXPECT_TRUE(tex_on(u)) << u;
+    for (int u = 0; u < 4; ++u)
+        EXPECT_TRUE(tex_on(u)) << u;
     EXPECT_FALSE(tex_on(4));
     OGL_setstate(1, 1, 3, 4, 9, 11);
     EXPECT_TRUE(tex_on(0));
-    for (int u = 1; u < 4; ++u) EXPECT_FALSE(tex_on(u)) << u;
+    for (int u = 1; u < 4; ++u)
+        EXPECT_FALSE(tex_on(u)) << u;
     EXPECT_EQ(active_unit(), 0);
     EXPECT_EQ(num_units, 1);
 }
@@ -227,7 +230,8 @@ TEST_F(GLState, ClientArrays)
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
     EXPECT_TRUE(glIsEnabled(GL_NORMAL_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
-    for (int u = 0; u < 3; ++u) EXPECT_FALSE(coords_on(u)) << u;
+    for (int u = 0; u < 3; ++u)
+        EXPECT_FALSE(coords_on(u)) << u;
 }
 
 TEST_F(GLState, BufferBindsAreCountedAndRepeatsSkipped)

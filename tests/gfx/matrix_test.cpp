@@ -8,17 +8,20 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 void expect_matrix_near(const double* want, const double* got, double tol = 1e-9)
 {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(want[i], got[i], tol) << "element " << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(want[i], got[i], tol) << "element " << i;
 }
 
 // m × (x, y, z, 1), x, y, z of the result.
 void transform(const double* m, const double* v, double* out)
 {
-    for (int r = 0; r < 3; ++r) out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r];
+    for (int r = 0; r < 3; ++r)
+        out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r];
 }
 
 void translation(double* m, double x, double y, double z)
@@ -44,11 +47,14 @@ TEST(Matrix, InvertSingularLeavesOutUntouched)
 {
     double m[16];
     setIdentityMatrix(m);
-    for (int c = 0; c < 4; ++c) m[c * 4 + 2] = 0.0; // row 2 all zero
+    for (int c = 0; c < 4; ++c)
+        m[c * 4 + 2] = 0.0; // row 2 all zero
     double out[16];
-    for (double& v : out) v = 7.0;
+    for (double& v : out)
+        v = 7.0;
     EXPECT_EQ(invertMatrix(out, m), 0);
-    for (double v : out) EXPECT_EQ(v, 7.0);
+    for (double v : out)
+        EXPECT_EQ(v, 7.0);
 
     // Singular only at the last pivot: row 3 = row 0 + row 1 + row 2.
     double s[16] = {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 1, 2, 3, 6};

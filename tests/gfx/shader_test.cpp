@@ -9,7 +9,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 const char* kFragment = "!!ARBfp1.0\nMOV result.color, fragment.color;\nEND\n";
 const char* kFragment2 = "!!ARBfp1.0\nMOV result.color, {1, 0, 0, 1};\nEND\n";
@@ -17,8 +18,9 @@ const char* kVertex =
     "!!ARBvp1.0\nMOV result.position, vertex.position;\nMOV result.color, vertex.color;\nEND\n";
 
 // A shader folder in the test's own install folder, and the log beside it.
-class Shader : public GfxTest {
-protected:
+class Shader : public GfxTest
+{
+  protected:
     void SetUp() override
     {
         GfxTest::SetUp();
@@ -123,8 +125,9 @@ TEST_F(Shader, DestroyingTheCurrentProgramUnbindsEveryType)
 TEST_F(Shader, ErrorAtAKnownByteIsShownThenTheFixIsLoaded)
 {
     // The GL reports the unknown opcode on line 4 at byte 57 of the text.
-    std::string bad = std::string("!!ARBfp1.0\nMOV result.color, fragment.color;\n# another one.\n") +
-                      "FOO result.color, fragment.color;\nEND\n";
+    std::string bad =
+        std::string("!!ARBfp1.0\nMOV result.color, fragment.color;\n# another one.\n") +
+        "FOO result.color, fragment.color;\nEND\n";
     write("fix_f.txt", bad);
     static TempDir* folder;
     static int retries;

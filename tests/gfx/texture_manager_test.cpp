@@ -384,7 +384,10 @@ TEST_F(TextureManager, SoftBordersScaleTheAlphaOfModes8And10)
 {
     put("a.png", png_of(1, 1, 6, 8, {1, 2, 3, 4}));
     tman.load_texture(tex_fail_quiet, 20, 2, tex_load_now, "a.png");
-    static const struct { int soft, mode; float scale; } cases[] = {
+    static const struct {
+        int soft, mode;
+        float scale;
+    } cases[] = {
         {0, 8, 1.0f}, {1, 8, 4.0f}, {1, 10, 4.0f}, {1, 9, 1.0f}, {0, 10, 1.0f},
     };
     const int saved = stg.plot_soft;

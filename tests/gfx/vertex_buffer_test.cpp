@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 uint32_t word_at(const unsigned char* p)
 {
@@ -29,7 +30,8 @@ TEST(ChunkyBuffer, ChunkHoldsExactly256Values)
 {
     OGL_chunkybuffer buf;
     chunky_subregion_t* s = buf.new_subregion();
-    for (uint32_t i = 0; i < 256; ++i) chunky_append_word(s, i);
+    for (uint32_t i = 0; i < 256; ++i)
+        chunky_append_word(s, i);
     EXPECT_EQ(s->first_chunk->free_bytes, 0u);
     EXPECT_EQ(s->first_chunk->next, nullptr);
     chunky_append_word(s, 256u);
@@ -86,17 +88,21 @@ TEST(ChunkyBuffer, EmptyBuffer)
     chunky_subregion_t* s[3] = {buf.new_subregion(), buf.new_subregion(), buf.new_subregion()};
     buf.finalize_mem();
     EXPECT_EQ(buf.total_bytes, 0);
-    for (auto* sub : s) EXPECT_EQ(sub->offset, 0);
+    for (auto* sub : s)
+        EXPECT_EQ(sub->offset, 0);
 }
 
-class ChunkyBufferGL : public GfxTest {};
+class ChunkyBufferGL : public GfxTest
+{
+};
 
 TEST_F(ChunkyBufferGL, FinalisesIntoOneBufferObject)
 {
     auto* buf = new OGL_chunkybuffer;
     chunky_subregion_t* a = buf->new_subregion();
     chunky_subregion_t* b = buf->new_subregion();
-    for (uint32_t i = 0; i < 600; ++i) chunky_append_word(i % 2 ? b : a, i);
+    for (uint32_t i = 0; i < 600; ++i)
+        chunky_append_word(i % 2 ? b : a, i);
     buf->finalize_vbo(1);
     ASSERT_NE(buf->vbo_name, 0u);
     EXPECT_EQ(buf->data, nullptr);

@@ -28,7 +28,8 @@ TEST(Install, InstallFolderOfTheExecutable)
         {"/", ""},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(MACIBM_install_folder_of(c.exe), c.folder) << c.exe;
+    for (const auto& c : cases)
+        EXPECT_EQ(MACIBM_install_folder_of(c.exe), c.folder) << c.exe;
 }
 
 TEST(Install, AppPathIsTheFolderOfThisProgram)
@@ -51,15 +52,16 @@ TEST(Install, ProcessorNames)
         {0x108, " (G3) "},
         {0x10C, " (G4) "},
         {0x13C, " (G5/FX) "},
-        {0x69343836, " (i486) "},          // 'i486'
-        {0x69787878, " (X86) "},           // 'ixxx'
-        {0x69356976, " (Pentium 4) "},     // 'i5iv'
-        {0x61626364, " (abcd) "},          // 'abcd'
+        {0x69343836, " (i486) "},      // 'i486'
+        {0x69787878, " (X86) "},       // 'ixxx'
+        {0x69356976, " (Pentium 4) "}, // 'i5iv'
+        {0x61626364, " (abcd) "},      // 'abcd'
         {0x12345678, " (unknown PowerPC) "},
         {0x69000001, " (unknown intel) "},
         {0, " (unknown PowerPC) "},
     };
-    for (const auto& c : cases) EXPECT_EQ(MACIBM_cpu_name(c.code), c.name) << c.code;
+    for (const auto& c : cases)
+        EXPECT_EQ(MACIBM_cpu_name(c.code), c.name) << c.code;
 }
 
 TEST(Install, LogHeaderPiecesInTheirOrder)
@@ -106,7 +108,8 @@ TEST(Install, StartUpTables)
     MACIBM_init_tables();
     EXPECT_EQ((uintptr_t)scratch_array % 16, 0u);
     EXPECT_GE(scratch_array, scratch_array_storage);
-    EXPECT_LE(scratch_array + scratch_array_size, scratch_array_storage + sizeof scratch_array_storage);
+    EXPECT_LE(scratch_array + scratch_array_size,
+              scratch_array_storage + sizeof scratch_array_storage);
     float lo = 1, hi = 0;
     for (float r : randrat) {
         lo = std::min(lo, r);

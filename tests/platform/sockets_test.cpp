@@ -76,7 +76,7 @@ TEST(Sockets, ConnectAcceptAndExchange)
     EXPECT_EQ(scd.remote_port, ccd.local_port);
 
     char buf[16];
-    EXPECT_EQ(p.client.ReadData(buf, sizeof buf), 0);  // nothing waiting yet
+    EXPECT_EQ(p.client.ReadData(buf, sizeof buf), 0); // nothing waiting yet
     EXPECT_EQ(p.client.WriteData("GET /\r\n", 7), 7);
     EXPECT_EQ(read_some(*p.server, 7), "GET /\r\n");
     EXPECT_EQ(p.server->WriteData("reply", 5), 5);
@@ -99,7 +99,8 @@ TEST(Sockets, PeerCloseIsReportedAsRelease)
         EXPECT_EQ(p.client.ReadData(buf, sizeof buf), 0);
         return p.client.ReceivedRelease() == 1;
     }));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(p.client.ReadData(buf, sizeof buf), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(p.client.ReadData(buf, sizeof buf), 0);
     EXPECT_EQ(p.client.GetStatus(), NUVOSocket::status_connected);
 
     p.client.Release();
@@ -131,7 +132,7 @@ TEST(Sockets, RefusedConnection)
 {
     unsigned short port;
     {
-        NUVOSocket probe(0, false);  // a port that nothing listens on once it's gone
+        NUVOSocket probe(0, false); // a port that nothing listens on once it's gone
         NUVOSocket::ConnectionData cd;
         probe.GetAddresses(&cd);
         port = cd.local_port;
@@ -148,7 +149,7 @@ TEST(Sockets, LookupAddress)
 {
     EXPECT_EQ(NUVOSocket::LookupAddress("127.0.0.1"), kLoopback);
     EXPECT_EQ(NUVOSocket::LookupAddress("10.1.2.3"), htonl(0x0a010203));
-    EXPECT_EQ(NUVOSocket::LookupAddress(""), 0u);  // no lookup leaves the machine
+    EXPECT_EQ(NUVOSocket::LookupAddress(""), 0u); // no lookup leaves the machine
 }
 
 TEST(Sockets, UdpRoundTrip)
@@ -172,17 +173,19 @@ TEST(Sockets, UdpRoundTrip)
     char buf[32];
     unsigned long from = 0;
     unsigned short from_port = 0;
-    EXPECT_LT(rx.ReadData(buf, sizeof buf, &from, &from_port), 0);  // nothing yet, no wait
+    EXPECT_LT(rx.ReadData(buf, sizeof buf, &from, &from_port), 0); // nothing yet, no wait
     char ping[] = "ping";
     ASSERT_EQ(tx.WriteData(ping, 4, kLoopback, port), 4);
     long n = -1;
-    ASSERT_TRUE(wait_for([&] { return (n = rx.ReadData(buf, sizeof buf, &from, &from_port)) >= 0; }));
+    ASSERT_TRUE(
+        wait_for([&] { return (n = rx.ReadData(buf, sizeof buf, &from, &from_port)) >= 0; }));
     EXPECT_EQ(std::string(buf, (size_t)n), "ping");
     EXPECT_EQ(from, kLoopback);
 
     char pong[] = "pong";
-    ASSERT_EQ(rx.WriteData(pong, 4, from, from_port), 4);  // answer to the sender's port
-    ASSERT_TRUE(wait_for([&] { return (n = tx.ReadData(buf, sizeof buf, nullptr, nullptr)) >= 0; }));
+    ASSERT_EQ(rx.WriteData(pong, 4, from, from_port), 4); // answer to the sender's port
+    ASSERT_TRUE(
+        wait_for([&] { return (n = tx.ReadData(buf, sizeof buf, nullptr, nullptr)) >= 0; }));
     EXPECT_EQ(std::string(buf, (size_t)n), "pong");
 
     EXPECT_EQ(tx.Cleanup(), 0);

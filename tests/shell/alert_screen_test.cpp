@@ -13,10 +13,12 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
-class AlertScreen : public FrameTest {
-protected:
+class AlertScreen : public FrameTest
+{
+  protected:
     void SetUp() override
     {
         FrameTest::SetUp();
@@ -51,7 +53,8 @@ TEST_F(AlertScreen, AWarningClosesOnReturn)
     EXPECT_EQ(mnw.mouse_y, 100);
     EXPECT_EQ(return_hit, 0);
     xer.flush();
-    EXPECT_EQ(TempDir::read(dir.path() + "Log.txt").rfind("Cannot read the file!\nObjects:house.fac\n", 0),
+    EXPECT_EQ(TempDir::read(dir.path() + "Log.txt")
+                  .rfind("Cannot read the file!\nObjects:house.fac\n", 0),
               0u);
 }
 
@@ -102,9 +105,9 @@ TEST_F(AlertScreen, TheSaveChangesQuestionAnswersByItsButtons)
         float x, y;
         int answer;
     } cases[] = {
-        {20 + 10, 60, 1},            // "Save"
-        {20 + 10, 25, 2},            // "Don't Save"
-        {300 - 20 - 10, 25, 3},      // "Cancel"
+        {20 + 10, 60, 1},       // "Save"
+        {20 + 10, 25, 2},       // "Don't Save"
+        {300 - 20 - 10, 25, 3}, // "Cancel"
     };
     for (const auto& c : cases) {
         mnw.scr_id = screen_main;
@@ -114,5 +117,6 @@ TEST_F(AlertScreen, TheSaveChangesQuestionAnswersByItsButtons)
         EXPECT_EQ(mnw.scr_id, screen_main);
         EXPECT_EQ(mnw.scr_modal, 0);
     }
-    for (int i = 608; i <= 612; ++i) stls[i].clear();
+    for (int i = 608; i <= 612; ++i)
+        stls[i].clear();
 }

@@ -7,8 +7,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-class FrameTest : public testing::Test {
-protected:
+class FrameTest : public testing::Test
+{
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -20,7 +21,7 @@ protected:
 
     TestGLContext gl{320, 240}; // small: what is drawn is not read back here
 
-public:
+  public:
     static double now; // the test's clock, seconds
     // Events for the next frame; points are interface units of the main
     // screen (window pixels with y from the bottom). A key's text follows

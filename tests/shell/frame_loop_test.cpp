@@ -84,7 +84,8 @@ TEST_F(FrameLoop, OneShotFlags)
                                   &xtim_class::once_25ms,  &xtim_class::once_10ms};
     auto set_flags = [&]() {
         std::string s;
-        for (auto f : flags) s += xtim.*f ? '1' : '0';
+        for (auto f : flags)
+            s += xtim.*f ? '1' : '0';
         return s;
     };
     frame(20.0);
@@ -243,6 +244,7 @@ TEST_F(FrameLoop, TextureFailuresWarnOnceOnTheMainScreen)
               "detailed list of missing files. \n");
     EXPECT_EQ(tman.scene_fail, 2);
     xer.close();
-    EXPECT_NE(TempDir::read(dir.path() + "Log.txt").find("Some scenery textures"), std::string::npos);
+    EXPECT_NE(TempDir::read(dir.path() + "Log.txt").find("Some scenery textures"),
+              std::string::npos);
     tman.scene_fail = 0;
 }

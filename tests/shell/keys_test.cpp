@@ -14,10 +14,12 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
-class Keyboard : public testing::Test {
-protected:
+class Keyboard : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.ok());

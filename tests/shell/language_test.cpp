@@ -10,13 +10,15 @@
 #include <string>
 
 // Each test gets an install folder of its own with a log to read back.
-class LanguageText : public testing::Test {
-protected:
+class LanguageText : public testing::Test
+{
+  protected:
     void SetUp() override { xer.open(dir.path() + "Log.txt"); }
     void TearDown() override
     {
         xer.close();
-        for (auto& s : stls) s.clear();
+        for (auto& s : stls)
+            s.clear();
     }
     std::string text_file(const std::string& body)
     {
@@ -55,11 +57,11 @@ TEST_F(LanguageText, EntriesFillTheirSlotsAndTheListEndsAtANegativeIndex)
                                 "7 after the end\n"));
     EXPECT_EQ(stls[601], "Alert  ");
     EXPECT_EQ(stls[602], "Save changes?");
-    EXPECT_EQ(stls[6], "");           // an index with no text
+    EXPECT_EQ(stls[6], ""); // an index with no text
     EXPECT_EQ(stls[1800], "last one");
-    EXPECT_EQ(stls[8], "");           // past the end of the list
-    EXPECT_EQ(stls[1500], "");        // emptied before reading
-    EXPECT_EQ(stls[0], "title");      // slot 0 and the slots above 1800 stay
+    EXPECT_EQ(stls[8], "");      // past the end of the list
+    EXPECT_EQ(stls[1500], "");   // emptied before reading
+    EXPECT_EQ(stls[0], "title"); // slot 0 and the slots above 1800 stay
     EXPECT_EQ(stls[1803], "help");
     EXPECT_EQ(log(), "lowest free text index=0\n");
 }
@@ -77,7 +79,8 @@ TEST_F(LanguageText, DataEndingWithoutANegativeIndexEndsTheList)
 TEST_F(LanguageText, EveryIndexFilledLogs9999)
 {
     std::string body;
-    for (int i = 0; i < stls_text_count; ++i) body += std::to_string(i) + " t\n";
+    for (int i = 0; i < stls_text_count; ++i)
+        body += std::to_string(i) + " t\n";
     MACIBM_read_texts(text_file(body + "-1\n"));
     EXPECT_EQ(log(), "lowest free text index=9999\n");
 }
@@ -93,15 +96,17 @@ TEST_F(LanguageText, TheEnglishFilesOfTheDemoFolderRead)
     int ids = 0;
     for (const menu_struct& m : menu)
         for (const item_struct& it : m.items)
-            if (it.text[0] != '-') ids += it.id == 0 || it.id == 300 || it.id == 301 || it.id == 305 ||
-                                          (it.id >= 400 && it.id <= 402) || (it.id >= 500 && it.id <= 502);
+            if (it.text[0] != '-')
+                ids += it.id == 0 || it.id == 300 || it.id == 301 || it.id == 305 ||
+                       (it.id >= 400 && it.id <= 402) || (it.id >= 500 && it.id <= 502);
     EXPECT_EQ(ids, 10);
     menu.clear();
     // Every text the screens, widgets and editors show.
-    const int named[] = {72,  100, 101, 102, 103, 104, 339, 340, 527, 528, 600, 601, 602, 606,
-                         607, 608, 609, 610, 611, 612, 613, 723, 724, 725, 726, 727, 728, 729,
-                         730, 731, 800, 801, 802, 804};
-    for (int i : named) EXPECT_NE(stls[i + 1], "") << "text " << i;
+    const int named[] = {72,  100, 101, 102, 103, 104, 339, 340, 527, 528, 600, 601,
+                         602, 606, 607, 608, 609, 610, 611, 612, 613, 723, 724, 725,
+                         726, 727, 728, 729, 730, 731, 800, 801, 802, 804};
+    for (int i : named)
+        EXPECT_NE(stls[i + 1], "") << "text " << i;
     EXPECT_EQ(log(), "lowest free text index=0\n");
 }
 

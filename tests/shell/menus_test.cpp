@@ -12,11 +12,13 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 // The fixture's menus read on a 1024 x 768 main screen.
-class Menus : public FrameTest {
-protected:
+class Menus : public FrameTest
+{
+  protected:
     void SetUp() override
     {
         FrameTest::SetUp();
@@ -75,7 +77,8 @@ TEST_F(Menus, FileBecomesBarMenusItemsAndASubmenu)
         {2, -1, 47, 726, 102, 738},
         {2, 0, 47, 726, 131, 738},
     };
-    for (const auto& c : cases) expect_rect(c);
+    for (const auto& c : cases)
+        expect_rect(c);
 }
 
 TEST_F(Menus, TheBarFollowsTheWindowTop)
@@ -175,7 +178,7 @@ TEST_F(MenusDeathTest, FilesThisProgramCantUseEndIt)
         const char* message;
     } cases[] = {
         {"x File\n1 a\n-\n", "Cannot open file! Resources:menus:english:Veldmark.txt"},
-        {"0 File\n1 a\n-\n302 Sub\n-\n", "Cannot open file!"},  // menu 1 not read yet
+        {"0 File\n1 a\n-\n302 Sub\n-\n", "Cannot open file!"},            // menu 1 not read yet
         {"0 File\n1 a\n-\n0 Edit\n-\n302 Sub\n-\n", "Cannot open file!"}, // menu 1 has no item 2
         {"0 File\n1 an item name of forty characters or more\n-\n",
          "Menu name too long in append_menu!"},

@@ -11,7 +11,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 const char* display_file = "Resources/preferences/Res Q-System.prf";
 const char* settings_file = "Resources/preferences/Set Veldmark.prf";
@@ -61,14 +62,15 @@ TEST_F(DisplayPrefs, KeysReachTheirFieldsWithTheCorrections)
         {"", 1024, 768, 32, 0, -1, 0},
         {"_x_res_req 800\n_y_res_req 10000\n", 1024, 768, 32, 0, -1, 0},
         {"_x_res_req 9999\n_y_res_req 9999\n", 9999, 9999, 32, 0, -1, 0},
-        {"_x_res_req 1280\n_y_res_req 1024\n_col_res_req 16\n_set_res 1\n", 1280, 1024, 16, 1, -1, 0},
+        {"_x_res_req 1280\n_y_res_req 1024\n_col_res_req 16\n_set_res 1\n", 1280, 1024, 16, 1, -1,
+         0},
         {"_lang 6\n", 1024, 768, 32, 0, 0, 0},
         {"_lang 9\n_alias_req 9\n", 1024, 768, 32, 0, 9, 9},
-        {"_lang 2\n\n\n_lang 3\n", 1024, 768, 32, 0, 3, 0},             // the later line wins
+        {"_lang 2\n\n\n_lang 3\n", 1024, 768, 32, 0, 3, 0},              // the later line wins
         {"_alias_req\n_lang   \t 4 trailing\n", 1024, 768, 32, 0, 4, 0}, // no value reads as 0
-        {"_x_res_req abc\n", 1024, 768, 32, 0, -1, 0},                  // 0, then corrected
+        {"_x_res_req abc\n", 1024, 768, 32, 0, -1, 0},                   // 0, then corrected
         {"_col_res_req 24\r\n_set_res 1\r\n", 1024, 768, 24, 1, -1, 0},
-        {"_unknown 5\n_alias_req 2", 1024, 768, 32, 0, -1, 2},            // no final line feed
+        {"_unknown 5\n_alias_req 2", 1024, 768, 32, 0, -1, 2}, // no final line feed
     };
     for (const auto& c : cases) {
         mnw = mnw_struct();
@@ -111,10 +113,7 @@ TEST_F(DisplayPrefs, ABadOrMissingFileChangesNothing)
 {
     const char* files[] = {
         nullptr, // no file at all
-        "",
-        "B\n8500 version\n_set_res 1\n",
-        "A\n8400 version\n_set_res 1\n",
-        "A\n",
+        "",      "B\n8500 version\n_set_res 1\n", "A\n8400 version\n_set_res 1\n", "A\n",
     };
     for (const char* f : files) {
         if (f) dir.write(display_file, f);
@@ -161,7 +160,8 @@ TEST_F(SettingsPrefs, MissingKeysLeaveFieldsAndALongPathIsCut)
     stg.plot_roads = 7;
     strcpy(stg.forest_file_name, "keep");
     const std::string long_path(600, 'p');
-    dir.write(settings_file, "A\n8500 version\n_plot_soft 1\n_facade_file_name " + long_path + "\n");
+    dir.write(settings_file,
+              "A\n8500 version\n_plot_soft 1\n_facade_file_name " + long_path + "\n");
     pref.IO_set(pref_op_settings, 0);
     EXPECT_EQ(stg.plot_roads, 7);
     EXPECT_EQ(stg.plot_soft, 1);

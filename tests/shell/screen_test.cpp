@@ -18,7 +18,7 @@ TEST(Screen, FortyPixelRuleChoosesWindowOrBox)
     const struct {
         int mon_w, mon_h, windowed;
     } cases[] = {
-        {1280, 1024, 1}, {1064, 808, 0}, {1065, 809, 1}, {1065, 808, 0},
+        {1280, 1024, 1}, {1064, 808, 0}, {1065, 809, 1},  {1065, 808, 0},
         {1024, 768, 0},  {800, 600, 0},  {2560, 1440, 1},
     };
     for (const auto& c : cases)
@@ -32,7 +32,12 @@ TEST(Screen, AliasLadderFromTheRequestDown)
         int req;
         std::vector<int> levels;
     } cases[] = {
-        {-1, {0}}, {0, {0}}, {1, {1, 0}}, {2, {2, 1, 0}}, {4, {4, 3, 2, 1, 0}}, {9, {4, 3, 2, 1, 0}},
+        {-1, {0}},
+        {0, {0}},
+        {1, {1, 0}},
+        {2, {2, 1, 0}},
+        {4, {4, 3, 2, 1, 0}},
+        {9, {4, 3, 2, 1, 0}},
     };
     for (const auto& c : cases) {
         int levels[5];
@@ -41,7 +46,8 @@ TEST(Screen, AliasLadderFromTheRequestDown)
     }
 }
 
-namespace {
+namespace
+{
 
 // A window made by MACIBM_make_context on the offscreen driver, with the
 // log in a temporary folder. The display of that driver is 1024 x 768, so
@@ -105,10 +111,10 @@ TEST_F(MadeContext, ForcedRunLogsTheFormatAndSetsTheDefaultState)
 
     const std::string text = log();
     size_t at = 0;
-    for (const char* label : {"AGL_RGBA         :1\n", "AGL_DOUBLEBUFFER :", "AGL_RED_SIZE     :8\n",
-                              "AGL_GREEN_SIZE   :8\n", "AGL_BLUE_SIZE    :8\n",
-                              "AGL_ALPHA_SIZE   :", "AGL_DEPTH_SIZE   :",
-                              "accepted because of --force_run.\n"}) {
+    for (const char* label :
+         {"AGL_RGBA         :1\n", "AGL_DOUBLEBUFFER :", "AGL_RED_SIZE     :8\n",
+          "AGL_GREEN_SIZE   :8\n", "AGL_BLUE_SIZE    :8\n",
+          "AGL_ALPHA_SIZE   :", "AGL_DEPTH_SIZE   :", "accepted because of --force_run.\n"}) {
         const size_t found = text.find(label, at);
         ASSERT_NE(found, std::string::npos) << label << " in\n" << text;
         at = found;

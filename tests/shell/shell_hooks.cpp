@@ -7,12 +7,12 @@
 namespace
 {
 
-class ShellHooks : public testing::Environment {
-public:
+class ShellHooks : public testing::Environment
+{
+  public:
     void SetUp() override { MACIBM_install_hooks(); }
 };
 
-const testing::Environment* const shell_hooks =
-    testing::AddGlobalTestEnvironment(new ShellHooks);
+const testing::Environment* const shell_hooks = testing::AddGlobalTestEnvironment(new ShellHooks);
 
 } // namespace

@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A 512 x 512 interface picture, rows from the bottom up, black but for a
 // colour of its own at each swatch: (i * 16 + 15, 255 - i * 8, i * 3).
@@ -140,14 +141,16 @@ TEST(Startup, NothingShownBeforeTheStartScreen)
     float f = 0.5f;
     MACIBM_show_init("x", &f); // no context: drawing would fail
     // Past the 2 % floor, so that each counted call shows.
-    for (int i = 0; i < 3; ++i) MACIBM_show_init_fraction(nullptr);
+    for (int i = 0; i < 3; ++i)
+        MACIBM_show_init_fraction(nullptr);
     const float before = MACIBM_show_init_fraction(nullptr);
     MACIBM_show_init("x", nullptr); // not counted either
     const float after = MACIBM_show_init_fraction(nullptr);
     EXPECT_FLOAT_EQ(after, before >= 1 ? 1.0f : before + 0.01f);
 }
 
-namespace {
+namespace
+{
 
 // The whole start-up after the install folder, in a temporary install
 // folder with a picture of our own as the interface, on the offscreen
@@ -170,7 +173,8 @@ struct FullStartup : ::testing::Test {
         dir.write("Resources/bitmaps/interface.png", png);
         mkdir((dir.path() + "Resources/preferences").c_str(), 0755);
         // The menus and texts that start-up reads last.
-        for (const char* rel : {"Resources/menus/english/Veldmark.txt", "Resources/text/english/Veldmark.txt"})
+        for (const char* rel :
+             {"Resources/menus/english/Veldmark.txt", "Resources/text/english/Veldmark.txt"})
             dir.write(rel, TempDir::read(std::string(VELDMARK_DEMO_DIR) + "/" + rel));
         mnw = mnw_struct();
         PLAT_init();
@@ -196,14 +200,18 @@ struct FullStartup : ::testing::Test {
         MACIBM_init_window((int)args.size(), args.data());
     }
     std::string log() { return TempDir::read(dir.path() + "Log.txt"); }
-    std::string settings() { return TempDir::read(dir.path() + "Resources/preferences/Set Veldmark.prf"); }
+    std::string settings()
+    {
+        return TempDir::read(dir.path() + "Resources/preferences/Set Veldmark.prf");
+    }
 };
 
 } // namespace
 
 TEST_F(FullStartup, OpensTheStartScreen)
 {
-    dir.write("Resources/preferences/Res Q-System.prf", "A\n8500 version\n_lang 3\n_x_res_req 1024\n");
+    dir.write("Resources/preferences/Res Q-System.prf",
+              "A\n8500 version\n_lang 3\n_x_res_req 1024\n");
     start({});
     EXPECT_EQ(mnw.x_res, 1024);
     EXPECT_EQ(mnw.y_res, 768);

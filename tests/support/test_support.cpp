@@ -184,14 +184,15 @@ TestGLContext::TestGLContext(int width, int height) : w_(width), h_(height)
     // The video subsystem and the GL library stay loaded for the whole test
     // program: unloading the GL driver would hide its allocations from the
     // leak checker's suppressions.
-    static bool video_up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    static bool video_up =
+        SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
     if (!video_up) return;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* win = SDL_CreateWindow("test", 0, 0, width, height,
-                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* win =
+        SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!win) return;
     SDL_GLContext ctx = SDL_GL_CreateContext(win);
     if (!ctx) {

@@ -5,8 +5,9 @@
 
 // A fresh, empty temporary folder for one test, removed with everything in
 // it when the object goes. path() ends with '/'.
-class TempDir {
-public:
+class TempDir
+{
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -16,19 +17,22 @@ public:
     std::string write(const std::string& rel, const std::string& bytes) const;
     // Reads a whole file; empty when it can't be read.
     static std::string read(const std::string& path);
-private:
+
+  private:
     std::string path_;
 };
 
 // Makes a folder (ending with '/') the install folder `app_path`, with the
 // case repair of this platform switched on, while the object lives.
-class ScopedInstallFolder {
-public:
+class ScopedInstallFolder
+{
+  public:
     explicit ScopedInstallFolder(const std::string& path);
     ~ScopedInstallFolder();
     ScopedInstallFolder(const ScopedInstallFolder&) = delete;
     ScopedInstallFolder& operator=(const ScopedInstallFolder&) = delete;
-private:
+
+  private:
     std::string old_path_;
     int old_case_;
 };
@@ -38,8 +42,9 @@ std::string testdata_path(const std::string& rel);
 
 // An offscreen OpenGL compatibility context (Mesa's software renderer) of the
 // given size, current on this thread while the object lives.
-class TestGLContext {
-public:
+class TestGLContext
+{
+  public:
     TestGLContext(int width = 256, int height = 256);
     ~TestGLContext();
     TestGLContext(const TestGLContext&) = delete;
@@ -49,7 +54,8 @@ public:
     int height() const { return h_; }
     // Reads back one pixel of the back buffer as 0xRRGGBBAA.
     unsigned pixel(int x, int y) const;
-private:
+
+  private:
     void* window_ = nullptr;
     void* context_ = nullptr;
     bool ok_ = false;

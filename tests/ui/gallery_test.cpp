@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-class Gallery : public UiGL {
-protected:
+class Gallery : public UiGL
+{
+  protected:
     Gallery() : UiGL(1024, 768) {}
 
     void SetUp() override
@@ -43,7 +45,8 @@ protected:
             const unsigned char* p = &px[((size_t)w.y * ATL_SIZE + w.x) * 4];
             colr.assign(w.palette, p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
         }
-        for (int c = 0; c < 3; ++c) colr.rgb[38][c] = (colr.rgb[34][c] + colr.rgb[37][c]) / 2;
+        for (int c = 0; c < 3; ++c)
+            colr.rgb[38][c] = (colr.rgb[34][c] + colr.rgb[37][c]) / 2;
     }
 
     std::vector<unsigned char> read_window()
@@ -73,7 +76,8 @@ void draw_gallery()
     BTN_fillwin(1, 1);
     const char* tabs[5] = {"Facade", "Forest", "Roads", "Terrain", "Degree view"};
     int tab = 1;
-    for (int c = 0; c < 5; ++c) BTN_tab(c, 0, &tab, c, tabs[c]);
+    for (int c = 0; c < 5; ++c)
+        BTN_tab(c, 0, &tab, c, tabs[c]);
 
     // Fonts: every cell of the table in each charset, then running text.
     BTN_frame2(15, 20, 470, 984, 210, "Fonts");
@@ -84,12 +88,16 @@ void draw_gallery()
         OGL_string(44, 220, y, row, OGL_nowrap, 101);
         OGL_string(44, 380, y, row, OGL_nowrap, 102);
     }
-    OGL_string(42, 30, 560, "The quick brown fox jumps over the lazy dog. Pack my box with "
-               "five dozen liquor jugs!", OGL_nowrap, 100);
+    OGL_string(42, 30, 560,
+               "The quick brown fox jumps over the lazy dog. Pack my box with "
+               "five dozen liquor jugs!",
+               OGL_nowrap, 100);
     OGL_string(46, 30, 545, "Wall height: 12.5 m | Texture (u/v) = [0..1] #7 @ 100% & more",
                OGL_nowrap, 100);
-    OGL_string(42, 30, 530, "A wrapped paragraph breaks after spaces, hyphens, slashes and "
-               "colons: it measures the next word at six units a byte.", 300, 100);
+    OGL_string(42, 30, 530,
+               "A wrapped paragraph breaks after spaces, hyphens, slashes and "
+               "colons: it measures the next word at six units a byte.",
+               300, 100);
     OGL_string(44, 620, 640, "ROAD-NET 1234 / layer 60", OGL_nowrap, 101);
     OGL_number(44, 620, 620, 1234.5f, 6, 1, 102);
     OGL_number(44, 720, 620, -3, 3, 0, 102);
@@ -129,11 +137,11 @@ void draw_gallery()
     // Widget pieces, file icons and map symbols at their own sizes.
     BTN_frame2(15, 20, 30, 984, 200, "Pieces, icons and symbols");
     const atlas_rect_t pieces[] = {
-        ATL_CLOSE_BOX,   ATL_CLOSE_BOX_PRESSED, ATL_DIGIT_ARROW_DOWN, ATL_DIGIT_ARROW_UP,
-        ATL_CHECK_BOX,   ATL_CHECK_MARK,        ATL_RADIO_BOX,        ATL_RADIO_MARK,
-        ATL_MENU_BOX,    ATL_MENU_TICK,         ATL_SUBMENU_ARROW,    ATL_VSLIDER_UP,
-        ATL_VSLIDER_KNOB, ATL_VSLIDER_DOWN,     ATL_HSLIDER_KNOB,     ATL_FILE_BUTTON,
-        ATL_TAB,         ATL_TAB_SELECTED};
+        ATL_CLOSE_BOX,    ATL_CLOSE_BOX_PRESSED, ATL_DIGIT_ARROW_DOWN, ATL_DIGIT_ARROW_UP,
+        ATL_CHECK_BOX,    ATL_CHECK_MARK,        ATL_RADIO_BOX,        ATL_RADIO_MARK,
+        ATL_MENU_BOX,     ATL_MENU_TICK,         ATL_SUBMENU_ARROW,    ATL_VSLIDER_UP,
+        ATL_VSLIDER_KNOB, ATL_VSLIDER_DOWN,      ATL_HSLIDER_KNOB,     ATL_FILE_BUTTON,
+        ATL_TAB,          ATL_TAB_SELECTED};
     float x = 40;
     for (const atlas_rect_t& r : pieces) {
         cell_at(r, x, 170);

@@ -8,7 +8,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct InterfaceSpace : ::testing::Test {
     TestGLContext gl;
@@ -27,7 +28,8 @@ void expect_matrix(GLenum which, const double* want)
 {
     GLdouble m[16];
     glGetDoublev(which, m);
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], want[i], 1e-6) << "element " << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m[i], want[i], 1e-6) << "element " << i;
 }
 
 } // namespace
@@ -66,7 +68,8 @@ TEST_F(InterfaceSpace, LayoutFromTheWindowSize)
         EXPECT_EQ(v[1], 0);
         EXPECT_EQ(v[2], c.w);
         EXPECT_EQ(v[3], c.h);
-        const double ortho[16] = {2.0 / c.w, 0, 0, 0, 0, 2.0 / c.h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+        const double ortho[16] = {2.0 / c.w, 0, 0,  0, 0,  2.0 / c.h, 0, 0,
+                                  0,         0, -1, 0, -1, -1,        0, 1};
         expect_matrix(GL_PROJECTION_MATRIX, ortho);
         expect_matrix(GL_PROJECTION_MATRIX, xcam.proj_matrix);
         const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -110,8 +113,9 @@ TEST_F(InterfaceSpace, PerspectiveViewInASubRectangle)
     // glFrustum(-0.5, 0.5, -0.375, 0.375, 1, 100): the vertical extents
     // shrink by the rectangle's aspect 300 / 400.
     const double n = 1, f = 100;
-    const double frustum[16] = {2 * n / 1.0, 0, 0, 0, 0, 2 * n / 0.75, 0, 0,
-                                0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    const double frustum[16] = {
+        2 * n / 1.0,          0, 0, 0, 0, 2 * n / 0.75, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0,
+        -2 * f * n / (f - n), 0};
     expect_matrix(GL_PROJECTION_MATRIX, frustum);
     EXPECT_EQ(xcam.ortho, 0);
     EXPECT_EQ(xcam.fetch_modelview, 0);
@@ -208,6 +212,7 @@ TEST_F(InterfaceSpace, EndOfFrameColour)
         OGL_sbuf();
         GLfloat now[4];
         glGetFloatv(GL_CURRENT_COLOR, now);
-        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(now[i], c.rgba[i]) << c.night << " " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(now[i], c.rgba[i]) << c.night << " " << i;
     }
 }

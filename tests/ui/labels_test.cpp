@@ -6,7 +6,8 @@
 
 #include <GL/gl.h>
 
-namespace {
+namespace
+{
 
 using Labels = UiGL;
 
@@ -132,15 +133,35 @@ TEST_F(Labels, HorizontalBarTiling)
     } cases[] = {
         // Width 64: n = trunc(44 / 32) = 1; the second middle tile is cut at
         // 54 and shows 12 x 32/42 atlas pixels.
-        {"style 2, width 64", 2, 100, 64, 68, 37, 512,
-         {{0, 10, 304, 314}, {10, 42, 314, 346}, {42, 54, 314, 314 + 12 * 32.0f / 42},
+        {"style 2, width 64",
+         2,
+         100,
+         64,
+         68,
+         37,
+         512,
+         {{0, 10, 304, 314},
+          {10, 42, 314, 346},
+          {42, 54, 314, 314 + 12 * 32.0f / 42},
           {54, 64, 346, 356}}},
         // The centre is taken to an even whole number, the width too; styles
         // 0 and 1 sit 3 lower and reach one pixel past the atlas top.
-        {"style 0, odd centre", 0, 101, 30, 87, 34, 513,
+        {"style 0, odd centre",
+         0,
+         101,
+         30,
+         87,
+         34,
+         513,
          {{0, 10, 1, 11}, {10, 20, 11, 11 + 10 * 80.0f / 90}, {20, 30, 91, 101}}},
         // Field boxes are 4 wider than asked.
-        {"style 9 adds 4", 9, 100, 46, 75, 37, 159,
+        {"style 9 adds 4",
+         9,
+         100,
+         46,
+         75,
+         37,
+         159,
          {{0, 10, 262, 272}, {10, 40, 272, 272 + 30 * 31.0f / 41}, {40, 50, 303, 313}}},
         // Narrower than its caps: the caps overlap.
         {"style 10, narrow", 10, 100, 20, 88, 38, 512, {{0, 26, 357, 383}, {-2, 24, 399, 425}}},
@@ -281,9 +302,8 @@ TEST_F(Labels, TabHitSpanAndLook)
     const struct {
         float dx, dy;
         bool hit;
-    } clicks[] =
-     {{45, 0, false},  {-45, 0, true},  {40, 0, true},   {41, 0, false}, {-50, 13, true},
-      {-51, 0, false}, {0, -14, false}, {0, 13, true}};
+    } clicks[] = {{45, 0, false},  {-45, 0, true},  {40, 0, true},   {41, 0, false},
+                  {-50, 13, true}, {-51, 0, false}, {0, -14, false}, {0, 13, true}};
     for (const auto& c : clicks) {
         mnw.click = 1;
         mnw.mouse_x = 141 + c.dx;

@@ -5,7 +5,8 @@
 
 #include <GL/gl.h>
 
-namespace {
+namespace
+{
 
 using Palette = UiGL;
 
@@ -16,10 +17,13 @@ TEST(PaletteTable, ConstructedEntries)
         int i;
         float r, g, b;
     } cases[] = {
-        {0, 1, 1, 1},     {1, 0.8f, 0, 0},       {10, 0, 0.8f, 0},   {11, 0, 0, 0},
-        {17, 0, 0, 0.6f}, {20, 0.9f, 0.9f, 1},   {33, 0, 0, 0},      {47, 0, 0, 0},
-        {59, 0.5f, 0.3f, 0}, {74, 0.49f, 0.43f, 0.24f}, {75, 0, 0, 0}, {83, 1, 1, 1},
-        {97, 1, 1, 0.9f}, {99, 0, 0, 0},
+        {0, 1, 1, 1},        {1, 0.8f, 0, 0},
+        {10, 0, 0.8f, 0},    {11, 0, 0, 0},
+        {17, 0, 0, 0.6f},    {20, 0.9f, 0.9f, 1},
+        {33, 0, 0, 0},       {47, 0, 0, 0},
+        {59, 0.5f, 0.3f, 0}, {74, 0.49f, 0.43f, 0.24f},
+        {75, 0, 0, 0},       {83, 1, 1, 1},
+        {97, 1, 1, 0.9f},    {99, 0, 0, 0},
     };
     for (const auto& e : cases) {
         EXPECT_FLOAT_EQ(c.rgb[e.i][0], e.r) << e.i;
@@ -43,10 +47,10 @@ TEST_F(Palette, DrawingColourRule)
     } cases[] = {
         {0, 1.0f, 1, 0, 1, 1, 1, 1, 1},
         {12, 0.5f, 1, 0, 1, 0, 0, 0, 0.5f},
-        {1, 0.995f, 1, 0, 1, 0.8f, 0, 0, 1},     // above 0.99: opaque
-        {1, 0.99f, 1, 0, 1, 0.8f, 0, 0, 0.99f},  // 0.99 itself keeps its alpha
-        {0, 1.0f, 0.5f, 0, 1, 1, 1, 1, 0.5f},    // times the global alpha
-        {1, 1.0f, 1, 1, 1, 0, 0.8f, 0, 1},       // night vision
+        {1, 0.995f, 1, 0, 1, 0.8f, 0, 0, 1},    // above 0.99: opaque
+        {1, 0.99f, 1, 0, 1, 0.8f, 0, 0, 0.99f}, // 0.99 itself keeps its alpha
+        {0, 1.0f, 0.5f, 0, 1, 1, 1, 1, 0.5f},   // times the global alpha
+        {1, 1.0f, 1, 1, 1, 0, 0.8f, 0, 1},      // night vision
         {12, 1.0f, 1, 1, 1, 0, 0.01f, 0, 1},
         {0, 1.0f, 1, 1, 1, 0, 1, 0, 1},
         {44, 1.0f, 1, 0, 0.5f, 0.1f, 0.2f, 0.3f, 1}, // tinted by the light colour
@@ -105,8 +109,8 @@ TEST(PaletteRamp, SpectrumModes)
         int i;
         float r, g, b;
     } mode0[] = {
-        {0, 1, 0, 0}, {100, 1, 0.16f, 0.04f}, {500, 0.5f, 1, 0}, {750, 0, 0.25f, 0.75f},
-        {999, 0.796f, 0, 0.801f},
+        {0, 1, 0, 0},           {100, 1, 0.16f, 0.04f},   {500, 0.5f, 1, 0},
+        {750, 0, 0.25f, 0.75f}, {999, 0.796f, 0, 0.801f},
     };
     for (const auto& e : mode0) {
         EXPECT_NEAR(c.spectrum[e.i][0], e.r, 1e-4) << e.i;

@@ -10,7 +10,8 @@
 
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 // The start screen reads its picture from the install folder.
 struct StartScreen : ::testing::Test {
@@ -52,9 +53,9 @@ TEST_F(StartScreen, FramesCentredInTheWindow)
         {1024, 768, 0, 1024, 768, 0, 0, 0},
         {1024, 768, -1, 1024, 768, 0, 0, 0},
         {1280, 1024, 995, 400, 230, 440, 397, 1},
-        {800, 400, 998, 341, 484, 230, 0, 1},  // taller than the window: bottom kept
+        {800, 400, 998, 341, 484, 230, 0, 1},   // taller than the window: bottom kept
         {300, 768, 998, 341, 484, -21, 142, 1}, // R(-20.5) = -21, left of the window
-        {1024, 768, 5, 1024, 768, 0, 0, 0},    // any other screen is the whole window
+        {1024, 768, 5, 1024, 768, 0, 0, 0},     // any other screen is the whole window
     };
     for (const auto& c : cases) {
         mnw.x_res = c.w;

@@ -134,7 +134,8 @@ std::vector<fb_glyph> UiGL::glyphs(const std::function<void()>& f, float x0)
     // Each cell's byte: the first byte drawn from it (the blank is the space).
     std::map<std::pair<int, int>, char> byte_of;
     for (int r = 0; r < ATL_FONT_ROWS; ++r)
-        for (int c = 0; c < ATL_FONT_COLUMNS; ++c) byte_of[{c, r}] = (char)atlas_font_grid[r][c];
+        for (int c = 0; c < ATL_FONT_COLUMNS; ++c)
+            byte_of[{c, r}] = (char)atlas_font_grid[r][c];
 
     std::vector<fb_glyph> out;
     for (const fb_quad& q : quads(f)) {

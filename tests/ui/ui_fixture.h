@@ -15,9 +15,9 @@
 #include <vector>
 
 struct fb_vertex {
-    float x, y;        // window units, the view's shift taken off
-    float r, g, b, a;  // colour
-    float s, t;        // texture coordinate of unit 0
+    float x, y;       // window units, the view's shift taken off
+    float r, g, b, a; // colour
+    float s, t;       // texture coordinate of unit 0
 };
 
 // One primitive of the feedback: a point (1 vertex), a line (2) or a polygon.
@@ -28,9 +28,9 @@ struct fb_prim {
 
 // An axis-aligned textured quad, rebuilt from the polygons of one quad.
 struct fb_quad {
-    float x0, y0, x1, y1;  // screen corners, x0 < x1, y0 < y1
-    float s0, t0, s1, t1;  // texture coordinates at (x0, y0) and (x1, y1), atlas pixels (x 512)
-    fb_vertex first;       // the first vertex emitted
+    float x0, y0, x1, y1; // screen corners, x0 < x1, y0 < y1
+    float s0, t0, s1, t1; // texture coordinates at (x0, y0) and (x1, y1), atlas pixels (x 512)
+    fb_vertex first;      // the first vertex emitted
 };
 
 // A glyph read back from a quad: its byte (by its cell) and lower-left corner.
@@ -39,8 +39,9 @@ struct fb_glyph {
     float x, y;
 };
 
-class UiGL : public testing::Test {
-protected:
+class UiGL : public testing::Test
+{
+  protected:
     // The feedback view: 2048 units square, interface (0, 0) at (256, 256),
     // larger than the window so nothing drawn is clipped.
     static constexpr float kOff = 256;
@@ -81,7 +82,7 @@ protected:
     ScopedInstallFolder install{std::string(VELDMARK_DEMO_DIR) + "/"};
     TestGLContext gl;
 
-private:
+  private:
     // Every global the drawing reads, put back after each test.
     mnw_struct saved_mnw_;
     ren_struct saved_ren_;

@@ -8,8 +8,8 @@
 #include <string>
 
 struct mkdemo_ctx {
-    std::string out;   // the demo install folder, ending with '/'
-    std::string data;  // tools/data in the source tree, ending with '/'
+    std::string out;  // the demo install folder, ending with '/'
+    std::string data; // tools/data in the source tree, ending with '/'
 };
 
 // Returns 0 on success; on failure prints why to stderr and returns non-zero.
