@@ -1,14 +1,27 @@
 // Settings of the sanitizers for every program of a sanitized build (the
 // editor, the tools and the test programs).
+//
+// A sanitizer report ends the program with code 66, which nothing of the
+// program itself uses: a test that expects the program to end with code 1
+// (a fatal alert) can't pass because a sanitizer stopped it instead.
 
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1";
+    return "detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:exitcode=66";
 }
 
 extern "C" const char* __ubsan_default_options()
 {
-    return "print_stacktrace=1:halt_on_error=1";
+    return "print_stacktrace=1:halt_on_error=1:exitcode=66";
+}
+
+// The leak checker doesn't walk thread-local storage: with the GL driver's
+// libraries loaded (they have thread-local storage of their own) its tracer
+// crashes now and then while walking it, and ends the program at exit. No
+// code of ours keeps memory reachable from thread-local storage alone.
+extern "C" const char* __lsan_default_options()
+{
+    return "use_tls=0";
 }
 
 // Leaks inside the system's graphics, window and bus libraries, not ours.
@@ -24,5 +37,9 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libSDL2\n"
            "leak:libdbus\n"
            "leak:libX11.so\n"
-           "leak:libxcb\n";
+           "leak:libxcb\n"
+           // The dynamic loader's records of libraries opened at run time,
+           // reachable only from thread-local storage (not walked, above).
+           "leak:_dl_map_object_deps\n"
+           "leak:add_to_global_resize\n";
 }

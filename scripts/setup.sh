@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Veldmark needs to build, run and test on Debian 12.
-# Skips the install when everything is already there.
+# Skips the install when everything is already there. With --fuzz, adds
+# what scripts/fuzz.sh needs.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +13,11 @@ PACKAGES=(
     libturbojpeg0-dev
     xvfb xauth
 )
+
+# The fuzz script also needs clang and its fuzzer runtime; CI does not.
+if [ "${1:-}" = "--fuzz" ]; then
+    PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -6,13 +6,14 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 JOBS=$(nproc)
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+BUILD=${BUILD_DIR:-build-test}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
       -DVELDMARK_SANITIZE=ON -DVELDMARK_TESTS=ON -DVELDMARK_BENCH=ON
-cmake --build build-test -j "$JOBS"
+cmake --build "$BUILD" -j "$JOBS"
 
 # Tests that need a real X window find one here; the rest draw offscreen.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --test-dir build-test -j "$JOBS" --output-on-failure --timeout 600
+    ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 600
 
 # The program as users get it: optimized, without sanitizers, started in its
 # demo folder and quit again, so that faults the sanitized build hides (or

@@ -140,6 +140,15 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
         {"CENTER", false, &FacadeWall_t::center}, {"RIGHT", false, &FacadeWall_t::right},
     };
 
+    // A number too long for a float reads as infinite; such a file is refused,
+    // as one that no writer of ours can have made.
+    bool finite = true;
+    auto number = [&x, &finite]() {
+        float v = x.TXT_flt_scan();
+        if (!std::isfinite(v)) finite = false;
+        return v;
+    };
+
     while (!x.at_end()) {
         std::string name;
         bool statement_ok = true;
@@ -159,28 +168,28 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
             }
         } else if (x.TXT_str_scan_match("LOD", 0)) {
             FacadeLOD_t lod;
-            lod.near_dist = x.TXT_flt_scan();
-            lod.far_dist = x.TXT_flt_scan();
+            lod.near_dist = number();
+            lod.far_dist = number();
             fac.lods.push_back(lod);
         } else if (x.TXT_str_scan_match("WALL", 0)) {
             statement = "WALL";
             if ((statement_ok = last_lod() != nullptr)) {
                 FacadeWall_t w;
-                w.min_width = x.TXT_flt_scan();
-                w.max_width = x.TXT_flt_scan();
+                w.min_width = number();
+                w.max_width = number();
                 fac.lods.back().walls.push_back(w);
             }
         } else if (x.TXT_str_scan_match("SCALE", 0)) {
             statement = "SCALE";
             if (FacadeWall_t* w = last_wall()) {
-                w->x_scale = x.TXT_flt_scan();
-                w->y_scale = x.TXT_flt_scan();
+                w->x_scale = number();
+                w->y_scale = number();
             } else
                 statement_ok = false;
         } else if (x.TXT_str_scan_match("ROOF_SLOPE", 0)) {
             statement = "ROOF_SLOPE";
             if (FacadeWall_t* w = last_wall())
-                w->roof_slope = x.TXT_flt_scan();
+                w->roof_slope = number();
             else
                 statement_ok = false;
         } else {
@@ -193,8 +202,8 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
             if (span) {
                 statement = span->word;
                 if (FacadeWall_t* w = last_wall()) {
-                    float a = x.TXT_flt_scan();
-                    float b = x.TXT_flt_scan();
+                    float a = number();
+                    float b = number();
                     (span->floors ? w->t_floors : w->s_panels).push_back({a, b});
                     ++(w->*(span->count));
                 } else
@@ -202,8 +211,8 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
             } else if (x.TXT_str_scan_match("ROOF", 0)) {
                 statement = "ROOF";
                 if (FacadeLOD_t* lod = last_lod()) {
-                    lod->roof_s.push_back(x.TXT_flt_scan());
-                    lod->roof_t.push_back(x.TXT_flt_scan());
+                    lod->roof_s.push_back(number());
+                    lod->roof_t.push_back(number());
                 } else
                     statement_ok = false;
             } else if (x.TXT_str_scan_match("RING", 0)) {
@@ -211,7 +220,7 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
             } else if (x.TXT_str_scan_match("TWO_SIDED", 0)) {
                 fac.two_sided = x.TXT_int_scan() != 0;
             } else if (x.TXT_str_scan_match("NO_BLEND", 1)) {
-                float v = x.TXT_flt_scan();
+                float v = number();
                 fac.no_blend = v == 0.0f ? 0.5f : v;
             } else if (x.TXT_str_scan_match("HARD_ROOF", 0)) {
                 x.TXT_str_scan_space(&fac.hard_roof_name);
@@ -220,6 +229,11 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
                 x.TXT_str_scan_space(&fac.hard_wall_name);
                 fac.hard_wall = facade_surface_code(fac.hard_wall_name);
             }
+        }
+        if (!finite) {
+            facade_refused(path, "It has a number too large to hold.");
+            out = fac;
+            return 0;
         }
         if (!statement_ok) {
             facade_refused(path, std::string("It has a ") + statement +
@@ -280,8 +294,32 @@ static std::string facade_text(const FacadeObj_t& fac)
     return t;
 }
 
+// Every number of a facade is finite: "inf" or "nan" would read back as
+// something else entirely.
+static bool facade_finite(const FacadeObj_t& fac)
+{
+    bool ok = std::isfinite(fac.no_blend);
+    for (const FacadeLOD_t& lod : fac.lods) {
+        ok = ok && std::isfinite(lod.near_dist) && std::isfinite(lod.far_dist);
+        for (double v : lod.roof_s)
+            ok = ok && std::isfinite(v);
+        for (double v : lod.roof_t)
+            ok = ok && std::isfinite(v);
+        for (const FacadeWall_t& w : lod.walls) {
+            ok = ok && std::isfinite(w.min_width) && std::isfinite(w.max_width) &&
+                 std::isfinite(w.x_scale) && std::isfinite(w.y_scale) && std::isfinite(w.roof_slope);
+            for (const auto& span : w.s_panels)
+                ok = ok && std::isfinite(span.first) && std::isfinite(span.second);
+            for (const auto& span : w.t_floors)
+                ok = ok && std::isfinite(span.first) && std::isfinite(span.second);
+        }
+    }
+    return ok;
+}
+
 int SaveFacadeObjFile(const char* path, const FacadeObj_t& fac)
 {
+    if (!facade_finite(fac)) return 0;
     std::string full = app_full_path(path);
     if (full.empty()) return 0;
     std::string text = facade_text(fac);

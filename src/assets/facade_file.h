@@ -73,7 +73,8 @@ const double kFacadeMinSpanMetres = 0.01;
 // end. Returns 0, with fac reset and holding what was read before the fault,
 // for a missing file (quietly), and after a warning naming the file and the
 // fault for a wrong header, a statement that comes before the LOD or wall it
-// needs, or a wall type whose panels or floors break the bound above.
+// needs, a wall type whose panels or floors break the bound above, or a
+// number too large to hold (infinite).
 // Returns 0 with fac untouched, after a warning, when a named texture can't
 // be found or decoded, or its name can't be a path in the install folder (too
 // long, or holding the install folder's own path). An empty texture name is
@@ -82,8 +83,9 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& fac);
 
 // Writes fac as a facade file in its canonical form (path relative to the
 // install folder). The text goes to a new file beside the target, which then
-// replaces it, so a failed write leaves any earlier file as it was. Returns 1
-// when everything was written, else 0.
+// replaces it, so a failed write leaves any earlier file as it was. A facade
+// holding a number that is not finite is not written. Returns 1 when
+// everything was written, else 0.
 int SaveFacadeObjFile(const char* path, const FacadeObj_t& fac);
 
 // Appends the text from begin up to (not including) end to the vector of

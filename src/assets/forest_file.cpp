@@ -104,6 +104,10 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             tree.t1 = t;
             tree.s2 = s + w;
             tree.t2 = t + h;
+            // Far from 0 a small width is lost in the sum: the tree would be
+            // written with a width of 0, which no reading takes.
+            if (tree.s2 - tree.s1 == 0 || tree.t2 - tree.t1 == 0)
+                return refuse(line_start, "A TREE needs a width and a height.");
             tree.sc = offset / w;
             tree.aspect = w / h;
             if (!xmap_all_finite({s, t, w, h, offset, tree.s2, tree.t2, tree.sc, tree.aspect,
@@ -174,6 +178,8 @@ static bool forest_text(const forest_info_struct& forest, std::string& t)
             const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1, offset = tr.sc * w;
             ok = ok &&
                  xmap_all_finite({tr.s1, tr.t1, w, h, offset, tr.percent, tr.min_h, tr.max_h}) &&
+                 // "%f" keeps six decimals: a smaller width would come back as 0.
+                 std::fabs(w) >= 0.0000005f && std::fabs(h) >= 0.0000005f &&
                  tr.comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
             str_appendf(t, "TREE %f %f %f %f %f %f %f %f %d %d %s\n", tr.s1, tr.t1, w, h, offset,
                         tr.percent, tr.min_h, tr.max_h, tr.quads, (int)i, tr.comment.c_str());

@@ -5,6 +5,7 @@
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -310,7 +311,10 @@ void obj_command_builder::accum_attr1(int op, float v)
         break;
     case obj_op_poly_os:
         field = &poly_os;
-        if ((int)v > model->max_poly_os) model->max_poly_os = (int)v;
+        // Compared as a float: an offset past what an int holds (or not a
+        // number) must not be turned into one first.
+        if (v > (float)model->max_poly_os)
+            model->max_poly_os = v < 2147483648.0f ? (int)v : INT_MAX;
         break;
     default:
         return;

@@ -53,6 +53,11 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
 
     int nested = in_alert;
     in_alert = 1;
+    // A hook that throws (a test's finish-up) leaves the alert all the same.
+    struct leave_alert {
+        int was;
+        ~leave_alert() { in_alert = was; }
+    } leave{nested};
 
     if (!ogl_inited || nested) {
         MACIBM_system_alert(line1 + " " + line2, line3 + " " + line4);
@@ -72,5 +77,4 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
         app_done = 1;
         exit(1);
     }
-    in_alert = nested;
 }

@@ -107,13 +107,18 @@ int opensave_getitems(int filter)
     int count = 0;
     for (const std::string& name : names) {
         if (count >= g_file_count) break;
-        struct stat st;
+        struct stat st, lst;
         bool is_folder = fstatat(dirfd(dir), name.c_str(), &st, 0) == 0 && S_ISDIR(st.st_mode);
+        // An entry whose path would pass the longest full path can't be
+        // opened by anything: it isn't listed.
+        if (app_path.size() + wrk_path.size() + name.size() + (is_folder ? 1 : 0) > full_path_max)
+            continue;
         g_file[count] = name;
         g_path_rel[count] = wrk_path + name;
         g_file_type[count] = is_folder ? file_type_folder : file_type_plain;
         // A link to a folder is listed as a file, so the panel never descends through it.
-        if (is_folder && is_sim_link(g_path_rel[count].c_str()))
+        if (is_folder && fstatat(dirfd(dir), name.c_str(), &lst, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(lst.st_mode))
             g_file_type[count] = file_type_plain;
         if (g_file_type[count] == file_type_folder) g_path_rel[count] += '/';
         if (opensave_takeit(count, filter)) ++count;

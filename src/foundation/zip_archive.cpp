@@ -91,6 +91,41 @@ bool zip_link_allowed(const std::string& link, const std::string& target)
     return true;
 }
 
+bool zip_leads_inside(const std::string& root, const std::string& rel)
+{
+    std::vector<std::string> at;   // components below root so far
+    std::vector<std::string> todo; // components still to walk, the next one last
+    auto push = [&todo](const std::string& text) {
+        std::vector<std::string> parts = split_components(with_slashes(text));
+        todo.insert(todo.end(), parts.rbegin(), parts.rend());
+    };
+    push(rel);
+    int links = 0;
+    while (!todo.empty()) {
+        const std::string part = todo.back();
+        todo.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (at.empty()) return false;
+            at.pop_back();
+            continue;
+        }
+        std::string path = root;
+        for (const std::string& p : at)
+            path += p + "/";
+        path += part;
+        char target[PATH_MAX];
+        ssize_t n = readlink(path.c_str(), target, sizeof target);
+        if (n < 0) {
+            at.push_back(part);
+            continue;
+        }
+        if (++links > 40 || n == 0 || target[0] == '/') return false;
+        push(std::string(target, (size_t)n));
+    }
+    return true;
+}
+
 static bool is_under(const std::string& path, const std::string& root)
 {
     std::string r = root;
@@ -317,6 +352,11 @@ static int check_entries(unzFile zf, const std::string& out_path, const std::str
             return zip_fail(zip_err_bad_name, __LINE__);
         }
         if (rename_to && ++count > 1) return zip_fail(EINVAL, __LINE__);
+        if (out_path.size() + (rename_to ? *rename_to : e.name).size() > full_path_max) {
+            xer << "Zip to file refused the entry " << e.name << ": its path in " << out_path
+                << " would be longer than " << full_path_max << " characters.\n";
+            return zip_fail(ENAMETOOLONG, __LINE__);
+        }
         if (is_folder(e) || is_apple_double(e) || !is_link(e)) continue;
         std::string target;
         const std::string where = with_slashes(rename_to ? *rename_to : e.name);
@@ -377,9 +417,9 @@ static int unpack_entries(unzFile zf, const std::string& out_path, std::string* 
     }
 }
 
-// Makes the noted links, then follows each one that resolves: should a chain
-// of links lead outside the folder after all, every link of this archive is
-// taken away again.
+// Makes the noted links, then follows each one through the links on disk,
+// lexically, whether or not its last target exists: should a chain of links
+// lead outside the folder, every link of this archive is taken away again.
 static int make_links(unzFile zf, const std::string& out_path,
                       const std::vector<PendingLink>& links)
 {
@@ -394,13 +434,11 @@ static int make_links(unzFile zf, const std::string& out_path,
             return err;
         }
     }
-    char root[PATH_MAX];
-    if (links.empty() || !realpath(out_path.c_str(), root)) return 0;
     for (const PendingLink& link : links) {
         std::string path = link.dest;
         set_dir_chars(path);
-        char resolved[PATH_MAX];
-        if (!realpath(path.c_str(), resolved) || is_under(resolved, root)) continue;
+        if (zip_leads_inside(out_path, path.substr(std::min(path.size(), out_path.size()))))
+            continue;
         xer << "Zip to file refused the link " << link.dest << ": it leads outside " << out_path
             << ".\n";
         for (const PendingLink& other : links) {

@@ -31,6 +31,14 @@ bool zip_name_allowed(const std::string& name);
 // relative and, read from the link's own folder, never climbs above it.
 bool zip_link_allowed(const std::string& link, const std::string& target);
 
+// Follows rel (below the folder root, which ends with '/') component by
+// component: ".." climbs, and a component that is a link on disk is replaced
+// by its target, read from the link's own folder. A component that doesn't
+// exist (yet) is taken as written. True when the walk never leaves root;
+// false when it does, meets an absolute target, or goes through more than
+// 40 links.
+bool zip_leads_inside(const std::string& root, const std::string& rel);
+
 // Unpacks the archive (install-folder relative path) into the folder `out`
 // (relative, ending with a separator; "" for the install folder itself).
 // Every entry is checked before anything is written: a name or link target

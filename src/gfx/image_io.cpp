@@ -224,6 +224,10 @@ static void img_png_choose_channels(img_png_job_t* job)
     if (r->bytes > 1 && !is_color) png_set_gray_to_rgb(png);
 }
 
+const png_uint_32 img_png_max_side = 16 * IMG_MAX_DIM;
+const png_alloc_size_t img_png_max_chunk = 1 << 20;
+const png_uint_32 img_png_max_cached_chunks = 64;
+
 // The body of a read between libpng's recovery point and the last row. Holds
 // nothing with a destructor (see img_png_job_t).
 static int img_png_decode(img_png_job_t* job)
@@ -234,6 +238,19 @@ static int img_png_decode(img_png_job_t* job)
     png_set_read_fn(job->png, job, img_png_on_read);
     png_set_sig_bytes(job->png, 8);
     job->cursor = 8;
+    // What a file may make libpng allocate: sides the texture loader could
+    // still look at (it refuses more than IMG_MAX_DIM itself), a chunk read
+    // whole of at most img_png_max_chunk bytes, and no ancillary chunk that
+    // nothing here uses, so a chunk that claims gigabytes is skipped, not
+    // allocated.
+    png_set_user_limits(job->png, img_png_max_side, img_png_max_side);
+    png_set_chunk_malloc_max(job->png, img_png_max_chunk);
+    png_set_chunk_cache_max(job->png, img_png_max_cached_chunks);
+    static const png_byte unused_chunks[] = "bKGD\0cHRM\0eXIf\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                            "sBIT\0sCAL\0sPLT\0sRGB\0sTER\0tEXt\0tIME\0zTXt\0";
+    png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_NEVER, unused_chunks,
+                                (int)(sizeof unused_chunks / 5));
     png_read_info(job->png, job->info);
     int file_w = (int)png_get_image_width(job->png, job->info);
     int file_h = (int)png_get_image_height(job->png, job->info);

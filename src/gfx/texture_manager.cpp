@@ -435,6 +435,9 @@ float get_scale(const std::string& path, int, int load_type, int flags, int widt
         while (maxtexdim > 0 && (width * factor > maxtexdim || height * factor > maxtexdim))
             factor *= 0.5f;
     }
+    // The file's own sizes first: a width near 2^31 would not even survive
+    // the scaling below as an int.
+    if (!check_dxy(width, path) || !check_dxy(height, path)) return 0.0f;
     *image_w = (int)((float)width * factor);
     *image_h = (int)((float)height * factor);
     // Rounding may leave a side of 0.99 pixels: the factor was chosen to keep one.
@@ -442,8 +445,8 @@ float get_scale(const std::string& path, int, int load_type, int flags, int widt
     if (height >= 1 && *image_h < 1) *image_h = 1;
     *tex_w = tman_pow2_at_least(*image_w);
     *tex_h = tman_pow2_at_least(*image_h);
-    if (!check_dxy(width, path) || !check_dxy(height, path) || !check_dxy(*image_w, path) ||
-        !check_dxy(*image_h, path) || !check_dxy(*tex_w, path) || !check_dxy(*tex_h, path))
+    if (!check_dxy(*image_w, path) || !check_dxy(*image_h, path) || !check_dxy(*tex_w, path) ||
+        !check_dxy(*tex_h, path))
         return 0.0f;
     return factor;
 }

@@ -17,8 +17,6 @@ http_class http;
 std::vector<std::string> gProxyExclude;
 int ot_inited = 0;
 
-static const size_t kReadChunk = 65536;
-
 // [SECTION] Proxy
 
 int UseProxy(const char* host, unsigned short)
@@ -201,51 +199,99 @@ void down_class::end_headers()
     }
 }
 
+// A header line: the name, a colon, optional blanks, the value (trailing
+// blanks dropped). False for a line without a colon or with an empty name.
+static bool split_header(const std::string& line, std::string* name, std::string* value)
+{
+    size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    *name = line.substr(0, colon);
+    size_t a = line.find_first_not_of(" \t", colon + 1);
+    size_t b = line.find_last_not_of(" \t");
+    *value = a == std::string::npos ? std::string() : line.substr(a, b - a + 1);
+    return true;
+}
+
+// Takes the header lines that have arrived. The reply must start with its
+// status line; an interim reply ("100 Continue") and its headers are
+// dropped at its empty line, and the final reply starts over. Anything else
+// (a line before the status, a header line without a colon) is refused.
 void down_class::parse_headers()
 {
+    static const char crlf[] = "\r\n";
+    size_t pos = 0;
     while (!header_done && !error) {
-        auto end = std::search(in_buffer.begin(), in_buffer.end(), "\r\n", "\r\n" + 2);
+        auto from = in_buffer.begin() + (long)pos;
+        auto end = std::search(from, in_buffer.end(), crlf, crlf + 2);
         if (end == in_buffer.end()) {
-            if (header_bytes + in_buffer.size() > http_max_header_bytes) error = EPROTO;
-            return;
+            if (header_bytes + (in_buffer.size() - pos) > http_max_header_bytes) error = EPROTO;
+            break;
         }
-        std::string line(in_buffer.begin(), end);
-        in_buffer.erase(in_buffer.begin(), end + 2);
+        std::string line(from, end);
+        pos = (size_t)(end - in_buffer.begin()) + 2;
         header_bytes += line.size() + 2;
         if (header_bytes > http_max_header_bytes) {
             error = EPROTO;
-            return;
+            break;
         }
-        if (line.empty()) {
-            // An interim reply such as "100 Continue" is followed by the real one.
-            if (status_code >= 200) end_headers();
-        } else if (line.compare(0, 5, "HTTP/") == 0 && line.size() >= 14) {
-            if (!isdigit((unsigned char)line[9]) || !isdigit((unsigned char)line[10]) ||
-                !isdigit((unsigned char)line[11])) {
+        const bool have_status = status_code > 0;
+        if (line.compare(0, 5, "HTTP/") == 0 && !have_status) {
+            if (line.size() < 12 || !isdigit((unsigned char)line[9]) ||
+                !isdigit((unsigned char)line[10]) || !isdigit((unsigned char)line[11])) {
                 error = EPROTO;
-                return;
+                break;
             }
             status_code = (line[9] - '0') * 100 + (line[10] - '0') * 10 + (line[11] - '0');
-            reason = line.substr(13);
-        } else {
-            size_t colon = line.find(": ");
-            if (colon == std::string::npos) continue;
-            if (headers.size() >= (size_t)http_max_headers) {
-                error = EPROTO;
-                return;
+            reason = line.size() > 13 ? line.substr(13) : std::string();
+        } else if (!have_status) {
+            error = EPROTO;
+        } else if (line.empty()) {
+            if (status_code >= 200) {
+                end_headers();
+            } else {
+                status_code = -1;
+                reason.clear();
+                headers.clear();
             }
-            headers.emplace(line.substr(0, colon), line.substr(colon + 2));
+        } else {
+            std::string name, value;
+            if (!split_header(line, &name, &value) || headers.size() >= (size_t)http_max_headers) {
+                error = EPROTO;
+                break;
+            }
+            headers.emplace(name, value);
         }
     }
+    in_buffer.erase(in_buffer.begin(), in_buffer.begin() + (long)pos);
 }
 
 void down_class::write_body()
 {
     if (!file || in_buffer.empty()) return;
-    received += (long long)in_buffer.size();
-    if (fwrite(in_buffer.data(), 1, in_buffer.size(), file) != in_buffer.size())
-        error = errno ? errno : EIO;
+    // The body is the announced length; bytes after it are no part of the
+    // reply, however the connection splits them.
+    size_t count = in_buffer.size();
+    if (content_length >= 0 && (long long)count > content_length - received)
+        count = (size_t)(content_length - received);
+    received += (long long)count;
+    if (count && fwrite(in_buffer.data(), 1, count, file) != count) error = errno ? errno : EIO;
     in_buffer.clear();
+}
+
+void down_class::take(const char* bytes, size_t count)
+{
+    in_buffer.insert(in_buffer.end(), bytes, bytes + count);
+    parse_headers();
+    if (header_done && !error) {
+        last_activity = xtim.sec_since_start;
+        write_body();
+    }
+}
+
+bool down_class::body_arrived() const
+{
+    return header_done && content_length >= 0 &&
+           received + (long long)in_buffer.size() >= content_length;
 }
 
 void down_class::DoProcessing()
@@ -256,17 +302,10 @@ void down_class::DoProcessing()
             long sent = socket->WriteData(out_buffer.data(), (long)out_buffer.size());
             if (sent > 0) out_buffer.erase(out_buffer.begin(), out_buffer.begin() + sent);
         }
-        static std::vector<char> readChunk(kReadChunk);
-        long got = socket->ReadData(readChunk.data(), (long)readChunk.size());
+        long got = socket->ReadData(read_chunk.data(), (long)read_chunk.size());
         if (got > 0) {
-            in_buffer.insert(in_buffer.end(), readChunk.begin(), readChunk.begin() + got);
-            parse_headers();
-            if (header_done && !error) {
-                last_activity = xtim.sec_since_start;
-                if (content_length >= 0 && received + (long long)in_buffer.size() >= content_length)
-                    socket->Disconnect(); // everything announced has arrived
-                write_body();
-            }
+            take(read_chunk.data(), (size_t)got);
+            if (body_arrived()) socket->Disconnect(); // everything announced has arrived
         } else if (got == 0 && socket->ReceivedRelease()) {
             // The server's close ends the reply: a body without a length is
             // complete now; anything else stops short and fails.

@@ -62,8 +62,13 @@ class down_class
     down_class& operator=(const down_class&) = delete;
 
     // One non-blocking step: send what is left of the request, read what has
-    // arrived (at most 65536 bytes), parse the headers, write the body.
+    // arrived (at most 65536 bytes) and take it.
     void DoProcessing();
+    // Takes bytes of the reply as they arrive: the status line and headers,
+    // then the body into the file (at most the announced length of it).
+    void take(const char* bytes, size_t count);
+    // The headers and the whole announced body have arrived.
+    bool body_arrived() const;
 
     // The socket's status (0 without a socket).
     int SocketStatus();
@@ -99,6 +104,7 @@ class down_class
     int peer_closed = 0;     // the server has closed the connection after its reply
     size_t header_bytes = 0; // bytes of header lines consumed so far
     float last_activity = 0;
+    std::vector<char> read_chunk = std::vector<char>(65536); // one read of the socket
 
   private:
     void parse_headers();

@@ -185,15 +185,39 @@ static void draw_hover_help(float now)
     OGL_string(0x2E, x + 3, y + t - 10, help, 394, 100);
 }
 
+// What the frame loop keeps from one frame to the next.
+struct frame_loop_state {
+    int win_started = 0;       // the first frame has opened its screen
+    int clock_started = 0;     // start_time holds the first frame's clock reading
+    double start_time = 0;     // seconds
+    int cntr_FM = 0, cntr_UI = 0;
+    float last_time_FM = 0, last_time_UI = 0;
+    float mx = 999.0f, my = 999.0f; // the mouse of the last frame
+    int did_a_lot_of_work = 0;
+    int OS_mouse_showing = 1;
+};
+static frame_loop_state fl;
+
+void MACIBM_frame_loop_init()
+{
+    fl = frame_loop_state();
+    for (one_shot& o : one_shots)
+        o.set_at = 0;
+    // Times of the old clock mean nothing on the new one.
+    xtim.sec_since_start = 0;
+    mnw.time_clicked = 0;
+    mnw.time_moved = 0;
+}
+
 void MACIBM_event_proc()
 {
-    static int win_started = 0;
-    static double start_time = 0;
-    static int cntr_FM = 0, cntr_UI = 0;
-    static float last_time_FM = 0, last_time_UI = 0;
-    static float mx = 999.0f, my = 999.0f;
-    static int did_a_lot_of_work = 0;
-    static int OS_mouse_showing = 1;
+    int& win_started = fl.win_started;
+    double& start_time = fl.start_time;
+    int &cntr_FM = fl.cntr_FM, &cntr_UI = fl.cntr_UI;
+    float &last_time_FM = fl.last_time_FM, &last_time_UI = fl.last_time_UI;
+    float &mx = fl.mx, &my = fl.my;
+    int& did_a_lot_of_work = fl.did_a_lot_of_work;
+    int& OS_mouse_showing = fl.OS_mouse_showing;
 
     // 1. One-shot flags, against the previous frame's time.
     float now = xtim.sec_since_start;
@@ -235,9 +259,8 @@ void MACIBM_event_proc()
 
     // 10. The clock: seconds since the first frame.
     const double reading = MACIBM_frame_clock();
-    static int clock_started = 0;
-    if (!clock_started) {
-        clock_started = 1;
+    if (!fl.clock_started) {
+        fl.clock_started = 1;
         start_time = reading;
     }
     xtim.sec_since_start = (float)(reading - start_time);

@@ -182,4 +182,10 @@ void MACIBM_nuke_context(int index)
     void*& win = index == 0 ? mnw.win_main : mnw.win_sec;
     PLAT_window_close(win);
     win = nullptr;
+    if (index != 0) return;
+    // Every texture went with the main context, and the state the cache
+    // remembers: a later start-up loads and sets them all anew.
+    tman = tman_class();
+    tex_hash.clear();
+    OGL_forget_state();
 }

@@ -25,6 +25,8 @@ void MACIBM_setres(int set);
 int MACIBM_make_context(int index);
 
 // Disposes of window 0 or 1 (the context is left to the process's end).
+// With window 0 the texture manager forgets every slot and the GL state
+// cache what it remembers, so a second start-up begins as the first.
 void MACIBM_nuke_context(int index);
 
 // [SECTION] The rules behind MACIBM_make_context

@@ -75,6 +75,7 @@ void MACIBM_init(int argc, char const* const* argv)
 void MACIBM_init_window(int argc, char const* const* argv)
 {
     MACIBM_install_hooks();
+    MACIBM_frame_loop_init();
     cmdline.init_unix(argc, argv);
     THREAD_init();
 
@@ -174,6 +175,7 @@ void MACIBM_finishup(int save)
     xer.close();
     PLAT_menu_bar(1);
     PLAT_flush_events();
+    MACIBM_frame_loop_init();
 }
 
 void IBM_turnoff() {}

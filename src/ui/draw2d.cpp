@@ -234,6 +234,7 @@ static bool rect_to_pixels(float x0, float y0, float x1, float y1, double px[2][
     return true;
 }
 
+// False for a NaN too, which no clear can stand for.
 static bool whole_pixel(double v)
 {
     return std::fabs(v - std::round(v)) <= 1e-4;

@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -161,6 +164,9 @@ TEST_F(FacadeFile, FieldsAndDefaults)
 
 TEST_F(FacadeFile, StatementsOutOfPlaceAndBadHeaders)
 {
+    const std::string huge(60, '9');
+    const std::string huge_scale = "A\n800\nFACADE\nLOD 0 100\nWALL 0 9\nSCALE 1 " + huge + "\n";
+    const std::string huge_lod = "A\n800\nFACADE\nLOD 0 " + huge + "\n";
     struct Case {
         const char* text;
         size_t lods; // what the record holds after the read
@@ -176,6 +182,9 @@ TEST_F(FacadeFile, StatementsOutOfPlaceAndBadHeaders)
         {"A\n800\nFOREST\nLOD 0 100\n", 0, ""},
         {"X\n800\nFACADE\nLOD 0 100\n", 0, ""},
         {"", 0, ""},
+        // A number too long for a float is infinite.
+        {huge_scale.c_str(), 1, ""},
+        {huge_lod.c_str(), 1, ""},
     };
     FacadeObj_t before;
     before.texture = "old.png";
@@ -228,6 +237,36 @@ TEST_F(FacadeFile, MissingTextureWarnsAndLeavesTheFacadeAsItWas)
                   std::string::npos);
         EXPECT_NE(log().find(want), std::string::npos) << log();
     }
+}
+
+// No number that isn't finite is ever written: "inf" would read back as
+// whatever its letters give as digits.
+TEST_F(FacadeFile, NonFiniteValuesAreNotWritten)
+{
+    const std::string target = dir.write("facades/kept.fac", "A\n800\nFACADE\n");
+    FacadeObj_t good;
+    good.lods.resize(1);
+    good.lods[0].walls.resize(1);
+    good.lods[0].walls[0].s_panels.push_back({0.0f, 0.5f});
+    good.lods[0].roof_s = {0.5};
+    good.lods[0].roof_t = {0.5};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::function<void(FacadeObj_t&)>> spoil = {
+        [&](FacadeObj_t& f) { f.no_blend = nan; },
+        [&](FacadeObj_t& f) { f.lods[0].far_dist = inf; },
+        [&](FacadeObj_t& f) { f.lods[0].roof_t[0] = -inf; },
+        [&](FacadeObj_t& f) { f.lods[0].walls[0].x_scale = inf; },
+        [&](FacadeObj_t& f) { f.lods[0].walls[0].roof_slope = nan; },
+        [&](FacadeObj_t& f) { f.lods[0].walls[0].s_panels[0].second = inf; },
+    };
+    for (size_t i = 0; i < spoil.size(); ++i) {
+        FacadeObj_t fac = good;
+        spoil[i](fac);
+        EXPECT_EQ(SaveFacadeObjFile("facades:kept.fac", fac), 0) << i;
+        EXPECT_EQ(TempDir::read(target), "A\n800\nFACADE\n") << i;
+    }
+    EXPECT_EQ(SaveFacadeObjFile("facades:kept.fac", good), 1);
 }
 
 // Files the editor may be asked to open that it can't take: each is refused

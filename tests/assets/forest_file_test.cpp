@@ -176,6 +176,9 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
     } cases[] = {
         {"TREE 0 0 0 1 0 100 1 2 1 0 no width\n", "Line 4: A TREE needs a width and a height."},
         {"LOD 10\nTREE 0 0 1 0 0 100 1 2 1 0 no height\n", "Line 5: A TREE needs a width"},
+        // A width lost beside a huge left edge: it would be written as 0.
+        {"TREE 1000000000000000000000000000000000000 0 3 1 0 100 1 2 1 0 lost\n",
+         "Line 4: A TREE needs a width and a height."},
         {"TREE \n", "Line 4: A TREE needs"},
         {"SCALE_X 0\n", "Line 4: SCALE_X must not be 0."},
         {"\nSCALE_Y 0\n", "Line 5: SCALE_Y must not be 0."},

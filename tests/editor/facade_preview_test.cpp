@@ -88,8 +88,10 @@ class FacadePreview : public EditorTest
         ASSERT_NO_FATAL_FAILURE(load_interface_textures(dir));
         mnw.x_res = 1024;
         mnw.y_res = 768;
-        MACIBM_startwind(screen_main);
+        // As start-up does: the interface space first, then the screen,
+        // which is centred by its scale.
         OGL_pix_specs(0);
+        MACIBM_startwind(screen_main);
         // Culling as the program's context sets it up.
         glFrontFace(GL_CW);
         glEnable(GL_CULL_FACE);
@@ -370,14 +372,17 @@ TEST_F(FacadePreview, TexturedModelShowsInThePreview)
 {
     frame();
     // From +x the near wall spans about 724 .. 876 across and 275 .. 425 up,
-    // the far wall (seen from inside) 750 .. 850 and 300 .. 400.
+    // the far wall (seen from inside) 750 .. 850 and 300 .. 400. Beside it
+    // the preview's frame shows its dark fill; outside the frame nothing is
+    // drawn.
+    const unsigned fill = 0x1a1a1a;
     const struct {
         int x, y;
         unsigned colour;
     } pixels[] = {
         {800, 350, kBrickRGB}, {740, 350, kBrickRGB}, {860, 350, kBrickRGB},
-        {800, 290, kBrickRGB}, {800, 410, kBrickRGB}, {700, 350, 0},
-        {800, 260, 0},         {500, 350, 0},         {800, 600, 0},
+        {800, 290, kBrickRGB}, {800, 410, kBrickRGB}, {700, 350, fill},
+        {800, 260, fill},      {500, 350, 0},         {800, 600, 0},
     };
     for (const auto& p : pixels)
         EXPECT_EQ(rgb(p.x, p.y), p.colour) << p.x << " " << p.y;

@@ -83,6 +83,20 @@ TEST_F(FileList, LinkToFolderIsListedAsFile)
               (std::vector<std::string>{"link 0 L/link", "real 1 L/real/"}));
 }
 
+// A sub-folder whose path would pass 499 characters is not listed, and
+// doesn't end the program.
+TEST_F(FileList, EntryPastTheLongestPathIsNotListed)
+{
+    const std::string deep = "W/" + std::string(240, 'a') + "/";
+    folder("W");
+    folder(deep);
+    folder(deep + std::string(240, 'b'));
+    folder(deep + "c");
+    ASSERT_GT(tmp.path().size() + deep.size() + 241, 499u);
+    wrk_path = deep;
+    EXPECT_EQ(listed(opensave_getitems(0)), (std::vector<std::string>{"c 1 " + deep + "c/"}));
+}
+
 TEST_F(FileList, KeepsTheFirst3000ByName)
 {
     folder("Many");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -157,16 +158,6 @@ static const char kRecorder[] = "#!/bin/sh\n"
                                 "for a in \"$@\"; do echo \"$a\"; done > \"$0.part\"\n"
                                 "mv \"$0.part\" \"$0.args\"\n";
 
-// The file's contents once it exists (bounded wait); "missing" if it never does.
-static std::string wait_for_file(const std::string& path)
-{
-    for (int i = 0; i < 5000; ++i) {
-        if (access(path.c_str(), F_OK) == 0) return TempDir::read(path);
-        usleep(1000);
-    }
-    return "missing";
-}
-
 TEST_F(FileSys, LaunchStartsProgramThenEndsThisOne)
 {
     tmp.write("Installer/run", kRecorder);
@@ -176,8 +167,10 @@ TEST_F(FileSys, LaunchStartsProgramThenEndsThisOne)
     // The shell's finish-up, as start-up installs it: here it leaves a mark.
     MACIBM_hooks.finishup = [](int save) {
         std::ofstream(app_path + "finished") << "finish-up " << save;
+        fprintf(stderr, "finish-up %d\n", save);
     };
-    EXPECT_EXIT(launch_app("Installer:run:", app_path), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(launch_app("Installer:run:", app_path), testing::ExitedWithCode(1),
+                "finish-up 1");
     MACIBM_hooks.finishup = nullptr;
     xer.close();
     EXPECT_EQ(wait_for_file(tmp.path() + "Installer/run.args"), "-path\n" + app_path + "\n");
@@ -189,7 +182,9 @@ TEST_F(FileSys, LaunchStartsProgramThenEndsThisOne)
     // No path argument: the program gets nothing besides its own path.
     tmp.write("Other/run", kRecorder);
     ASSERT_EQ(make_file_executable("Other:run"), 0);
-    EXPECT_EXIT(launch_app("Other:run", ""), testing::ExitedWithCode(1), "");
+    MACIBM_hooks.finishup = [](int save) { fprintf(stderr, "finish-up %d\n", save); };
+    EXPECT_EXIT(launch_app("Other:run", ""), testing::ExitedWithCode(1), "finish-up 1");
+    MACIBM_hooks.finishup = nullptr;
     EXPECT_EQ(wait_for_file(tmp.path() + "Other/run.args"), "");
 }
 

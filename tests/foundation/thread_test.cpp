@@ -7,17 +7,27 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
 TEST(ThreadWrappers, ErrorZeroIsNoFailure)
 {
+    // Error 0 says nothing and the program goes on.
+    testing::internal::CaptureStderr();
     UTL_os_check(0, "pthread_mutex_lock", __FILE__, __LINE__);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // The wrappers lock and unlock for real.
     UTL_critical_section cs;
     UTL_critical_section_create(&cs);
     UTL_critical_section_lock(&cs);
+    EXPECT_EQ(pthread_mutex_trylock(&cs), EBUSY);
     UTL_critical_section_unlock(&cs);
+    ASSERT_EQ(pthread_mutex_trylock(&cs), 0);
+    pthread_mutex_unlock(&cs);
     UTL_critical_section_destroy(&cs);
 }
 
@@ -177,10 +187,12 @@ static void* raise_warning(void*)
 // whatever kind the worker asked for, from the poll or from the clean-up.
 TEST(WorkerPoolDeathTest, FailureOnAWorkerBecomesAFatalAlertOnTheMainThread)
 {
+    // The logs are looked at after both death tests: a death-test child runs
+    // the test again up to its own death test, and must get there.
+    TempDir dir;
     for (bool poll : {true, false}) {
         SCOPED_TRACE(poll ? "THREAD_is_done" : "THREAD_cleanup");
-        TempDir dir;
-        std::string log_path = dir.path() + "Log.txt";
+        std::string log_path = dir.path() + (poll ? "poll.txt" : "cleanup.txt");
         EXPECT_EXIT(
             {
                 xer.open(log_path);
@@ -198,7 +210,10 @@ TEST(WorkerPoolDeathTest, FailureOnAWorkerBecomesAFatalAlertOnTheMainThread)
                 }
             },
             testing::ExitedWithCode(1), "Worker failed second");
-        std::string log = TempDir::read(log_path);
+    }
+    for (const char* name : {"poll.txt", "cleanup.txt"}) {
+        SCOPED_TRACE(name);
+        std::string log = TempDir::read(dir.path() + name);
         size_t at = log.find("Worker failed\nsecond\n\n\n(");
         ASSERT_NE(at, std::string::npos) << log;
         EXPECT_NE(log.find("failure.cpp line ", at), std::string::npos) << log;

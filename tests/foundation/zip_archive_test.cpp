@@ -209,6 +209,41 @@ TEST_F(ZipArchive, ChainOfLinksLeadingOutsideIsTakenAway)
               std::string::npos);
 }
 
+TEST_F(ZipArchive, ChainOfLinksToWhatDoesNotExistYetIsTakenAway)
+{
+    // "up" climbs out through "here" to a file that isn't there: writing
+    // through it later would create it outside the folder.
+    EXPECT_EQ(zip_to_file(zip({{"x/", "", 040755},
+                               {"up", "here/x/../../gone", kLink | 0777},
+                               {"here", ".", kLink | 0777}}),
+                          "", nullptr, 0),
+              zip_err_bad_name);
+    EXPECT_FALSE(exists(inst + "up"));
+    EXPECT_FALSE(exists(inst + "here"));
+    // A chain that stays inside is kept, missing target or not.
+    EXPECT_EQ(zip_to_file(zip({{"x/", "", 040755},
+                               {"in", "here/x/../gone", kLink | 0777},
+                               {"here", ".", kLink | 0777}}),
+                          "", nullptr, 0),
+              0);
+    EXPECT_TRUE(exists(inst + "in"));
+}
+
+TEST_F(ZipArchive, EntryWhosePathWouldBeTooLongRefusesTheArchive)
+{
+    // An install folder near 254 characters and a 255-byte name: past the
+    // 499 characters of a full path, which must not end the program.
+    TempDir deep;
+    std::string folder = deep.path();
+    while (folder.size() < 250)
+        folder += "d/";
+    deep.write(folder.substr(deep.path().size()) + ".keep", "");
+    ScopedInstallFolder near(folder);
+    make_zip(folder + "in.zip", {{std::string(255, 'n'), "data", kFile | 0644}});
+    EXPECT_EQ(zip_to_file("in.zip", "", nullptr, 0), ENAMETOOLONG);
+    EXPECT_NE(log().find("would be longer than 499 characters"), std::string::npos);
+}
+
 TEST_F(ZipArchive, NamesAndLinkTargets)
 {
     for (const char* ok : {"a", "a/b/", "./a", "a/./b", "a..b/c..", "__MACOSX/a/._b"})

@@ -1,11 +1,15 @@
 // Forest files, which the user opens: read from memory in an empty install
 // folder of its own (so every texture they name is not found), and when read
-// whole, written and read back, which must give the same text again. Nothing
-// of a forest file may end the program.
+// whole, written and read back twice, which must give the same forest again
+// (to the six decimals the file keeps: a rectangle is stored as its edges, so
+// a width written again may differ in its last float bit). Nothing of a
+// forest file may end the program.
 #include "assets/forest_file.h"
 
 #include "foundation/globals.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,36 @@ static std::string whole_file(const std::string& path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Equal to what "%f" keeps, and to a float's own precision.
+static bool close(float a, float b)
+{
+    const float scale = std::max(std::fabs(a), std::fabs(b));
+    return std::fabs(a - b) <= 2e-6f + 2e-6f * scale;
+}
+
+static bool same_forest(const forest_info_struct& a, const forest_info_struct& b)
+{
+    if (!close(a.lod, b.lod) || !close(a.spacing_x, b.spacing_x) ||
+        !close(a.spacing_z, b.spacing_z) || !close(a.random_x, b.random_x) ||
+        !close(a.random_z, b.random_z) || a.layers.size() != b.layers.size())
+        return false;
+    for (size_t i = 0; i < a.layers.size(); ++i) {
+        const auto& ta = a.layers[i].trees;
+        const auto& tb = b.layers[i].trees;
+        if (ta.size() != tb.size()) return false;
+        for (size_t k = 0; k < ta.size(); ++k) {
+            const tree_info_struct& x = ta[k];
+            const tree_info_struct& y = tb[k];
+            if (!close(x.s1, y.s1) || !close(x.s2, y.s2) || !close(x.t1, y.t1) ||
+                !close(x.t2, y.t2) || !close(x.sc * (x.s2 - x.s1), y.sc * (y.s2 - y.s1)) ||
+                !close(x.percent, y.percent) || !close(x.min_h, y.min_h) ||
+                !close(x.max_h, y.max_h) || x.quads != y.quads || x.comment != y.comment)
+                return false;
+        }
+    }
+    return true;
 }
 
 static std::string folder;
@@ -40,13 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     forest_info_struct forest;
     if (!io_read_forest_data("Custom Scenery:Pack:test.for", data, size, forest)) return 0;
     if (!io_write_forest("g.for", forest)) return 0;
-    forest_info_struct again;
-    if (!io_read_forest("g.for", again) || !io_write_forest("h.for", again)) {
+    forest_info_struct again, third;
+    if (!io_read_forest("g.for", again) || !io_write_forest("h.for", again) ||
+        !io_read_forest("h.for", third)) {
         fprintf(stderr, "a written forest file doesn't read back:\n%s\n",
                 whole_file(folder + "g.for").c_str());
         abort();
     }
-    if (whole_file(folder + "g.for") != whole_file(folder + "h.for")) {
+    if (!same_forest(again, third)) {
         fprintf(stderr, "a forest file reads back changed:\n%s\n",
                 whole_file(folder + "g.for").c_str());
         abort();

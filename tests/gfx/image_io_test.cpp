@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -495,6 +498,40 @@ TEST(ImageIo, BrokenPngsFailWithoutHarm)
         Scratch s;
         s.png(f);
     }
+}
+
+// What a file claims is never what libpng allocates: a 44-byte file whose
+// text chunk claims 2 GiB fails at the end of its bytes, and chunks nothing
+// here uses are skipped.
+TEST(ImageIo, PngChunksCannotClaimMemory)
+{
+    const std::string one = fixture_png(png_of(1, 1, 0, 8, {200}));
+    const std::string head = one.substr(0, 8 + 25); // signature and IHDR
+    const std::string claims = head + std::string("\x7f\xff\xff\xf0tEXtabc", 11);
+    ASSERT_EQ(claims.size(), 44u);
+    struct rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    {
+        Scratch s;
+        EXPECT_EQ(s.png(claims), IMG_PNG_ERROR);
+        EXPECT_STREQ(s.r.message, "PNG Read Error, overran end of buffer!");
+    }
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes more at the peak";
+
+    const std::string with_text =
+        head + fixture_png_chunk("tEXt", "Comment\0" + std::string(100, 'x')) +
+        fixture_png_chunk("zTXt", std::string(50, 'z')) + one.substr(head.size());
+    Scratch a, b;
+    ASSERT_EQ(a.png(one), IMG_OK);
+    ASSERT_EQ(b.png(with_text), IMG_OK);
+    EXPECT_EQ(memcmp(a.r.pixels, b.r.pixels, 4), 0);
+    // A side far beyond anything the texture loader takes stops at the header.
+    std::string ihdr = one.substr(16, 13);
+    ihdr[2] = (char)0x4e, ihdr[3] = (char)0x20; // 20000 pixels wide
+    const std::string wide = one.substr(0, 8) + fixture_png_chunk("IHDR", ihdr) + one.substr(33);
+    EXPECT_EQ(a.png(wide), IMG_PNG_ERROR);
+    EXPECT_STREQ(a.r.message, "Invalid IHDR data");
 }
 
 TEST(ImageIo, TruncatedPngNamesTheOverrun)

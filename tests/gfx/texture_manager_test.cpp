@@ -309,6 +309,25 @@ TEST_F(TextureManagerDeathTest, DamagedFilesGiveTheReadersAlert)
                 testing::ExitedWithCode(1), "Bitmap file is cut short!");
 }
 
+// A BMP header may claim any width: near 2^31 the size is refused by its
+// alert before any scaling arithmetic.
+TEST_F(TextureManagerDeathTest, HugeWidthsAreRefusedBeforeScaling)
+{
+    for (int type : {tex_type_texture, tex_type_bitmap}) {
+        for (int w : {2147483520, 2147483600, 2147483647}) {
+            int iw, ih, tw, th, ox, oy;
+            EXPECT_EXIT(get_scale("huge.bmp", 10, type, 0, w, 4, &iw, &ih, &tw, &th, &ox, &oy, 3),
+                        testing::ExitedWithCode(1),
+                        "Trying to create a texture either less than 1 or greater than 1024!")
+                << w;
+            EXPECT_EXIT(get_scale("huge.bmp", 10, type, 0, 4, w, &iw, &ih, &tw, &th, &ox, &oy, 3),
+                        testing::ExitedWithCode(1),
+                        "Trying to create a texture either less than 1 or greater than 1024!")
+                << w;
+        }
+    }
+}
+
 // [SECTION] Binding
 
 TEST_F(TextureManager, RepeatedBindMakesNoGlCallUntilReset)
@@ -394,6 +413,13 @@ TEST_F(TextureManager, UnloadForgetsTheBoundSlot)
     ASSERT_EQ(tman.load_texture(tex_fail_quiet, 30, 1, tex_load_now, "b.png"), 30);
     EXPECT_EQ(texels(30), (std::vector<int>{40, 50, 60, 255}));
     EXPECT_TRUE(texels(0).empty()); // texture 0 got nothing
+
+    // Slots beyond the records were never loaded: nothing happens to them
+    // (the sanitizers watch the records).
+    const size_t records = tman.refs.size();
+    for (int slot : {(int)records, (int)records + 500, -1})
+        tman.unload_texture(slot);
+    EXPECT_EQ(tman.refs.size(), records);
 }
 
 // [SECTION] Background loading and writers

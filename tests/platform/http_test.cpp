@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -86,12 +87,24 @@ TEST_F(Http, RepliesThatSucceedOrFail)
         {"length 0", ok + "Content-Length: 0\r\n\r\n", stay_open, 1, ""},
         {"first length counts", ok + "Content-Length: 2\r\ncontent-length: 9\r\n\r\nab", stay_open,
          1, "ab"},
-        {"no blank after colon", ok + "Content-Length:9\r\n\r\nabc", then_close, 1, "abc"},
+        {"no blank after colon", ok + "Content-Length:9\r\n\r\nabc", then_close, 2, nullptr},
+        {"blanks around the value", ok + "Content-Length: \t3 \r\n\r\nabc", stay_open, 1, "abc"},
         {"closed short", ok + "Content-Length: 9\r\n\r\nabc", then_close, 2, nullptr},
         {"closed in the headers", ok + "Content-Le", then_close, 2, nullptr},
-        {"more than announced", ok + "Content-Length: 2\r\n\r\nabc", stay_open, 2, nullptr},
+        // The body ends at the announced length, whatever follows it.
+        {"more than announced", ok + "Content-Length: 2\r\n\r\nabc", stay_open, 1, "ab"},
         {"chunked", ok + "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", then_close, 2,
          nullptr},
+        {"chunked, no blank", ok + "Transfer-Encoding:chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+         then_close, 2, nullptr},
+        {"interim headers dropped",
+         "HTTP/1.1 100 Continue\r\nContent-Length: 9\r\n\r\n" + ok + "\r\nto the end", then_close,
+         1, "to the end"},
+        {"interim then nothing", "HTTP/1.1 100 Continue\r\n\r\n\r\n", then_close, 2, nullptr},
+        {"empty lines before the status", "\r\n\r\n" + ok + "\r\nx", then_close, 2, nullptr},
+        {"header before the status", "Content-Length: 1\r\n" + ok + "\r\nx", then_close, 2,
+         nullptr},
+        {"header line without colon", ok + "Content-Length 1\r\n\r\nx", then_close, 2, nullptr},
         {"bad length", ok + "Content-Length: 12x\r\n\r\n", stay_open, 2, nullptr},
         {"negative length", ok + "Content-Length: -1\r\n\r\n", stay_open, 2, nullptr},
         {"length out of range", ok + "Content-Length: 99999999999999999999\r\n\r\n", stay_open, 2,
@@ -112,6 +125,40 @@ TEST_F(Http, RepliesThatSucceedOrFail)
         EXPECT_FALSE(partial_left()) << c.what;
         EXPECT_EQ(log().find("HTTP Error for got.txt\n"), c.result == 1 ? std::string::npos : 0)
             << c.what;
+    }
+}
+
+// However the connection splits a reply, it ends the same way: fed whole and
+// one byte at a time, without a server.
+TEST_F(Http, TheSameReplyInAnyPiecesEndsTheSame)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const struct {
+        std::string reply;
+        bool done;
+        const char* body;
+    } cases[] = {
+        {ok + "Content-Length: 2\r\n\r\nabc", true, "ab"},
+        {ok + "Content-Length: 2\r\n\r\nab", true, "ab"},
+        {"HTTP/1.1 100 Continue\r\nContent-Length: 9\r\n\r\n" + ok + "Content-Length: 1\r\n\r\nx",
+         true, "x"},
+        {ok + "Transfer-Encoding:chunked\r\n\r\n1\r\nx\r\n0\r\n\r\n", false, nullptr},
+        {std::string(2000, '\n') + ok + "\r\nx", false, nullptr},
+        {std::string(2000, '\r') + "\n" + ok + "\r\nx", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        for (size_t piece : {c.reply.size(), (size_t)1}) {
+            down_class d("0.0.0.0", 80, "/f", false, {}, nullptr, 0, "got.txt");
+            d.error = 0; // no server: the bytes are fed by hand
+            d.status_code = -1;
+            for (size_t at = 0; at < c.reply.size() && !d.body_arrived(); at += piece)
+                d.take(c.reply.data() + at, std::min(piece, c.reply.size() - at));
+            d.peer_closed = 1;
+            const bool done = d.error == 0 && d.status_code == 200 && d.IsComplete() && d.Commit();
+            EXPECT_EQ(done, c.done) << c.reply.substr(0, 60) << " in pieces of " << piece;
+            if (done)
+                EXPECT_EQ(TempDir::read(tmp.path() + "got.txt"), c.body) << c.reply.substr(0, 60);
+        }
     }
 }
 
@@ -138,10 +185,9 @@ TEST_F(Http, RefusedConnectionFailsWithItsReport)
     unsigned short port = LoopbackServer::closed_port();
     http.server_port = port;
     int result = 0;
-    for (int i = 0; i < 4000 && result == 0; ++i) {
+    // A refused connection on the loopback fails at once.
+    for (int i = 0; i < 4000 && result == 0; ++i)
         result = http.net_check(3, "127.0.0.1", "/f", "got.txt");
-        usleep(250);
-    }
     http.server_port = 80;
     EXPECT_EQ(result, 2);
     EXPECT_NE(log().find("   GetOSErr   =" + std::to_string(ECONNREFUSED) + "\n"),
@@ -162,11 +208,13 @@ TEST_F(Http, IdleDownloadsTimeOutWithoutReport)
         srv.replies = {{c.reply, false}};
         xtim.sec_since_start = 100;
         // Let whatever the server sends arrive.
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 4000 && !srv.replied(); ++i) {
             ASSERT_EQ(http.net_check(4, "127.0.0.1", "/f", "got.txt"), 0) << c.what;
             srv.step();
-            usleep(250);
+            srv.wait();
         }
+        ASSERT_TRUE(srv.replied()) << c.what;
+        ASSERT_EQ(http.net_check(4, "127.0.0.1", "/f", "got.txt"), 0) << c.what;
         xtim.sec_since_start = 100 + http_idle_limit;
         EXPECT_EQ(http.net_check(4, "127.0.0.1", "/f", "got.txt"), 0) << c.what;
         xtim.sec_since_start = 100 + http_idle_limit + 0.5f;

@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@ class LoopbackServer
             if (conn_fd_ < 0) return;
             requests.emplace_back();
             answered_ = false;
+            replied_ = false;
             sent_ = 0;
         }
         char buf[4096];
@@ -77,15 +79,29 @@ class LoopbackServer
             if (m <= 0) return;
             sent_ += (size_t)m;
         }
+        replied_ = true;
         if (r.close || n == 0) {
             close(conn_fd_);
             conn_fd_ = -1;
         }
     }
 
+    // Waits until the server has something to do: a connection to accept or
+    // bytes of a request (at most a millisecond; on the loopback a reply
+    // sent is there for the client at once). The loops that poll a download
+    // step on these events instead of pausing.
+    void wait() const
+    {
+        pollfd p[2] = {{listen_fd_, POLLIN, 0}, {conn_fd_, POLLIN, 0}};
+        poll(p, conn_fd_ >= 0 ? 2 : 1, 1);
+    }
+
+    // The whole reply to the latest request has been sent.
+    bool replied() const { return replied_; }
+
     // Polls the download and steps the server until the download reports
-    // done or failed, at most `polls` times (a short pause between them).
-    // Returns the last result: 0 when it was still busy.
+    // done or failed, at most `polls` times. Returns the last result: 0 when
+    // it was still busy.
     int run(int slot, const std::string& server, const std::string& path, const std::string& local,
             int polls = 4000)
     {
@@ -93,7 +109,7 @@ class LoopbackServer
             int r = http.net_check(slot, server, path, local);
             if (r != 0) return r;
             step();
-            usleep(250);
+            wait();
         }
         return 0;
     }
@@ -134,6 +150,7 @@ class LoopbackServer
         return it == routes.end() ? missing : it->second;
     }
 
+    bool replied_ = false;
     int listen_fd_ = -1;
     int conn_fd_ = -1;
     unsigned short port_ = 0;

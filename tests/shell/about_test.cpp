@@ -4,6 +4,8 @@
 #include "foundation/globals.h"
 #include "foundation/xtime.h"
 #include "foundation/zip_archive.h"
+#include "foundation/alert.h"
+#include "shell/startup.h"
 #include "frame_fixture.h"
 #include "loopback_server.h"
 #include "foundation/window_state.h"
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -109,7 +112,7 @@ class About : public testing::Test
         for (int i = 0; i < 4000 && !done(); ++i) {
             ABOUT_version_check(&st);
             srv.step();
-            usleep(250);
+            srv.wait();
         }
     }
     // Frames of the update until it leaves state 2.
@@ -118,7 +121,7 @@ class About : public testing::Test
         for (int i = 0; i < 4000 && st.ins_state == ins_downloading; ++i) {
             ABOUT_update_step(&st);
             srv.step();
-            usleep(250);
+            srv.wait();
         }
     }
     // A newer release is on offer at /inst/setup.zip: state 1.
@@ -247,10 +250,9 @@ TEST_F(About, OfflineCheckWaitsLongerAndLogsOnlyItsFirstFailures)
     about_state st;
     std::vector<float> waits;
     for (int attempt = 1; attempt <= 8; ++attempt) {
-        for (int i = 0; i < 4000 && st.check_failures < attempt; ++i) {
+        // A refused connection on the loopback fails at once.
+        for (int i = 0; i < 4000 && st.check_failures < attempt; ++i)
             ABOUT_version_check(&st);
-            usleep(250);
-        }
         ASSERT_EQ(st.check_failures, attempt);
         waits.push_back(st.next_check - xtim.sec_since_start);
         // Frames before the wait is over start nothing.
@@ -282,19 +284,21 @@ TEST_F(About, SignedInstallerIsVerifiedUnpackedAndStarted)
     about_state st = offered();
     ASSERT_EQ(st.ins_state, ins_offered);
     st.ins_state = ins_downloading; // the update button
+    // The shell's finish-up, as start-up installs it, says when it has run.
+    void (*finishup)(int) = MACIBM_hooks.finishup;
+    MACIBM_hooks.finishup = [](int save) {
+        MACIBM_finishup(save);
+        fprintf(stderr, "finish-up %d\n", save);
+    };
     EXPECT_EXIT(
         {
             update_until_done(srv, st);
             if (st.ins_state == ins_unpacked) ABOUT_update_step(&st);
             fprintf(stderr, "not started: %s\n", st.err_msg.c_str());
         },
-        testing::ExitedWithCode(1), "");
-    std::string args;
-    for (int i = 0; i < 5000 && args.empty(); ++i) {
-        args = TempDir::read(tmp.path() + "setup.args");
-        usleep(1000);
-    }
-    EXPECT_EQ(args, "-path\n" + app_path + "\n");
+        testing::ExitedWithCode(1), "finish-up 1");
+    MACIBM_hooks.finishup = finishup;
+    EXPECT_EQ(wait_for_file(tmp.path() + "setup.args"), "-path\n" + app_path + "\n");
 }
 
 TEST_F(About, InstallersThatAreNotStarted)
@@ -373,11 +377,13 @@ TEST_F(About, ProgressLine)
     for (const auto& c : cases) {
         LoopbackServer srv;
         srv.routes["/inst/setup.zip"] = {c.reply, false};
-        for (int i = 0; i < 400; ++i) {
+        // Until the reply has been sent and taken: then the download stalls.
+        for (int i = 0; i < 4000 && !srv.replied(); ++i) {
             ABOUT_update_step(&st);
             srv.step();
-            usleep(250);
+            srv.wait();
         }
+        ABOUT_update_step(&st);
         EXPECT_EQ(st.ins_state, ins_downloading);
         EXPECT_EQ(ABOUT_status_line(st), c.line);
         // Let the stalled download time out, freeing its slot.

@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "gfx/texture_manager.h"
 #include "shell/frame_loop.h"
 #include "shell/keys.h"
 #include "shell/menus.h"
@@ -32,6 +33,15 @@ void FrameTest::SetUp()
     mnw.lang = 0;
     mnw.wheel = 0;
     app_done = 0;
+    // The frames start from what a fresh process has: no texture loaded and
+    // no texture unit known, so nothing is bound, and no language text read,
+    // whatever earlier tests of this program set up.
+    tman = tman_class();
+    tex_hash.clear();
+    ren = ren_struct();
+    for (std::string& text : stls)
+        text.clear();
+    MACIBM_frame_loop_init(); // the first frame below is a first frame
     MACIBM_frame_clock = test_clock;
     MACIBM_clear_menus(1);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -477,6 +477,7 @@ class MovieRecording : public testing::Test
         xer.open(dir.path() + "Log.txt");
         mnw.x_res = win_w;
         mnw.y_res = win_h;
+        xtim.sec_since_start = 0; // the frames below are timed from 0
         OGL_pix_specs(0); // the full-window 2-D view, one unit per pixel
     }
     void TearDown() override

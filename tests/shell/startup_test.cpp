@@ -4,6 +4,7 @@
 #include "foundation/globals.h"
 #include "foundation/thread.h"
 #include "foundation/window_state.h"
+#include "foundation/xtime.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
@@ -238,6 +239,24 @@ TEST_F(FullStartup, FinishUpAfterANormalQuit)
     EXPECT_EQ(mnw.win_main, nullptr);
     EXPECT_FALSE(xer.is_open());
     EXPECT_NE(settings().find("\n_plot_roads 1\n"), std::string::npos) << settings();
+}
+
+// Start, finish and start again in one process: the second start-up's
+// textures live in its own context, and its clock starts at 0 again.
+TEST_F(FullStartup, StartFinishAndStartAgain)
+{
+    start({});
+    xtim.sec_since_start = 50;
+    MACIBM_finishup(1);
+    EXPECT_EQ(xtim.sec_since_start, 0);
+    MACIBM_open_logs();
+    start({});
+    ASSERT_GT(tman.refs.size(), 375u);
+    EXPECT_EQ(tman.refs[375].load_time, tex_load_now);
+    EXPECT_TRUE(glIsTexture(tman.refs[375].tex_name));
+    float half = 0.5f;
+    MACIBM_draw_init("Again.", &half);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
 TEST_F(FullStartup, FinishUpInFrameRateTestModeSavesNothing)

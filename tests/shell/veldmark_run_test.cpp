@@ -6,34 +6,42 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace {
 
-// Waits up to the limit for the log to hold the text, or for the child to end.
-bool wait_for_log(const std::string& log_path, const std::string& text, pid_t child)
+// True once the child has ended (it is reaped then).
+bool child_ended(void* ctx)
 {
-    for (int i = 0; i < 600; ++i) {
-        if (TempDir::read(log_path).find(text) != std::string::npos) return true;
-        int status;
-        if (waitpid(child, &status, WNOHANG) == child) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int status;
+    return waitpid(*(pid_t*)ctx, &status, WNOHANG) != 0;
+}
+
+// Waits for the child to end, woken by its end, for at most `seconds`.
+bool wait_for_end(pid_t child, int seconds, int* status)
+{
+    const int fd = (int)syscall(SYS_pidfd_open, child, 0);
+    pollfd p = {fd, POLLIN, 0};
+    if (fd >= 0) {
+        poll(&p, 1, seconds * 1000);
+        close(fd);
     }
-    return false;
+    return waitpid(child, status, WNOHANG) == child;
 }
 
 // Runs the executable with "--force_run" until its window is up, asks it to
-// quit as the window system would and waits for it; false when it does not
-// end. started tells whether the window came up, status is waitpid's.
-bool run_until_quit(const std::string& exe, const std::string& log_path, bool* started, int* status)
+// quit as the window system would and waits for it to end; false when it
+// does not. started tells whether the window came up, status is waitpid's.
+bool run_until_quit(const std::string& exe, const std::string& log_path, bool* started,
+                    int* status)
 {
     const pid_t child = fork();
     if (child < 0) return false;
@@ -48,12 +56,10 @@ bool run_until_quit(const std::string& exe, const std::string& log_path, bool* s
 
     // The start-up has opened the window and read the GL once the extension
     // report is in the log; from then on a quit request waits in the queue.
-    *started = wait_for_log(log_path, "OpenGL Situation", child);
-    if (*started) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pid_t watched = child;
+    *started = wait_for_text(log_path, "OpenGL Situation", 60, child_ended, &watched);
     kill(child, SIGTERM);
-    for (int i = 0; i < 300 && waitpid(child, status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (waitpid(child, status, WNOHANG) == 0) {
+    if (!wait_for_end(child, 30, status)) {
         kill(child, SIGKILL);
         waitpid(child, status, 0);
         return false;
@@ -115,5 +121,6 @@ TEST(VeldmarkRun, KeepsTheReferenceTile)
     ASSERT_TRUE(started) << TempDir::read(log_path);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Read at start-up, written back at quit.
     EXPECT_EQ(TempDir::read(settings_path), settings);
 }

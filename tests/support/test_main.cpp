@@ -1,5 +1,7 @@
 // The entry of every test program: the offscreen video driver, so that
-// drawing tests need no display.
+// drawing tests need no display; Mesa's software renderer without its
+// rendering threads; death tests that re-run the program instead of forking
+// a copy of a process that may hold threads.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,10 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    // The rendering threads of the software renderer are still alive when a
+    // test program ends, and the leak checker's tracer can't stop them all.
+    setenv("LP_NUM_THREADS", "0", 1);
+    testing::GTEST_FLAG(death_test_style) = "threadsafe";
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,31 +5,142 @@
 #include <SDL.h>
 #include <GL/gl.h>
 #include <ftw.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
-TempDir::TempDir()
-{
-    const char* base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/veldmark-test-XXXXXX";
-    if (!mkdtemp(&tmpl[0])) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl + "/";
-}
+// [SECTION] Temporary folders
+//
+// Every folder of a test program lies in one run folder, made by the
+// program and removed when it ends. Folders are named for the test and
+// numbered within it, so a death-test child, which runs its test again
+// from the start ("threadsafe" style), finds the very folders its parent
+// made: what the parent wrote before the death test and what the child
+// writes are in one place. A child never removes a folder.
+
+static const char* const kRunFolderVar = "VELDMARK_TEST_RUN_FOLDER";
 
 static int remove_entry(const char* p, const struct stat*, int, struct FTW*)
 {
     return remove(p);
 }
 
+static void remove_tree(const std::string& path)
+{
+    nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+static std::string run_folder_made;
+static pid_t run_folder_maker = 0;
+
+// Only by the process that made it: a forked death-test child runs the
+// same exit handlers.
+static void remove_run_folder()
+{
+    if (!run_folder_made.empty() && getpid() == run_folder_maker) remove_tree(run_folder_made);
+}
+
+static bool in_death_test_child()
+{
+    return !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
+static std::string run_folder()
+{
+    const char* inherited = getenv(kRunFolderVar);
+    if (inherited && *inherited) return inherited;
+    const char* base = getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/veldmark-test-XXXXXX";
+    if (!mkdtemp(&tmpl[0])) throw std::runtime_error("mkdtemp failed");
+    setenv(kRunFolderVar, tmpl.c_str(), 1);
+    run_folder_made = tmpl;
+    run_folder_maker = getpid();
+    atexit(remove_run_folder);
+    return tmpl;
+}
+
+// "Suite.Test" of the running test, made fit for a file name, and the
+// number of this folder within it.
+static std::string next_folder_name()
+{
+    static std::map<std::string, int> counts;
+    const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = t ? std::string(t->test_suite_name()) + "." + t->name() : "outside";
+    for (char& c : name)
+        if (!isalnum((unsigned char)c) && c != '.' && c != '-') c = '_';
+    return name + "-" + std::to_string(++counts[name]);
+}
+
+TempDir::TempDir()
+{
+    path_ = run_folder() + "/" + next_folder_name();
+    if (!in_death_test_child()) {
+        remove_tree(path_);
+        if (mkdir(path_.c_str(), 0700) != 0) throw std::runtime_error("mkdir failed: " + path_);
+    } else {
+        mkdir(path_.c_str(), 0700);
+    }
+    path_ += "/";
+}
+
 TempDir::~TempDir()
 {
-    nftw(path_.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    if (!in_death_test_child()) remove_tree(path_);
+}
+
+// [SECTION] Waiting for other processes
+
+// Calls until() each time something changes in the file's folder, and once
+// at the start, until it returns true or the time is up.
+template <typename F> static bool until_in_folder(const std::string& path, int seconds, F until)
+{
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd >= 0)
+        inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool ok = until();
+    while (!ok && std::chrono::steady_clock::now() < end) {
+        pollfd p = {fd, POLLIN, 0};
+        // The bound only matters for a change that isn't an event here (a
+        // process that ended).
+        poll(&p, 1, 100);
+        char events[4096];
+        while (fd >= 0 && read(fd, events, sizeof events) > 0) {
+        }
+        ok = until();
+    }
+    if (fd >= 0) close(fd);
+    return ok;
+}
+
+std::string wait_for_file(const std::string& path, int seconds)
+{
+    bool there = until_in_folder(path, seconds, [&] { return access(path.c_str(), F_OK) == 0; });
+    return there ? TempDir::read(path) : "missing";
+}
+
+bool wait_for_text(const std::string& path, const std::string& text, int seconds,
+                   bool (*done)(void*), void* ctx)
+{
+    bool found = false;
+    until_in_folder(path, seconds, [&] {
+        found = TempDir::read(path).find(text) != std::string::npos;
+        return found || (done && done(ctx));
+    });
+    return found;
 }
 
 std::string TempDir::write(const std::string& rel, const std::string& bytes) const

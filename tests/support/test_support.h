@@ -55,3 +55,14 @@ private:
     bool ok_ = false;
     int w_, h_;
 };
+
+// Waits until the file exists (made or renamed into place by another
+// process), woken by its folder's change events, for at most `seconds`.
+// Returns its bytes, or "missing" when it never came.
+std::string wait_for_file(const std::string& path, int seconds = 20);
+
+// Waits until the file holds the text, woken by its folder's change events,
+// for at most `seconds`, or until done() says there is no point any more.
+// Returns whether the text came.
+bool wait_for_text(const std::string& path, const std::string& text, int seconds,
+                   bool (*done)(void*) = nullptr, void* ctx = nullptr);

@@ -235,6 +235,7 @@ TEST_F(Draw2D, QuadAsClearSetsThePixelsOfTheQuad)
          true},
         {"see-through", 10, 10, 50, 50, 0.5f, 0, [] {}, false},
         {"half-pixel edge", 10.5f, 10, 50, 50, 1, 0, [] {}, false},
+        {"corner not a number", NAN, 10, 50, 50, 1, 0, [] {}, false},
         {"glowing blend", 10, 10, 50, 50, 1, 0, [] { glBlendFunc(GL_SRC_ALPHA, GL_ONE); }, false},
         {"culled", 10, 10, 50, 50, 1, 0,
          [] {
