@@ -18,15 +18,18 @@ int UTL_nearest(float x)
     return x >= 0.0f ? (int)(x + 0.5f) : (int)(x - 0.5f);
 }
 
-// The reference point's west longitudes run -179 .. 180 (the tile loader and
-// the neighbour look-ups use -180 .. 179 and wrap on their side).
+int UTL_wrap_lon(int lon, int lowest)
+{
+    while (lon < lowest)
+        lon += 360;
+    while (lon > lowest + 359)
+        lon -= 360;
+    return lon;
+}
+
 static int wrap_west(int west)
 {
-    while (west < -179)
-        west += 360;
-    while (west > 180)
-        west -= 360;
-    return west;
+    return UTL_wrap_lon(west, -179);
 }
 
 static int clamp_south(int south)

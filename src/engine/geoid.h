@@ -80,3 +80,7 @@ extern void (*geoid_load_region)(float d_lon, float d_lat, int kind);
 
 // Nearest whole number, halves away from zero.
 int UTL_nearest(float x);
+// A whole longitude wrapped into lowest .. lowest + 359. The reference point
+// keeps its west edge in -179 .. 180, the region's neighbour look-ups and
+// the tile loader use -180 .. 179.
+int UTL_wrap_lon(int lon, int lowest);

@@ -29,25 +29,16 @@ REN_degree* REN_region::find_lon_lat(int lon, int lat)
     return it == degree_index.end() ? nullptr : it->second;
 }
 
-// Neighbour look-ups wrap the longitude into -180 .. 179; latitudes are
-// taken as they are, so nothing is found beyond the poles.
-static int wrap_lookup_lon(int lon)
-{
-    while (lon < -180)
-        lon += 360;
-    while (lon > 179)
-        lon -= 360;
-    return lon;
-}
-
 void REN_region::add_degree(REN_degree* deg)
 {
     static const int step[dir_count][2] = {
         {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1},
     };
     const int lon = deg->lon, lat = deg->lat;
+    // Longitudes wrap into -180 .. 179; latitudes are taken as they are, so
+    // nothing is found beyond the poles.
     for (int d = 0; d < dir_count; ++d)
-        deg->neighbours[d] = find_lon_lat(wrap_lookup_lon(lon + step[d][0]), lat + step[d][1]);
+        deg->neighbours[d] = find_lon_lat(UTL_wrap_lon(lon + step[d][0], -180), lat + step[d][1]);
     for (int d = 0; d < dir_count; ++d)
         if (deg->neighbours[d]) deg->neighbours[d]->neighbours[(d + 4) % dir_count] = deg;
     degrees.push_back(deg);
