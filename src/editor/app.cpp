@@ -3,6 +3,7 @@
 #include "editor/facade_doc.h"
 #include "editor/forest_editor.h"
 #include "editor/terrain_editor.h"
+#include "engine/atmosphere.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
@@ -154,9 +155,9 @@ void APP_handlemenu(int id)
         break;
     case cmd_planet_earth:
     case cmd_planet_mars:
-        // The planet joins here: atmo.set_to_planet(id - cmd_planet_earth)
-        // (the planet's airports, the reference point and its tile), then
-        // read_planet_nav().
+        // The planet's airports, the reference point and its tile.
+        atmo.set_to_planet(id - cmd_planet_earth);
+        // TODO(airports): read_planet_nav() once more.
         break;
     case cmd_quit:
         // Only unsaved facade changes hold the quit up; forest changes don't.

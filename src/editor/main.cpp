@@ -1,6 +1,7 @@
 // The editor's entry: start-up, the frame loop until the program is told to
 // quit, then the finish-up, which writes the settings file.
 #include "editor/app.h"
+#include "engine/shell_hooks.h"
 #include "foundation/globals.h"
 #include "lights/light_defs.h"
 #include "shell/frame_loop.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    REN_install_shell_hooks();
     MACIBM_init(argc, argv);
 
     APP_clear_settings();

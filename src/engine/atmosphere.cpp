@@ -1,5 +1,7 @@
 #include "engine/atmosphere.h"
 
+#include "engine/geoid.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -110,8 +112,8 @@ void atmo_class::set_to_planet(int p)
     }
     deg_mtr = 1852.0f * 60.0f * radius / 6378145.0f;
     // TODO(airports): read_planet_nav(planet): the airport data of the planet.
-    // TODO(reference point): UTL_geoid::set_for_planet(geoid west longitude + 0.5,
-    //   south latitude + 0.5), which shifts the scenery and loads the tile.
+    // The middle of the current tile: shifts the scenery and loads the tile.
+    geoid.set_for_planet(geoid.lon_wes + 0.5f, geoid.lat_sou + 0.5f);
 }
 
 float atmo_class::get_current_rho_rat() const

@@ -101,6 +101,25 @@ class REN_degree
     // The placement bin of a longitude and latitude in degrees.
     int bin_index(double lon_deg, double lat_deg) const;
 
+    // Tile edges (edges.cpp). A terrain loader calls handle_edge for every
+    // vertex on the tile's edge in direction 0 .. 7 (west first, as the
+    // neighbour links) before it stores the vertex: when the neighbour there
+    // is loaded the vertex (point and normal, three floats each) is welded
+    // to the neighbour's opposite edge, then recorded in this tile's edge map
+    // under its latitude (west, east) or longitude (other directions); a key
+    // already recorded keeps its first point. Returns whether the neighbour
+    // is loaded.
+    bool handle_edge(int direction, float longitude, float latitude, float* point, float* normal);
+    // Welds one vertex to an edge map: copies the entry at or just above key
+    // (below every key: the first entry; above every key: nothing changes),
+    // snaps to the nearer of the two entries around key when it lies within
+    // 200 m, else interpolates between them along the key.
+    static void match_edge_pt(std::map<float, edge_pt>& edge, float key, float* point,
+                              float* normal);
+    // The log's warning for each of the west, east, south and north edges
+    // that received no vertex, in that order; run when the tile is complete.
+    void warn_empty_edges();
+
     int visible = 0; // cull nodes in view in the last culling pass; written each frame
     UTL_lazy_mempool pool;
     REN_degree* neighbours[8] = {}; // by direction index, null where not loaded

@@ -28,12 +28,16 @@ ren_struct ren;
 stg_class stg;
 // plg joins here.
 xtim_class xtim;
-// magv, vec_loa, vec_hia, vec_fix, vec_nav join here.
+// magv joins here.
+std::vector<vec_awy_struct> vec_loa;
+std::vector<vec_awy_struct> vec_hia;
+std::vector<vec_fix_struct> vec_fix;
+std::vector<vec_nav_struct> vec_nav;
 std::vector<int> loa_lcl_to_wrl;
 std::vector<int> hia_lcl_to_wrl;
 std::vector<int> fix_lcl_to_wrl;
 std::vector<int> vor_lcl_to_wrl;
 std::vector<int> ndb_lcl_to_wrl;
-std::unordered_map<long, long> nav_freq_hash(100);
+std::unordered_multimap<int, int> nav_freq_hash(100);
 int app_done = 0;
 int ogl_inited = 0;

@@ -9,6 +9,8 @@
 // above are defined in the folder that owns them.
 #pragma once
 
+#include "foundation/nav_records.h"
+
 #include <fstream>
 #include <string>
 #include <unordered_map>
@@ -137,13 +139,13 @@ struct stg_class {
 };
 extern stg_class stg;
 
-// Indices of the navigation items inside the loaded region.
+// Indices of the navigation items inside the loaded region (nav_records.h):
+// rebuilt by the region after every tile load.
 extern std::vector<int> loa_lcl_to_wrl;
 extern std::vector<int> hia_lcl_to_wrl;
 extern std::vector<int> fix_lcl_to_wrl;
 extern std::vector<int> vor_lcl_to_wrl;
 extern std::vector<int> ndb_lcl_to_wrl;
-extern std::unordered_map<long, long> nav_freq_hash; // navaid by frequency
 
 // [SECTION] The program's own version
 constexpr const char* app_version_title = "Aviorne 8.50"; // as the about screen shows it

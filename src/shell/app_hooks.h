@@ -17,3 +17,21 @@ void APP_handlekey(int type, int value);
 // and save facade, 500..502 new, open and save forest. Other numbers do
 // nothing.
 void APP_handlemenu(int id);
+
+// [SECTION] The scenery engine's part in the shell
+// What the shell asks of the scenery engine, which lies above it: the
+// engine installs these at start-up (REN_install_shell_hooks). While one is
+// null the shell goes without: the settings file writes the default planet
+// and reference tile and drops what it reads, the frame loop runs no
+// background work, the planet menu ticks Earth.
+struct MACIBM_world_hooks_t {
+    // The current planet (0 Earth, 1 Mars) and the reference tile's west
+    // longitude and south latitude, degrees.
+    void (*get_reference)(int* planet, float* lon_wes, float* lat_sou) = nullptr;
+    // Stores the reference tile's west and south, then sets the planet
+    // (which places the reference point and loads its tile).
+    void (*set_reference)(int planet, float lon_wes, float lat_sou) = nullptr;
+    // One step of background work; non-zero when the step was much work.
+    int (*background_work)() = nullptr;
+};
+extern MACIBM_world_hooks_t MACIBM_world_hooks;

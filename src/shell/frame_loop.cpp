@@ -348,9 +348,8 @@ void MACIBM_event_proc()
     // 22. One step of background work: every frame, or every 0.2 s while
     // the steps report much work; none while an alert is up.
     if ((did_a_lot_of_work == 0 || xtim.once_200ms) && mnw.scr_id != 995) {
-        // REN_bkgndtask::do_opengl_work() of the scenery engine joins here:
-        // did_a_lot_of_work = its result.
-        did_a_lot_of_work = 0;
+        did_a_lot_of_work =
+            MACIBM_world_hooks.background_work ? MACIBM_world_hooks.background_work() : 0;
     }
 
     // 23. The movie being recorded gets this frame.

@@ -256,12 +256,15 @@ void MACIBM_handleclick(int force)
 
 // [SECTION] Drawing
 
-// The planet shown ticked in the items 300 (Earth) and 301 (Mars). The
-// atmosphere's planet index (atmo) joins here; until the scenery engine
-// runs, the editor is always on Earth.
+// The planet shown ticked in the items 300 (Earth) and 301 (Mars): the
+// scenery engine's, Earth while it has not told.
 static int current_planet()
 {
-    return 0;
+    int planet = 0;
+    float lon_wes, lat_sou;
+    if (MACIBM_world_hooks.get_reference)
+        MACIBM_world_hooks.get_reference(&planet, &lon_wes, &lat_sou);
+    return planet;
 }
 
 static void draw_text(const std::string& s, float x, float y, int korean)

@@ -5,6 +5,7 @@
 #include "foundation/window_state.h"
 #include "foundation/xmap.h"
 #include "foundation/xtime.h"
+#include "shell/app_hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,19 +116,14 @@ static void io_settings(scan_class& s)
     int planet = 0;
     float lon_wes = -118.0f;
     float lat_sou = 34.0f;
-    if (s.mode) {
-        // The current planet (atmo) and reference tile (geoid) are copied
-        // into planet, lon_wes and lat_sou here once the scenery engine has
-        // them; until then the defaults are written.
-    }
+    if (s.mode && MACIBM_world_hooks.get_reference)
+        MACIBM_world_hooks.get_reference(&planet, &lon_wes, &lat_sou);
     s.int_io(&planet, "_planet");
     s.flt_io(&lon_wes, "_lon_wes");
     s.flt_io(&lat_sou, "_lat_sou");
-    if (!s.mode) {
-        // The scenery engine joins here: geoid takes lon_wes and lat_sou as
-        // the reference tile, then atmo.set_to_planet(planet) reads the
-        // planet's airports and places the reference point.
-    }
+    // Reading places the reference point and loads its tile.
+    if (!s.mode && MACIBM_world_hooks.set_reference)
+        MACIBM_world_hooks.set_reference(planet, lon_wes, lat_sou);
 
     // The 2-D map's view (pmap of the scenery engine) is bound here once it
     // exists; until then these keys are written with a top-down map at the

@@ -11,6 +11,7 @@
 #include "platform/sdl_window.h"
 #include "platform/system_alert.h"
 #include "shell/alert_screen.h"
+#include "shell/app_hooks.h"
 #include "shell/frame_loop.h"
 #include "shell/language.h"
 #include "shell/menus.h"
@@ -49,6 +50,8 @@ void MACIBM_interface_colors(const unsigned char* rgba, MACIBM_color out[interfa
     out[interface_swatch_count] = {0x26, (c22[0] + c25[0]) / 2, (c22[1] + c25[1]) / 2,
                                    (c22[2] + c25[2]) / 2};
 }
+
+MACIBM_world_hooks_t MACIBM_world_hooks;
 
 void MACIBM_install_hooks()
 {

@@ -69,3 +69,16 @@ TEST(Globals, StartAsConstructed)
     EXPECT_GE(nav_freq_hash.bucket_count(), 100u);
     xer << "dropped"; // a closed log swallows writes
 }
+
+TEST(Globals, NavigationListsStartEmpty)
+{
+    EXPECT_TRUE(vec_nav.empty());
+    EXPECT_TRUE(vec_fix.empty());
+    EXPECT_TRUE(vec_loa.empty());
+    EXPECT_TRUE(vec_hia.empty());
+    // Two navaids may share a frequency.
+    nav_freq_hash.insert({11030, 7});
+    nav_freq_hash.insert({11030, 9});
+    EXPECT_EQ(nav_freq_hash.count(11030), 2u);
+    nav_freq_hash.clear();
+}

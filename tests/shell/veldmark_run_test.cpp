@@ -37,6 +37,36 @@ bool wait_for_end(pid_t child, int seconds, int* status)
     return waitpid(child, status, WNOHANG) == child;
 }
 
+// Runs the executable with "--force_run" until its window is up, asks it to
+// quit as the window system would and waits for it to end; false when it
+// does not. started tells whether the window came up, status is waitpid's.
+bool run_until_quit(const std::string& exe, const std::string& log_path, bool* started,
+                    int* status)
+{
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        // A real X window where a display is there.
+        if (getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 1);
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, 0);
+        execl(exe.c_str(), exe.c_str(), "--force_run", (char*)nullptr);
+        _exit(127);
+    }
+
+    // The start-up has opened the window and read the GL once the extension
+    // report is in the log; from then on a quit request waits in the queue.
+    pid_t watched = child;
+    *started = wait_for_text(log_path, "OpenGL Situation", 60, child_ended, &watched);
+    kill(child, SIGTERM);
+    if (!wait_for_end(child, 30, status)) {
+        kill(child, SIGKILL);
+        waitpid(child, status, 0);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST(VeldmarkRun, OpensTheStartScreenAndQuitsOnRequest)
@@ -50,29 +80,11 @@ TEST(VeldmarkRun, OpensTheStartScreenAndQuitsOnRequest)
     // starts from the defaults and must write the file itself.
     fs::remove(dir.path() + "Resources/preferences/Set Veldmark.prf");
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A real X window where a display is there.
-        if (getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 1);
-        const int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, 0);
-        execl(exe.c_str(), exe.c_str(), "--force_run", (char*)nullptr);
-        _exit(127);
-    }
-
-    // The start-up has opened the window and read the GL once the extension
-    // report is in the log; from then on a quit request waits in the queue.
     const std::string log_path = dir.path() + "Log.txt";
-    pid_t watched = child;
-    const bool started = wait_for_text(log_path, "OpenGL Situation", 60, child_ended, &watched);
-    kill(child, SIGTERM);
+    bool started = false;
     int status = 0;
-    if (!wait_for_end(child, 30, &status)) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
+    if (!run_until_quit(exe, log_path, &started, &status))
         FAIL() << "veldmark did not quit\n" << TempDir::read(log_path);
-    }
     const std::string log = TempDir::read(log_path);
     ASSERT_TRUE(started) << log;
     ASSERT_TRUE(WIFEXITED(status)) << log;
@@ -85,4 +97,30 @@ TEST(VeldmarkRun, OpensTheStartScreenAndQuitsOnRequest)
         TempDir::read(dir.path() + "Resources/preferences/Set Veldmark.prf");
     EXPECT_EQ(settings.rfind("A\n8500 version\n_planet 0\n", 0), 0u) << settings;
     EXPECT_NE(settings.find("\n_facade_file_name \n"), std::string::npos) << settings;
+}
+
+TEST(VeldmarkRun, KeepsTheReferenceTile)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
+    const std::string exe = dir.path() + "veldmark";
+    const std::string settings_path = dir.path() + "Resources/preferences/Set Veldmark.prf";
+    std::string settings = TempDir::read(settings_path);
+    const std::string demo_line = "\n_lon_wes -118.000000\n";
+    const size_t at = settings.find(demo_line);
+    ASSERT_NE(at, std::string::npos) << settings;
+    settings.replace(at, demo_line.size(), "\n_lon_wes -100.000000\n");
+    dir.write("Resources/preferences/Set Veldmark.prf", settings);
+
+    const std::string log_path = dir.path() + "Log.txt";
+    bool started = false;
+    int status = 0;
+    if (!run_until_quit(exe, log_path, &started, &status))
+        FAIL() << "veldmark did not quit\n" << TempDir::read(log_path);
+    ASSERT_TRUE(started) << TempDir::read(log_path);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Read at start-up, written back at quit.
+    EXPECT_EQ(TempDir::read(settings_path), settings);
 }

@@ -1,0 +1,27 @@
+#include "engine/shell_hooks.h"
+
+#include "engine/atmosphere.h"
+#include "engine/bkgndtask.h"
+#include "engine/geoid.h"
+#include "shell/app_hooks.h"
+
+static void get_reference(int* planet, float* lon_wes, float* lat_sou)
+{
+    *planet = atmo.planet;
+    *lon_wes = geoid.lon_wes;
+    *lat_sou = geoid.lat_sou;
+}
+
+static void set_reference(int planet, float lon_wes, float lat_sou)
+{
+    geoid.lon_wes = lon_wes;
+    geoid.lat_sou = lat_sou;
+    atmo.set_to_planet(planet);
+}
+
+void REN_install_shell_hooks()
+{
+    MACIBM_world_hooks.get_reference = get_reference;
+    MACIBM_world_hooks.set_reference = set_reference;
+    MACIBM_world_hooks.background_work = REN_bkgndtask::do_opengl_work;
+}
