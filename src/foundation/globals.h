@@ -31,45 +31,45 @@ constexpr float earth_sl_P_pas = 101325.0f; // sea-level pressure, pascals
 constexpr float nm_to_sm = 1.1507795f;      // nautical miles to statute miles
 constexpr float psitopas = 6895.0f;         // pounds per square inch to pascals
 
-constexpr float kgstolbs = 2.204622f;        // 1 / lbstokgs
-constexpr float mtrstoft = 3.28084f;         // 1 / fttomtrs
-constexpr float watttohp = 0.0013410219f;    // 1 / hptowatt
-constexpr float radtodeg = 57.295776f;       // 180 / pi
-constexpr float degtorad = 0.017453294f;     // pi / 180
-constexpr float fpstokts = 0.5924838f;       // 1 / ktstofps
-constexpr float ktstomsc = 0.5144445f;       // ktstofps * fttomtrs
-constexpr float msctokts = 1.9438444f;       // 1 / ktstomsc
-constexpr float rpmtorsc = 0.104719765f;     // 2 pi / 60
-constexpr float rsctorpm = 9.549295f;        // 1 / rpmtorsc
-constexpr float fpmtomsc = 0.00508f;         // fttomtrs / 60
-constexpr float msctofpm = 196.85039f;       // 60 / fttomtrs
-constexpr float nmtomtrs = 1852.0f;          // nautical miles to metres
-constexpr float mtrstonm = 0.0005399568f;    // 1 / 1852
-constexpr float smtomtrs = 1609.344f;        // 5280 * fttomtrs
-constexpr float mtrstosm = 0.0006213712f;    // 1 / smtomtrs
-constexpr float sftosmtr = 0.09290304f;      // fttomtrs^2
-constexpr float smtrtosf = 10.76391f;        // 1 / sftosmtr
-constexpr float lbstontn = 4.4444265f;       // lbstokgs * con_g (pounds force to newtons)
-constexpr float ntntolbs = 0.2250009f;       // 1 / lbstontn
-constexpr float ftlbtonm = 1.3546612f;       // fttomtrs * lbstontn
-constexpr float nmtoftlb = 0.73819196f;      // 1 / ftlbtonm
-constexpr float endtomed = 514.9391f;        // slug/ft^3 to kg/m^3
-constexpr float medtoend = 0.0019419773f;    // 1 / endtomed
-constexpr float enptomep = 47.83941f;        // lb/ft^2 to pascals
-constexpr float meptoenp = 0.020903269f;     // 1 / enptomep
-constexpr float enItomtI = 0.042140123f;     // lb ft^2 to kg m^2
-constexpr float mtltoenl = 23.730354f;       // 1 / enItomtI
-constexpr float pasto_hg = 0.00029528743f;   // pascals to inches of mercury
-constexpr float hg_topas = 3386.5308f;       // inches of mercury to pascals
-constexpr float milto_hg = 0.029528743f;     // millibars to inches of mercury
-constexpr float hg_tomil = 33.86531f;        // inches of mercury to millibars
-constexpr float sm_to_nm = 0.86897624f;      // 1 / nm_to_sm
-constexpr float lbhtokgs = 0.00012599792f;   // pounds per hour to kg per second
-constexpr float kgstolbh = 7936.639f;        // kg per second to pounds per hour
-constexpr float pastopsi = 0.00014503264f;   // 1 / psitopas
-constexpr float msctomph = 2.2369363f;       // 3600 / smtomtrs
-constexpr float mphtomsc = 0.44704f;         // smtomtrs / 3600
-constexpr float scn_vis_ele = 30480.0f;      // 100000 feet in metres
+constexpr float kgstolbs = 2.204622f;      // 1 / lbstokgs
+constexpr float mtrstoft = 3.28084f;       // 1 / fttomtrs
+constexpr float watttohp = 0.0013410219f;  // 1 / hptowatt
+constexpr float radtodeg = 57.295776f;     // 180 / pi
+constexpr float degtorad = 0.017453294f;   // pi / 180
+constexpr float fpstokts = 0.5924838f;     // 1 / ktstofps
+constexpr float ktstomsc = 0.5144445f;     // ktstofps * fttomtrs
+constexpr float msctokts = 1.9438444f;     // 1 / ktstomsc
+constexpr float rpmtorsc = 0.104719765f;   // 2 pi / 60
+constexpr float rsctorpm = 9.549295f;      // 1 / rpmtorsc
+constexpr float fpmtomsc = 0.00508f;       // fttomtrs / 60
+constexpr float msctofpm = 196.85039f;     // 60 / fttomtrs
+constexpr float nmtomtrs = 1852.0f;        // nautical miles to metres
+constexpr float mtrstonm = 0.0005399568f;  // 1 / 1852
+constexpr float smtomtrs = 1609.344f;      // 5280 * fttomtrs
+constexpr float mtrstosm = 0.0006213712f;  // 1 / smtomtrs
+constexpr float sftosmtr = 0.09290304f;    // fttomtrs^2
+constexpr float smtrtosf = 10.76391f;      // 1 / sftosmtr
+constexpr float lbstontn = 4.4444265f;     // lbstokgs * con_g (pounds force to newtons)
+constexpr float ntntolbs = 0.2250009f;     // 1 / lbstontn
+constexpr float ftlbtonm = 1.3546612f;     // fttomtrs * lbstontn
+constexpr float nmtoftlb = 0.73819196f;    // 1 / ftlbtonm
+constexpr float endtomed = 514.9391f;      // slug/ft^3 to kg/m^3
+constexpr float medtoend = 0.0019419773f;  // 1 / endtomed
+constexpr float enptomep = 47.83941f;      // lb/ft^2 to pascals
+constexpr float meptoenp = 0.020903269f;   // 1 / enptomep
+constexpr float enItomtI = 0.042140123f;   // lb ft^2 to kg m^2
+constexpr float mtltoenl = 23.730354f;     // 1 / enItomtI
+constexpr float pasto_hg = 0.00029528743f; // pascals to inches of mercury
+constexpr float hg_topas = 3386.5308f;     // inches of mercury to pascals
+constexpr float milto_hg = 0.029528743f;   // millibars to inches of mercury
+constexpr float hg_tomil = 33.86531f;      // inches of mercury to millibars
+constexpr float sm_to_nm = 0.86897624f;    // 1 / nm_to_sm
+constexpr float lbhtokgs = 0.00012599792f; // pounds per hour to kg per second
+constexpr float kgstolbh = 7936.639f;      // kg per second to pounds per hour
+constexpr float pastopsi = 0.00014503264f; // 1 / psitopas
+constexpr float msctomph = 2.2369363f;     // 3600 / smtomtrs
+constexpr float mphtomsc = 0.44704f;       // smtomtrs / 3600
+constexpr float scn_vis_ele = 30480.0f;    // 100000 feet in metres
 
 // [SECTION] Folder strings (install-folder relative)
 constexpr const char* ear_path = "Resources:Earth nav data:";
@@ -79,23 +79,23 @@ constexpr const char* afl_path = "Airfoils:";
 constexpr const char* wpn_path = "Weapons:";
 
 // [SECTION] Globals
-constexpr int g_file_count = 3000; // entries of the file panel's listing tables
-constexpr int stls_count = 2212;   // entries of the language text table
+constexpr int g_file_count = 3000;    // entries of the file panel's listing tables
+constexpr int stls_count = 2212;      // entries of the language text table
 constexpr int stls_text_count = 1800; // text indices 0..1799
 constexpr int stls_help_slot = 1803;  // hover help of this frame
 
-extern std::string stl_input;               // typing buffer of the active text field
-extern std::string stl_global;              // scratch string for alert and log lines
+extern std::string stl_input;                // typing buffer of the active text field
+extern std::string stl_global;               // scratch string for alert and log lines
 extern std::string g_file[g_file_count];     // names listed by the file panel
 extern std::string g_path_rel[g_file_count]; // relative path of each listed item
-extern std::string app_path;  // the install folder, absolute, ending with '/'
-extern int g_case_sensitive;  // the install folder's volume distinguishes letter case
-extern std::string dvd_path;  // unused folder string
-extern std::string wrk_path;  // working folder of the file panel
-extern std::ofstream ouf;     // the stream that ouf_open opens (foundation/paths.h)
-extern std::ofstream xer;     // the log "Log.txt"
-extern std::ofstream cyc;     // dump stream; nothing opens it
-extern std::ofstream dat;     // the data log "Data.txt"
+extern std::string app_path;                 // the install folder, absolute, ending with '/'
+extern int g_case_sensitive;         // the install folder's volume distinguishes letter case
+extern std::string dvd_path;         // unused folder string
+extern std::string wrk_path;         // working folder of the file panel
+extern std::ofstream ouf;            // the stream that ouf_open opens (foundation/paths.h)
+extern std::ofstream xer;            // the log "Log.txt"
+extern std::ofstream cyc;            // dump stream; nothing opens it
+extern std::ofstream dat;            // the data log "Data.txt"
 extern std::string stls[stls_count]; // language texts: 0 the screen title, i + 1 text i
 
 // The render record. The OpenGL extension detection (gfx/extensions.h) fills
@@ -113,7 +113,7 @@ struct ren_struct {
     float global_alpha = 1.0f;           // multiplies the alpha of every 2-D colour
     float lit_level_1 = 0.0f;            // lighting levels of colr_class::set_lit_col
     float lit_level_2 = 0.0f;
-    float light_alpha = 0.0f;            // master alpha of airport light layers; set by nothing yet
+    float light_alpha = 0.0f; // master alpha of airport light layers; set by nothing yet
     float curvature_x = 0.0f; // earth curvature under placed objects, degrees per metre of x;
     float curvature_z = 0.0f; // and of z; set by nothing, so placements stay flat
     // Further fields of the record join here.
@@ -152,5 +152,5 @@ constexpr const char* app_version_title = "Aviorne 8.50"; // as the about screen
 constexpr int app_build_number = 85017;                   // compared with the version server's
 
 // [SECTION] Run state
-extern int app_done;    // the main loop's quit flag; set to 1 to end the program
-extern int ogl_inited;  // 1 once the window shows the start screen: alerts show in the window
+extern int app_done;   // the main loop's quit flag; set to 1 to end the program
+extern int ogl_inited; // 1 once the window shows the start screen: alerts show in the window

@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 
-
 static double program_clock()
 {
     return (double)xtim_class::microsecs() * 1e-6;
@@ -123,20 +122,23 @@ static void report_texture_failures()
 {
     const char* see_log = "Please see the log.txt file for a detailed list of missing files.";
     if (tman.has_scene_load_fail()) {
-        MACIBM_alert(0, "Some scenery textures could not be loaded.",
-                     "This may be an installation problem or you may have a damaged add-on scenery package.",
-                     see_log, "", ALERT_warning);
+        MACIBM_alert(
+            0, "Some scenery textures could not be loaded.",
+            "This may be an installation problem or you may have a damaged add-on scenery package.",
+            see_log, "", ALERT_warning);
         tman.mute_scene_load_fail();
     }
     if (tman.has_plane_load_fail()) {
-        MACIBM_alert(0, "Some textures for the aircraft you selected could not be loaded.",
-                     "This may be an installation problem or you may have a damaged add-on aircrft package.",
-                     see_log, "", ALERT_warning);
+        MACIBM_alert(
+            0, "Some textures for the aircraft you selected could not be loaded.",
+            "This may be an installation problem or you may have a damaged add-on aircrft package.",
+            see_log, "", ALERT_warning);
         tman.mute_plane_load_fail();
     }
     if (tman.has_instl_load_fail()) {
         MACIBM_alert(0, "Some textures could not be loaded.",
-                     "This may be an installation problem.  Run the installer/updater again to get these missing textures.",
+                     "This may be an installation problem.  Run the installer/updater again to get "
+                     "these missing textures.",
                      see_log, "", ALERT_warning);
         tman.mute_instl_load_fail();
     }
@@ -187,9 +189,9 @@ static void draw_hover_help(float now)
 
 // What the frame loop keeps from one frame to the next.
 struct frame_loop_state {
-    int win_started = 0;       // the first frame has opened its screen
-    int clock_started = 0;     // start_time holds the first frame's clock reading
-    double start_time = 0;     // seconds
+    int win_started = 0;   // the first frame has opened its screen
+    int clock_started = 0; // start_time holds the first frame's clock reading
+    double start_time = 0; // seconds
     int cntr_FM = 0, cntr_UI = 0;
     float last_time_FM = 0, last_time_UI = 0;
     float mx = 999.0f, my = 999.0f; // the mouse of the last frame

@@ -15,11 +15,16 @@
 #include "ui/screens.h"
 #include "ui/text.h"
 
-
 static float bar_x = 0; // right end of the last bar title: where the next one starts
 
-int accept_menu(int) { return 1; }
-int accept_item(int) { return 1; }
+int accept_menu(int)
+{
+    return 1;
+}
+int accept_item(int)
+{
+    return 1;
+}
 
 float menu_dx(const std::string& text)
 {
@@ -43,7 +48,8 @@ void MACIBM_clear_menus(int how)
     if (how != 1) return;
     menu.clear();
     menu.resize(menu_count);
-    for (int i = 0; i < menu_count; ++i) MACIBM_clear_menu(i);
+    for (int i = 0; i < menu_count; ++i)
+        MACIBM_clear_menu(i);
 }
 
 void MACIBM_clear_items(int index)
@@ -150,7 +156,8 @@ static void split_line(const std::string& line, std::string* number, std::string
 void MACIBM_read_menus(std::string folder, std::string file)
 {
     MACIBM_clear_menus(2);
-    if (const char* name = MACIBM_lang_folder(mnw.lang)) folder += std::string("menus:") + name + ":";
+    if (const char* name = MACIBM_lang_folder(mnw.lang))
+        folder += std::string("menus:") + name + ":";
     const std::string path = folder + file;
 
     static const int versions[] = {1, 0};
@@ -175,8 +182,8 @@ void MACIBM_read_menus(std::string folder, std::string file)
             bad = parent >= i || code % menu_items_max >= (int)menu[parent].items.size();
         }
         if (bad) {
-            MACIBM_alert(0, "Cannot open file!", path, "Trash this copy and re-install Aviorne.", "",
-                         ALERT_fatal);
+            MACIBM_alert(0, "Cannot open file!", path, "Trash this copy and re-install Aviorne.",
+                         "", ALERT_fatal);
             return;
         }
         if (korean) char_string_to_int_string(&text);
@@ -292,7 +299,8 @@ static void draw_open_menu()
     BTN_frame2(17, bx1, by1, bx2 - bx1, by2 - by1, "");
 
     if (m.parent == -1)
-        OGL_fillrect(0x23, 0.25f, m.rect.x1, m.rect.y1, m.rect.x2 - m.rect.x1, m.rect.y2 - m.rect.y1);
+        OGL_fillrect(0x23, 0.25f, m.rect.x1, m.rect.y1, m.rect.x2 - m.rect.x1,
+                     m.rect.y2 - m.rect.y1);
 
     const item_struct* hovered = nullptr;
     for (const item_struct& it : m.items)

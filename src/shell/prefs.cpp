@@ -151,4 +151,7 @@ void pref_class::IO_set(int op, int write)
         io_settings(s);
 }
 
-int pref_class::IO_sta(int, int, std::string) { return 0; }
+int pref_class::IO_sta(int, int, std::string)
+{
+    return 0;
+}

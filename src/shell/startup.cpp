@@ -115,7 +115,8 @@ void MACIBM_init_window(int argc, char const* const* argv)
     // The loader has left the interface picture decoded in scratch_array.
     MACIBM_color colors[interface_color_count];
     MACIBM_interface_colors(scratch_array, colors);
-    for (const MACIBM_color& c : colors) colr.assign(c.index, c.r, c.g, c.b);
+    for (const MACIBM_color& c : colors)
+        colr.assign(c.index, c.r, c.g, c.b);
 
     MACIBM_clear_menus(1);
 

@@ -16,7 +16,8 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace
+{
 
 // True once the child has ended (it is reaped then).
 bool child_ended(void* ctx)
@@ -40,8 +41,7 @@ bool wait_for_end(pid_t child, int seconds, int* status)
 // Runs the executable with "--force_run" until its window is up, asks it to
 // quit as the window system would and waits for it to end; false when it
 // does not. started tells whether the window came up, status is waitpid's.
-bool run_until_quit(const std::string& exe, const std::string& log_path, bool* started,
-                    int* status)
+bool run_until_quit(const std::string& exe, const std::string& log_path, bool* started, int* status)
 {
     const pid_t child = fork();
     if (child < 0) return false;
@@ -89,9 +89,9 @@ TEST(VeldmarkRun, OpensTheStartScreenAndQuitsOnRequest)
     ASSERT_TRUE(started) << log;
     ASSERT_TRUE(WIFEXITED(status)) << log;
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
-    for (const char* text : {"\n     '--force_run'\n", "\nAGL_RGBA         :1\n",
-                             "\nAGL_DOUBLEBUFFER :", "\nAGL_DEPTH_SIZE   :",
-                             "accepted because of --force_run.\n", "OpenGL Situation"})
+    for (const char* text :
+         {"\n     '--force_run'\n", "\nAGL_RGBA         :1\n", "\nAGL_DOUBLEBUFFER :",
+          "\nAGL_DEPTH_SIZE   :", "accepted because of --force_run.\n", "OpenGL Situation"})
         EXPECT_NE(log.find(text), std::string::npos) << text << " in\n" << log;
     const std::string settings =
         TempDir::read(dir.path() + "Resources/preferences/Set Veldmark.prf");
