@@ -171,8 +171,11 @@ static bool forest_text(const forest_info_struct& forest, std::string& t)
     t += "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
     str_appendf(t, "SPACING %f %f\nRANDOM %f %f\n", forest.spacing_x, forest.spacing_z,
                 forest.random_x, forest.random_z);
-    bool ok = xmap_all_finite(
-        {forest.lod, forest.spacing_x, forest.spacing_z, forest.random_x, forest.random_z});
+    // "%f" keeps six decimals: a smaller spacing would come back as 0, which
+    // no reading takes.
+    bool ok = xmap_all_finite({forest.lod, forest.spacing_x, forest.spacing_z, forest.random_x,
+                               forest.random_z}) &&
+              forest.spacing_x >= 0.0000005f && forest.spacing_z >= 0.0000005f;
     for (size_t i = 0; i < forest.layers.size(); ++i)
         for (const tree_info_struct& tr : forest.layers[i].trees) {
             const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1, offset = tr.sc * w;

@@ -271,6 +271,9 @@ TEST_F(ForestFile, FailedWritesLeaveTheOldFile)
     bad.spacing_x = NAN;
     EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
     bad = f;
+    bad.spacing_z = 0.0000001f; // written as 0.000000, which no reading takes
+    EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
+    bad = f;
     bad.layers[0].trees[0].comment = "two\nTEXTURE lines";
     EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
     EXPECT_EQ(TempDir::read(target), "old");
