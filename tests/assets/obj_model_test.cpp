@@ -11,6 +11,7 @@
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 #include "lights/light_defs.h"
+#include "asset_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,40 +23,23 @@ namespace
 
 // A private install folder with objects in "objects/", a texture manager
 // on a GL context of its own, an empty object cache and light table.
-class ObjModel : public testing::Test
+class ObjModel : public AssetFolderTest
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.ok());
-        glExt.init_extensions();
-        OGL_forget_state();
-        tman = tman_class();
-        tex_hash.clear();
-        obj_cache_reset();
-        g_light_info = REN_light_table();
-        mnw.tex_res = 5;
+        AssetFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         mnw.x_res = 1024;
-        xer.open(dir.path() + "Log.txt");
         const unsigned char pixels[4 * 4 * 4] = {200, 100, 50, 255};
         ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
         dir.write("objects/card.png", png);
     }
     void TearDown() override
     {
-        obj_cache_reset();
-        xer.close();
-        tman = tman_class();
-        tex_hash.clear();
-        g_light_info = REN_light_table();
-        mnw.tex_res = 0;
+        AssetFolderTest::TearDown();
         mnw.x_res = 0;
         mnw.obj_log = 0;
-    }
-    std::string log()
-    {
-        xer.flush();
-        return TempDir::read(dir.path() + "Log.txt");
     }
     // Writes text as objects/name and loads it.
     obj_mod_struct* load(const std::string& name, const std::string& text, int reload = 0)
@@ -63,9 +47,6 @@ class ObjModel : public testing::Test
         dir.write("objects/" + name, text);
         return build_obs("objects:" + name, 0, 0, reload);
     }
-    TempDir dir;
-    ScopedInstallFolder inst{dir.path()};
-    TestGLContext gl{16, 16};
     std::string png;
 };
 

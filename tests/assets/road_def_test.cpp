@@ -7,6 +7,7 @@
 #include "gfx/image_io.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
+#include "asset_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,13 @@ namespace
 
 // A private install folder with road textures and objects in "roads/", and a
 // texture manager on a GL context of its own to load them.
-class RoadDef : public testing::Test
+class RoadDef : public AssetFolderTest
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.ok());
-        glExt.init_extensions();
-        OGL_forget_state();
-        tman = tman_class();
-        tex_hash.clear();
-        obj_cache_reset();
-        mnw.tex_res = 5;
-        xer.open(dir.path() + "Log.txt");
+        AssetFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         const unsigned char pixels[4 * 4 * 4] = {90, 90, 90, 255};
         std::string png;
         ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
@@ -38,14 +33,6 @@ class RoadDef : public testing::Test
             dir.write(std::string("roads/") + name, png);
         dir.write("roads/lamp.obj", "A\n800\nOBJ\n\n");
         dir.write("roads/car.obj", "A\n800\nOBJ\n\n");
-    }
-    void TearDown() override
-    {
-        obj_cache_reset();
-        xer.close();
-        tman = tman_class();
-        tex_hash.clear();
-        mnw.tex_res = 0;
     }
     // Reads a road file given as text from roads/test.net.
     int read_text(const std::string& text, RoadDef_t& def)
@@ -68,9 +55,6 @@ class RoadDef : public testing::Test
         ASSERT_EQ(d.texture_names.size(), 1u);
         EXPECT_EQ(d.texture_names[0], "kept.png");
     }
-    TempDir dir;
-    ScopedInstallFolder inst{dir.path()};
-    TestGLContext gl{16, 16};
 };
 
 // Every field of two definitions, compared exactly (models by pointer).
