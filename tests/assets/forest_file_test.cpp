@@ -5,6 +5,7 @@
 #include "gfx/extensions.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
+#include "asset_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,33 +20,17 @@ namespace
 
 // A private install folder with a forest texture in "forests/", and a
 // texture manager on a GL context of its own to load it.
-class ForestFile : public testing::Test
+class ForestFile : public AssetFolderTest
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(gl.ok());
-        glExt.init_extensions();
-        tman = tman_class();
-        tex_hash.clear();
-        mnw.tex_res = 5;
-        xer.open(dir.path() + "Log.txt");
+        AssetFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         const unsigned char pixels[4 * 4 * 4] = {20, 120, 40, 255};
         std::string png;
         ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
         dir.write("forests/trees.png", png);
-    }
-    void TearDown() override
-    {
-        xer.close();
-        tman = tman_class();
-        tex_hash.clear();
-        mnw.tex_res = 0;
-    }
-    std::string log()
-    {
-        xer.flush();
-        return TempDir::read(dir.path() + "Log.txt");
     }
     // Reads a forest given as text from forests/test.for.
     int read_text(const std::string& text, forest_info_struct& forest)
@@ -72,9 +57,6 @@ class ForestFile : public testing::Test
         ASSERT_EQ(f.layers[0].trees.size(), 1u);
         EXPECT_EQ(f.layers[0].trees[0].comment, "kept");
     }
-    TempDir dir;
-    ScopedInstallFolder inst{dir.path()};
-    TestGLContext gl{16, 16};
 };
 
 } // namespace
