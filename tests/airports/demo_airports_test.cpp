@@ -27,9 +27,8 @@ TEST(DemoAirports, SettingThePlanetReadsTheDefaultFileAndThePackage)
     ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
     std::vector<vec_apt_struct> saved;
     saved.swap(vec_apt);
-    std::vector<std::string> saved_packages = scenery_packages;
-    scenery_packages = {"Custom Scenery/Sample Airport Update/", "Custom Scenery/Sample Facade/"};
     xer.open(dir.path() + "Log.txt");
+    DSF_ScanSceneryFolder(); // as the editor does before it reads its settings
     APT_install_hooks();
     const UTL_geoid saved_geoid = geoid;
     geoid.lon_wes = -118.0f; // the tile the settings file names
@@ -74,7 +73,7 @@ TEST(DemoAirports, SettingThePlanetReadsTheDefaultFileAndThePackage)
     atmo.set_to_planet(0);
     geoid = saved_geoid;
     xer.close();
-    scenery_packages = saved_packages;
+    DSF_ClearLibrary();
     saved.swap(vec_apt);
 }
 
