@@ -139,6 +139,26 @@ struct stg_class {
 };
 extern stg_class stg;
 
+// The scene record. Zeroed before main; nothing in this program writes it.
+// While ground_override is set, the full ground query of the terrain takes
+// the point, normal and vector below instead of searching the scenery.
+struct scn_struct {
+    int ground_override = 0;
+    float override_point[3] = {};  // local metres
+    float override_normal[3] = {}; // unit
+    float override_vec[3] = {};
+};
+extern scn_struct scn;
+
+// The user aircraft's ground record. Zeroed before main; nothing in this
+// program writes it. The full ground query's override turns ground_code
+// (the simulator's ground type, 160 .. 172) into a surface code.
+struct plg_struct {
+    int spare[3] = {};
+    int ground_code = 0;
+};
+extern plg_struct plg;
+
 // Indices of the navigation items inside the loaded region (nav_records.h):
 // rebuilt by the region after every tile load.
 extern std::vector<int> loa_lcl_to_wrl;
