@@ -476,6 +476,8 @@ class YterHooks : public Yter
     void SetUp() override
     {
         Yter::SetUp();
+        REN_terrain_height_hook = nullptr;
+        REN_surface_code_hook = nullptr;
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
         tman = tman_class();
