@@ -12,11 +12,9 @@
 #include "engine/geoid.h"
 #include "engine/region.h"
 #include "foundation/globals.h"
-#include "foundation/window_state.h"
-#include "gfx/extensions.h"
 #include "gfx/image_io.h"
-#include "gfx/texture_manager.h"
 
+#include "asset_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +44,11 @@ std::vector<float> tri_upper(float x0, float z0, float x1, float z1, float y = 0
 }
 
 // Tiles in the global region over a 10 km box around the reference point,
-// with a yter of the test's own (a fresh surface table, empty checkers).
-class Yter : public testing::Test
-{
-  protected:
-    void SetUp() override
+// cleared again when the object goes.
+struct test_region {
+    test_region()
     {
-        ASSERT_TRUE(master_region.degrees.empty());
+        EXPECT_TRUE(master_region.degrees.empty());
         atmo.radius = earth_radius;
         geoid.sin_lat = std::sin(34.5 * M_PI / 180);
         geoid.cos_lat = std::cos(34.5 * M_PI / 180);
@@ -61,7 +57,8 @@ class Yter : public testing::Test
         scn = scn_struct();
         plg = plg_struct();
     }
-    void TearDown() override
+    ~test_region() { clear(); }
+    void clear()
     {
         for (REN_degree* d : master_region.degrees)
             delete d;
@@ -81,12 +78,21 @@ class Yter : public testing::Test
         master_region.degrees.push_back(d);
         return d;
     }
-    static REN_ytest_tri* add(REN_ytest_buckets& b, std::vector<float> pts, int surf = 4,
-                              int layer = 5)
-    {
-        b.add_tri(pts.data(), surf, layer);
-        return b.tris; // the newest triangle heads the list
-    }
+};
+
+REN_ytest_tri* add(REN_ytest_buckets& b, std::vector<float> pts, int surf = 4, int layer = 5)
+{
+    b.add_tri(pts.data(), surf, layer);
+    return b.tris; // the newest triangle heads the list
+}
+
+// A region of the test's own and a yter of its own (a fresh surface table,
+// empty checkers).
+class Yter : public testing::Test
+{
+  protected:
+    REN_degree* add_tile(int depth = 6, int lon = 0) { return region.add_tile(depth, lon); }
+    test_region region;
     std::unique_ptr<yter_class> y = std::make_unique<yter_class>();
 };
 
@@ -264,7 +270,7 @@ TEST_F(Yter, SharedEdgesTakeTheTriangleMetFirst)
         REN_ytest_tri* big = add(d->terrain_tree, {-9000, 2, -9000, 100, 2, 0, 0, 2, 100});
         EXPECT_EQ(y->ret_ter_y_hs(50, 50, 21), 2.0f);
         EXPECT_EQ(y->found_pt0[21], big->pts);
-        TearDown();
+        region.clear();
     }
     {
         SCOPED_TRACE("the earlier one in the node's list");
@@ -273,7 +279,7 @@ TEST_F(Yter, SharedEdgesTakeTheTriangleMetFirst)
         add(d->terrain_tree, tri_upper(0, 0, 100, 100, 1));
         EXPECT_EQ(y->ret_ter_y_hs(50, 50, 22), 1.0f);
         EXPECT_EQ(y->found_pt0[22], lower->pts);
-        TearDown();
+        region.clear();
     }
     {
         SCOPED_TRACE("the one in the earlier tile");
@@ -470,34 +476,23 @@ TEST_F(Yter, UnknownSurfaceCodesReadAsNoRecord)
 namespace
 {
 
-class YterHooks : public Yter
+// The builders' view, on an install folder of the test's own.
+class YterHooks : public AssetFolderTest
 {
   protected:
     void SetUp() override
     {
-        Yter::SetUp();
+        AssetFolderTest::SetUp();
         REN_terrain_height_hook = nullptr;
         REN_surface_code_hook = nullptr;
-        ASSERT_TRUE(gl.ok());
-        glExt.init_extensions();
-        tman = tman_class();
-        tex_hash.clear();
-        mnw.tex_res = 5;
-        xer.open(dir.path() + "Log.txt");
     }
     void TearDown() override
     {
         REN_terrain_height_hook = nullptr;
         REN_surface_code_hook = nullptr;
-        xer.close();
-        tman = tman_class();
-        tex_hash.clear();
-        mnw.tex_res = 0;
-        Yter::TearDown();
+        AssetFolderTest::TearDown();
     }
-    TempDir dir;
-    ScopedInstallFolder inst{dir.path()};
-    TestGLContext gl{16, 16};
+    test_region region;
 };
 
 } // namespace
@@ -509,7 +504,7 @@ TEST_F(YterHooks, BuildersAskTheTerrainAndTheSurfaceTable)
     EXPECT_EQ(REN_surface_code_from_name("grass", 9), 4);
     EXPECT_EQ(REN_surface_code_from_name("Grass", 9), 9);
 
-    REN_degree* d = add_tile();
+    REN_degree* d = region.add_tile();
     add(d->terrain_tree, tri(0, 0, 100, 100, 12, 12, 12));
     float p[3], n[3];
     EXPECT_EQ(REN_ret_ter_y_hs(10, 10, 21, p, n), 12.0f);
