@@ -27,9 +27,9 @@ ren_struct ren;
 // msc joins here.
 scn_struct scn;
 stg_class stg;
-plg_struct plg;
+plg_struct plg = {};
 xtim_class xtim;
-// magv joins here.
+float magv = 0;
 std::vector<vec_awy_struct> vec_loa;
 std::vector<vec_awy_struct> vec_hia;
 std::vector<vec_fix_struct> vec_fix;
