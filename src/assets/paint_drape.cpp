@@ -95,7 +95,7 @@ void InterpCurve(const float* xs, const float* zs, int depth, int max_depth, flo
         unit2(vx, vz);
         if (ux * vx + uz * vz < 0.996f) e = max_err2;
     }
-    if (e < max_err2) return;
+    if (!(e >= max_err2)) return; // a point that is not a number is not kept
     if (depth < max_depth)
         InterpCurve(xs, zs, depth + 1, max_depth, t - h * 0.5f, max_err2, min_err2, out);
     out.push_back(mx);
@@ -361,6 +361,11 @@ void GLAPIENTRY DrapeTessEnd()
 void REN_build_draped_poly(const REN_draped_poly_def* def, REN_bezier_placement* placement,
                            REN_extrude_patch* receiver, REN_ytest_buckets* tree, float* sea_level)
 {
+    // The tessellator's sweep needs real numbers: a polygon with a point
+    // that is not builds nothing.
+    for (const std::vector<float>& chain : placement->chains)
+        for (float v : chain)
+            if (!std::isfinite(v)) return;
     receiver->extrude_patch(REN_patch_begin_state, REN_list_triangles, nullptr, nullptr, nullptr,
                             nullptr, nullptr, 0, 0, -1);
     GLUtesselator* tr = gluNewTess();

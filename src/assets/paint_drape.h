@@ -78,7 +78,8 @@ void REN_build_line_paint(const REN_line_paint_def* def, REN_bezier_placement* p
 // drapes every triangle over tree with s and t projected from x and z,
 // turned by the placement's parameter (degrees) and scaled by the
 // definition. Straight chains get the terrain heights written into their
-// points. Not re-entrant: the tessellator calls back into module state.
+// points. A placement with a coordinate that is not a finite number builds
+// nothing. Not re-entrant: the tessellator calls back into module state.
 void REN_build_draped_poly(const REN_draped_poly_def* def, REN_bezier_placement* placement,
                            REN_extrude_patch* receiver, REN_ytest_buckets* tree, float* sea_level);
 

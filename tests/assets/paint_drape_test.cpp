@@ -20,6 +20,7 @@ TEST(InterpCurve, KeepsPointsOnlyWhereTheCurveBends)
         {"bent, depth 1", {0, 0, 100, 100}, {0, 100, 100, 0}, 1, 1, 1},
         {"bent, depth 0", {0, 0, 100, 100}, {0, 100, 100, 0}, 0, 1, 1},
         {"bent, depth 8", {0, 0, 100, 100}, {0, 100, 100, 0}, 8, 8, 255},
+        {"not a number", {0, NAN, 100, 100}, {0, 100, 100, 0}, 8, 0, 0},
     };
     for (const Case& c : cases) {
         std::vector<float> out;

@@ -296,7 +296,6 @@ TEST(DrapeLine, PileKeepsTheFirstPieceOfAKey)
 
 // [SECTION] Line paint and draped polygons over the terrain
 
-
 namespace
 {
 
@@ -441,6 +440,18 @@ TEST(DrapedPolygon, RingsTessellateOverTheTerrain)
             }
         }
     }
+}
+
+TEST(DrapedPolygon, APointThatIsNotANumberBuildsNothing)
+{
+    REN_install_drape_hooks();
+    TwoHalves t;
+    REN_draped_poly_def def;
+    def.scale_x = def.scale_y = 10;
+    REN_bezier_placement p = straight_path(0, {ring({10, 10, 10, NAN, 90, 90, 90, 10})});
+    RecordingReceiver rec;
+    REN_build_draped_poly(&def, &p, &rec, &t.tree, nullptr);
+    EXPECT_TRUE(rec.calls.empty());
 }
 
 TEST(DrapedPolygon, TextureTurnsWithTheHeading)
