@@ -98,6 +98,29 @@ bool child_box(const float* node_box, int c, const float* query, float* out)
            overlaps(query[1], query[3], out[1], out[3]);
 }
 
+// Drapes onto each triangle of node not yet visited in this pass (blocks
+// from the head of the chain, slots in order), then visits the children
+// that overlap the query; 1 as soon as one returns 1 (the query is done).
+template <class Fn>
+int drape_walk(REN_ytest_node* node, int32_t pass, const float* query, const float* node_box,
+               const Fn& one)
+{
+    for (REN_ytest_tri_block* b = node->blocks; b; b = b->next)
+        for (REN_ytest_tri* t : b->slots) {
+            if (!t) break;
+            if (t->pass_id == pass) continue;
+            t->pass_id = pass;
+            if (one(t)) return 1;
+        }
+    for (int c = 0; c < 4; ++c) {
+        float cb[4];
+        if (node->children[c] && child_box(node_box, c, query, cb) &&
+            drape_walk(node->children[c], pass, query, cb, one))
+            return 1;
+    }
+    return 0;
+}
+
 void api_tri_split(REN_ytest_buckets* tree, float* tri, std::vector<float>& out, float* floor)
 {
     tree->tri_split(tri, out, floor);
@@ -212,20 +235,8 @@ void REN_ytest_buckets::tri_split(float* tri, std::vector<float>& out, float* fl
 int REN_ytest_buckets::tri_split_node(REN_ytest_node* node, float* tri, std::vector<float>& out,
                                       float* query_box, float* node_box, float* floor)
 {
-    for (REN_ytest_tri_block* b = node->blocks; b; b = b->next)
-        for (REN_ytest_tri* t : b->slots) {
-            if (!t) break;
-            if (t->pass_id == pass_id) continue;
-            t->pass_id = pass_id;
-            if (tri_split_one(t, tri, out, floor)) return 1;
-        }
-    for (int c = 0; c < 4; ++c) {
-        float cb[4];
-        if (node->children[c] && child_box(node_box, c, query_box, cb) &&
-            tri_split_node(node->children[c], tri, out, query_box, cb, floor))
-            return 1;
-    }
-    return 0;
+    return drape_walk(node, pass_id, query_box, node_box,
+                      [&](REN_ytest_tri* t) { return tri_split_one(t, tri, out, floor); });
 }
 
 int REN_ytest_buckets::tri_split_one(REN_ytest_tri* t, float* tri, std::vector<float>& out,
@@ -368,20 +379,8 @@ void REN_ytest_buckets::line_split(float* seg, std::vector<float>& out, float* f
 int REN_ytest_buckets::line_split_node(REN_ytest_node* node, float* seg, sorted_seg_pile& pile,
                                        int axis, float* query_box, float* node_box, float* floor)
 {
-    for (REN_ytest_tri_block* b = node->blocks; b; b = b->next)
-        for (REN_ytest_tri* t : b->slots) {
-            if (!t) break;
-            if (t->pass_id == pass_id) continue;
-            t->pass_id = pass_id;
-            if (line_split_one(t, seg, pile, axis, floor)) return 1;
-        }
-    for (int c = 0; c < 4; ++c) {
-        float cb[4];
-        if (node->children[c] && child_box(node_box, c, query_box, cb) &&
-            line_split_node(node->children[c], seg, pile, axis, query_box, cb, floor))
-            return 1;
-    }
-    return 0;
+    return drape_walk(node, pass_id, query_box, node_box,
+                      [&](REN_ytest_tri* t) { return line_split_one(t, seg, pile, axis, floor); });
 }
 
 int REN_ytest_buckets::line_split_one(REN_ytest_tri* t, float* seg, sorted_seg_pile& pile,
