@@ -218,7 +218,9 @@ void REN_build_line_paint(const REN_line_paint_def* def, REN_bezier_placement* p
     if (layer < 0 || layer >= (int)def->s_left.size() || layer >= (int)def->s_centre.size() ||
         layer >= (int)def->s_right.size())
         return;
-    const bool closed = (int)placement->param != 0;
+    // Closed when the parameter truncates to a whole number other than 0;
+    // compared as a float, so that no value is out of an int's range.
+    const bool closed = fabsf(placement->param) >= 1.0f;
     const int stride = placement->curve ? 6 : 3;
     const float left = def->s_left[layer], centre = def->s_centre[layer],
                 right = def->s_right[layer];

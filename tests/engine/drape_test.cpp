@@ -356,7 +356,7 @@ TEST(LinePaint, OpenPathPaintsTwoPiecesAndClosedThree)
     struct Case {
         float param;
         int vertices;
-    } cases[] = {{0, 8}, {1, 12}};
+    } cases[] = {{0, 8}, {0.9f, 8}, {1, 12}, {-2.5f, 12}, {7.0e9f, 12}};
     for (const Case& c : cases) {
         REN_bezier_placement p = straight_path(c.param, {ring({10, 10, 50, 10, 50, 50})});
         RecordingReceiver rec;
