@@ -1,5 +1,5 @@
 // Layer: airports; besides its own folder it includes only foundation, platform, gfx, ui, shell,
-// packages, lights, assets, engine, scenery (see the README). The airport data file "apt.dat":
+// packages, lights, assets, engine (see the README). The airport data file "apt.dat":
 // numbered text rows read into airport records appended to vec_apt.
 //
 // After the standard header (versions 850, 810, 715, 703; no type word) each

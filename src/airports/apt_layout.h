@@ -1,5 +1,5 @@
 // Layer: airports; besides its own folder it includes only foundation, platform, gfx, ui, shell,
-// packages, lights, assets, engine, scenery (see the README). Runway and taxiway layout: runways
+// packages, lights, assets, engine (see the README). Runway and taxiway layout: runways
 // and old taxiways of the airport list as four corners in the local coordinates of a reference
 // point, the ends of a runway and the labels the map prints at them.
 //

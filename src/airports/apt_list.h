@@ -1,5 +1,5 @@
 // Layer: airports; besides its own folder it includes only foundation, platform, gfx, ui, shell,
-// packages, lights, assets, engine, scenery (see the README). The airport list of the planet: the
+// packages, lights, assets, engine (see the README). The airport list of the planet: the
 // default airport data file and every scenery package's one merged into vec_apt, sorted by name
 // and indexed by ICAO code and longitude; airports and navaids found by their codes.
 #pragma once

@@ -1,5 +1,5 @@
 // Layer: airports; besides its own folder it includes only foundation, platform, gfx, ui, shell,
-// packages, lights, assets, engine, scenery (see the README). The airport records: one record per
+// packages, lights, assets, engine (see the README). The airport records: one record per
 // airport with its header values, radio frequencies and one vector per kind of layout element,
 // and the airport list of the current planet with its two indexes.
 //
