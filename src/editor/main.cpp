@@ -1,5 +1,6 @@
 // The editor's entry: start-up, the frame loop until the program is told to
 // quit, then the finish-up, which writes the settings file.
+#include "airports/apt_list.h"
 #include "editor/app.h"
 #include "engine/shell_hooks.h"
 #include "foundation/globals.h"
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     REN_install_shell_hooks();
+    APT_install_hooks();
     MACIBM_init(argc, argv);
 
     APP_clear_settings();
