@@ -24,7 +24,8 @@ mnw_struct mnw;
 int return_hit = 0;
 int field_active_at_press = -1;
 ren_struct ren;
-// msc, scn join here.
+// msc joins here.
+scn_struct scn;
 stg_class stg;
 plg_struct plg = {};
 xtim_class xtim;

@@ -145,6 +145,17 @@ struct stg_class {
 };
 extern stg_class stg;
 
+// The scene record. Zeroed before main; nothing in this program writes it.
+// While ground_override is set, the full ground query of the terrain takes
+// the point, normal and vector below instead of searching the scenery.
+struct scn_struct {
+    int ground_override = 0;
+    float override_point[3] = {};  // local metres
+    float override_normal[3] = {}; // unit
+    float override_vec[3] = {};
+};
+extern scn_struct scn;
+
 // Drawing parameters shared by object drawing and the terrain-height query.
 // Zeroed before main.
 struct plg_struct {
