@@ -4,6 +4,7 @@
 #include "editor/road_editor.h"
 
 #include "assets/obj_draw.h"
+#include "editor/app.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
@@ -205,10 +206,13 @@ void roa_preview()
 
     sObjs.clear();
     for (size_t t = 0; t < roads.textures.size(); ++t) {
-        OGL_setstate(1, 1, 3, 7, 8, 10);
-        glColor3f(1, 1, 1);
         const int slot = roads.textures[t];
-        tman.bind_ref(slot, 0, GL_MODULATE);
+        // The power lines' slot is filled at world start-up; until it is,
+        // the wires are drawn untextured (binding it would warn every frame).
+        const bool untextured = slot == road_power_line_slot && !APP_slot_loaded(slot);
+        OGL_setstate(1, untextured ? 0 : 1, 3, 7, 8, 10);
+        glColor3f(1, 1, 1);
+        if (!untextured) tman.bind_ref(slot, 0, GL_MODULATE);
         if (slot == road_power_line_slot) {
             // Wires are drawn black.
             glTexCoord2f(1, 1);
