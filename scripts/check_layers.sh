@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The layers, bottom first; a folder may include any folder before it.
-LAYERS=(foundation platform gfx ui shell packages lights assets engine scenery airports aircraft editor)
+LAYERS=(foundation platform gfx ui shell packages lights assets engine airports scenery aircraft editor)
 
 rank() {
     local i

@@ -7,6 +7,7 @@
 #include <cstring>
 
 atmo_class atmo;
+void (*atmo_read_planet_nav)() = nullptr;
 
 namespace
 {
@@ -111,7 +112,7 @@ void atmo_class::set_to_planet(int p)
             std_atmo[i] = {c.table[i][0], c.table[i][1] * c.rho_factor};
     }
     deg_mtr = 1852.0f * 60.0f * radius / 6378145.0f;
-    // TODO(airports): read_planet_nav(planet): the airport data of the planet.
+    if (atmo_read_planet_nav) atmo_read_planet_nav();
     // The middle of the current tile: shifts the scenery and loads the tile.
     geoid.set_for_planet(geoid.lon_wes + 0.5f, geoid.lat_sou + 0.5f);
 }

@@ -106,23 +106,30 @@ static uint64_t digit_value(const unsigned char* p, int n)
     return (v * 10000 + (v >> 32)) & 0xffffffffull;
 }
 
-// A high bit in each byte of the word that equals c: exact up to the first
-// such byte, the one that matters here (a borrow may mark bytes after it).
-static uint64_t bytes_equal(uint64_t w, unsigned char c)
+// A high bit in each byte of the word below n (at most 128): exact up to the
+// first such byte, the one that matters here (a borrow may mark bytes after
+// it).
+static uint64_t bytes_below(uint64_t w, unsigned char n)
 {
-    const uint64_t x = w ^ (0x0101010101010101ull * c);
-    return (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+    return (w - 0x0101010101010101ull * n) & ~w & 0x8080808080808080ull;
 }
 
 // The first byte at or after p, before end, that is a line end (with
-// blanks 1, also a blank); end when there is none.
+// blanks 1, also a blank); end when there is none. Every such byte is a
+// control byte below ' ' + 1, so a word without one goes by at once; one
+// that has one stops at it, and goes on after it when it is another.
 static const unsigned char* find_end(const unsigned char* p, const unsigned char* end, bool blanks)
 {
-    for (; end - p >= 8; p += 8) {
-        const uint64_t w = load_le64(p);
-        uint64_t hits = bytes_equal(w, 0) | bytes_equal(w, '\n') | bytes_equal(w, '\r');
-        if (blanks) hits |= bytes_equal(w, ' ') | bytes_equal(w, '\t');
-        if (hits) return p + __builtin_ctzll(hits) / 8;
+    const unsigned char below = blanks ? ' ' + 1 : '\r' + 1;
+    while (end - p >= 8) {
+        const uint64_t hits = bytes_below(load_le64(p), below);
+        if (!hits) {
+            p += 8;
+            continue;
+        }
+        p += __builtin_ctzll(hits) / 8;
+        if (blanks ? is_token_end(*p) : is_line_end(*p)) return p;
+        ++p;
     }
     while (p < end && !(blanks ? is_token_end(*p) : is_line_end(*p)))
         ++p;
@@ -339,10 +346,15 @@ int xmap_class::check_file(int kind, const int* versions, const char* word, std:
 
 // [SECTION] Scanners
 
+// The scanners walk a local cursor and store it once: a byte read through
+// the member could alias the member itself, which would force a store and a
+// load of it for every byte.
 void xmap_class::skip_blanks()
 {
-    while (cur_ < end_ && is_blank(*cur_))
-        ++cur_;
+    const unsigned char* p = cur_;
+    while (p < end_ && is_blank(*p))
+        ++p;
+    cur_ = p;
 }
 
 unsigned char xmap_class::TXT_byt_scan()
@@ -352,27 +364,45 @@ unsigned char xmap_class::TXT_byt_scan()
 
 void xmap_class::TXT_prv_scan()
 {
-    while (cur_ < end_ && is_token_end(*cur_))
-        ++cur_;
+    const unsigned char* p = cur_;
+    while (p < end_ && is_token_end(*p))
+        ++p;
+    cur_ = p;
 }
 
 unsigned xmap_class::scan_digits(bool* negative, int stop)
 {
     *negative = false;
     skip_blanks();
-    if (cur_ < end_ && *cur_ == '-') {
+    const unsigned char* p = cur_;
+    const unsigned char* const end = end_;
+    if (p < end && *p == '-') {
         *negative = true;
-        ++cur_;
+        ++p;
     }
-    if (cur_ >= end_) return 0;
-    if (*cur_ == '+') {
+    if (p >= end) {
+        cur_ = p;
+        return 0;
+    }
+    if (*p == '+') {
         *negative = false;
-        ++cur_;
+        ++p;
+    }
+    // The common token, up to 7 decimal digits before its end, goes 8 bytes
+    // at a time; below 10^7 nothing wraps, so the value is the loop's. (A
+    // stop byte that is a digit itself takes the loop.)
+    if (end - p >= 8 && (stop < '0' || stop > '9')) {
+        const int n = digit_run(p);
+        if (n < 8 && (is_token_end(p[n]) || p[n] == stop)) {
+            cur_ = p + n;
+            return (unsigned)digit_value(p, n);
+        }
     }
     // Any byte counts as a digit; the arithmetic wraps at 32 bits.
     unsigned value = 0;
-    while (cur_ < end_ && !is_token_end(*cur_) && *cur_ != stop)
-        value = value * 10u + (unsigned)(*cur_++ - '0');
+    while (p < end && !is_token_end(*p) && *p != stop)
+        value = value * 10u + (unsigned)(*p++ - '0');
+    cur_ = p;
     return value;
 }
 
@@ -430,8 +460,8 @@ double xmap_class::scan_real(bool sci)
     if (cur_ >= end_) return 0;
     // The common token, an optional "-", up to 7 decimal digits, and a "."
     // and up to 7 more, ends at a token end: its mantissa is below 2^53,
-    // exact in a 64-bit integer as in the loop below, and the value is the
-    // loop's. Its digits go 8 bytes at a time, without a branch per byte.
+    // exact in a 64-bit integer as in scan_real_general, and the value is
+    // the one it gives. Its digits go 8 bytes at a time, without a branch per byte.
     if (end_ - cur_ >= 17) {
         const unsigned char* p = cur_;
         const bool negative = *p == '-';
@@ -457,6 +487,13 @@ double xmap_class::scan_real(bool sci)
             }
         }
     }
+    return scan_real_general(sci);
+}
+
+// Any real, byte by byte: the rule itself. Kept out of line, so that the
+// common token's path in scan_real stays short.
+__attribute__((noinline)) double xmap_class::scan_real_general(bool sci)
+{
     // The mantissa is the double sum m * 10 + digit over the digits. While
     // it stays below 2^53 in magnitude every step is exact, so a 64-bit
     // integer holds the same value without the dependent floating-point
@@ -578,10 +615,11 @@ void xmap_class::TXT_str_scan_comma(std::string* out)
 {
     skip_blanks();
     const unsigned char* start = cur_;
-    while (cur_ < end_ && *cur_ != ',' && !is_line_end(*cur_))
-        ++cur_;
-    if (out) out->assign((const char*)start, (size_t)(cur_ - start));
-    if (cur_ < end_) ++cur_;
+    const unsigned char* p = start;
+    while (p < end_ && *p != ',' && !is_line_end(*p))
+        ++p;
+    if (out) out->assign((const char*)start, (size_t)(p - start));
+    cur_ = p < end_ ? p + 1 : p;
 }
 
 void xmap_class::read_n_rev(void* dest, long count)

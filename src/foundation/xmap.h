@@ -119,6 +119,7 @@ class xmap_class
     // arithmetic; sign handling shared by the integer scanners.
     unsigned scan_digits(bool* negative, int stop);
     double scan_real(bool sci);
+    double scan_real_general(bool sci); // any real, byte by byte
 
     int swap_ = 0;
     int mode_ = 0;

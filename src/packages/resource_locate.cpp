@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "packages/scenery_packages.h"
 
 #include <sys/stat.h>
 
@@ -73,12 +74,80 @@ static bool candidate_exists(const std::string& candidate, std::string& rel)
     return true;
 }
 
+// The installation's own folders of a kind, after the package's.
+static void add_global_candidates(std::vector<std::string>& out, int kind, const std::string& name)
+{
+    const bool image = kind == 1;
+    if (image || kind == 2) {
+        add_candidates(out, "Resources:bitmaps:terrain:", name, image);
+        add_candidates(out, "Resources:", name, image);
+    } else if (kind >= 3 && kind <= 7) {
+        add_candidates(out, obj_path, name, false);
+        add_candidates(out, "Resources:", name, false);
+    } else if (kind == 0) {
+        add_candidates(out, "Resources:", name, false);
+    }
+}
+
+// The first candidate found, into found (emptied when none is); false when
+// none is.
+static bool first_found(const std::vector<std::string>& candidates, std::string& found)
+{
+    for (const std::string& c : candidates)
+        if (candidate_exists(c, found)) return true;
+    found.clear();
+    return false;
+}
+
+void DSF_LocateResourceNoLib(int kind, const std::string& name, const std::string& package_path,
+                             bool warn, std::string& found)
+{
+    found.clear();
+    const std::string& p = package_path;
+    std::vector<std::string> candidates;
+    if (kind == 1) {
+        add_candidates(candidates, p, name, true);
+        add_candidates(candidates, p + "custom terrain textures:", name, true);
+        add_candidates(candidates, p + "custom object textures:", name, true);
+    } else {
+        candidates.push_back(p + name);
+        if (kind == 2) candidates.push_back(p + "custom terrain textures:" + name);
+        if (kind >= 3 && kind <= 7) candidates.push_back(p + "custom objects:" + name);
+    }
+    add_global_candidates(candidates, kind, name);
+
+    if (first_found(candidates, found) || !warn) return;
+    for (const std::string& c : candidates)
+        xer << "Failed to find resource '" << name << "' at '" << slashed(c) << "'\n";
+}
+
+void DSF_LocateResourcePrimary(int lon, int lat, int kind, const std::string& name,
+                               const std::string& package_path, bool warn, std::string& found,
+                               int seed)
+{
+    std::string chosen = name;
+    if (DSF_LookupLibraryResource(lon, lat, chosen, seed)) {
+        found = chosen;
+        return;
+    }
+    DSF_LocateResourceNoLib(kind, name, package_path, warn, found);
+}
+
+void DSF_LocateResourcePrimaryMultiple(int lon, int lat, int kind, const std::string& name,
+                                       const std::string& package_path, bool warn,
+                                       std::vector<std::string>& files)
+{
+    DSF_LookupLibraryResourceMultiple(lon, lat, name, files);
+    std::string own;
+    DSF_LocateResourceNoLib(kind, name, package_path, warn && files.empty(), own);
+    if (!own.empty()) files.push_back(own);
+}
+
 void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& parent_dir,
                                  const std::string& name, bool warn, std::string& found)
 {
     found.clear();
     bool image = kind == 1;
-    bool object = kind >= 3 && kind <= 7;
     std::vector<std::string> candidates;
 
     if (!parent_dir.empty()) add_candidates(candidates, parent_dir, name, image);
@@ -92,25 +161,24 @@ void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& p
                            package + (parent_kind == 2 ? "custom terrain textures:"
                                                        : "custom object textures:"),
                            name, true);
-        else if (object)
+        else if (kind >= 3 && kind <= 7)
             add_candidates(candidates, package + "custom objects:", name, false);
     }
+    add_global_candidates(candidates, kind, name);
 
-    if (image || kind == 2) {
-        add_candidates(candidates, "Resources:bitmaps:terrain:", name, image);
-        add_candidates(candidates, "Resources:", name, image);
-    } else if (object) {
-        add_candidates(candidates, obj_path, name, false);
-        add_candidates(candidates, "Resources:", name, false);
-    } else if (kind == 0) {
-        add_candidates(candidates, "Resources:", name, false);
-    }
-
-    for (const std::string& c : candidates)
-        if (candidate_exists(c, found)) return;
-
-    if (!warn) return;
+    if (first_found(candidates, found) || !warn) return;
     for (const std::string& c : candidates)
         xer << "Failed to find resource '" << name << "' (parent = '" << parent_dir << "' at '"
             << slashed(c) << "'\n";
+}
+
+void DSF_LocateResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, int parent_kind,
+                                                    const std::string& parent_dir,
+                                                    const std::string& name, bool warn,
+                                                    std::vector<std::string>& files)
+{
+    DSF_LookupLibraryResourceMultiple(lon, lat, name, files);
+    std::string own;
+    DSF_LocateResourceSecondary(kind, parent_kind, parent_dir, name, warn && files.empty(), own);
+    if (!own.empty()) files.push_back(own);
 }

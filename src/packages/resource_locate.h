@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 constexpr const char* cus_path = "Custom Scenery:";            // custom scenery packages
 constexpr const char* def_path = "Resources:default scenery:"; // default scenery packages
@@ -27,6 +28,30 @@ std::string definition_folder(const std::string& path);
 // The package folder holding path ("Custom Scenery/" or "Resources/default
 // scenery/" followed by the package name and '/'), or an empty string.
 std::string extract_package(const std::string& path);
+
+// Finds resource `name` named by a scenery file of the package package_path
+// (a package folder as scenery_packages holds it, or empty). Candidates: in
+// the package, the name; for images (kind 1) the PNG and BMP forms of it,
+// then the same in "custom terrain textures:" and "custom object textures:";
+// for terrain definitions (kind 2) also "custom terrain textures:" + name;
+// for kinds 3 to 7 also "custom objects:" + name. Then the installation's
+// folders of the kind, as for DSF_LocateResourceSecondary. `found` as there;
+// with warn set and nothing found, the log gets one line per candidate.
+void DSF_LocateResourceNoLib(int kind, const std::string& name, const std::string& package_path,
+                             bool warn, std::string& found);
+
+// The library's choice for the virtual path at the tile (lon, lat) and seed,
+// else DSF_LocateResourceNoLib's file.
+void DSF_LocateResourcePrimary(int lon, int lat, int kind, const std::string& name,
+                               const std::string& package_path, bool warn, std::string& found,
+                               int seed);
+
+// Every file the library offers for the name at the tile (each as often as
+// its weight), then the file the package search finds; the search logs its
+// candidates (with warn) only when the library gave nothing.
+void DSF_LocateResourcePrimaryMultiple(int lon, int lat, int kind, const std::string& name,
+                                       const std::string& package_path, bool warn,
+                                       std::vector<std::string>& files);
 
 // Finds resource `name` named inside a file of kind parent_kind that lies in
 // parent_dir (ending with its separator, or empty). For images (kind 1) each
@@ -44,3 +69,11 @@ std::string extract_package(const std::string& path);
 // and nothing found, every candidate goes to the log.
 void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& parent_dir,
                                  const std::string& name, bool warn, std::string& found);
+
+// Every file the library offers for the name at the tile (lon, lat), then
+// the file DSF_LocateResourceSecondary finds; that search logs its
+// candidates (with warn) only when the library gave nothing.
+void DSF_LocateResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, int parent_kind,
+                                                    const std::string& parent_dir,
+                                                    const std::string& name, bool warn,
+                                                    std::vector<std::string>& files);

@@ -87,7 +87,8 @@ void emit_grid(float x, float y, const std::vector<span>& across, const std::vec
         for (size_t j = 0; j < nc; ++j) {
             const span& c = across[j];
             if (middle_row && j > 0 && j + 1 < nc) {
-                if (i == 1 && j == 1) quad(c, r, c.u0, across[nc - 2].u1, r.u0, up[nr - 2].u1);
+                if (middle == 1 && i == 1 && j == 1)
+                    quad(c, r, c.u0, across[nc - 2].u1, r.u0, up[nr - 2].u1);
                 continue;
             }
             quad(c, r, c.u0, c.u1, r.u0, r.u1);

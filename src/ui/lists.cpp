@@ -3,6 +3,7 @@
 #include "foundation/alert.h"
 #include "foundation/file_list.h"
 #include "foundation/globals.h"
+#include "foundation/nav_records.h"
 #include "foundation/window_state.h"
 #include "ui/atlas_cells.h"
 #include "ui/draw2d.h"
@@ -20,6 +21,8 @@
 
 // [SECTION] Scrolling name list
 
+BTN_list_hooks_t BTN_list_hooks;
+
 namespace
 {
 
@@ -29,15 +32,19 @@ bool file_kind(int kind)
 }
 
 // Name and identifier (or airport code) of record i of the navigation data:
-// kind 991 the navaids, 992 the airports, in their stored order. The records
-// of the airport and navigation data (vec_nav, vec_apt) join here; until
-// they exist these lists show empty rows.
+// kind 991 the navaids, 992 the airports, in their stored order; empty past
+// the end.
 void record_text(int kind, int i, std::string* name, std::string* code)
 {
-    (void)kind;
-    (void)i;
     name->clear();
     code->clear();
+    if (kind == BTN_list_navaids) {
+        if (i < 0 || i >= (int)vec_nav.size()) return;
+        *name = vec_nav[i].name;
+        *code = vec_nav[i].id;
+    } else if (BTN_list_hooks.airport_text) {
+        BTN_list_hooks.airport_text(i, name, code);
+    }
 }
 
 // The text of an item and, for the record lists, its second column.
@@ -94,8 +101,8 @@ int search_boxes(int kind, float X, float Y, int* current, int last, std::string
                 ++*current;
             }
         } else {
-            // The navigation data's code lookup joins here:
-            // get_index_from_id(*search, mnw.apt_lookup_mode, current, 0, 0).
+            if (BTN_list_hooks.index_from_id)
+                BTN_list_hooks.index_from_id(*search, mnw.apt_lookup_mode, current, 0, 0);
         }
     }
     const float tx = field == 0 ? X + 6 : X + 246;

@@ -40,6 +40,19 @@ int BTN_big_name_list(int kind, int slider_slot, float x, float y, float width, 
                       int* current, int* highlighted, int first, int last, std::string* search,
                       std::string (*name_of)(int));
 
+// What the record lists ask of the airport data, which lies above this
+// layer: the name and ICAO code of airport i of the list, and the search of a
+// code (type: the list's lookup mode; found: 1 with the index stored). The
+// airport data installs them at start-up; while one is null the airport list
+// shows empty rows and the code box finds nothing. The navaid list reads
+// vec_nav itself.
+struct BTN_list_hooks_t {
+    void (*airport_text)(int i, std::string* name, std::string* code) = nullptr;
+    int (*index_from_id)(const std::string& id, int type, int* index, float lat,
+                         float lon) = nullptr;
+};
+extern BTN_list_hooks_t BTN_list_hooks;
+
 // x is the centre of the field's text, y its baseline. Returns 1 in the
 // frame in which a choice from the pop-up is stored in *chosen. An item
 // string holding '|' or more than 300 items is a fatal alert.

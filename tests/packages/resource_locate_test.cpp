@@ -1,6 +1,7 @@
 #include "packages/resource_locate.h"
 
 #include "foundation/globals.h"
+#include "packages/scenery_packages.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,11 @@ class ResourceLocate : public testing::Test
 {
   protected:
     void SetUp() override { xer.open(dir.path() + "Log.txt"); }
-    void TearDown() override { xer.close(); }
+    void TearDown() override
+    {
+        DSF_ClearLibrary();
+        xer.close();
+    }
     std::string log()
     {
         xer.flush();
@@ -103,4 +108,127 @@ TEST_F(ResourceLocate, NamesMayNotLeaveTheInstallFolder)
         DSF_LocateResourceSecondary(1, 5, "facades:", name, false, found);
         EXPECT_EQ(found, "") << name;
     }
+}
+
+TEST_F(ResourceLocate, PackageSearchCandidatesInOrder)
+{
+    const std::string p = "Custom Scenery/Town/";
+    struct Case {
+        int kind;
+        const char* name;
+        std::vector<std::string> tried; // after the package path P where it starts with "P"
+    } cases[] = {
+        {3,
+         "lamp.obj",
+         {"P lamp.obj", "P custom objects/lamp.obj", "Resources/objects/lamp.obj",
+          "Resources/lamp.obj"}},
+        {1,
+         "a.jpeg",
+         {"P a..png", "P a..bmp", "P custom terrain textures/a..png",
+          "P custom terrain textures/a..bmp", "P custom object textures/a..png",
+          "P custom object textures/a..bmp", "Resources/bitmaps/terrain/a..png",
+          "Resources/bitmaps/terrain/a..bmp", "Resources/a..png", "Resources/a..bmp"}},
+        {2,
+         "g.ter",
+         {"P g.ter", "P custom terrain textures/g.ter", "Resources/bitmaps/terrain/g.ter",
+          "Resources/g.ter"}},
+        {0, "x", {"P x", "Resources/x"}},
+        {9, "w.lin", {"P w.lin"}},
+        {42, "w.lin", {"P w.lin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string found = "stale";
+        const size_t before = log().size();
+        DSF_LocateResourceNoLib(c.kind, c.name, p, false, found);
+        EXPECT_EQ(found, "");
+        EXPECT_EQ(log().size(), before); // no warning, no log
+        DSF_LocateResourceNoLib(c.kind, c.name, p, true, found);
+        std::string want;
+        for (const std::string& t : c.tried)
+            want += std::string("Failed to find resource '") + c.name + "' at '" +
+                    (t[0] == 'P' && t[1] == ' ' ? p + t.substr(2) : t) + "'\n";
+        EXPECT_EQ(log().substr(before), want);
+    }
+
+    // Found in order: each step adds a better candidate. PNG comes first.
+    struct Step {
+        const char* file;
+        const char* found;
+    } steps[] = {
+        {"Resources/wall.bmp", "Resources/wall.bmp"},
+        {"Resources/bitmaps/terrain/wall.png", "Resources/bitmaps/terrain/wall.png"},
+        {"Custom Scenery/Town/custom object textures/wall.bmp",
+         "Custom Scenery/Town/custom object textures/wall.bmp"},
+        {"Custom Scenery/Town/custom terrain textures/wall.bmp",
+         "Custom Scenery/Town/custom terrain textures/wall.bmp"},
+        {"Custom Scenery/Town/wall.bmp", "Custom Scenery/Town/wall.bmp"},
+        {"Custom Scenery/Town/wall.png", "Custom Scenery/Town/wall.png"},
+    };
+    for (const Step& s : steps) {
+        dir.write(s.file, "x");
+        std::string found;
+        DSF_LocateResourceNoLib(1, "wall.bmp", "Custom Scenery:Town:", false, found);
+        EXPECT_EQ(found, s.found) << s.file;
+    }
+    // The letter case on disk is repaired; too long a name finds nothing.
+    std::string found;
+    DSF_LocateResourceNoLib(1, "WALL.BMP", "custom scenery/town/", false, found);
+    EXPECT_EQ(found, "Custom Scenery/Town/wall.png");
+    DSF_LocateResourceNoLib(3, std::string(600, 'a'), p, true, found);
+    EXPECT_EQ(found, "");
+    DSF_LocateResourceSecondary(3, 4, p, std::string(490, 'a'), false, found);
+    EXPECT_EQ(found, "");
+}
+
+TEST_F(ResourceLocate, LibraryFirstThenTheFolders)
+{
+    scenery_packages = {"Custom Scenery/Lib/", "Custom Scenery/Town/"};
+    package_problems = {0, 0};
+    package_is_custom = {1, 1};
+    const std::string lib = "A\n800\nLIBRARY\nREGION_DEFINE here\nREGION_RECT 10 40 10 40\n"
+                            "REGION here\nEXPORT_RATIO 2 lib/car.obj cars/car.obj\n";
+    DSF_ReadLibrary(0, "Custom Scenery/Lib/library.txt", (const unsigned char*)lib.data(),
+                    lib.size());
+    dir.write("Custom Scenery/Town/lib/car.obj", "x");
+    dir.write("Custom Scenery/Town/roads/lib/car.obj", "x");
+    const std::string from_lib = "Custom Scenery/Lib/cars/car.obj";
+
+    // Inside the region the library's file, never looked for.
+    std::string found;
+    DSF_LocateResourcePrimary(10, 40, 3, "lib/car.obj", "Custom Scenery/Town/", true, found, 5);
+    EXPECT_EQ(found, from_lib);
+    // Outside it the package search.
+    DSF_LocateResourcePrimary(11, 40, 3, "lib/car.obj", "Custom Scenery/Town/", true, found, 5);
+    EXPECT_EQ(found, "Custom Scenery/Town/lib/car.obj");
+
+    std::vector<std::string> files;
+    DSF_LocateResourcePrimaryMultiple(10, 40, 3, "lib/car.obj", "Custom Scenery/Town/", true,
+                                      files);
+    EXPECT_EQ(files,
+              std::vector<std::string>({from_lib, from_lib, "Custom Scenery/Town/lib/car.obj"}));
+    DSF_LocateResourceSecondaryMultipleWithLibrary(10, 40, 3, 4, "Custom Scenery/Town/roads/",
+                                                   "lib/car.obj", true, files);
+    EXPECT_EQ(files, std::vector<std::string>(
+                         {from_lib, from_lib, "Custom Scenery/Town/roads/lib/car.obj"}));
+    EXPECT_EQ(log(), "");
+
+    // The folder search logs its candidates only when the library gave nothing.
+    DSF_LocateResourcePrimaryMultiple(10, 40, 3, "lib/gone.obj", "", false, files);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(log(), "");
+    DSF_LocateResourcePrimaryMultiple(10, 40, 3, "lib/car.obj", "Custom Scenery/Lib/", true, files);
+    EXPECT_EQ(files, std::vector<std::string>({from_lib, from_lib}));
+    DSF_LocateResourceSecondaryMultipleWithLibrary(10, 40, 3, 4, "roads:", "lib/car.obj", true,
+                                                   files);
+    EXPECT_EQ(log(), "");
+    DSF_LocateResourceSecondaryMultipleWithLibrary(11, 40, 3, 4, "roads:", "lib/car.obj", true,
+                                                   files);
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(log(),
+              "Failed to find resource 'lib/car.obj' (parent = 'roads:' at 'roads/lib/car.obj'\n"
+              "Failed to find resource 'lib/car.obj' (parent = 'roads:' at "
+              "'Resources/objects/lib/car.obj'\n"
+              "Failed to find resource 'lib/car.obj' (parent = 'roads:' at "
+              "'Resources/lib/car.obj'\n");
 }

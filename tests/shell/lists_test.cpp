@@ -2,10 +2,14 @@
 
 #include "foundation/file_list.h"
 #include "foundation/globals.h"
+#include "foundation/nav_records.h"
+#include "foundation/window_state.h"
 #include "shell/keys.h"
 #include "shell/menus.h"
 #include "ui/atlas_cells.h"
 #include "widget_fixture.h"
+
+#include <cstring>
 
 namespace
 {
@@ -177,6 +181,64 @@ TEST_F(Lists, CodeBoxTakesFourCapitals)
     search = "abcde";
     BTN_big_name_list(BTN_list_airports, 0, 100, 300, 0, 0, &cur, &hil, 0, 0, &search, nullptr);
     EXPECT_EQ(search, "abcde") << "untouched while neither box is active";
+}
+
+TEST_F(Lists, RecordListsShowTheNavaidsAndTheInstalledAirports)
+{
+    std::vector<vec_nav_struct> saved_nav;
+    saved_nav.swap(vec_nav);
+    vec_nav.resize(2);
+    vec_nav[0].name = "ALPHA VOR";
+    strcpy(vec_nav[0].id, "ALF");
+    vec_nav[1].name = "BRAVO NDB";
+    strcpy(vec_nav[1].id, "BR");
+    const BTN_list_hooks_t saved_hooks = BTN_list_hooks;
+    static int searched_type = -1;
+    static std::string searched_id;
+    BTN_list_hooks.airport_text = [](int i, std::string* name, std::string* code) {
+        *name = "Airport " + std::to_string(i);
+        *code = "K" + std::to_string(i);
+    };
+    BTN_list_hooks.index_from_id = [](const std::string& id, int type, int* index, float, float) {
+        searched_id = id;
+        searched_type = type;
+        *index = 1;
+        return 1;
+    };
+
+    std::string search;
+    int cur = 0, hil = 0;
+    frame(0, 0);
+    auto rows = texts([&] {
+        BTN_big_name_list(BTN_list_navaids, 0, 100, 300, 0, 0, &cur, &hil, 0, 1, &search, nullptr);
+    });
+    std::vector<std::string> shown;
+    for (const auto& r : rows)
+        shown.push_back(r.text);
+    // Name and code share a row's baseline.
+    EXPECT_EQ(shown, (std::vector<std::string>{"ALPHA VORALF", "BRAVO NDBBR"}));
+
+    rows = texts([&] {
+        BTN_big_name_list(BTN_list_airports, 0, 100, 300, 0, 0, &cur, &hil, 0, 2, &search, nullptr);
+    });
+    shown.clear();
+    for (const auto& r : rows)
+        shown.push_back(r.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Airport 0K0", "Airport 1K1", "Airport 2K2"}));
+
+    // Return in the code box searches the code in the list's lookup mode.
+    mnw.field_active = 1;
+    mnw.apt_lookup_mode = 1;
+    search = "ksea";
+    return_hit = 1;
+    BTN_big_name_list(BTN_list_airports, 0, 100, 300, 0, 0, &cur, &hil, 0, 2, &search, nullptr);
+    return_hit = 0;
+    EXPECT_EQ(searched_id, "KSEA");
+    EXPECT_EQ(searched_type, 1);
+    EXPECT_EQ(cur, 1);
+
+    BTN_list_hooks = saved_hooks;
+    saved_nav.swap(vec_nav);
 }
 
 // [SECTION] Choice field

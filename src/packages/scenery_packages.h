@@ -1,0 +1,98 @@
+// Layer: packages; besides its own folder it includes only foundation, platform, gfx, ui, shell
+// (see the README). The scenery packages and their libraries.
+//
+// Every sub-folder of the custom scenery folder (cus_path) and of the default
+// scenery folder (def_path) is one package. The scan lists them once at
+// start-up into one priority list, custom packages first, each folder's in
+// the folder lister's order, and reads each package's "library.txt" into the
+// scenery library: virtual paths (names that scenery files use) to the files
+// that packages export under them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// [SECTION] Package list
+// Three lists of equal length; index = package number, order = priority,
+// highest first.
+extern std::vector<std::string>
+    scenery_packages;                      // "Custom Scenery/Town/": the folder, '/' after it
+extern std::vector<int> package_problems;  // 1 once a non-fatal error was shown for it
+extern std::vector<int> package_is_custom; // 1 for a package of the custom folder
+
+// [SECTION] Scenery library
+
+// A region of the world where an export is valid: one cell per 1 x 1 degree
+// tile, 1 inside. The tile whose south-west corner is (lon, lat) is cell
+// (lon + 180) * 180 + (lat + 90), lon -180..179, lat -90..89.
+constexpr int lib_region_cells = 360 * 180;
+struct lib_region {
+    std::string name;
+    unsigned char cells[lib_region_cells] = {};
+};
+
+// Bits of lib_entry::weight_and_kind: the weight, and the two kind bits that
+// end a search (see the lookups).
+constexpr uint32_t lib_weight_mask = 0xFFFFFF;
+constexpr uint32_t lib_kind_exclude = 0x1000000; // EXPORT_EXCLUDE: the search ends after it
+constexpr uint32_t lib_kind_export = 0x2000000; // EXPORT, EXPORT_RATIO: ends before another package
+constexpr uint32_t lib_word_export = lib_kind_export | 1;
+constexpr uint32_t lib_word_extend = 1;
+constexpr uint32_t lib_word_exclude = lib_kind_exclude | 1;
+
+// One export of a package.
+struct lib_entry {
+    lib_entry* next = nullptr;    // the next export of the same virtual path
+    lib_region* region = nullptr; // where it is valid; null everywhere
+    int package = 0;              // index into scenery_packages
+    uint32_t weight_and_kind = 0; // weight (bits 0-23) and kind bits
+    std::string path;             // the file, relative to the package folder, as written
+};
+
+// Virtual path (case-sensitive) to the first export of its chain. A chain
+// holds the exports of the highest-priority package first and, within one
+// library file, in line order.
+extern std::map<std::string, lib_entry*> dsf_library;
+// The regions of the library file being read, by name: a region is known
+// only inside the file that defines it.
+extern std::map<std::string, lib_region*> dsf_regions;
+
+// Lists the packages of both scenery folders into the package list, logs
+// them, and reads every package's "library.txt" into the library; whatever
+// an earlier scan made is released first.
+void DSF_ScanSceneryFolder();
+
+// Appends entry to the chain of the virtual path name; the library owns it
+// from then on (it is released by the next scan or DSF_ClearLibrary).
+void DSF_RegisterEntry(const std::string& name, lib_entry* entry);
+
+// Reads the library file of package `package` (an index into
+// scenery_packages) from bytes in memory; `lib_path` names it in reports.
+// Every problem goes through __DSF_NonFatalError; nothing is fatal.
+void DSF_ReadLibrary(int package, const std::string& lib_path, const unsigned char* data,
+                     size_t size);
+
+// Empties the package list and the library, releasing every entry and region.
+void DSF_ClearLibrary();
+
+// [SECTION] Library lookups
+// Longitude and latitude are the tile's south-west corner in whole degrees.
+// A seed picks among the exports the same way for the whole run (randrat).
+
+// The one file (package path + export path) that the library chooses for the
+// virtual path at the tile: the exports valid there, by weight and seed, up
+// to where the search ends. Returns 1 with path replaced, or 0 with path as
+// it was. The file is not looked for.
+int DSF_LookupLibraryResource(int lon, int lat, std::string& path, int seed);
+// The same among every export of every package, wherever valid.
+int DSF_LookupLibraryResourceAnywhere(std::string& path, int seed);
+// Every file the library offers for the virtual path at the tile, each as
+// often as its weight, into files (emptied first). 1 when there is one.
+int DSF_LookupLibraryResourceMultiple(int lon, int lat, const std::string& path,
+                                      std::vector<std::string>& files);
+// The same whatever the exports' regions.
+int DSF_LookupLibraryResourceAnywhereMultiple(const std::string& path,
+                                              std::vector<std::string>& files);

@@ -1,0 +1,80 @@
+// The demo install folder's airport data as the editor reads it at start-up:
+// setting the planet reads the default file and the package that updates one
+// of its airports.
+
+#include "airports/apt_list.h"
+
+#include "airports/apt_layout.h"
+#include "airports/apt_records.h"
+#include "engine/atmosphere.h"
+#include "engine/geoid.h"
+#include "foundation/globals.h"
+#include "packages/scenery_packages.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+TEST(DemoAirports, SettingThePlanetReadsTheDefaultFileAndThePackage)
+{
+    TempDir dir;
+    ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
+    std::vector<vec_apt_struct> saved;
+    saved.swap(vec_apt);
+    xer.open(dir.path() + "Log.txt");
+    DSF_ScanSceneryFolder(); // as the editor does before it reads its settings
+    APT_install_hooks();
+    const UTL_geoid saved_geoid = geoid;
+    geoid.lon_wes = -118.0f; // the tile the settings file names
+    geoid.lat_sou = 34.0f;
+
+    atmo.set_to_planet(0);
+    ASSERT_EQ(vec_apt.size(), 6u);
+    int i = -1;
+    ASSERT_EQ(get_index_from_id("KVMT", 1, &i, 0, 0), 1);
+    const vec_apt_struct& mountain = vec_apt[i];
+    EXPECT_EQ(mountain.name, "Veldmark Mountain");
+    ASSERT_EQ(mountain.rwys.size(), 1u);
+    EXPECT_EQ(mountain.rwys[0].is_old(), 1); // the package's version 810 rows
+    EXPECT_STREQ(mountain.rwys[0].name[1], "34");
+    EXPECT_EQ(mountain.old_taxis.size(), 1u);
+    EXPECT_EQ(vec_apt.back().name, "[H] Veldmark Hospital");
+
+    // The airports of the sample degree (-118, 34), and their runways laid out.
+    int in_degree = 0;
+    for (int a = 0; a < (int)vec_apt.size(); ++a) {
+        const double lat = vec_apt[a].get_lat(), lon = vec_apt[a].get_lon();
+        if (lat < 34.0 || lat > 35.0 || lon < -118.0 || lon > -117.0) continue;
+        ++in_degree;
+        for (int r = 0; r < (int)vec_apt[a].rwys.size(); ++r) {
+            float c[4][3];
+            build_rwy_layout(a, r, 1, c, geoid);
+            for (auto& corner : c)
+                for (float v : corner)
+                    EXPECT_LT(std::fabs(v), 100000.0f) << vec_apt[a].icao;
+        }
+    }
+    EXPECT_EQ(in_degree, 4);
+    xer.flush();
+    EXPECT_EQ(TempDir::read(dir.path() + "Log.txt").find("Error with scenery file"),
+              std::string::npos);
+
+    atmo.set_to_planet(1);
+    ASSERT_EQ(vec_apt.size(), 2u);
+    EXPECT_STREQ(vec_apt[0].icao, "MVOL");
+
+    atmo_read_planet_nav = nullptr;
+    atmo.set_to_planet(0);
+    geoid = saved_geoid;
+    xer.close();
+    DSF_ClearLibrary();
+    saved.swap(vec_apt);
+}
+
+} // namespace
