@@ -7,6 +7,7 @@
 #include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "foundation/xmap.h"
+#include "packages/resource_locate.h"
 #include "ui/interface_space.h"
 
 #include <utility>
@@ -60,12 +61,36 @@ void roa_open()
     if (roa_read(chosen)) road_path = chosen;
 }
 
+std::string roa_unreadable_part()
+{
+    for (const auto& entry : roads.road_types) {
+        const std::string type = "Road type " + std::to_string(entry.first);
+        const RoadDef_t::RoadType& t = entry.second;
+        if (t.texture < 0 || (size_t)t.texture >= roads.textures.size())
+            return type + " uses texture " + std::to_string(t.texture) + ", which is not defined.";
+        for (const RoadDef_t::ObjSpec& o : t.objects)
+            if (o.name.empty()) return type + " has an object without an object file.";
+        for (const RoadDef_t::CarSpec& c : t.cars)
+            if (c.model_index < 0 || (size_t)c.model_index >= roads.car_models.size())
+                return type + " has a car of model " + std::to_string(c.model_index) +
+                       ", which is not defined.";
+    }
+    return std::string();
+}
+
 int roa_save()
 {
     std::string chosen = road_path;
     if (!fac_file_panel(999, 0, &chosen)) return 0;
     const std::string path = chosen + ".net";
     if (!APP_path_fits(path, "Warning: the path of the road file is too long:")) return 0;
+    // A file the reader would refuse as a whole must not replace a good one.
+    const std::string why = roa_unreadable_part();
+    if (!why.empty()) {
+        MACIBM_alert(0, "Could not save road file", path, why, "Nothing was written.",
+                     ALERT_warning);
+        return 0;
+    }
     const std::string full = app_path + path;
     xer << " Saving: " << full << "\n";
     // The writer warns with the path when the file can't be written.
@@ -73,13 +98,6 @@ int roa_save()
     road_path = path;
     roa_is_dirty = 0;
     return 1;
-}
-
-// The folder part of a path, with its last separator; "" when none.
-static std::string roa_folder(const std::string& path)
-{
-    const size_t cut = path.find_last_of("/:\\");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 std::string roa_object_name(const std::string& road_file, const std::string& chosen)
@@ -98,8 +116,10 @@ std::string roa_object_name(const std::string& road_file, const std::string& cho
         }
         return parts;
     };
-    const std::vector<std::string> from = split(roa_folder(road_file));
-    const std::vector<std::string> to = split(roa_folder(chosen));
+    // The folder the reader looks the file's names up in.
+    const std::vector<std::string> from = split(definition_folder(road_file));
+    const std::string chosen_folder = definition_folder(chosen);
+    const std::vector<std::string> to = split(chosen_folder);
     size_t common = 0;
     while (common < from.size() && common < to.size() && from[common] == to[common])
         ++common;
@@ -108,8 +128,7 @@ std::string roa_object_name(const std::string& road_file, const std::string& cho
         name += "../";
     for (size_t i = common; i < to.size(); ++i)
         name += to[i] + "/";
-    const size_t cut = chosen.find_last_of("/:\\");
-    return name + (cut == std::string::npos ? chosen : chosen.substr(cut + 1));
+    return name + chosen.substr(chosen_folder.size());
 }
 
 // [SECTION] Per frame

@@ -66,10 +66,17 @@ void roa_open();
 
 // "Save Roads": the save panel from the road path; the chosen name with
 // ".net" appended is written (logged as " Saving: " and the full path) and
-// becomes the road path, the mark cleared. A path too long, or a write that
-// failed, is a warning naming the path; the road path and the mark stay.
+// becomes the road path, the mark cleared. A path too long, a definition
+// that would not read back (roa_unreadable_part), or a write that failed is
+// a warning naming the path; nothing is written, the road path and the mark
+// stay.
 // Returns 1 when written.
 int roa_save();
+
+// What of the definition a road file could not hold so that it reads back:
+// a road type on a texture the definition lacks, an object without an
+// object file, a car of a car model the definition lacks. "" when none.
+std::string roa_unreadable_part();
 
 // Reads the road path again (Space). Returns 1 when read.
 int roa_reread();

@@ -138,6 +138,8 @@ TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
 {
     roads.road_types[1].width = 7;
     roads.road_types[1].length = 30;
+    roads.textures = {tex_slot_placeholder};
+    roads.texture_names = {"road.png"};
     roa_is_dirty = 1;
     road_path = "nets/old.net";
 
@@ -165,8 +167,30 @@ TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
     EXPECT_NE(log().find("Warning: the path of the road file is too long:"), std::string::npos);
     EXPECT_EQ(road_path, "nets/old.net");
 
+    // A definition the reader would refuse is not written over a good file.
+    dir.write("nets/new.net", "kept");
+    script.panel_path = "nets/new";
+    const struct {
+        std::function<void()> spoil;
+        const char* why;
+    } unreadable[] = {
+        {[] { roads.road_types[1].texture = 1; }, "Road type 1 uses texture 1, which is not"},
+        {[] { roads.road_types[1].objects.resize(1); }, "Road type 1 has an object without"},
+        {[] { roads.road_types[1].cars.resize(1); }, "Road type 1 has a car of model 0, which"},
+    };
+    for (const auto& u : unreadable) {
+        SCOPED_TRACE(u.why);
+        const RoadDef_t good = roads;
+        u.spoil();
+        EXPECT_EQ(roa_save(), 0);
+        EXPECT_NE(log().find(u.why), std::string::npos) << log();
+        EXPECT_EQ(TempDir::read(dir.path() + "nets/new.net"), "kept");
+        EXPECT_EQ(road_path, "nets/old.net");
+        EXPECT_EQ(roa_is_dirty, 1);
+        roads = good;
+    }
+
     // Written: the name with ".net" becomes the road path, the mark goes.
-    dir.write("nets/.keep", "");
     script.panel_path = "nets/new";
     EXPECT_EQ(roa_save(), 1);
     EXPECT_EQ(road_path, "nets/new.net");
