@@ -12,19 +12,13 @@
 #include "editor/app.h"
 #include "editor/road_editor.h"
 #include "foundation/globals.h"
-#include "foundation/window_state.h"
-#include "platform/install.h"
-#include "platform/sdl_window.h"
 #include "shell/menus.h"
-#include "shell/startup.h"
-#include "ui/interface_space.h"
 
-#include "side_by_side.h"
+#include "demo_program.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace
@@ -38,17 +32,7 @@ bool ready()
     static int state = 0;
     if (state) return state == 1;
     state = 2;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (!PLAT_init()) return false;
-    app_path = std::string(VELDMARK_DEMO_DIR) + "/";
-    g_case_sensitive = 1;
-    MACIBM_init_tables();
-    const char* args[] = {"veldmark", "--force_run"};
-    MACIBM_init_window(2, args);
-    if (mnw.x_res != 1024 || mnw.y_res != 768 || mnw.ui_scale != 1.0f) return false;
-
-    APP_clear_settings();
+    if (!bench_start_program()) return false;
     setup_for_mode(mode_road);
     mnw.mouse_x = 100;
     mnw.mouse_y = 100;
@@ -64,22 +48,13 @@ bool ready()
     return true;
 }
 
-void present()
-{
-    OGL_sbuf();
-    glFinish();
-}
-
 void BM_clear_and_swap(benchmark::State& state)
 {
     if (!ready()) {
         state.SkipWithError("no offscreen GL window or no sample road network");
         return;
     }
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        present();
-    }
+    bench_clear_and_swap(state);
 }
 
 // range(0): 0 the road editor's own drawing over a clear, 1 the program's
@@ -92,23 +67,15 @@ void BM_road_frame(benchmark::State& state)
         return;
     }
     const bool whole = state.range(0) != 0;
-    time_beside(
-        state,
-        [] {
+    time_beside_clear(state, [whole] {
+        if (whole) {
+            APP_update();
+            MACIBM_draw_menus();
+        } else {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            present();
-        },
-        [whole] {
-            if (whole) {
-                APP_update();
-                MACIBM_draw_menus();
-            } else {
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                handle_roa();
-            }
-            present();
-        },
-        "x_clear");
+            handle_roa();
+        }
+    });
     state.SetLabel(whole ? "whole" : "handle_roa");
 }
 

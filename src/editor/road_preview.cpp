@@ -5,6 +5,7 @@
 
 #include "assets/obj_draw.h"
 #include "editor/app.h"
+#include "editor/preview_draw.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
@@ -47,19 +48,7 @@ void extrude_draw_gl::extrude_patch(int type, int count, float* xyz, float* norm
     if (type == REN_patch_lines) return;
     const int prim = REN_patch_gl_primitive(type);
     if (prim < 0) return;
-    glBegin((GLenum)prim);
-    for (int i = 0; i < count; ++i) {
-        if (st) glTexCoord2fv(st + 2 * i);
-        if (normals) glNormal3fv(normals + 3 * i);
-        if (rgba) glColor4fv(rgba + 4 * i);
-        const float* v = xyz + 3 * i;
-        glVertex3fv(v);
-        for (int k = 0; k < 3; ++k) {
-            if (v[k] < roa_model_min[k]) roa_model_min[k] = v[k];
-            if (v[k] > roa_model_max[k]) roa_model_max[k] = v[k];
-        }
-    }
-    glEnd();
+    PRV_draw_primitive((unsigned)prim, count, xyz, normals, rgba, st, roa_model_min, roa_model_max);
 }
 
 obj_save_for_roads::~obj_save_for_roads() {}
