@@ -2,7 +2,9 @@
 
 #include "editor/facade_doc.h"
 #include "editor/forest_editor.h"
+#include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
+#include "airports/apt_list.h"
 #include "engine/atmosphere.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
@@ -17,13 +19,13 @@
 // [SECTION] Modes
 
 // The degree view's keys (zoom, pan and the tile capture) take mode 0's key
-// entry, and its screen its screen entry; the road editor fills its own.
-// Until then those tabs show an empty screen.
+// entry, and its screen its screen entry. Until then its tab shows an empty
+// screen.
 APP_mode_t app_modes[mode_count] = {
     {nullptr, nullptr},           // degree view
     {handle_fac, handle_fac_key}, // facade editor
     {handle_for, handle_for_key}, // forest editor
-    {nullptr, nullptr},           // road editor
+    {handle_roa, handle_roa_key}, // road editor
     {handle_ter, handle_ter_key}, // terrain texture editor
 };
 
@@ -155,9 +157,10 @@ void APP_handlemenu(int id)
         break;
     case cmd_planet_earth:
     case cmd_planet_mars:
-        // The planet's airports, the reference point and its tile.
+        // The planet's airports, the reference point and its tile; then the
+        // airport list is read once more, as the planet command always has.
         atmo.set_to_planet(id - cmd_planet_earth);
-        // TODO(airports): read_planet_nav() once more.
+        read_planet_nav();
         break;
     case cmd_quit:
         // Only unsaved facade changes hold the quit up; forest changes don't.

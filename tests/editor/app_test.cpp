@@ -105,6 +105,12 @@ TEST_F(App, MenuCommandNumbers)
         {-1, 0, 0, 0},
         {1519, 0, 0, 0},
     };
+    // The planet commands read the planet's airport list.
+    for (const char* planet : {"Earth", "Mars"})
+        dir.write(std::string("Resources/") + planet + " nav data/apt.dat",
+                  "A\n850 Version\n\n1 100 1 0 KONE One Field\n"
+                  "100 30 1 0 0.25 0 0 0 09 34.5 -118.0 0 0 0 0 0 0 27 34.5 -117.99 0 0 0 0 0 0\n"
+                  "99\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         set_path("house.fac");
@@ -195,12 +201,14 @@ TEST_F(App, KeysGoToTheCurrentModeOnly)
     for (int m = 0; m < mode_count; ++m)
         app_modes[m] = saved[m];
 
-    // The real table: '=' is a wheel step in the facade and terrain editors
-    // only.
+    // The real table: '=' is a wheel step in the facade, road and terrain
+    // editors only.
     for (int mode = 0; mode < mode_count; ++mode) {
         stg.edit_mode = mode;
         mnw.wheel = 0;
         APP_handlekey(0, '=');
-        EXPECT_EQ(mnw.wheel, mode == mode_facade || mode == mode_terrain ? 1 : 0) << mode;
+        EXPECT_EQ(mnw.wheel,
+                  mode == mode_facade || mode == mode_road || mode == mode_terrain ? 1 : 0)
+            << mode;
     }
 }

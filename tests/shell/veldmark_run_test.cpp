@@ -93,6 +93,18 @@ TEST(VeldmarkRun, OpensTheStartScreenAndQuitsOnRequest)
          {"\n     '--force_run'\n", "\nAGL_RGBA         :1\n", "\nAGL_DOUBLEBUFFER :",
           "\nAGL_DEPTH_SIZE   :", "accepted because of --force_run.\n", "OpenGL Situation"})
         EXPECT_NE(log.find(text), std::string::npos) << text << " in\n" << log;
+    // The demo's scenery packages, custom before default; their libraries
+    // read without a report.
+    size_t at = log.find("\nI found the following scenery packages (prioritized in this order):\n");
+    EXPECT_NE(at, std::string::npos) << log;
+    for (const char* package :
+         {" Custom Scenery/Sample Facade/\n", " Resources/default scenery/Sample Features/\n",
+          " Resources/default scenery/Sample Forest/\n",
+          " Resources/default scenery/Sample Objects/\n"}) {
+        at = log.find(package, at == std::string::npos ? 0 : at);
+        EXPECT_NE(at, std::string::npos) << package << " in\n" << log;
+    }
+    EXPECT_EQ(log.find("***Error with scenery file"), std::string::npos) << log;
     const std::string settings =
         TempDir::read(dir.path() + "Resources/preferences/Set Veldmark.prf");
     EXPECT_EQ(settings.rfind("A\n8500 version\n_planet 0\n", 0), 0u) << settings;
