@@ -23,6 +23,7 @@ int paint_recurse_depth()
 {
     float d = stat_recurse_depth.value;
     if (!(d < (float)paint_max_recurse_depth)) return paint_max_recurse_depth;
+    if (d < 0) return 0; // no deeper than the middle point, as any depth up to 1
     return (int)d;
 }
 
