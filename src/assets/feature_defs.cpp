@@ -1,6 +1,7 @@
 #include "assets/feature_defs.h"
 
 #include "assets/obj_model.h"
+#include "assets/receivers.h"
 #include "foundation/alert.h"
 #include "foundation/paths.h"
 #include "foundation/xmap.h"
@@ -83,15 +84,6 @@ std::vector<std::string> feature_object_files(int lon, int lat, const std::strin
     if (!name.empty()) DSF_LocateResourceSecondary(3, 8, folder, name, false, found);
     if (!found.empty()) files.push_back(found);
     return files;
-}
-
-// The surface code of a surface name; fallback for an empty or unknown name.
-int draped_surface_code(const std::string& name, int fallback)
-{
-    // Joins yter_class::make_surface_code_from_name(name, fallback) (the
-    // terrain engine's table of surface names) here.
-    (void)name;
-    return fallback;
 }
 
 const int feature_versions[] = {850, 0};
@@ -257,7 +249,7 @@ static int draped_statement(feature_file& f, REN_draped_poly_def& def, bool chai
     } else if (x.TXT_str_scan_match("SURFACE", 0)) {
         std::string name;
         x.TXT_str_scan_space(&name);
-        def.surface = draped_surface_code(name, def.surface);
+        def.surface = REN_surface_code_from_name(name, def.surface);
     }
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "assets/road_def.h"
 
 #include "assets/obj_model.h"
+#include "assets/receivers.h"
 #include "foundation/alert.h"
 #include "foundation/filesys.h"
 #include "foundation/paths.h"
@@ -48,15 +49,6 @@ bool RoadDef_t::UsesSameTex(int type1, int type2) const
 static const int road_tex_flags = tex_flag_keep | tex_flag_no_scale | tex_flag_mipmap | 5;
 static const int road_bridge_tex_flags = tex_flag_no_scale | tex_flag_mipmap | 5;
 static const int road_lit_tex_flags = tex_flag_no_scale | tex_flag_mipmap | 4;
-
-// The surface code of a surface name; 0 for an empty or unknown name.
-static int road_surface_code(const std::string& name)
-{
-    // Joins yter_class::make_surface_code_from_name(name, 0) (the terrain
-    // engine's table of surface names) here.
-    (void)name;
-    return 0;
-}
 
 static int read_road(xmap_class& x, int lon, int lat, const std::string& path, RoadDef_t& out)
 {
@@ -217,7 +209,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                 }
                 if (segment_kind == 2) {
                     x.TXT_str_scan_space(&s.surface_name);
-                    s.surface = road_surface_code(s.surface_name);
+                    s.surface = REN_surface_code_from_name(s.surface_name, 0);
                 }
                 if (!xmap_all_finite(
                         {s.lod_near, s.lod_far, s.lat1, s.height1, s.s1, s.lat2, s.height2, s.s2}))

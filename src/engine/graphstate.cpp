@@ -1,11 +1,18 @@
 #include "engine/graphstate.h"
 
 #include "foundation/globals.h"
+#include "foundation/stats.h"
 #include "gfx/display_list.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 
 #include <GL/gl.h>
+
+// Statistics of the water projection; the water drawing does not read them.
+UTL_stat g_water_limbo("water/dist_to_limb", UTL_stat_value, 0.0f);
+UTL_stat g_water_dist("water/water_proj_dist", UTL_stat_value, 0.0f);
+UTL_stat g_water_stretch_ratio("water/stretch_ratio", UTL_stat_tunable, 0.5f);
+UTL_stat g_min_water_proj("water/min_proj_dist", UTL_stat_tunable, 10000.0f);
 
 float light_xyz[3] = {0, 0, 0};
 

@@ -213,7 +213,7 @@ TEST_F(FeatureDefs, DrapedPolygonFields)
     EXPECT_EQ(d.scale_x, 25); // carried on the TEXTURE line
     EXPECT_EQ(d.scale_y, 50);
     EXPECT_EQ(d.layer, 1902);
-    EXPECT_EQ(d.surface, 0); // no surface table yet: unchanged
+    EXPECT_EQ(d.surface, 0); // no surface table under these tests: unchanged
 
     struct Case {
         const char* line;
