@@ -24,6 +24,12 @@ void REN_graphstate_base_colour()
         glColor4f(1, 1, 1, ren.global_alpha);
 }
 
+std::string REN_tex_path(int slot)
+{
+    if (slot <= 0 || slot >= (int)tman.refs.size()) return "(null)";
+    return tman.refs[(size_t)slot].path;
+}
+
 int REN_tex_has_alpha(int slot)
 {
     if (slot < 0 || slot >= (int)tman.refs.size()) return 0;
@@ -80,11 +86,7 @@ int REN_graphstate_object::can_be_lit() const
 
 void REN_graphstate_object::dump() const
 {
-    auto path = [](int slot) -> std::string {
-        if (slot == 0 || slot < 0 || slot >= (int)tman.refs.size()) return "(null)";
-        return tman.refs[(size_t)slot].path;
-    };
-    xer << path(day_tex) << "/" << path(lit_tex) << "/"
+    xer << REN_tex_path(day_tex) << "/" << REN_tex_path(lit_tex) << "/"
         << " sides=" << (two_sided ? "2" : "1") << "/"
         << " rat=" << rat;
 }

@@ -4,6 +4,8 @@
 // and deletes it with itself.
 #pragma once
 
+#include <string>
+
 class UTL_stat;
 
 // Kinds of state, as get_type answers.
@@ -87,5 +89,8 @@ extern UTL_stat g_water_dist;
 extern UTL_stat g_water_stretch_ratio;
 extern UTL_stat g_min_water_proj;
 
+// The texture manager's path of a slot, for the log; "(null)" for slot 0
+// and for a slot it doesn't hold.
+std::string REN_tex_path(int slot);
 // 1 when the slot's texture was uploaded with alpha (GL_RGBA or GL_ALPHA).
 int REN_tex_has_alpha(int slot);

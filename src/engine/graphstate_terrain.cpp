@@ -193,6 +193,21 @@ void set_proj_tex(project_type type, int unit, const ogl_proj_struct* proj, int 
     if (unit > 0) glActiveTexture(GL_TEXTURE0);
 }
 
+int REN_setup_map_passes(int overlay, int map, int k)
+{
+    if (overlay) {
+        tman.bind_ref(ren.overlay_tex, k, env_modulate);
+        set_proj_tex(proj_overlay, k, nullptr, 0, 0);
+        ++k;
+    }
+    if (map) {
+        tman.bind_ref(tex_slot_map_pass, k, env_modulate);
+        set_proj_tex(proj_map_pass, k, nullptr, 0, 0);
+        ++k;
+    }
+    return k;
+}
+
 // [SECTION] The terrain state
 
 REN_graphstate_terrain::REN_graphstate_terrain(const REN_graphstate_terrain& o)
@@ -372,12 +387,9 @@ int REN_graphstate_terrain::can_be_lit() const
 
 void REN_graphstate_terrain::dump() const
 {
-    auto path = [](int slot) -> std::string {
-        if (slot <= 0 || slot >= (int)tman.refs.size()) return "(null)";
-        return tman.refs[(size_t)slot].path;
-    };
-    xer << path(base_tex) << "/" << path(composite_tex) << "/" << path(lit_tex) << "/"
-        << path(border_tex) << " sides=" << (two_sided ? "2" : "1") << " offset=" << offset
+    xer << REN_tex_path(base_tex) << "/" << REN_tex_path(composite_tex) << "/"
+        << REN_tex_path(lit_tex) << "/" << REN_tex_path(border_tex)
+        << " sides=" << (two_sided ? "2" : "1") << " offset=" << offset
         << " zap=" << (zap ? "y" : "n") << " comp_bord=" << (comp_bord ? "y" : "n");
 }
 
@@ -460,16 +472,7 @@ void REN_graphstate_terrain::setup_world(int lite, int hits)
         ++k;
     }
 
-    if (overlay_used) {
-        tman.bind_ref(ren.overlay_tex, k, env_modulate);
-        set_proj_tex(proj_overlay, k, nullptr, 0, 0);
-        ++k;
-    }
-    if (map_used) {
-        tman.bind_ref(tex_slot_map_pass, k, env_modulate);
-        set_proj_tex(proj_map_pass, k, nullptr, 0, 0);
-        ++k;
-    }
+    k = REN_setup_map_passes(overlay_used, map_used, k);
     if (lit_used) {
         // Without lite the unit passes the result through, so the unit count
         // does not depend on the time of day.

@@ -126,6 +126,11 @@ class REN_graphstate_terrain : public REN_graphstate
 // Leaves unit 0 active.
 void set_proj_tex(project_type type, int unit, const ogl_proj_struct* proj, int lon_os, int lat_os);
 
+// The two map passes of the terrain and water set-ups, each when asked for,
+// from unit k on: the ren overlay texture with all-zero planes, then slot 326
+// likewise. Returns the next free unit.
+int REN_setup_map_passes(int overlay, int map, int k);
+
 // Module state of set_proj_tex, for the whole run.
 extern float proj_otime[10];                // time of the last call, per type
 extern float wave_os_meter;                 // wave offset, metres, kept in -200 .. 200

@@ -107,16 +107,7 @@ void REN_graphstate_water::setup_world(int, int hits)
         tman.bind_ref(water_tex_ref, 2, env_refl_rest);
         k = 3;
     }
-    if (overlay) {
-        tman.bind_ref(ren.overlay_tex, k, env_modulate);
-        set_proj_tex(proj_overlay, k, nullptr, 0, 0);
-        ++k;
-    }
-    if (map) {
-        tman.bind_ref(tex_slot_map_pass, k, env_modulate);
-        set_proj_tex(proj_map_pass, k, nullptr, 0, 0);
-        ++k;
-    }
+    k = REN_setup_map_passes(overlay, map, k);
     // Every unit is fed by coordinate generation; no vertex colours.
     xdl_texmap(0, 0, 0);
     units_used = k;
