@@ -1,6 +1,7 @@
 #include "engine/cull.h"
 
 #include "engine/atmosphere.h"
+#include "engine/layer_draw.h"
 #include "foundation/alert.h"
 
 #include <algorithm>
@@ -67,6 +68,25 @@ REN_bucket_node* REN_buckets::find_make_bucket(int level, int ix, int iz)
 }
 
 REN_cull::REN_cull(UTL_lazy_mempool* p) : pool(p) {}
+
+int REN_cull::cull_bucket(xcam_class* cam, double* eye, REN_cull_node* node)
+{
+    if (node->sphere[3] == 0.0 || !REN_sphere_visible(cam, node->sphere)) {
+        node->dist2 = -1.0;
+        return 0;
+    }
+    // Single precision, as the layer drawing's squared distances are.
+    const float dx = (float)(eye[0] - node->sphere[0]);
+    const float dy = (float)(eye[1] - node->sphere[1]);
+    const float dz = (float)(eye[2] - node->sphere[2]);
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float s = std::max(d - (float)node->sphere[3], 0.0f);
+    node->dist2 = s * s;
+    int count = 1;
+    for (REN_cull_node* c : node->child)
+        if (c) count += cull_bucket(cam, eye, c);
+    return count;
+}
 
 void REN_cull::reset(int d, double x0, double y0, double z0, double x1, double y1, double z1)
 {

@@ -12,6 +12,7 @@
 #include "foundation/mempool.h"
 
 class UTL_geoid;
+class xcam_class;
 
 struct REN_cull_node {
     REN_cull_node* child[4];
@@ -83,6 +84,12 @@ class REN_cull
                             REN_buckets* buckets);
     // Unlinks item from node's list; spheres and max_far2 stay as they are.
     void remove(REN_bucket_node* node, REN_bucket_item* item, REN_buckets* buckets);
+    // Culls node and its subtree against cam, eye being the camera position:
+    // writes each reached node's dist2 (-1 culled, else the squared distance
+    // from eye to the sphere's surface, 0 inside it) and returns the number of
+    // visible nodes, 0 when node itself is culled. The children of a culled
+    // node are not visited and keep their dist2.
+    int cull_bucket(xcam_class* cam, double* eye, REN_cull_node* node);
     void find_make_sphere(int level, int ix, int iz, double* sphere);
     void find_make_sphere_recursive(REN_cull_node* node, int level, int ix, int iz, double* sphere);
     // Turns every centre and the box about the planet's centre.
