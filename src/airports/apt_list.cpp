@@ -3,6 +3,7 @@
 #include "airports/apt_file.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
+#include "engine/pmap.h"
 #include "foundation/nav_records.h"
 #include "foundation/strutil.h"
 #include "packages/scenery_packages.h"
@@ -150,8 +151,22 @@ int get_index_from_id(const std::string& id_in, int type, int* index, float lat,
 
 // [SECTION] Hooks
 
+namespace
+{
+
+// The map's airport label: the code and the name of airport index.
+void airport_code_name(int index, std::string* code, std::string* name)
+{
+    if (index < 0 || (size_t)index >= vec_apt.size()) return;
+    *code = vec_apt[(size_t)index].icao;
+    *name = vec_apt[(size_t)index].name;
+}
+
+} // namespace
+
 void APT_install_hooks()
 {
+    pmap_airport_code_name = airport_code_name;
     atmo_read_planet_nav = read_planet_nav;
     BTN_list_hooks.airport_text = airport_text;
     BTN_list_hooks.index_from_id = get_index_from_id;

@@ -7,6 +7,7 @@
 #include "airports/apt_layout.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
+#include "engine/pmap.h"
 #include "engine/geoid.h"
 #include "foundation/globals.h"
 #include "packages/scenery_packages.h"
@@ -45,6 +46,11 @@ TEST(DemoAirports, SettingThePlanetReadsTheDefaultFileAndThePackage)
     EXPECT_STREQ(mountain.rwys[0].name[1], "34");
     EXPECT_EQ(mountain.old_taxis.size(), 1u);
     EXPECT_EQ(vec_apt.back().name, "[H] Veldmark Hospital");
+    // The map's airport labels read the same records through the hook.
+    std::string code, name;
+    ASSERT_NE(pmap_airport_code_name, nullptr);
+    pmap_airport_code_name(i, &code, &name);
+    EXPECT_EQ(code + ": " + name, "KVMT: Veldmark Mountain");
 
     // The airports of the sample degree (-118, 34), and their runways laid out.
     int in_degree = 0;
