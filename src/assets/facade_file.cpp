@@ -1,5 +1,6 @@
 #include "assets/facade_file.h"
 
+#include "assets/receivers.h"
 #include "foundation/alert.h"
 #include "foundation/filesys.h"
 #include "foundation/globals.h"
@@ -93,15 +94,6 @@ static bool facade_span_ok(const std::vector<std::pair<float, float>>& spans, do
         sum += (p.second - p.first) * scale;
     const double average = std::fabs(sum / (double)spans.size());
     return average == 0.0 || average >= kFacadeMinSpanMetres;
-}
-
-// The surface code of a surface name; 0 for an empty or unknown name.
-static int facade_surface_code(const std::string& name)
-{
-    // Joins yter_class::make_surface_code_from_name(name, 0) (the terrain
-    // engine's table of surface names) here.
-    (void)name;
-    return 0;
 }
 
 int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
@@ -224,10 +216,10 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
                 fac.no_blend = v == 0.0f ? 0.5f : v;
             } else if (x.TXT_str_scan_match("HARD_ROOF", 0)) {
                 x.TXT_str_scan_space(&fac.hard_roof_name);
-                fac.hard_roof = facade_surface_code(fac.hard_roof_name);
+                fac.hard_roof = REN_surface_code_from_name(fac.hard_roof_name, 0);
             } else if (x.TXT_str_scan_match("HARD_WALL", 0)) {
                 x.TXT_str_scan_space(&fac.hard_wall_name);
-                fac.hard_wall = facade_surface_code(fac.hard_wall_name);
+                fac.hard_wall = REN_surface_code_from_name(fac.hard_wall_name, 0);
             }
         }
         if (!finite) {

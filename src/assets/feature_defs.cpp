@@ -1,11 +1,13 @@
 #include "assets/feature_defs.h"
 
 #include "assets/obj_model.h"
+#include "assets/receivers.h"
 #include "foundation/alert.h"
 #include "foundation/paths.h"
 #include "foundation/xmap.h"
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
+#include "packages/scenery_errors.h"
 
 #include <cmath>
 #include <cstdint>
@@ -33,13 +35,12 @@ struct feature_file {
     {
     }
 
-    // A warning naming the file and the line being read.
+    // A scenery error report naming the file and the line being read:
+    // logged, and shown once per scenery package.
     void warn(const std::string& text) const
     {
-        // Joins __DSF_NonFatalError (logged, and shown once per scenery
-        // package) here, with the same lines.
-        MACIBM_alert(0, text, path, "Line " + std::to_string(x.line_of(line_start)), "",
-                     ALERT_warning);
+        __DSF_NonFatalError(__FILE__, __LINE__, DSF_SlashedPath(path).c_str(), "Line %d: %s",
+                            x.line_of(line_start), text.c_str());
     }
     // A statement that can't be taken: the whole file is refused.
     int refuse(const std::string& why) const
@@ -70,28 +71,15 @@ struct feature_file {
 };
 
 // Every object file an object name of a definition stands for at the tile
-// (lon, lat). The scenery libraries join here
-// (DSF_LocateResourceSecondaryMultipleWithLibrary with kinds 3 and 8, no
-// report); until then only the folders of the file system are asked.
+// (lon, lat): the scenery libraries' files for it, each as often as its
+// weight, then the file the folders give.
 std::vector<std::string> feature_object_files(int lon, int lat, const std::string& folder,
                                               const std::string& name)
 {
-    (void)lon;
-    (void)lat;
     std::vector<std::string> files;
-    std::string found;
-    if (!name.empty()) DSF_LocateResourceSecondary(3, 8, folder, name, false, found);
-    if (!found.empty()) files.push_back(found);
+    if (!name.empty())
+        DSF_LocateResourceSecondaryMultipleWithLibrary(lon, lat, 3, 8, folder, name, false, files);
     return files;
-}
-
-// The surface code of a surface name; fallback for an empty or unknown name.
-int draped_surface_code(const std::string& name, int fallback)
-{
-    // Joins yter_class::make_surface_code_from_name(name, fallback) (the
-    // terrain engine's table of surface names) here.
-    (void)name;
-    return fallback;
 }
 
 const int feature_versions[] = {850, 0};
@@ -257,7 +245,7 @@ static int draped_statement(feature_file& f, REN_draped_poly_def& def, bool chai
     } else if (x.TXT_str_scan_match("SURFACE", 0)) {
         std::string name;
         x.TXT_str_scan_space(&name);
-        def.surface = draped_surface_code(name, def.surface);
+        def.surface = REN_surface_code_from_name(name, def.surface);
     }
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "gfx/extensions.h"
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
+#include "packages/scenery_packages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,6 +240,30 @@ obj_mod_struct* build_obs_memory(const std::string& path, const unsigned char* d
     x.name = path;
     x.use_memory(data, size);
     return read_object(path, x, no_scaling, load_now, cached);
+}
+
+obj_mod_struct* build_obs_lib(const std::string& path, int seed)
+{
+    std::string file = path;
+    if (!DSF_LookupLibraryResourceAnywhere(file, seed)) return nullptr;
+    return build_obs(file, 0, 0, 0);
+}
+
+obj_mod_struct* build_obs_lib_region(int lon, int lat, const std::string& path, int seed)
+{
+    std::string file = path;
+    if (!DSF_LookupLibraryResource(lon, lat, file, seed)) return nullptr;
+    return build_obs(file, 0, 0, 0);
+}
+
+int build_obs_lib_multi(const std::string& path, std::vector<obj_mod_struct*>& out)
+{
+    out.clear();
+    std::vector<std::string> files;
+    DSF_LookupLibraryResourceAnywhereMultiple(path, files);
+    for (const std::string& f : files)
+        if (obj_mod_struct* m = build_obs(f, 0, 0, 0)) out.push_back(m);
+    return (int)out.size();
 }
 
 obj_mod_struct* build_obs_from_geo(const std::vector<float>& tris, const std::string& name)

@@ -273,6 +273,18 @@ obj_mod_struct* build_obs(const std::string& path, int no_scaling, int load_now,
 // key, the folder of its textures, the warnings).
 obj_mod_struct* build_obs_memory(const std::string& path, const unsigned char* data, size_t size,
                                  int no_scaling, int load_now, int reload);
+// The model of the file the scenery library chooses for a virtual path,
+// whatever the exports' regions (DSF_LookupLibraryResourceAnywhere with the
+// seed), through the cache; null when the library has none or it can't be
+// read.
+obj_mod_struct* build_obs_lib(const std::string& path, int seed);
+// The same among the exports valid at the tile (lon, lat): the library's
+// choice there (DSF_LookupLibraryResource).
+obj_mod_struct* build_obs_lib_region(int lon, int lat, const std::string& path, int seed);
+// Every model the library lists for the virtual path (each as often as its
+// weight, DSF_LookupLibraryResourceAnywhereMultiple) that loads, into out
+// (emptied first). Returns out's size.
+int build_obs_lib_multi(const std::string& path, std::vector<obj_mod_struct*>& out);
 // A model of raw triangles: eight floats per vertex (x, y, z, nx, ny, nz,
 // s, t), three vertices per triangle; a trailing partial triangle is left.
 obj_mod_struct* build_obs_from_geo(const std::vector<float>& tris, const std::string& name);

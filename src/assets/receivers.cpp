@@ -32,3 +32,10 @@ float REN_ret_ter_y_hs(float x, float z, int slot, float* point, float* normal)
     normal[2] = 0;
     return 0;
 }
+
+REN_surface_code_fn REN_surface_code_hook = nullptr;
+
+int REN_surface_code_from_name(const std::string& name, int default_code)
+{
+    return REN_surface_code_hook ? REN_surface_code_hook(name, default_code) : default_code;
+}

@@ -11,6 +11,8 @@
 // come at any time.
 #pragma once
 
+#include <string>
+
 struct obj_mod_struct;
 
 // Type codes of extrude_patch. Codes 0 to 7 are one primitive of `count`
@@ -91,8 +93,9 @@ class REN_extrude_object
 // [SECTION] The terrain under the builders
 // Builders that set geometry on the ground ask the terrain-height service of
 // the scenery engine, which installs it at start-up (an upper layer). Until
-// then, and wherever no terrain triangle covers the point, the ground is flat
-// at height 0 with the normal (0, 1, 0).
+// then the ground is flat at height 0 with the normal (0, 1, 0); once it is
+// installed, ground that no terrain triangle covers is the planet's
+// sea-level sphere.
 
 // Height at local (x, z) in metres; point receives a point of the terrain
 // triangle found (3 floats), normal its unit normal (3 floats). slot picks a
@@ -102,3 +105,12 @@ extern REN_terrain_height_fn REN_terrain_height_hook;
 
 // The terrain height through the installed service, or flat ground.
 float REN_ret_ter_y_hs(float x, float z, int slot, float* point, float* normal);
+
+// The surface code of a surface name ("concrete", "grass" ...) in the terrain
+// engine's surface table, or default_code for an empty or unknown name.
+// Definition readers name hard surfaces this way; until the engine installs
+// its table every name gives default_code.
+typedef int (*REN_surface_code_fn)(const std::string& name, int default_code);
+extern REN_surface_code_fn REN_surface_code_hook;
+
+int REN_surface_code_from_name(const std::string& name, int default_code);

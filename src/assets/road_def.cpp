@@ -1,6 +1,7 @@
 #include "assets/road_def.h"
 
 #include "assets/obj_model.h"
+#include "assets/receivers.h"
 #include "foundation/alert.h"
 #include "foundation/filesys.h"
 #include "foundation/paths.h"
@@ -8,6 +9,7 @@
 #include "foundation/xmap.h"
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
+#include "packages/scenery_errors.h"
 
 #include <cmath>
 #include <cstdio>
@@ -49,15 +51,6 @@ static const int road_tex_flags = tex_flag_keep | tex_flag_no_scale | tex_flag_m
 static const int road_bridge_tex_flags = tex_flag_no_scale | tex_flag_mipmap | 5;
 static const int road_lit_tex_flags = tex_flag_no_scale | tex_flag_mipmap | 4;
 
-// The surface code of a surface name; 0 for an empty or unknown name.
-static int road_surface_code(const std::string& name)
-{
-    // Joins yter_class::make_surface_code_from_name(name, 0) (the terrain
-    // engine's table of surface names) here.
-    (void)name;
-    return 0;
-}
-
 static int read_road(xmap_class& x, int lon, int lat, const std::string& path, RoadDef_t& out)
 {
     static const int versions[] = {800, 0};
@@ -85,11 +78,11 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                      ALERT_warning);
         return 0;
     };
-    // A value that can be mended is mended after a warning; joins the
-    // scenery loader's non-fatal error report (once per scenery package) here.
+    // A value that can be mended is mended after a scenery error report
+    // (logged, and shown once per scenery package).
     auto mend = [&](const std::string& why) {
-        MACIBM_alert(0, why, path, "Line " + std::to_string(x.line_of(statement)), "",
-                     ALERT_warning);
+        __DSF_NonFatalError(__FILE__, __LINE__, DSF_SlashedPath(path).c_str(), "Line %d: %s",
+                            x.line_of(statement), why.c_str());
     };
     auto road_type = [&]() -> RoadDef_t::RoadType& {
         if (!type_statement.count(current)) type_statement[current] = statement;
@@ -217,7 +210,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                 }
                 if (segment_kind == 2) {
                     x.TXT_str_scan_space(&s.surface_name);
-                    s.surface = road_surface_code(s.surface_name);
+                    s.surface = REN_surface_code_from_name(s.surface_name, 0);
                 }
                 if (!xmap_all_finite(
                         {s.lod_near, s.lod_far, s.lat1, s.height1, s.s1, s.lat2, s.height2, s.s2}))
@@ -258,16 +251,11 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                 std::string name;
                 x.TXT_str_scan_space(&name);
                 if (!name_allowed(name)) return outside(name);
+                // The files the scenery libraries offer for the name at the
+                // tile come first, then the file beside the road file.
                 std::vector<std::string> found;
-                // Joins DSF_LocateResourceSecondaryMultipleWithLibrary(lon, lat,
-                // 3, 4, folder, name, false, found) here: the files that the
-                // scenery libraries offer for the name at the tile come
-                // first. Until then only the file beside the road file.
-                (void)lon;
-                (void)lat;
-                std::string beside;
-                DSF_LocateResourceSecondary(3, 4, folder, name, false, beside);
-                if (!beside.empty()) found.push_back(beside);
+                DSF_LocateResourceSecondaryMultipleWithLibrary(lon, lat, 3, 4, folder, name, false,
+                                                               found);
                 std::vector<obj_mod_struct*> models;
                 for (const std::string& f : found)
                     if (obj_mod_struct* m = build_obs(f, 0, 0, 0)) models.push_back(m);

@@ -12,7 +12,7 @@ std::list<REN_bkgndtask*> REN_bkgndtask::task_queue;
 REN_bkgndtask* REN_bkgndtask::async_task_obj = nullptr;
 THREAD_call* REN_bkgndtask::async_task_id = nullptr;
 
-static UTL_stat queue_ctr("bkgndtask/queue_ctr", UTL_stat_value, 0);
+UTL_stat async_ctr("bkgndtask/queue_ctr", UTL_stat_value, 0);
 
 REN_bkgndtask::~REN_bkgndtask()
 {
@@ -48,7 +48,7 @@ int REN_bkgndtask::do_opengl_work()
         result = task->is_time_consuming();
         async_task_obj = nullptr;
         async_task_id = nullptr;
-        queue_ctr.value += 1.0f;
+        async_ctr.value += 1.0f;
     }
     while (!task_queue.empty()) {
         REN_bkgndtask* task = task_queue.front();

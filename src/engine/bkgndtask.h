@@ -10,6 +10,7 @@
 // yet: every step runs on the main thread and async_task_id stays null.
 #pragma once
 
+#include "foundation/stats.h"
 #include "gfx/texture_manager.h"
 
 #include <list>
@@ -61,6 +62,10 @@ class REN_bkgndtask
     static REN_bkgndtask* async_task_obj;        // being stepped or in flight
     static THREAD_call* async_task_id;           // the in-flight worker call
 };
+
+// Completed asynchronous tasks ("bkgndtask/queue_ctr"); none runs
+// asynchronously here, so it stays 0.
+extern UTL_stat async_ctr;
 
 // Loads the scenery textures that wait for background loading, one per
 // step. One instance, made by the tile loader and queued after every load.

@@ -71,6 +71,8 @@ REN_cull::REN_cull(UTL_lazy_mempool* p) : pool(p) {}
 void REN_cull::reset(int d, double x0, double y0, double z0, double x1, double y1, double z1)
 {
     if (root) REN_tree_reset_alert("spheres==NULL", __FILE__, __LINE__);
+    // The layer drawing walks a tree with a stack of one entry per level.
+    if (d < 0 || d > cull_max_depth) REN_tree_reset_alert("depth<=31", __FILE__, __LINE__);
     depth = d;
     x_min = x0;
     y_min = y0;

@@ -58,6 +58,10 @@ class REN_buckets
     double max_far2 = 0;
 };
 
+// The deepest level of a culling tree; its bucket trees have at most
+// cull_max_depth + 1 levels.
+const int cull_max_depth = 31;
+
 class REN_cull
 {
   public:
@@ -67,7 +71,8 @@ class REN_cull
     REN_cull& operator=(const REN_cull&) = delete;
 
     // Depth and box of an empty tree (the minima, then the maxima); a fatal
-    // alert when the tree already holds spheres.
+    // alert when the tree already holds spheres or the depth lies outside
+    // 0 .. cull_max_depth.
     void reset(int depth, double x_min, double y_min, double z_min, double x_max, double y_max,
                double z_max);
     // Files item with its sphere into buckets at the deepest level whose

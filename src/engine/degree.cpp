@@ -2,6 +2,7 @@
 
 #include "engine/atmosphere.h"
 #include "engine/graphstate.h"
+#include "engine/yter.h"
 #include "gfx/texture_manager.h"
 
 #include <algorithm>
@@ -21,8 +22,8 @@ REN_degree::~REN_degree()
     road_defs.Clear();
     roads.Clear();
     kill_layers();
-    // TODO(terrain heights): yter.clear_all_checkers(), so that no height
-    // query reaches a deleted tile.
+    // No height query may reach into this tile's pool once it is gone.
+    yter.clear_all_checkers();
 }
 
 REN_layer* REN_degree::UTIL_find_build_layer(int number, REN_graphstate* gs, int* created,

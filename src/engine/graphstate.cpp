@@ -1,11 +1,18 @@
 #include "engine/graphstate.h"
 
 #include "foundation/globals.h"
+#include "foundation/stats.h"
 #include "gfx/display_list.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 
 #include <GL/gl.h>
+
+// Statistics of the water projection; the water drawing does not read them.
+UTL_stat g_water_limbo("water/dist_to_limb", UTL_stat_value, 0.0f);
+UTL_stat g_water_dist("water/water_proj_dist", UTL_stat_value, 0.0f);
+UTL_stat g_water_stretch_ratio("water/stretch_ratio", UTL_stat_tunable, 0.5f);
+UTL_stat g_min_water_proj("water/min_proj_dist", UTL_stat_tunable, 10000.0f);
 
 float light_xyz[3] = {0, 0, 0};
 
@@ -15,6 +22,12 @@ void REN_graphstate_base_colour()
         glColor4f(0, 1, 0, ren.global_alpha);
     else
         glColor4f(1, 1, 1, ren.global_alpha);
+}
+
+std::string REN_tex_path(int slot)
+{
+    if (slot <= 0 || slot >= (int)tman.refs.size()) return "(null)";
+    return tman.refs[(size_t)slot].path;
 }
 
 int REN_tex_has_alpha(int slot)
@@ -73,11 +86,7 @@ int REN_graphstate_object::can_be_lit() const
 
 void REN_graphstate_object::dump() const
 {
-    auto path = [](int slot) -> std::string {
-        if (slot == 0 || slot < 0 || slot >= (int)tman.refs.size()) return "(null)";
-        return tman.refs[(size_t)slot].path;
-    };
-    xer << path(day_tex) << "/" << path(lit_tex) << "/"
+    xer << REN_tex_path(day_tex) << "/" << REN_tex_path(lit_tex) << "/"
         << " sides=" << (two_sided ? "2" : "1") << "/"
         << " rat=" << rat;
 }

@@ -4,6 +4,10 @@
 // and deletes it with itself.
 #pragma once
 
+#include <string>
+
+class UTL_stat;
+
 // Kinds of state, as get_type answers.
 enum {
     gs_water = 0,
@@ -78,5 +82,15 @@ extern float light_xyz[3];
 // The base colour of every set-up: white, or green under night vision, at
 // the global alpha.
 void REN_graphstate_base_colour();
+// Water projection statistics ("water/dist_to_limb", "water/water_proj_dist",
+// and the tunables "water/stretch_ratio" 0.5 and "water/min_proj_dist" 10000).
+extern UTL_stat g_water_limbo;
+extern UTL_stat g_water_dist;
+extern UTL_stat g_water_stretch_ratio;
+extern UTL_stat g_min_water_proj;
+
+// The texture manager's path of a slot, for the log; "(null)" for slot 0
+// and for a slot it doesn't hold.
+std::string REN_tex_path(int slot);
 // 1 when the slot's texture was uploaded with alpha (GL_RGBA or GL_ALPHA).
 int REN_tex_has_alpha(int slot);

@@ -38,6 +38,13 @@ struct REN_object_item_head : REN_bucket_item {
     float x, y, z; // local metres
 };
 
+// An object placement record of a layer's object tree, made with new.
+struct REN_object_placement : REN_object_item_head {
+    float heading;     // degrees clockwise from north
+    float pitch, roll; // degrees
+    float tag;         // the placement's tag, handed to the object drawing
+};
+
 // The leading fields of a car record, the part that turning a layer reads.
 struct REN_car_item_head : REN_bucket_item {
     obj_mod_struct* model;

@@ -3,6 +3,7 @@
 #include "engine/atmosphere.h"
 #include "engine/bkgndtask.h"
 #include "engine/geoid.h"
+#include "engine/yter.h"
 #include "shell/app_hooks.h"
 
 static void get_reference(int* planet, float* lon_wes, float* lat_sou)
@@ -24,4 +25,5 @@ void REN_install_shell_hooks()
     MACIBM_world_hooks.get_reference = get_reference;
     MACIBM_world_hooks.set_reference = set_reference;
     MACIBM_world_hooks.background_work = REN_bkgndtask::do_opengl_work;
+    yter_install_hooks();
 }

@@ -4,5 +4,6 @@
 // frame loop's step of background work.
 #pragma once
 
-// Installs the engine's calls into the shell (MACIBM_world_hooks).
+// Installs the engine's calls into the shell (MACIBM_world_hooks) and the
+// terrain heights and surface names under the asset builders.
 void REN_install_shell_hooks();

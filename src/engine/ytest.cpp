@@ -165,10 +165,15 @@ void REN_ytest_buckets::dump()
 
 int REN_ytest_inside(const REN_ytest_tri* t, float x, float z)
 {
-    const float* p = t->pts;
+    return REN_ytest_inside_pts(t->pts, t->pts + 3, t->pts + 6, x, z);
+}
+
+int REN_ytest_inside_pts(const float* p0, const float* p1, const float* p2, float x, float z)
+{
+    const float* v[3] = {p0, p1, p2};
     for (int e = 0; e < 3; ++e) {
-        const float* a = p + 3 * e;
-        const float* b = p + 3 * ((e + 1) % 3);
+        const float* a = v[e];
+        const float* b = v[(e + 1) % 3];
         if (a[0] == b[0] && a[2] == b[2]) return 0; // a degenerate edge
         if ((b[0] - a[0]) * (z - a[2]) - (b[2] - a[2]) * (x - a[0]) < 0) return 0;
     }

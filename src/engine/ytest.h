@@ -90,3 +90,7 @@ class REN_ytest_buckets
 
 // 1 when (x, z) lies inside the positively wound triangle or on its edges.
 int REN_ytest_inside(const REN_ytest_tri* t, float x, float z);
+// The same for a triangle given by its three vertices (x, y, z each). Only x
+// and z count; a triangle with two equal vertices, or wound negatively (its
+// normal pointing down), holds no point.
+int REN_ytest_inside_pts(const float* p0, const float* p1, const float* p2, float x, float z);

@@ -24,11 +24,12 @@ mnw_struct mnw;
 int return_hit = 0;
 int field_active_at_press = -1;
 ren_struct ren;
-// msc, scn join here.
+// msc joins here.
+scn_struct scn;
 stg_class stg;
-// plg joins here.
+plg_struct plg = {};
 xtim_class xtim;
-// magv joins here.
+float magv = 0;
 std::vector<vec_awy_struct> vec_loa;
 std::vector<vec_awy_struct> vec_hia;
 std::vector<vec_fix_struct> vec_fix;

@@ -116,6 +116,12 @@ struct ren_struct {
     float light_alpha = 0.0f; // master alpha of airport light layers; set by nothing yet
     float curvature_x = 0.0f; // earth curvature under placed objects, degrees per metre of x;
     float curvature_z = 0.0f; // and of z; set by nothing, so placements stay flat
+    // Optional passes of the terrain and water set-ups. The 2-D map clears the
+    // map-pass flag and the overlay slot at every drawing; nothing sets them,
+    // and nothing sets the sun-reflection flag.
+    int map_pass = 0;       // the map pass (slot 326), and the extra light of the terrain draw
+    int sun_reflection = 0; // water draws the sun-reflection texture (slot 342)
+    int overlay_tex = 0;    // texture slot of the map overlay pass; 0 none
     // Further fields of the record join here.
 };
 extern ren_struct ren;
@@ -138,6 +144,29 @@ struct stg_class {
     char forest_file_name[stg_path_size] = {};
 };
 extern stg_class stg;
+
+// The scene record. Zeroed before main; nothing in this program writes it.
+// While ground_override is set, the full ground query of the terrain takes
+// the point, normal and vector below instead of searching the scenery.
+struct scn_struct {
+    int ground_override = 0;
+    float override_point[3] = {};  // local metres
+    float override_normal[3] = {}; // unit
+    float override_vec[3] = {};
+};
+extern scn_struct scn;
+
+// Drawing parameters shared by object drawing and the terrain-height query.
+// Zeroed before main.
+struct plg_struct {
+    int unused[3];
+    int ground_code; // ground override of the full height query; written by nothing
+    float obj_tag;   // tag of the object placement being drawn; read by nothing
+};
+extern plg_struct plg;
+
+// Magnetic variation, degrees; zero, and nothing sets it.
+extern float magv;
 
 // Indices of the navigation items inside the loaded region (nav_records.h):
 // rebuilt by the region after every tile load.

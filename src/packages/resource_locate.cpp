@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-static std::string slashed(std::string path)
+std::string DSF_SlashedPath(std::string path)
 {
     for (char& c : path)
         if (c == ':' || c == '\\') c = '/';
@@ -18,9 +18,9 @@ static std::string slashed(std::string path)
 
 std::string extract_package(const std::string& path)
 {
-    std::string p = slashed(path);
+    std::string p = DSF_SlashedPath(path);
     for (const char* folder : {cus_path, def_path}) {
-        std::string prefix = slashed(folder);
+        std::string prefix = DSF_SlashedPath(folder);
         if (p.compare(0, prefix.size(), prefix) != 0) continue;
         size_t sep = p.find('/', prefix.size());
         if (sep != std::string::npos) return p.substr(0, sep + 1);
@@ -118,7 +118,7 @@ void DSF_LocateResourceNoLib(int kind, const std::string& name, const std::strin
 
     if (first_found(candidates, found) || !warn) return;
     for (const std::string& c : candidates)
-        xer << "Failed to find resource '" << name << "' at '" << slashed(c) << "'\n";
+        xer << "Failed to find resource '" << name << "' at '" << DSF_SlashedPath(c) << "'\n";
 }
 
 void DSF_LocateResourcePrimary(int lon, int lat, int kind, const std::string& name,
@@ -169,7 +169,7 @@ void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& p
     if (first_found(candidates, found) || !warn) return;
     for (const std::string& c : candidates)
         xer << "Failed to find resource '" << name << "' (parent = '" << parent_dir << "' at '"
-            << slashed(c) << "'\n";
+            << DSF_SlashedPath(c) << "'\n";
 }
 
 void DSF_LocateResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, int parent_kind,

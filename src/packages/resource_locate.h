@@ -19,6 +19,11 @@ constexpr const char* cus_path = "Custom Scenery:";            // custom scenery
 constexpr const char* def_path = "Resources:default scenery:"; // default scenery packages
 constexpr const char* obj_path = "Resources:objects:";         // the installation's objects
 
+// The path with every ':' and '\\' turned into '/', as the package list
+// writes paths: the form in which a scenery file is named to the error
+// reporters (packages/scenery_errors.h).
+std::string DSF_SlashedPath(std::string path);
+
 // The folder of a definition file, in which the resources it names are
 // looked for first: the path up to and including its last separator (looked
 // for from the second-to-last character down to the second); empty when

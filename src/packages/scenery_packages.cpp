@@ -162,8 +162,10 @@ void DSF_ReadLibrary(int package, const std::string& lib_path, const unsigned ch
                     file.c_str(), name.c_str());
             word = lib_kind_export | (ratio & lib_weight_mask);
         }
-        // A file of a package never lies outside the install folder.
-        if (!data_path_allowed(file) || !data_path_allowed(package_path + file)) {
+        // A file is named from the package folder (it may lie in another
+        // package), never absolute and never outside the install folder.
+        const bool absolute = !file.empty() && (file[0] == '/' || file[0] == '\\');
+        if (absolute || !data_path_allowed(package_path + file)) {
             DSF_NonFatalError(report_file,
                               "The file %s of %s lies outside the install folder.  Ignoring.",
                               file.c_str(), name.c_str());

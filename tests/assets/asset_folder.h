@@ -1,6 +1,7 @@
 // A test with a private install folder that holds a log, a texture manager
 // on a GL context of its own, an empty object cache and an empty light
-// table; all are reset again when the test ends.
+// table; all are reset again when the test ends, with the scenery
+// packages and library a test may set up.
 #pragma once
 
 #include "assets/obj_model.h"
@@ -10,6 +11,7 @@
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "lights/light_defs.h"
+#include "packages/scenery_packages.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,7 @@ class AssetFolderTest : public testing::Test
     }
     void TearDown() override
     {
+        DSF_ClearLibrary();
         obj_cache_reset();
         xer.close();
         tman = tman_class();

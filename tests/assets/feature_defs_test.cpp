@@ -37,12 +37,17 @@ class FeatureDefs : public AssetFolderTest
     }
 };
 
-// Runs a reader with the warnings captured; returns what they said.
+// Runs a reader with the warnings captured; returns what they said: the
+// alerts shown and the scenery error reports logged.
 template <typename F> std::string warnings_of(F read)
 {
+    xer.flush();
+    const size_t logged = TempDir::read(app_path + "Log.txt").size();
     testing::internal::CaptureStderr();
     read();
-    return testing::internal::GetCapturedStderr();
+    std::string shown = testing::internal::GetCapturedStderr();
+    xer.flush();
+    return shown + TempDir::read(app_path + "Log.txt").substr(logged);
 }
 
 } // namespace
@@ -63,7 +68,7 @@ TEST_F(FeatureDefs, ObjectStringFields)
     EXPECT_EQ(d.heading_max, std::vector<float>({10, 90}));
     EXPECT_EQ(d.offset, 2.5f);
     EXPECT_NE(shown.find("Unable to find an object for missing.obj"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("features:lamps.str"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("features/lamps.str"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Line 6"), std::string::npos) << shown;
 
     // The same bytes from memory read the same.
@@ -197,7 +202,7 @@ TEST_F(FeatureDefs, RefusedStatementsWarnNamingTheLine)
         });
         EXPECT_EQ(got, 0);
         EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
-        EXPECT_NE(shown.find(std::string("features:") + c.name), std::string::npos) << shown;
+        EXPECT_NE(shown.find(std::string("features/") + c.name), std::string::npos) << shown;
         EXPECT_NE(shown.find("Line " + std::to_string(c.line)), std::string::npos) << shown;
         EXPECT_EQ(lin.lod, 5);
         EXPECT_EQ(pol.layer, 5);
@@ -213,7 +218,7 @@ TEST_F(FeatureDefs, DrapedPolygonFields)
     EXPECT_EQ(d.scale_x, 25); // carried on the TEXTURE line
     EXPECT_EQ(d.scale_y, 50);
     EXPECT_EQ(d.layer, 1902);
-    EXPECT_EQ(d.surface, 0); // no surface table yet: unchanged
+    EXPECT_EQ(d.surface, 0); // no surface table under these tests: unchanged
 
     struct Case {
         const char* line;

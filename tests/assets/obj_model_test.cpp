@@ -11,6 +11,8 @@
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 #include "lights/light_defs.h"
+#include "packages/scenery_packages.h"
+#include "platform/install.h"
 #include "asset_folder.h"
 #include "test_support.h"
 
@@ -175,6 +177,46 @@ TEST_F(ObjModel, CacheReadsAPathOnceAndReloadsInPlace)
     EXPECT_EQ(load("c.obj", "A\n800\nFACADE\n"), nullptr);
     EXPECT_EQ(build_obs("objects:none.obj", 0, 0, 0), nullptr);
     EXPECT_EQ(vec_mod_index.size(), 2u);
+}
+
+TEST_F(ObjModel, LibraryLoadsTakeTheLibrarysFiles)
+{
+    const std::string body = std::string(v8) + "POINT_COUNTS 1 0 0 0\nVT 0 0 0 0 1 0 0 0\n";
+    dir.write("Custom Scenery/Lib/a.obj", body);
+    dir.write("Custom Scenery/Lib/b.obj", body);
+    scenery_packages = {"Custom Scenery/Lib/"};
+    package_problems = {0};
+    package_is_custom = {1};
+    // a.obj everywhere once, b.obj three times in the tile (10, 40) only,
+    // and a file that is missing.
+    const std::string lib = "A\n800\nLIBRARY\nEXPORT_RATIO 1 lib/x.obj a.obj\n"
+                            "REGION_DEFINE r\nREGION_RECT 10 40 10 40\nREGION r\n"
+                            "EXPORT_RATIO 3 lib/x.obj b.obj\nEXPORT lib/gone.obj gone.obj\n";
+    DSF_ReadLibrary(0, "Custom Scenery/Lib/library.txt", (const unsigned char*)lib.data(),
+                    lib.size());
+    const float kept = randrat[0];
+    randrat[0] = 0.0f;
+    obj_mod_struct* a = build_obs_lib("lib/x.obj", 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, build_obs("Custom Scenery/Lib/a.obj", 0, 0, 0));
+    randrat[0] = 0.9f;
+    obj_mod_struct* b = build_obs_lib("lib/x.obj", 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b, build_obs("Custom Scenery/Lib/b.obj", 0, 0, 0));
+    // Outside the region only a.obj is offered.
+    EXPECT_EQ(build_obs_lib_region(11, 40, "lib/x.obj", 0), a);
+    EXPECT_EQ(build_obs_lib_region(10, 40, "lib/x.obj", 0), b);
+    randrat[0] = kept;
+
+    std::vector<obj_mod_struct*> all = {nullptr};
+    EXPECT_EQ(build_obs_lib_multi("lib/x.obj", all), 4);
+    EXPECT_EQ(all, std::vector<obj_mod_struct*>({a, b, b, b}));
+    EXPECT_EQ(build_obs_lib_multi("lib/gone.obj", all), 0);
+    EXPECT_TRUE(all.empty());
+    EXPECT_EQ(build_obs_lib("lib/gone.obj", 0), nullptr);
+    EXPECT_EQ(build_obs_lib("lib/none.obj", 0), nullptr);
+    EXPECT_EQ(build_obs_lib_region(10, 40, "lib/none.obj", 0), nullptr);
+    DSF_ClearLibrary();
 }
 
 TEST_F(ObjModel, CullSphereAndDefaultFarDistance)

@@ -7,6 +7,7 @@
 #include "gfx/image_io.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
+#include "packages/scenery_packages.h"
 #include "asset_folder.h"
 #include "test_support.h"
 
@@ -311,6 +312,31 @@ TEST_F(RoadDef, RefusedStatementsWarnNamingTheLineAndLeaveTheDefinition)
     }
 }
 
+TEST_F(RoadDef, CarModelsComeFromTheLibraryFirst)
+{
+    dir.write("Custom Scenery/Lib/cars/van.obj", "A\n800\nOBJ\n\n");
+    scenery_packages = {"Custom Scenery/Lib/"};
+    package_problems = {0};
+    package_is_custom = {1};
+    // The road files read at the tile (-72, 42).
+    const std::string lib = "A\n800\nLIBRARY\nREGION_DEFINE here\nREGION_RECT -72 42 -72 42\n"
+                            "REGION here\nEXPORT_RATIO 2 car.obj cars/van.obj\n"
+                            "REGION_DEFINE far\nREGION_RECT 0 0 0 0\nREGION far\n"
+                            "EXPORT lamp.obj cars/van.obj\n";
+    DSF_ReadLibrary(0, "Custom Scenery/Lib/library.txt", (const unsigned char*)lib.data(),
+                    lib.size());
+    RoadDef_t d;
+    ASSERT_EQ(read_text("A\n800\nROADS\nCAR_MODEL car.obj\nCAR_MODEL lamp.obj\n", d), 1);
+    obj_mod_struct* van = build_obs("Custom Scenery/Lib/cars/van.obj", 0, 0, 0);
+    obj_mod_struct* car = build_obs("roads/car.obj", 0, 0, 0);
+    obj_mod_struct* lamp = build_obs("roads/lamp.obj", 0, 0, 0);
+    ASSERT_NE(van, nullptr);
+    ASSERT_EQ(d.car_models.size(), 2u);
+    EXPECT_EQ(d.car_models[0], std::vector<obj_mod_struct*>({van, van, car}));
+    EXPECT_EQ(d.car_models[1], std::vector<obj_mod_struct*>({lamp}));
+    DSF_ClearLibrary();
+}
+
 TEST_F(RoadDef, CarDensityAndSpeedAreMendedWithAWarning)
 {
     RoadDef_t d;
@@ -320,7 +346,8 @@ TEST_F(RoadDef, CarDensityAndSpeedAreMendedWithAWarning)
                   "CAR 0 0.5 10 1.5 0\nCAR 1 0.5 -3 0.5 0\n",
                   d),
         1);
-    std::string shown = testing::internal::GetCapturedStderr();
+    // Mended values are scenery error reports: logged, shown once per package.
+    std::string shown = testing::internal::GetCapturedStderr() + log();
     EXPECT_NE(shown.find("Car spawn density must be between 0.0 and 1.0, CAR line has 1.500000."),
               std::string::npos)
         << shown;

@@ -220,3 +220,19 @@ TEST(CullDeathTest, ResetAfterAnInsertIsFatal)
 {
     EXPECT_EXIT(reset_after_insert(), testing::ExitedWithCode(1), "spheres==NULL");
 }
+
+namespace
+{
+void reset_too_deep()
+{
+    UTL_lazy_mempool pool;
+    REN_cull cull(&pool);
+    cull.reset(31, 0, 0, 0, 10, 10, 10); // the deepest a walk's stack holds
+    cull.reset(32, 0, 0, 0, 10, 10, 10);
+}
+} // namespace
+
+TEST(CullDeathTest, ResetDeeperThan31IsFatal)
+{
+    EXPECT_EXIT(reset_too_deep(), testing::ExitedWithCode(1), "depth<=31");
+}

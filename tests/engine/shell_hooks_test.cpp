@@ -3,6 +3,7 @@
 
 #include "engine/shell_hooks.h"
 
+#include "assets/receivers.h"
 #include "engine/atmosphere.h"
 #include "engine/bkgndtask.h"
 #include "engine/geoid.h"
@@ -25,6 +26,12 @@ class ShellHooks : public ::testing::Test
     {
         saved_ = MACIBM_world_hooks;
         REN_install_shell_hooks();
+        // The terrain heights and surface names go under the builders too;
+        // the ground is not what these tests are about.
+        EXPECT_NE(REN_terrain_height_hook, nullptr);
+        EXPECT_NE(REN_surface_code_hook, nullptr);
+        REN_terrain_height_hook = nullptr;
+        REN_surface_code_hook = nullptr;
     }
     void TearDown() override
     {

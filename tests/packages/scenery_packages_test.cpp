@@ -379,3 +379,29 @@ TEST_F(SceneryPackages, StopRules)
         }
     }
 }
+
+TEST_F(SceneryPackages, TheDemoLibraryExportsItsSamples)
+{
+    ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
+    DSF_ScanSceneryFolder();
+    EXPECT_TRUE(reports().empty());
+    ASSERT_EQ(scenery_packages.size(), 4u);
+    // Every export names a file of the demo.
+    int exports = 0;
+    for (const auto& chain : dsf_library)
+        for (const lib_entry* e = chain.second; e; e = e->next, ++exports) {
+            const std::string file = scenery_packages[e->package] + e->path;
+            EXPECT_FALSE(TempDir::read(app_path + file).empty()) << chain.first << " " << file;
+        }
+    EXPECT_EQ(exports, 13);
+    std::string path = "lib/legacy/roads.net";
+    ASSERT_EQ(DSF_LookupLibraryResourceAnywhere(path, 0), 1);
+    EXPECT_EQ(path, "Resources/default scenery/Sample Objects/roads/roads.net");
+    // The landmark lives in the sample region only.
+    path = "lib/sample/landmark.obj";
+    EXPECT_EQ(DSF_LookupLibraryResource(0, 0, path, 0), 0);
+    EXPECT_EQ(DSF_LookupLibraryResource(-118, 34, path, 0), 1);
+    std::vector<std::string> files;
+    EXPECT_EQ(DSF_LookupLibraryResourceMultiple(-119, 33, "lib/sample/landmark.obj", files), 1);
+    EXPECT_EQ(files.size(), 4u);
+}

@@ -1,7 +1,7 @@
 // The sample road network "roads/roads.net" of the sample objects' package
 // "Resources/default scenery/Sample Objects/", which the road editor opens,
 // with its texture sheet "roads.png" and a night picture "roads_lit.png"
-// beside it. The package's library exports the file as
+// beside it. The package's library (sample_library.cpp) exports the file as
 // "lib/legacy/roads.net", the network of the older tiles. It shares the
 // package with the objects it places because a name in a road file is one
 // word: the package folders' names hold a blank.
@@ -187,9 +187,7 @@ int make_sample_roads(const mkdemo_ctx& ctx)
         fprintf(stderr, "mkdemo: cannot write %s\n", path.c_str());
         return 1;
     }
-    return MKDEMO_write(ctx, std::string(package) + "library.txt",
-                        std::string("A\n800\nLIBRARY\n\nEXPORT lib/legacy/roads.net ") +
-                            roads_folder + roads_name + "\n");
+    return 0;
 }
 
 } // namespace

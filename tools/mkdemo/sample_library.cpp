@@ -1,0 +1,43 @@
+// The scenery library of the demo: "library.txt" of the sample objects'
+// package "Resources/default scenery/Sample Objects/", which exports the
+// sample objects, the sample definitions of the other sample packages and
+// the road network of the older tiles ("lib/legacy/roads.net") under virtual
+// paths. A file of another package is named relative to this one (a file
+// path may hold blanks, a virtual path may not).
+//
+// One region, "sample_region", the four tiles around the default reference
+// point (-118, 34): there "lib/sample/landmark.obj" is the tower three times
+// in four and the house once; elsewhere the library has no landmark.
+
+#include "mkdemo.h"
+
+#include <string>
+
+static const char* const library_path = "Resources/default scenery/Sample Objects/library.txt";
+
+static const char* const library_text =
+    "A\n800\nLIBRARY\n\n"
+    "EXPORT lib/sample/house.obj objects/house.obj\n"
+    "EXPORT lib/sample/tower.obj objects/tower.obj\n"
+    "EXPORT lib/sample/kiosk.obj objects/kiosk.obj\n"
+    "EXPORT lib/sample/shed.obj objects/shed.obj\n"
+    "EXPORT lib/sample/lamp_string.str lamp_string.str\n"
+    "EXPORT lib/legacy/roads.net roads/roads.net\n"
+    "EXPORT lib/sample/shore.bch ../Sample Features/shore.bch\n"
+    "EXPORT lib/sample/edge_line.lin ../Sample Features/edge_line.lin\n"
+    "EXPORT lib/sample/apron.pol ../Sample Features/apron.pol\n"
+    "EXPORT lib/sample/mixed_woods.for ../Sample Forest/mixed_woods.for\n"
+    "EXPORT lib/sample/townhouse.fac ../../../Custom Scenery/Sample Facade/townhouse.fac\n"
+    "\n"
+    "REGION_DEFINE sample_region\n"
+    "REGION_RECT -119 33 -118 34\n"
+    "REGION sample_region\n"
+    "EXPORT_RATIO 3 lib/sample/landmark.obj objects/tower.obj\n"
+    "EXPORT_RATIO 1 lib/sample/landmark.obj objects/house.obj\n";
+
+static int make_sample_library(const mkdemo_ctx& ctx)
+{
+    return MKDEMO_write(ctx, library_path, library_text);
+}
+
+static MKDEMO_generator g_library("sample library", make_sample_library);
