@@ -1,8 +1,9 @@
 #include "scenery/airport_flatten.h"
 
+#include "scenery/dsf_load.h"
+
 #include "airports/apt_layout.h"
 #include "airports/apt_records.h"
-#include "engine/atmosphere.h"
 #include "engine/geoid.h"
 #include "engine/region.h"
 
@@ -13,7 +14,6 @@ airport_flatten_t apt_flatten;
 namespace
 {
 
-const double pi = 3.14159265358979323846;
 const float box_margin = 500.0f; // metres added on every side of an airport's box
 const float no_box = 9.9e9f;
 
@@ -32,22 +32,6 @@ int grid_index(float v, int half, int count)
     if (!(t >= -half)) return -1;
     if (!(t < count - half)) return count;
     return (int)t + half;
-}
-
-// Local x and z of a latitude and longitude at elevation ele about the
-// reference point of geoid (x east, z south).
-void local_xz(double lat, double lon, float ele, float* x, float* z)
-{
-    const double R = atmo.radius;
-    const double r = R + ele;
-    double dlon = lon * pi / 180.0 - geoid.lon_rad;
-    if (dlon < -pi) dlon += 2.0 * pi;
-    if (dlon > pi) dlon -= 2.0 * pi;
-    const double phi = lat * pi / 180.0;
-    const double a = r * std::cos(dlon) * std::cos(phi) - R * geoid.cos_lat;
-    const double b = R * geoid.sin_lat - r * std::sin(phi);
-    *x = (float)(r * std::sin(dlon) * std::cos(phi));
-    *z = (float)(geoid.cos_lat * b + geoid.sin_lat * a);
 }
 
 // Grows box k to hold x, z; a NaN corner leaves it as it was.
@@ -76,9 +60,9 @@ void grow_pavement(int k, const vec_new_taxi_struct& p, float ele)
         const int pairs = (p.node_flags[n] & apt_node_bezier) ? 2 : 1;
         if (p.coords.size() - at < (size_t)(2 * pairs)) return;
         for (int i = 0; i < pairs; ++i, at += 2) {
-            float x, z;
-            local_xz(p.coords[at], p.coords[at + 1], ele, &x, &z);
-            grow(k, x, z);
+            double local[3];
+            DSF_LonLatToLocal(p.coords[at + 1], p.coords[at], ele, local);
+            grow(k, (float)local[0], (float)local[2]);
         }
     }
 }
