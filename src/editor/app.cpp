@@ -3,6 +3,7 @@
 #include "editor/facade_doc.h"
 #include "editor/forest_editor.h"
 #include "editor/terrain_editor.h"
+#include "airports/apt_list.h"
 #include "engine/atmosphere.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
@@ -155,9 +156,10 @@ void APP_handlemenu(int id)
         break;
     case cmd_planet_earth:
     case cmd_planet_mars:
-        // The planet's airports, the reference point and its tile.
+        // The planet's airports, the reference point and its tile; then the
+        // airport list is read once more, as the planet command always has.
         atmo.set_to_planet(id - cmd_planet_earth);
-        // TODO(airports): read_planet_nav() once more.
+        read_planet_nav();
         break;
     case cmd_quit:
         // Only unsaved facade changes hold the quit up; forest changes don't.

@@ -140,6 +140,10 @@ void file_terrain(DSF_LoadState* s)
     }
     for (scene_DSF_PatchInfo& r : s->patch_records) {
         scene_patch_struct* p = r.patch;
+        if (r.box[0] > r.box[1]) { // a patch without vertices: a point at the origin
+            for (int k = 0; k < 6; ++k)
+                r.box[k] = 0.0f;
+        }
         const float hx = (r.box[1] - r.box[0]) * 0.5f;
         const float hy = (r.box[3] - r.box[2]) * 0.5f;
         const float hz = (r.box[5] - r.box[4]) * 0.5f;

@@ -105,6 +105,12 @@ TEST_F(App, MenuCommandNumbers)
         {-1, 0, 0, 0},
         {1519, 0, 0, 0},
     };
+    // The planet commands read the planet's airport list.
+    for (const char* planet : {"Earth", "Mars"})
+        dir.write(std::string("Resources/") + planet + " nav data/apt.dat",
+                  "A\n850 Version\n\n1 100 1 0 KONE One Field\n"
+                  "100 30 1 0 0.25 0 0 0 09 34.5 -118.0 0 0 0 0 0 0 27 34.5 -117.99 0 0 0 0 0 0\n"
+                  "99\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         set_path("house.fac");

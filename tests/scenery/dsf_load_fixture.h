@@ -12,10 +12,11 @@
 #include "engine/layer.h"
 #include "foundation/alert.h"
 #include "gfx/display_list.h"
+#include "gfx/image_io.h"
 #include "packages/scenery_packages.h"
 
 #include "asset_folder.h"
-#include "tilegen/dsf_compose.h"
+#include "dsf_compose.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,20 @@ class DsfLoadTest : public AssetFolderTest
     {
         dir.write(std::string(package) + test_tile_name, bytes);
         return read_DSF_file(34, -118, deg.get(), package);
+    }
+    // A small picture at rel below the install folder.
+    void write_png(const std::string& rel)
+    {
+        const unsigned char pixels[4 * 4 * 4] = {90, 160, 60, 255};
+        std::string png;
+        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        dir.write(rel, png);
+    }
+    // A terrain definition at rel, its base picture ground.png beside it.
+    void write_ter(const std::string& rel, const std::string& commands)
+    {
+        write_png(rel.substr(0, rel.rfind('/') + 1) + "ground.png");
+        dir.write(rel, "A\n800\nTERRAIN\n\nBASE_TEX ground.png\n" + commands);
     }
     std::vector<REN_layer*> layers() const
     {

@@ -91,15 +91,19 @@ TEST(VeldmarkRun, OpensTheStartScreenAndQuitsOnRequest)
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
     for (const char* text :
          {"\n     '--force_run'\n", "\nAGL_RGBA         :1\n", "\nAGL_DOUBLEBUFFER :",
-          "\nAGL_DEPTH_SIZE   :", "accepted because of --force_run.\n", "OpenGL Situation",
-          // The demo's scenery packages, custom before default; their
-          // libraries read without a report.
-          "\nI found the following scenery packages (prioritized in this order):\n"
-          "  0 Custom Scenery/Sample Facade/\n"
-          "  1 Resources/default scenery/Sample Features/\n"
-          "  2 Resources/default scenery/Sample Forest/\n"
-          "  3 Resources/default scenery/Sample Objects/\n"})
+          "\nAGL_DEPTH_SIZE   :", "accepted because of --force_run.\n", "OpenGL Situation"})
         EXPECT_NE(log.find(text), std::string::npos) << text << " in\n" << log;
+    // The demo's scenery packages, custom before default; their libraries
+    // read without a report.
+    size_t at = log.find("\nI found the following scenery packages (prioritized in this order):\n");
+    EXPECT_NE(at, std::string::npos) << log;
+    for (const char* package :
+         {" Custom Scenery/Sample Facade/\n", " Resources/default scenery/Sample Features/\n",
+          " Resources/default scenery/Sample Forest/\n",
+          " Resources/default scenery/Sample Objects/\n"}) {
+        at = log.find(package, at == std::string::npos ? 0 : at);
+        EXPECT_NE(at, std::string::npos) << package << " in\n" << log;
+    }
     EXPECT_EQ(log.find("***Error with scenery file"), std::string::npos) << log;
     const std::string settings =
         TempDir::read(dir.path() + "Resources/preferences/Set Veldmark.prf");

@@ -1,4 +1,4 @@
-#include "tilegen/dsf_compose.h"
+#include "dsf_compose.h"
 
 #include "scenery/dsf_atoms.h"
 #include "scenery/dsf_write.h"
