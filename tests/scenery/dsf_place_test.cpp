@@ -4,8 +4,10 @@
 // degree), and files that fail taking out only their own part.
 #include "scenery/dsf_load.h"
 
+#include "airports/apt_records.h"
 #include "assets/facade_build.h"
 #include "platform/install.h"
+#include "scenery/airport_flatten.h"
 
 #include "dsf_load_fixture.h"
 
@@ -486,4 +488,46 @@ TEST_F(DsfPlaceTest, HostileTilesFailAndKeepTheEarlierOverlay)
     EXPECT_EQ(load(good), 2);
     EXPECT_EQ(chains_of(*deg).size(), 2u);
     EXPECT_EQ(deg->roads.junctions_by_id.size(), 5u);
+}
+
+TEST_F(DsfPlaceTest, TerrainOnAnAirportLiesLevelAtItsElevation)
+{
+    // An airport of 300 m whose pavement surrounds the tile's south-west
+    // corner; the patch's other corners lie far outside its box.
+    std::vector<vec_apt_struct> saved_apts;
+    std::vector<int> saved_lcl;
+    saved_apts.swap(vec_apt);
+    saved_lcl.swap(apt_lcl_to_wrl);
+    vec_apt.resize(1);
+    vec_apt[0].kind = 1;
+    vec_apt[0].ele_mtr = 300.0f;
+    vec_new_taxi_struct p;
+    p.surface = 1;
+    p.coords = {33.99, -118.01, 34.01, -118.01, 34.01, -117.99, 33.99, -117.99};
+    p.node_flags = {0, 0, 0, apt_node_end};
+    vec_apt[0].new_taxis = {p};
+    apt_lcl_to_wrl = {0};
+    handle_airport(nullptr, flatten_setup, nullptr);
+
+    DSF_ComposeTile t;
+    t.terrain = {"water"};
+    t.patches = {whole_tile_patch(0, 1)};
+    const int result = load(t);
+    handle_airport(nullptr, flatten_clear, nullptr);
+    vec_apt.swap(saved_apts);
+    apt_lcl_to_wrl.swap(saved_lcl);
+    ASSERT_EQ(result, 2);
+    for (REN_layer* l : layers())
+        xdl_finalize_group(l->group);
+
+    // The corner on the south edge, recorded after flattening; the south-east
+    // corner keeps its own height and normal.
+    ASSERT_EQ(deg->edges[6].count(-118.0f), 1u);
+    const REN_degree::edge_pt& on = deg->edges[6][-118.0f];
+    EXPECT_NEAR(on.point[1], local(-118, 34, 300)[1], 0.5f); // not 300 m off
+    EXPECT_EQ(on.normal[0], 0.0f);
+    EXPECT_EQ(on.normal[1], 1.0f);
+    EXPECT_EQ(on.normal[2], 0.0f);
+    ASSERT_EQ(deg->edges[6].count(-117.0f), 1u);
+    EXPECT_NEAR(deg->edges[6][-117.0f].point[1], local(-117, 34, 0)[1], 0.05f);
 }
