@@ -8,9 +8,9 @@
 #include <cstring>
 
 atmo_class atmo;
-void (*atmo_read_planet_nav)() = nullptr;
 UTL_stat show_vis_ground(&atmo.vis_ground, "skyc/vis_ground", UTL_stat_value);
 UTL_stat show_vis_sky(&atmo.vis_sky, "skyc/vis_sky", UTL_stat_value);
+void (*atmo_read_planet_nav)() = nullptr;
 
 namespace
 {
