@@ -149,6 +149,9 @@ void DSF_FailLoad(DSF_LoadState* state, const char* source_file, int source_line
                   const char* format, ...) __attribute__((format(printf, 4, 5)));
 #define DSF_FAIL(state, ...) DSF_FailLoad(state, __FILE__, __LINE__, __VA_ARGS__)
 
+// The number of definitions of a polygon kind in the degree's list of it.
+size_t DSF_PolygonDefCount(const REN_degree* degree, int kind);
+
 // Between the passes: grows the degree's road network by the junctions and
 // chain slots the first pass counted. 0 when the file fails (too many
 // junctions for the degree).

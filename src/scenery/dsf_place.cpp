@@ -109,26 +109,6 @@ std::vector<REN_bezier_placement>* bezier_bins(REN_degree* d, int kind)
     }
 }
 
-size_t defs_of_kind(const REN_degree* d, int kind)
-{
-    switch (kind) {
-    case dsf_poly_facade:
-        return d->facade_defs.size();
-    case dsf_poly_forest:
-        return d->forest_defs.size();
-    case dsf_poly_beach:
-        return d->beach_defs.size();
-    case dsf_poly_string:
-        return d->string_defs.size();
-    case dsf_poly_paint:
-        return d->paint_defs.size();
-    case dsf_poly_draped:
-        return d->draped_defs.size();
-    default:
-        return 0;
-    }
-}
-
 // Checks the current polygon's depth at its first point: 1 when its kind
 // can read its points. Every kind needs a longitude and a latitude; a curved
 // path needs both values of its control point.
@@ -376,7 +356,7 @@ void DSF_BeginPolygon(unsigned int definition, unsigned short parameter, int dep
     const int first = s->first_variants[definition];
     const int end = s->end_variants[definition];
     // A definition without variants in the degree's list places nothing.
-    if (first < 0 || end <= first || (size_t)end > defs_of_kind(s->degree, s->poly_kind)) {
+    if (first < 0 || end <= first || (size_t)end > DSF_PolygonDefCount(s->degree, s->poly_kind)) {
         s->poly_kind = 0;
         return;
     }

@@ -54,24 +54,22 @@ class DsfPlaceTest : public DsfLoadTest
         s.first_variants.push_back(first);
         s.end_variants.push_back(end);
         const size_t n = (size_t)end;
+        auto grow = [n](auto& defs) {
+            if (defs.size() < n) defs.resize(n);
+        };
         switch (kind) {
         case dsf_poly_facade:
-            if (deg->facade_defs.size() < n) deg->facade_defs.resize(n);
-            break;
+            return grow(deg->facade_defs);
         case dsf_poly_forest:
-            if (deg->forest_defs.size() < n) deg->forest_defs.resize(n);
-            break;
+            return grow(deg->forest_defs);
         case dsf_poly_beach:
-            if (deg->beach_defs.size() < n) deg->beach_defs.resize(n);
-            break;
+            return grow(deg->beach_defs);
         case dsf_poly_string:
-            if (deg->string_defs.size() < n) deg->string_defs.resize(n);
-            break;
+            return grow(deg->string_defs);
         case dsf_poly_paint:
-            if (deg->paint_defs.size() < n) deg->paint_defs.resize(n);
-            break;
+            return grow(deg->paint_defs);
         default:
-            if (deg->draped_defs.size() < n) deg->draped_defs.resize(n);
+            return grow(deg->draped_defs);
         }
     }
     // One polygon of windings of depth values per point.
