@@ -2,6 +2,15 @@
 // textures, Mars tiles and refused files.
 #include "env_load_fixture.h"
 
+#include "engine/layer_draw.h"
+#include "engine/region.h"
+#include "foundation/globals.h"
+#include "gfx/camera.h"
+
+#include <GL/gl.h>
+
+#include <functional>
+
 TEST_F(EnvLoadTest, OneLandUseGivesOneBaseLayerAndTheWaterLayer)
 {
     ASSERT_EQ(load_env(tile()), 2);
@@ -138,4 +147,77 @@ TEST_F(EnvLoadTest, HostileTilesAreRefusedWithTheDegreeUntouched)
     EXPECT_EQ(load_env(tile()), 2); // the degree takes a good tile afterwards
     dir.write(env_tile_rel, "i\xbc\x02\x00\x00");
     EXPECT_EQ(read_ENV_file(34, -118, deg.get(), test_package), 0);
+}
+
+TEST_F(EnvLoadTest, BandBordersDrawBlendedThroughTheLayerDrawing)
+{
+    // Grass (0, 200, 0) west of column 75, rock (200, 0, 0) from it on; the
+    // rock's border atlas is half alpha everywhere, so a cell with rock
+    // corners shows both.
+    auto picture = [&](const std::string& rel, unsigned char r, unsigned char g, unsigned char b,
+                       unsigned char a) {
+        unsigned char px[4 * 4 * 4];
+        for (int k = 0; k < 16; ++k) {
+            px[4 * k] = r, px[4 * k + 1] = g, px[4 * k + 2] = b, px[4 * k + 3] = a;
+        }
+        std::string png;
+        ASSERT_EQ(IMG_write_png(px, 4, 4, 4, &png), 1);
+        dir.write(rel, png);
+    };
+    picture("Resources/bitmaps/terrain/grass0_000.png", 0, 200, 0, 255);
+    picture("Resources/bitmaps/terrain/rock0_000.png", 200, 0, 0, 255);
+    picture("Resources/bitmaps/terrain/rock0_000_C.png", 128, 128, 128, 128);
+    ENV_ComposeTile t = tile();
+    for (int j = 0; j < rows; ++j)
+        for (int i = 75; i < cols; ++i)
+            t.ter[(size_t)vertex(i, j)] = rock;
+    ASSERT_EQ(load_env(t), 2);
+    ASSERT_EQ(cell(74, 100)[1].pattern, 4); // rock on the cell's NE and SE corners
+
+    REN_region region;
+    REN_degree* d = deg.release();
+    region.degrees.push_back(d);
+    d->visible = 1;
+    std::function<void(REN_cull_node*)> in_view = [&](REN_cull_node* n) {
+        if (!n) return;
+        n->dist2 = 0;
+        for (REN_cull_node* c : n->child)
+            in_view(c);
+    };
+    in_view(d->cull.root);
+    for (REN_layer* l = d->layers; l; l = l->next)
+        if (l->group) xdl_finalize_group(l->group);
+
+    // Straight down on vertex (75, 100): 16 pixels over 3 km, north up.
+    const float* c = plane_xyz7[env_index(75, 100)];
+    xcam_class cam;
+    cam.SetupOrtho(-1500, 1500, -1500, 1500, -1000, 1000);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(cam.proj_matrix);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(90, 1, 0, 0);
+    glTranslatef(-c[0], -c[1], -c[2]);
+    glGetDoublev(GL_MODELVIEW_MATRIX, cam.mv_matrix);
+    ren.tex_units = std::max(ren.tex_units, 2);
+    stg.plot_mode = 0;
+    glFogf(GL_FOG_DENSITY, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); // as the screen's set-up leaves it
+    const float white[4] = {1, 1, 1, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    plot_group_layers(&region, 0, 59, 0, 0, 0, &cam);
+    auto red = [&](int x) { return (gl.pixel(x, 8) >> 24) & 0xff; };
+    auto green = [&](int x) { return (gl.pixel(x, 8) >> 16) & 0xff; };
+    EXPECT_LT(red(3), 40u);    // cell 73: grass
+    EXPECT_GT(green(3), 150u); //
+    EXPECT_GT(red(6), 60u);    // cell 74: rock over grass at half alpha
+    EXPECT_GT(green(6), 60u);  //
+    EXPECT_GT(red(10), 150u);  // cell 75: rock
+    EXPECT_LT(green(10), 40u); //
+    const float grey[4] = {0.2f, 0.2f, 0.2f, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, grey);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, grey);
 }
