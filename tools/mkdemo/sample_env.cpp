@@ -182,7 +182,8 @@ ENV_ComposeTile sample_env()
 }
 
 // The package's own object: a hut of five grey faces in the oldest object
-// form (record 4: "4 s1 s2 t1 t2" and four corners).
+// form (record 4: "4 s1 s2 t1 t2" and four corners), its texture "hut.png"
+// beside it.
 std::string hut_obj()
 {
     std::string s = "I\n2 version\n\nhut\n";
@@ -207,7 +208,9 @@ int make_sample_env(const mkdemo_ctx& ctx)
     const std::string folder = std::string(package);
     if (MKDEMO_mkdirs(ctx, folder + "custom terrain textures/") != 0 ||
         write_png(ctx, folder + "custom terrain textures/pond.png", pond(), 0) ||
-        MKDEMO_write(ctx, folder + "custom objects/hut.obj", hut_obj()) != 0)
+        MKDEMO_write(ctx, folder + "custom objects/hut.obj", hut_obj()) != 0 ||
+        write_png(ctx, folder + "custom objects/hut.png",
+                  ART_image(16, 16, ART_rgb(0.55f, 0.5f, 0.45f)), 0))
         return 1;
     return MKDEMO_write(ctx, folder + "Earth nav data/+30-120/+35-118.env",
                         ENV_ComposeBytes(sample_env()));
