@@ -50,7 +50,7 @@ TEST(SampleTile, OverlayThenBaseTileLoad)
         deg.lon = -118;
         std::vector<int> results;
         for (const std::string& p : scenery_packages)
-            if (p.find("Sample Overlay") != std::string::npos ||
+            if (p.find("Sample Detail Overlay") != std::string::npos ||
                 p.find("Sample Tile") != std::string::npos)
                 results.push_back(read_DSF_file(34, -118, &deg, p));
         EXPECT_EQ(results, (std::vector<int>{3, 2}));

@@ -1,6 +1,6 @@
 // The sample DSF tile of the degree (34, -118), "Custom Scenery/Sample Tile/
 // Earth nav data/+30-120/+34-118.dsf", and an overlay tile of the same
-// degree in "Custom Scenery/Sample Overlay/", both written through the DSF
+// degree in "Custom Scenery/Sample Detail Overlay/", both written through the DSF
 // writer.
 //
 // The base tile is a grid of 16 x 16 cells over the whole degree, two
@@ -14,7 +14,9 @@
 // and an exclusion of objects over the south-east cell.
 //
 // The overlay tile adds a few sheds and excludes facades in the tile's
-// north-west cell.
+// north-west cell. Its package sorts before the base tile's, so it is read
+// first, and the two sort around "Sample Facade" (the facade editor's tests
+// walk the custom packages' list).
 
 #include "mkdemo.h"
 #include "mkdemo/art/art.h"
@@ -28,7 +30,7 @@ namespace
 {
 
 const char* const tile_folder = "Custom Scenery/Sample Tile/";
-const char* const overlay_folder = "Custom Scenery/Sample Overlay/";
+const char* const overlay_folder = "Custom Scenery/Sample Detail Overlay/";
 const char* const tile_name = "Earth nav data/+30-120/+34-118.dsf";
 const int west = -118, south = 34;
 const int grid = 16; // cells per side
