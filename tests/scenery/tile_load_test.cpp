@@ -1,0 +1,148 @@
+// The tile load driver over packages in a temporary install folder: the
+// degree it makes (clamped and wrapped), which sources complete it, overlays
+// kept beside a whole tile or the water, a failed DSF tile followed by an ENV
+// tile, and the save request.
+
+#include "scenery/tile_load.h"
+
+#include "engine/bkgndtask.h"
+#include "engine/region.h"
+#include "foundation/globals.h"
+
+#include "env_load_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+class TileLoad : public EnvLoadTest
+{
+  protected:
+    void SetUp() override
+    {
+        EnvLoadTest::SetUp();
+        geoid.lon_ctr = -117.5f;
+        geoid.lat_ctr = 34.5f;
+        REN_bkgndtask::reset_queue();
+    }
+    void TearDown() override
+    {
+        for (REN_degree* d : master_region.degrees)
+            delete d;
+        master_region.degrees.clear();
+        master_region.degree_index.clear();
+        REN_bkgndtask::reset_queue();
+        EnvLoadTest::TearDown();
+    }
+    // A DSF tile of properties only, written as the package's tile.
+    void write_dsf(const char* package, std::vector<std::pair<std::string, std::string>> props)
+    {
+        DSF_ComposeTile t;
+        t.props = std::move(props);
+        const std::string rel = std::string(package) + test_tile_name;
+        dir.write(rel, "");
+        ASSERT_EQ(DSF_ComposeFile(dir.path() + rel, t), 1);
+    }
+    // The degree that the last load made.
+    REN_degree* loaded()
+    {
+        return master_region.degrees.empty() ? nullptr : master_region.degrees.back();
+    }
+    static bool has_water(const REN_degree* d)
+    {
+        for (REN_layer* l = d->layers; l; l = l->next)
+            if (l->number == 5 && l->state && l->state->matches_base(138)) return true;
+        return false;
+    }
+    static bool loader_queued()
+    {
+        for (REN_bkgndtask* t : REN_bkgndtask::task_queue)
+            if (std::string(t->get_name()) == "load textures") return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(TileLoad, DegreeIsClampedAndWrapped)
+{
+    const struct {
+        int lat, lon, want_lat, want_lon;
+    } cases[] = {
+        {90, -118, 89, -118}, {-95, -118, -90, -118}, {34, 180, 34, -180},
+        {34, -181, 34, 179},  {34, 725, 34, 5},
+    };
+    for (const auto& c : cases) {
+        IO_scene(0, c.lat, 7, c.lon, -3);
+        REN_degree* d = loaded();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lat, c.want_lat) << c.lat << " " << c.lon;
+        EXPECT_EQ(d->lon, c.want_lon) << c.lat << " " << c.lon;
+        EXPECT_EQ(d->lat_os, 7);
+        EXPECT_EQ(d->lon_os, -3);
+        EXPECT_EQ(d->has_scenery, 0); // nothing installed there: water
+        EXPECT_TRUE(has_water(d));
+        EXPECT_EQ(master_region.find_lon_lat(c.want_lon, c.want_lat), d);
+    }
+    EXPECT_EQ(stl_global, "Will read scenery file lat=34, lon=  5.");
+    EXPECT_NE(log().find("DEF load time: "), std::string::npos);
+    EXPECT_TRUE(loader_queued());
+}
+
+TEST_F(TileLoad, OverlayThenWholeTileKeepsBoth)
+{
+    write_dsf(test_overlay_package, {{"sim/overlay", "1"}, {"sim/exclude_obj", "1/2/3/4"}});
+    write_dsf(test_package, {{"sim/exclude_obj", "5/6/7/8"}});
+    IO_scene(0, 34, 0, -118, 0);
+    REN_degree* d = loaded();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->has_scenery, 1);
+    EXPECT_EQ(d->exclusions[excl_obj], (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(has_water(d));
+}
+
+TEST_F(TileLoad, OnlyAnOverlayGetsTheWaterBesideIt)
+{
+    write_dsf(test_overlay_package, {{"sim/overlay", "1"}, {"sim/exclude_obj", "1/2/3/4"}});
+    IO_scene(0, 34, 0, -118, 0);
+    REN_degree* d = loaded();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->has_scenery, 0);
+    EXPECT_EQ(d->exclusions[excl_obj], (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_TRUE(has_water(d));
+}
+
+TEST_F(TileLoad, FailedDsfThenEnvCompletesWithOneWarning)
+{
+    dir.write(std::string(test_package) + test_tile_name, "QVRAEDSX" + std::string(40, '\0'));
+    dir.write(env_tile_rel, ENV_ComposeBytes(tile()));
+    IO_scene(0, 34, 0, -118, 0);
+    REN_degree* d = loaded();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->has_scenery, 1);
+    EXPECT_NE(d->layers, nullptr);
+    EXPECT_EQ(log().find(" for water."), std::string::npos); // no water tile
+    const std::string warning = "WARNING: got error on DSF load for 34,-118,Custom Scenery/Test/\n";
+    const std::string text = log();
+    ASSERT_NE(text.find(warning), std::string::npos);
+    EXPECT_EQ(text.find(warning, text.find(warning) + 1), std::string::npos);
+    EXPECT_EQ(text.find("WARNING: got error on DSF load", text.find(warning) + 1),
+              std::string::npos);
+}
+
+TEST_F(TileLoad, SaveRequestOnlyWarnsAndQueuesTheLoader)
+{
+    IO_scene(1, 34, 0, -118, 0);
+    EXPECT_TRUE(master_region.degrees.empty());
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_NE(alerts()[0].find("DSF-file saving not yet supported!"), std::string::npos);
+    EXPECT_TRUE(loader_queued());
+    // Any other mode loads nothing either.
+    REN_bkgndtask::reset_queue();
+    IO_scene(2, 34, 0, -118, 0);
+    EXPECT_TRUE(master_region.degrees.empty());
+    EXPECT_TRUE(loader_queued());
+}
