@@ -91,20 +91,6 @@ void unmark_degree(DSF_LoadState* s)
     cut_to(d->draped_defs, m.draped_defs);
 }
 
-// The y of the sea-level point under local (x, z).
-double ground_y(double x, double z)
-{
-    double lon, lat, p[3];
-    DSF_LocalToLonLat(x, 0.0, z, &lon, &lat);
-    DSF_LonLatToLocal(lon, lat, 0.0, p);
-    return p[1];
-}
-
-bool trees_empty(const REN_degree* d)
-{
-    return !d->cull.root && !d->terrain_tree.nodes && !d->hard_tree.nodes;
-}
-
 // Step 7 of a successful read: the box, the trees, the patches and the
 // height-test triangles go into the degree.
 void file_terrain(DSF_LoadState* s)
@@ -112,9 +98,9 @@ void file_terrain(DSF_LoadState* s)
     REN_degree* d = s->degree;
     // The box's y is that of the sea-level sphere under two opposite
     // corners, whatever the patches' heights were.
-    s->box_min[1] = ground_y(s->box_min[0], s->box_min[2]);
-    s->box_max[1] = ground_y(s->box_max[0], s->box_max[2]);
-    if (trees_empty(d)) {
+    s->box_min[1] = DSF_SeaLevelY(s->box_min[0], s->box_min[2]);
+    s->box_max[1] = DSF_SeaLevelY(s->box_max[0], s->box_max[2]);
+    if (DSF_TreesEmpty(d)) {
         d->box[0] = (float)s->box_min[0];
         d->box[1] = (float)s->box_max[0];
         d->box[2] = (float)s->box_min[1];
@@ -194,6 +180,19 @@ void DSF_LonLatToLocal(double lon, double lat, double elevation, double out[3])
     out[0] = r * std::sin(dlon) * cphi;
     out[1] = geoid.cos_lat * a - geoid.sin_lat * b;
     out[2] = geoid.cos_lat * b + geoid.sin_lat * a;
+}
+
+double DSF_SeaLevelY(double x, double z)
+{
+    double lon, lat, p[3];
+    DSF_LocalToLonLat(x, 0.0, z, &lon, &lat);
+    DSF_LonLatToLocal(lon, lat, 0.0, p);
+    return p[1];
+}
+
+bool DSF_TreesEmpty(const REN_degree* d)
+{
+    return !d->cull.root && !d->terrain_tree.nodes && !d->hard_tree.nodes;
 }
 
 void DSF_LocalToLonLat(double x, double h, double z, double* lon, double* lat)

@@ -170,6 +170,11 @@ void DSF_CleanLoadStateFromError(DSF_LoadState* state);
 
 void DSF_LonLatToLocal(double lon, double lat, double elevation, double out[3]);
 void DSF_LocalToLonLat(double x, double h, double z, double* lon, double* lat);
+// The local y of the sea-level sphere under local (x, z).
+double DSF_SeaLevelY(double x, double z);
+// Whether the degree's culling and height-test trees hold nothing yet (a
+// first terrain resets them to its box; later terrain adds to them).
+bool DSF_TreesEmpty(const REN_degree* d);
 
 // [SECTION] The callbacks (the reference is the DSF_LoadState)
 

@@ -22,20 +22,6 @@ const int cull_levels = 7;
 const int ytest_levels = 10;
 const float box_margin = 100.0f; // metres on every side
 
-// The local y of the sea-level sphere under local (x, z).
-double sea_y(double x, double z)
-{
-    double lon, lat, p[3];
-    DSF_LocalToLonLat(x, 0.0, z, &lon, &lat);
-    DSF_LonLatToLocal(lon, lat, 0.0, p);
-    return p[1];
-}
-
-bool trees_empty(const REN_degree* d)
-{
-    return !d->cull.root && !d->terrain_tree.nodes && !d->hard_tree.nodes;
-}
-
 // The degree's local box from six sea-level points of its south and north
 // edges; its y bounds are the sea level under the corners (least x, least
 // z) and (greatest x, greatest z), in that order.
@@ -57,8 +43,8 @@ void water_box(int lat, int lon, float box[6])
     z1 += box_margin;
     box[0] = (float)x0;
     box[1] = (float)x1;
-    box[2] = (float)sea_y(x0, z0);
-    box[3] = (float)sea_y(x1, z1);
+    box[2] = (float)DSF_SeaLevelY(x0, z0);
+    box[3] = (float)DSF_SeaLevelY(x1, z1);
     box[4] = (float)z0;
     box[5] = (float)z1;
 }
@@ -108,7 +94,7 @@ void make_DEF_file(int lat, int lon, REN_degree* degree)
         degree->UTIL_find_build_layer(water_layer_number, new REN_graphstate_water, nullptr, 1);
     layer->group = xdl_allocate_group(xdl_store_vbo_stream);
 
-    if (trees_empty(degree)) {
+    if (DSF_TreesEmpty(degree)) {
         for (int k = 0; k < 6; ++k)
             degree->box[k] = box[k];
         degree->terrain_tree.reset(ytest_levels, box[0], box[2], box[4], box[1], box[3], box[5]);
