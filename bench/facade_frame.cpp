@@ -23,7 +23,7 @@
 #include "ui/interface_space.h"
 #include "ui/screens.h"
 
-#include "side_by_side.h"
+#include "demo_program.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -46,17 +46,7 @@ bool ready()
     static int state = 0;
     if (state) return state == 1;
     state = 2;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (!PLAT_init()) return false;
-    app_path = std::string(VELDMARK_DEMO_DIR) + "/";
-    g_case_sensitive = 1;
-    MACIBM_init_tables();
-    const char* args[] = {"veldmark", "--force_run"};
-    MACIBM_init_window(2, args);
-    if (mnw.x_res != 1024 || mnw.y_res != 768 || mnw.ui_scale != 1.0f) return false;
-
-    APP_clear_settings();
+    if (!bench_start_program()) return false;
     strcpy(stg.facade_file_name, kSample);
     fac_first_time = 1;
     setup_for_mode(mode_facade);
@@ -72,40 +62,13 @@ bool ready()
     return true;
 }
 
-void present()
-{
-    OGL_sbuf();
-    glFinish();
-}
-
-// Times `frame` and, beside it in every iteration, a clear-and-swap; the
-// counter "x_clear" is the ratio of their medians, so a machine that other
-// work slows down slows both alike.
-template <class F> void time_beside_clear(benchmark::State& state, F frame)
-{
-    time_beside(
-        state,
-        [] {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            present();
-        },
-        [&frame] {
-            frame();
-            present();
-        },
-        "x_clear");
-}
-
 void BM_clear_and_swap(benchmark::State& state)
 {
     if (!ready()) {
         state.SkipWithError("no offscreen GL window or no sample facade");
         return;
     }
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        present();
-    }
+    bench_clear_and_swap(state);
 }
 
 // range(0): 1 builds the model again every frame; range(1): 0 the facade

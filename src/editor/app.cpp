@@ -2,6 +2,7 @@
 
 #include "editor/facade_doc.h"
 #include "editor/forest_editor.h"
+#include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
 #include "airports/apt_list.h"
 #include "engine/atmosphere.h"
@@ -18,13 +19,13 @@
 // [SECTION] Modes
 
 // The degree view's keys (zoom, pan and the tile capture) take mode 0's key
-// entry, and its screen its screen entry; the road editor fills its own.
-// Until then those tabs show an empty screen.
+// entry, and its screen its screen entry. Until then its tab shows an empty
+// screen.
 APP_mode_t app_modes[mode_count] = {
     {nullptr, nullptr},           // degree view
     {handle_fac, handle_fac_key}, // facade editor
     {handle_for, handle_for_key}, // forest editor
-    {nullptr, nullptr},           // road editor
+    {handle_roa, handle_roa_key}, // road editor
     {handle_ter, handle_ter_key}, // terrain texture editor
 };
 

@@ -3,6 +3,7 @@
 #include "assets/facade_build.h"
 #include "editor/facade_doc.h"
 #include "editor/facade_editor.h"
+#include "editor/preview_draw.h"
 #include "foundation/window_state.h"
 #include "gfx/camera.h"
 #include "gfx/display_list.h"
@@ -58,19 +59,7 @@ void extrude_DL::extrude_patch(int type, int n, float* xyz, float* normals, floa
     const FacadeLOD_t* lod = fac_current_lod();
     if (!lod || lod_near != lod->near_dist || lod_far != lod->far_dist) return;
 
-    glBegin((GLenum)prim);
-    for (int i = 0; i < n; ++i) {
-        if (st) glTexCoord2fv(st + 2 * i);
-        if (normals) glNormal3fv(normals + 3 * i);
-        if (rgba) glColor4fv(rgba + 4 * i);
-        const float* v = xyz + 3 * i;
-        glVertex3fv(v);
-        for (int k = 0; k < 3; ++k) {
-            if (v[k] < fac_model_min[k]) fac_model_min[k] = v[k];
-            if (v[k] > fac_model_max[k]) fac_model_max[k] = v[k];
-        }
-    }
-    glEnd();
+    PRV_draw_primitive((unsigned)prim, n, xyz, normals, rgba, st, fac_model_min, fac_model_max);
 }
 
 extrude_XDL::extrude_XDL(xdl_group* group) : group_(group) {}
@@ -117,13 +106,7 @@ void extrude_XDL::extrude_patch(int type, int n, float* xyz, float* normals, flo
     }
     xdl_add_command(cur_, prim, n, xyz, normals, rgba, st, nullptr);
 
-    for (int i = 0; i < n; ++i) {
-        const float* v = xyz + 3 * i;
-        for (int k = 0; k < 3; ++k) {
-            if (v[k] < fac_model_min[k]) fac_model_min[k] = v[k];
-            if (v[k] > fac_model_max[k]) fac_model_max[k] = v[k];
-        }
-    }
+    PRV_widen_bounds(n, xyz, fac_model_min, fac_model_max);
     if (st) {
         std::copy(st + 2 * (n - 1), st + 2 * n, last_st_);
         has_st_ = true;

@@ -2,6 +2,7 @@
 
 #include "engine/atmosphere.h"
 #include "engine/bkgndtask.h"
+#include "engine/drape.h"
 #include "engine/geoid.h"
 #include "engine/yter.h"
 #include "shell/app_hooks.h"
@@ -26,4 +27,5 @@ void REN_install_shell_hooks()
     MACIBM_world_hooks.set_reference = set_reference;
     MACIBM_world_hooks.background_work = REN_bkgndtask::do_opengl_work;
     yter_install_hooks();
+    REN_install_drape_hooks();
 }

@@ -5,5 +5,5 @@
 #pragma once
 
 // Installs the engine's calls into the shell (MACIBM_world_hooks) and the
-// terrain heights and surface names under the asset builders.
+// terrain heights, surface names and draping under the asset builders.
 void REN_install_shell_hooks();

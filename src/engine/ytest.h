@@ -15,6 +15,8 @@
 #include "foundation/mempool.h"
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 class UTL_geoid;
 
@@ -68,6 +70,46 @@ class REN_ytest_buckets
     // (x, z), root first, blocks newest first and slots in order, that
     // contains the point; stops when fn returns non-zero.
     void for_tris_at(float x, float z, int (*fn)(REN_ytest_tri*, void*), void* ref) const;
+
+    // [SECTION] Draping (drape.cpp)
+    // The pieces of one segment query, sorted along the segment's major axis
+    // (0 x, 1 z) by the major coordinate of each piece's lower end.
+    struct line_seg_5 {
+        // The lower end without its major coordinate (the key), then the
+        // upper end: axis 0 y, z, x, y, z; axis 1 x, y, x, y, z.
+        float v[5];
+    };
+    struct sorted_seg_pile {
+        explicit sorted_seg_pile(int major_axis) : axis(major_axis) {}
+        // Files a piece with its lower end first; a piece whose key is
+        // already in the pile is dropped.
+        void add_seg(float x0, float y0, float z0, float x1, float y1, float z1);
+        // Appends six floats a piece: by increasing key, lower end then
+        // upper end; reversed, by decreasing key, upper end then lower end.
+        void dump_to_vector(std::vector<float>& out, int reverse) const;
+
+        std::map<float, line_seg_5> segs;
+        int axis;
+    };
+
+    // Lays the triangle tri (x0 z0 x1 z1 x2 z2, wound positively) on the
+    // terrain: appends nine floats (x y z of three vertices) per piece, each
+    // piece wound like tri. floor (may be null) is an elevation in metres
+    // above the planet's sphere below which no output vertex lies.
+    void tri_split(float* tri, std::vector<float>& out, float* floor);
+    // Lays the segment seg (x0 z0 x1 z1) on the terrain: appends six floats
+    // (x y z of both ends) per piece, the pieces running from seg's start
+    // towards its end.
+    void line_split(float* seg, std::vector<float>& out, float* floor);
+    // One node of a query and the children that overlap the query box (low
+    // x, low z, high x, high z in tree units); 1 stops the query.
+    int tri_split_node(REN_ytest_node* node, float* tri, std::vector<float>& out, float* query_box,
+                       float* node_box, float* floor);
+    // 1 when tri lies wholly on t (the query is done).
+    int tri_split_one(REN_ytest_tri* t, float* tri, std::vector<float>& out, float* floor);
+    int line_split_node(REN_ytest_node* node, float* seg, sorted_seg_pile& pile, int axis,
+                        float* query_box, float* node_box, float* floor);
+    int line_split_one(REN_ytest_tri* t, float* seg, sorted_seg_pile& pile, int axis, float* floor);
 
     UTL_lazy_mempool* node_pool; // owned
     REN_ytest_tri* tris = nullptr;

@@ -201,12 +201,14 @@ TEST_F(App, KeysGoToTheCurrentModeOnly)
     for (int m = 0; m < mode_count; ++m)
         app_modes[m] = saved[m];
 
-    // The real table: '=' is a wheel step in the facade and terrain editors
-    // only.
+    // The real table: '=' is a wheel step in the facade, road and terrain
+    // editors only.
     for (int mode = 0; mode < mode_count; ++mode) {
         stg.edit_mode = mode;
         mnw.wheel = 0;
         APP_handlekey(0, '=');
-        EXPECT_EQ(mnw.wheel, mode == mode_facade || mode == mode_terrain ? 1 : 0) << mode;
+        EXPECT_EQ(mnw.wheel,
+                  mode == mode_facade || mode == mode_road || mode == mode_terrain ? 1 : 0)
+            << mode;
     }
 }

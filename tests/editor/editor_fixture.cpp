@@ -2,6 +2,7 @@
 
 #include "editor/app.h"
 #include "editor/forest_editor.h"
+#include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
 #include "gfx/image_io.h"
 #include "foundation/file_list.h"
@@ -61,6 +62,7 @@ void EditorTest::SetUp()
     fac_base_points.clear();
     ter_reset();
     for_reset();
+    roa_reset();
     mnw.wheel = 0;
     app_done = 0;
 
@@ -81,6 +83,7 @@ void EditorTest::TearDown()
     fac_is_dirty = 0;
     ter_reset();
     for_reset();
+    roa_reset();
     mnw = saved_mnw_;
     app_done = saved_app_done_;
 }
@@ -145,6 +148,7 @@ DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), saved_mnw_(mnw), saved
     fac_first_time = 1;
     ter_reset();
     for_reset();
+    roa_reset();
     app_done = 0;
     wrk_path.clear();
 }
@@ -177,6 +181,7 @@ DemoProgram::~DemoProgram()
     fac_first_time = 1;
     ter_reset();
     for_reset();
+    roa_reset();
     wrk_path.clear();
 }
 

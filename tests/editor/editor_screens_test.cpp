@@ -1,4 +1,4 @@
-// The terrain and forest screens as the artist sees them, in a copy of the
+// The terrain, forest and road screens as the artist sees them, in a copy of the
 // demo install folder after the program's own start-up. Each screenshot is
 // read back before the frame is presented and kept in the test's folder
 // (and in $VELDMARK_SCREENSHOT_DIR when that is set).
@@ -7,6 +7,7 @@
 // the X server as the registration "EditorScreensOnX11" asks.
 #include "editor/app.h"
 #include "editor/forest_editor.h"
+#include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
 
 #include "foundation/globals.h"
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 TEST(TerrainScreen, TwoTexturesOfTheDemoFolderBlended)
@@ -91,5 +95,70 @@ TEST(ForestScreen, TheSampleForestsRectanglesOverItsTexture)
     keep(program.dir, after, "forest_screen_next_tree.png");
     EXPECT_GT(differing(before, after, view), 20);
     EXPECT_EQ(differing(before, after, to_pixels(600, 200, 1000, 700)), 0);
+    MACIBM_finishup(1);
+}
+
+TEST(RoadScreen, TheSampleNetworksHighwayInThePreviewTurnedByADrag)
+{
+    DemoProgram program;
+    if (!program.start()) GTEST_SKIP() << "no video driver here";
+    setup_for_mode(mode_road);
+    // The first road frame makes the test road; Space reads the sample.
+    frame(0, 0, 0, 0, 0);
+    road_path = "Resources/default scenery/Sample Objects/roads/roads.net";
+    APP_handlekey(0, ' ');
+    ASSERT_EQ(roads.road_types.size(), 3u);
+    ASSERT_EQ(roads.textures.size(), 2u); // the sheet and the power lines
+    ASSERT_TRUE(APP_slot_loaded(roads.textures[0]));
+    ASSERT_EQ(roads.car_models.size(), 1u);
+    ASSERT_FALSE(roads.car_models[0].empty());
+    EXPECT_EQ(roa_is_dirty, 0);
+
+    // The highway: lamp posts along both verges, power lines and four lanes
+    // of cars. The first frame frames it, the second shows it framed.
+    ASSERT_TRUE(roa_chain);
+    roa_chain->type = 2;
+    frame(0, 0, 0, 0, 0);
+    frame(0, 0, 0, 0, 0);
+    const screenshot before = read_back();
+    keep(program.dir, before, "road_screen.png");
+    size_t lamps = 0;
+    for (const VmkObjPlacement& p : sObjs)
+        lamps += p.object != nullptr && p.on_ground == 1 && p.y == 0;
+    EXPECT_GE(lamps, 6u);
+    // Framed on the 200 m road with its verges and wires.
+    EXPECT_NEAR(roa_model_ctr[0], 0, 1);
+    EXPECT_GT(roa_model_radius_sqr, 200.f * 200.f);
+
+    // The road's texture in the preview: many colours, among them the
+    // highway's asphalt and its white edge lines.
+    const pixel_rect preview = to_pixels(10, 300, 1014, 708);
+    const std::set<unsigned> seen = colours_in(before, preview);
+    EXPECT_GT(seen.size(), 40u);
+    auto near = [&seen](unsigned want, int tol) {
+        for (unsigned c : seen) {
+            int d = 0;
+            for (int k = 0; k < 3; ++k)
+                d = std::max(
+                    d, std::abs((int)((c >> (8 * k)) & 255) - (int)((want >> (8 * k)) & 255)));
+            if (d <= tol) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(near(0x424245u, 3)) << "no asphalt";
+    EXPECT_TRUE(near(0xebebe5u, 12)) << "no edge line";
+
+    // A drag across the preview turns the view: another picture in the
+    // preview, the panels below as they were.
+    frame(400, 500, 1, 1, 0);
+    frame(600, 450, 0, 1, 0);
+    frame(600, 450, 0, 0, 1);
+    EXPECT_NEAR(roa_preview_psi, 10 + 200.0f / 1004 * 90, 1e-3);
+    EXPECT_NEAR(roa_preview_the, 20 + 50.0f / 408 * 90, 1e-3);
+    frame(0, 0, 0, 0, 0);
+    const screenshot after = read_back();
+    keep(program.dir, after, "road_screen_turned.png");
+    EXPECT_GT(differing(before, after, preview), 20000);
+    EXPECT_EQ(differing(before, after, to_pixels(10, 10, 1014, 285)), 0);
     MACIBM_finishup(1);
 }

@@ -1,0 +1,246 @@
+// The road screen's 3-D preview: the test road built every frame through the
+// receivers extrude_draw_gl and obj_save_for_roads, its objects and driving
+// cars, the framing from the bounds of what was drawn, and the mouse.
+#include "editor/road_editor.h"
+
+#include "assets/obj_draw.h"
+#include "editor/app.h"
+#include "editor/preview_draw.h"
+#include "foundation/globals.h"
+#include "foundation/window_state.h"
+#include "foundation/xtime.h"
+#include "gfx/camera.h"
+#include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
+#include "ui/interface_space.h"
+#include "ui/labels.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+std::vector<VmkObjPlacement> sObjs;
+float roa_model_min[3] = {0, 0, 0};
+float roa_model_max[3] = {0, 0, 0};
+float roa_model_ctr[3] = {0, 0, 0};
+float roa_model_radius_sqr = 10000.0f;
+float roa_preview_psi = 10.0f;
+float roa_preview_the = 20.0f;
+float roa_preview_zoom = 1.0f;
+
+// Mouse position at the last step of a turning drag, interface units.
+static float roa_lmx = 0, roa_lmy = 0;
+
+// Wheel steps over the preview scale the model by this much each.
+static const float roa_zoom_step = 1.0625f;
+// Start values of the bounds: any vertex lies inside them.
+static const float roa_no_bound = 9.9e9f;
+
+// [SECTION] The receivers
+
+extrude_draw_gl::~extrude_draw_gl() {}
+
+void extrude_draw_gl::extrude_patch(int type, int count, float* xyz, float* normals, float* rgba,
+                                    float* st, float*, int, float, float)
+{
+    // Lines (code 5) and the state calls carry nothing to draw here; the
+    // builder sends wires as line strips.
+    if (type == REN_patch_lines) return;
+    const int prim = REN_patch_gl_primitive(type);
+    if (prim < 0) return;
+    PRV_draw_primitive((unsigned)prim, count, xyz, normals, rgba, st, roa_model_min, roa_model_max);
+}
+
+obj_save_for_roads::~obj_save_for_roads() {}
+
+float obj_save_for_roads::extrude_obj(float x, float y, float z, float heading, bool on_ground,
+                                      float, obj_mod_struct* obj)
+{
+    VmkObjPlacement p;
+    p.x = x;
+    p.y = on_ground ? 0.0 : (double)y;
+    p.z = z;
+    p.heading = heading;
+    p.on_ground = on_ground ? 1 : 0;
+    p.object = obj;
+    sObjs.push_back(p);
+    return (float)p.y;
+}
+
+void obj_save_for_roads::extrude_obj_lonlat(double, double, float, float, obj_mod_struct*, float*)
+{
+}
+
+// [SECTION] Cars and framing
+
+roa_car_place roa_car_at(const float p1_in[3], const float p2_in[3], const RoadDef_t::CarSpec& car,
+                         float width, double t)
+{
+    const float* p1 = car.opposite ? p2_in : p1_in;
+    const float* p2 = car.opposite ? p1_in : p2_in;
+    const double d[3] = {(double)p2[0] - p1[0], (double)p2[1] - p1[1], (double)p2[2] - p1[2]};
+    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+
+    // The fraction of the road run: the fractional part of the laps driven,
+    // so any time and speed take the same few steps; a car that doesn't move
+    // or a road without length keeps it at the start.
+    double f = 0;
+    if (len > 0 && car.speed != 0 && std::isfinite(t)) {
+        f = std::fmod(t * car.speed / len, 1.0);
+        if (f < 0) f += 1.0;
+    }
+
+    double dx = d[0], dz = d[2];
+    const double flat = std::sqrt(dx * dx + dz * dz);
+    if (flat > 0) {
+        dx /= flat;
+        dz /= flat;
+    }
+    double c[3];
+    for (int k = 0; k < 3; ++k) {
+        const double lo = std::fmin(p1[k], p2[k]), hi = std::fmax(p1[k], p2[k]);
+        c[k] = std::fmin(std::fmax(p1[k] + d[k] * f, lo), hi);
+    }
+    const double offset = width * 0.5 * (2.0 * car.lat - 1.0);
+    roa_car_place out;
+    out.x = (float)(c[0] - dz * offset);
+    out.y = (float)c[1];
+    out.z = (float)(c[2] + dx * offset);
+    out.heading = (float)(std::atan2(d[0], -d[2]) * 180.0 / M_PI);
+    return out;
+}
+
+// The cars of the edited road type on the test chain, each a variant of its
+// model that changes every 2 seconds.
+static void roa_draw_cars(const RoadDef_t::RoadType& type)
+{
+    if (!roa_chain || !roa_chain->start || !roa_chain->end) return;
+    const double t = xtim.sec_since_start;
+    const long long k = (long long)std::floor(t * 0.5);
+    const float p1[3] = {roa_chain->start->x, roa_chain->start->y, roa_chain->start->z};
+    const float p2[3] = {roa_chain->end->x, roa_chain->end->y, roa_chain->end->z};
+    for (const RoadDef_t::CarSpec& car : type.cars) {
+        if (car.model_index < 0 || (size_t)car.model_index >= roads.car_models.size()) continue;
+        const std::vector<obj_mod_struct*>& variants = roads.car_models[(size_t)car.model_index];
+        if (variants.empty()) continue;
+        const long long n = (long long)variants.size();
+        obj_mod_struct* model = variants[(size_t)(((k % n) + n) % n)];
+        if (!model) continue;
+        const roa_car_place at = roa_car_at(p1, p2, car, type.width, t);
+        plot_obj(model, obj_select_LOD(model, 0), at.x, at.y, at.z, at.heading, 0, 0, 0, 0.0f, 1,
+                 &xcam);
+    }
+}
+
+void roa_frame_from_bounds()
+{
+    // Nothing drawn: the bounds still hold their start values, which would
+    // put the camera some 3e10 m away, where not even the objects and cars
+    // of a type without strips could be seen.
+    if (roa_model_min[0] > roa_model_max[0]) return;
+    roa_model_radius_sqr = 0;
+    for (int k = 0; k < 3; ++k) {
+        roa_model_ctr[k] = (roa_model_min[k] + roa_model_max[k]) / 2;
+        const float size = roa_model_max[k] - roa_model_min[k];
+        roa_model_radius_sqr += size * size;
+    }
+}
+
+// [SECTION] Mouse
+
+void roa_preview_mouse()
+{
+    const float mx = mnw.mouse_x, my = mnw.mouse_y;
+    if (mx < roa_prev_l || mx > roa_prev_l + roa_prev_w || my < roa_prev_b ||
+        my > roa_prev_b + roa_prev_h)
+        return;
+    for (; mnw.wheel > 0; --mnw.wheel)
+        roa_preview_zoom *= roa_zoom_step;
+    for (; mnw.wheel < 0; ++mnw.wheel)
+        roa_preview_zoom /= roa_zoom_step;
+    if (mnw.click) {
+        roa_lmx = mx;
+        roa_lmy = my;
+    } else if (mnw.held) {
+        // Dragging up lowers the eye.
+        if (mx != roa_lmx) roa_preview_psi += (mx - roa_lmx) / roa_prev_w * 90.0f;
+        if (my != roa_lmy) roa_preview_the += (my - roa_lmy) / roa_prev_h * -90.0f;
+        roa_lmx = mx;
+        roa_lmy = my;
+    }
+}
+
+// [SECTION] The preview
+
+void roa_preview()
+{
+    BTN_frame2(15, roa_prev_l, roa_prev_b, roa_prev_w, roa_prev_h, "");
+    for (int k = 0; k < 3; ++k) {
+        roa_model_min[k] = roa_no_bound;
+        roa_model_max[k] = -roa_no_bound;
+    }
+
+    const float radius = std::sqrt(roa_model_radius_sqr);
+    OGL_viewport(3, -0.5f, roa_prev_l, -0.5f, roa_prev_b, 0.5f, roa_prev_l + roa_prev_w, 0.5f,
+                 roa_prev_b + roa_prev_h, 10.0f, 2.0f * radius + 20.0f, 1.0f);
+    OGL_setstate(1, 1, 3, 5, 8, 10);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    xcam.LookAtPtFromDir(roa_model_ctr[0], roa_model_ctr[1], roa_model_ctr[2], roa_preview_psi,
+                         roa_preview_the, radius + 15.0f);
+    glLoadMatrixd(xcam.mv_matrix);
+    xcam.fetch_modelview = 0;
+    glScalef(roa_preview_zoom, roa_preview_zoom, roa_preview_zoom);
+    glDisable(GL_CULL_FACE);
+
+    sObjs.clear();
+    for (size_t t = 0; t < roads.textures.size(); ++t) {
+        const int slot = roads.textures[t];
+        // The power lines' slot is filled at world start-up; until it is,
+        // the wires are drawn untextured (binding it would warn every frame).
+        const bool untextured = slot == road_power_line_slot && !APP_slot_loaded(slot);
+        OGL_setstate(1, untextured ? 0 : 1, 3, 7, 8, 10);
+        glColor3f(1, 1, 1);
+        if (!untextured) tman.bind_ref(slot, 0, GL_MODULATE);
+        if (slot == road_power_line_slot) {
+            // Wires are drawn black.
+            glTexCoord2f(1, 1);
+            glColor3f(0, 0, 0);
+        }
+        extrude_draw_gl patches;
+        obj_save_for_roads objects;
+        roa_data.ExtrudeArea((int)t, roads, 0, 0, &patches, &objects);
+    }
+
+    // Objects and cars lit evenly from everywhere: ambient light only.
+    const GLfloat ambient[4] = {1, 1, 1, 1}, diffuse[4] = {0, 0, 0, 1};
+    const GLfloat position[4] = {-0.55f, 0.55f, -0.55f, 0};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glFogf(GL_FOG_START, 100000.0f);
+    glFogf(GL_FOG_END, 200000.0f);
+
+    for (const VmkObjPlacement& p : sObjs)
+        if (p.object)
+            plot_obj(p.object, obj_select_LOD(p.object, 0), (float)p.x, (float)p.y, (float)p.z,
+                     (float)p.heading, 0, 0, 0, 0.0f, 1, &xcam);
+
+    if (const RoadDef_t::RoadType* type = roa_current_type()) roa_draw_cars(*type);
+
+    roa_frame_from_bounds();
+    roa_preview_mouse();
+    glEnable(GL_CULL_FACE);
+}
+
+void roa_preview_reset()
+{
+    sObjs.clear();
+    for (int k = 0; k < 3; ++k)
+        roa_model_min[k] = roa_model_max[k] = roa_model_ctr[k] = 0;
+    roa_model_radius_sqr = 10000.0f;
+    roa_preview_psi = 10.0f;
+    roa_preview_the = 20.0f;
+    roa_preview_zoom = 1.0f;
+    roa_lmx = roa_lmy = 0;
+}

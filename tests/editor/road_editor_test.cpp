@@ -1,0 +1,552 @@
+// The road editor: its file commands against files of a temporary install
+// folder (failed opens, re-reads and saves), the panels driven with the
+// mouse on the offscreen GL context (a table of field edits and the part
+// buttons, and which of them mark the definition), the cars' places on the
+// test road, the receivers with the framing they give, and the preview's
+// mouse.
+#include "editor/road_editor.h"
+
+#include "foundation/globals.h"
+#include "foundation/window_state.h"
+#include "gfx/extensions.h"
+#include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
+#include "gfx/image_io.h"
+#include "editor_fixture.h"
+#include "widget_fixture.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace
+{
+
+// The editor test's install folder, with a texture manager on a GL context
+// of its own to load the road files' textures into.
+class RoadDoc : public EditorTest
+{
+  protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        ASSERT_TRUE(gl.ok());
+        glExt.init_extensions();
+        OGL_forget_state();
+        tman = tman_class();
+        tex_hash.clear();
+        mnw.tex_res = 5;
+    }
+    void TearDown() override
+    {
+        roa_reset();
+        tman = tman_class();
+        tex_hash.clear();
+        EditorTest::TearDown();
+    }
+    TestGLContext gl{16, 16};
+};
+
+// A road file of one road type of the given width on "road.png".
+std::string road_text(int width)
+{
+    return "A\n800\nROADS\n\nTEXTURE 0 road.png\n\nROAD_TYPE 1 " + std::to_string(width) +
+           " 30 0 1 1 1\nSEGMENT 0 1000 0 0 0 1 0 1\n";
+}
+
+void put_texture(const TempDir& dir, const std::string& rel)
+{
+    const unsigned char pixels[4 * 4 * 3] = {90, 90, 90};
+    std::string png;
+    ASSERT_EQ(IMG_write_png(pixels, 4, 4, 3, &png), 1);
+    dir.write(rel, png);
+}
+
+// The width of road type 1, or -1 when there is none.
+float width_of_type_1()
+{
+    auto it = roads.road_types.find(1);
+    return it == roads.road_types.end() ? -1 : it->second.width;
+}
+
+} // namespace
+
+TEST_F(RoadDoc, FailedOpensAndReReadsKeepTheDocumentAndItsPath)
+{
+    put_texture(dir, "nets/road.png");
+    dir.write("nets/good.net", road_text(12));
+    dir.write("nets/facade.net", "A\n800\nFACADE\n");
+    dir.write("nets/refused.net", "A\n800\nROADS\nTEXTURE 0 road.png\nROAD_TYPE 1 0 30 0 1 1 1\n");
+    script.panel_ok = 1;
+    script.panel_path = "nets/good.net";
+    roa_open();
+    ASSERT_EQ(width_of_type_1(), 12);
+    EXPECT_EQ(road_path, "nets/good.net");
+    ASSERT_EQ(script.panels.size(), 1u);
+    EXPECT_EQ(script.panels[0].open_save, 998);
+
+    roads.road_types[1].width = 20;
+    roa_is_dirty = 1;
+    for (const char* bad : {"nets/facade.net", "nets/missing.net", "nets/refused.net"}) {
+        SCOPED_TRACE(bad);
+        const size_t before = log().size();
+        script.panel_path = bad;
+        roa_open();
+        EXPECT_EQ(width_of_type_1(), 20);
+        EXPECT_EQ(road_path, "nets/good.net");
+        EXPECT_EQ(roa_is_dirty, 1);
+        // Every refusal is shown and logged, naming the file.
+        EXPECT_NE(log().find(bad, before), std::string::npos) << log();
+    }
+    EXPECT_NE(log().find("Could not open roads\n\nnets/missing.net\ncorrupt file.\n"),
+              std::string::npos)
+        << log();
+
+    // Space on the file spoilt on disk: the same.
+    dir.write("nets/good.net", "A\n800\nOBJ\n");
+    handle_roa_key(0, ' ');
+    EXPECT_EQ(width_of_type_1(), 20);
+    EXPECT_EQ(roa_is_dirty, 1);
+
+    // Space reads the file again, dropping the edits without asking.
+    dir.write("nets/good.net", road_text(12));
+    handle_roa_key(0, ' ');
+    EXPECT_EQ(width_of_type_1(), 12);
+    EXPECT_EQ(roa_is_dirty, 0);
+    EXPECT_TRUE(script.questions.empty());
+}
+
+TEST_F(RoadDoc, KeysStepTheWheelOtherKeysDoNothing)
+{
+    const struct {
+        int type, code, wheel;
+    } cases[] = {{0, '=', 1}, {0, '+', 2}, {0, '-', -1}, {0, '_', -2},
+                 {1, '+', 0}, {2, ' ', 0}, {0, 'a', 0}};
+    roads.road_types[4].width = 9;
+    for (const auto& c : cases) {
+        mnw.wheel = 0;
+        handle_roa_key(c.type, c.code);
+        EXPECT_EQ(mnw.wheel, c.wheel) << c.type << " " << c.code;
+    }
+    EXPECT_EQ(roads.road_types.count(4), 1u);
+}
+
+TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
+{
+    roads.road_types[1].width = 7;
+    roads.road_types[1].length = 30;
+    roads.textures = {tex_slot_placeholder};
+    roads.texture_names = {"road.png"};
+    roa_is_dirty = 1;
+    road_path = "nets/old.net";
+
+    // Cancelled: nothing written, nothing changed.
+    EXPECT_EQ(roa_save(), 0);
+    ASSERT_EQ(script.panels.size(), 1u);
+    EXPECT_EQ(script.panels[0].open_save, 999);
+    EXPECT_EQ(script.panels[0].start, "nets/old.net");
+    EXPECT_EQ(roa_is_dirty, 1);
+
+    // A folder that doesn't exist: the writer's warning with the full path;
+    // the road path and the mark stay.
+    script.panel_ok = 1;
+    script.panel_path = "gone/new";
+    EXPECT_EQ(roa_save(), 0);
+    EXPECT_EQ(road_path, "nets/old.net");
+    EXPECT_EQ(roa_is_dirty, 1);
+    const std::string full = dir.path() + "gone/new.net";
+    EXPECT_NE(log().find(" Saving: " + full + "\n"), std::string::npos) << log();
+    EXPECT_NE(log().find("Could not save road file\n" + full), std::string::npos) << log();
+
+    // A path too long for a file name: refused before anything is spelt out.
+    script.panel_path = std::string(600, 'a');
+    EXPECT_EQ(roa_save(), 0);
+    EXPECT_NE(log().find("Warning: the path of the road file is too long:"), std::string::npos);
+    EXPECT_EQ(road_path, "nets/old.net");
+
+    // A definition the reader would refuse is not written over a good file.
+    dir.write("nets/new.net", "kept");
+    script.panel_path = "nets/new";
+    const struct {
+        std::function<void()> spoil;
+        const char* why;
+    } unreadable[] = {
+        {[] { roads.road_types[1].texture = 1; }, "Road type 1 uses texture 1, which is not"},
+        {[] { roads.road_types[1].objects.resize(1); }, "Road type 1 has an object without"},
+        {[] { roads.road_types[1].cars.resize(1); }, "Road type 1 has a car of model 0, which"},
+    };
+    for (const auto& u : unreadable) {
+        SCOPED_TRACE(u.why);
+        const RoadDef_t good = roads;
+        u.spoil();
+        EXPECT_EQ(roa_save(), 0);
+        EXPECT_NE(log().find(u.why), std::string::npos) << log();
+        EXPECT_EQ(TempDir::read(dir.path() + "nets/new.net"), "kept");
+        EXPECT_EQ(road_path, "nets/old.net");
+        EXPECT_EQ(roa_is_dirty, 1);
+        roads = good;
+    }
+
+    // Written: the name with ".net" becomes the road path, the mark goes.
+    script.panel_path = "nets/new";
+    EXPECT_EQ(roa_save(), 1);
+    EXPECT_EQ(road_path, "nets/new.net");
+    EXPECT_EQ(roa_is_dirty, 0);
+    EXPECT_TRUE(exists("nets/new.net"));
+    EXPECT_NE(TempDir::read(dir.path() + "nets/new.net").find("ROAD_TYPE 1 "), std::string::npos);
+}
+
+TEST(RoadObjectName, RelativeToTheRoadFilesFolder)
+{
+    const struct {
+        const char *road, *chosen, *want;
+    } cases[] = {
+        {"pkg/roads/a.net", "pkg/objects/lamp.obj", "../objects/lamp.obj"},
+        {"pkg/roads/a.net", "pkg/roads/lamp.obj", "lamp.obj"},
+        {"pkg/roads/a.net", "pkg/roads/deep/lamp.obj", "deep/lamp.obj"},
+        {"pkg/a.net", "other/x/lamp.obj", "../other/x/lamp.obj"},
+        {"", "pkg/objects/lamp.obj", "pkg/objects/lamp.obj"},
+        {"a.net", "lamp.obj", "lamp.obj"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roa_object_name(c.road, c.chosen), c.want) << c.road << " " << c.chosen;
+}
+
+// [SECTION] The panels
+
+namespace
+{
+
+class RoadPanels : public WidgetTest
+{
+  protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        roa_reset();
+        RoadDef_t::RoadType& t = roads.road_types[1];
+        t.width = 10;
+        t.length = 30;
+        t.color_r = t.color_g = t.color_b = 0.5f;
+        RoadDef_t::SegPart s;
+        s.lod_far = 1000, s.lat2 = 1, s.s2 = 1;
+        t.segments.push_back(s);
+        RoadDef_t::WireSpec w;
+        w.lod_far = 1000, w.lat = 0.5f, w.height = 20, w.droop = 0.4f;
+        t.wires.push_back(w);
+        t.has_wires = 1;
+        RoadDef_t::ObjSpec o;
+        o.name = "lamp.obj", o.lat = 0.5f, o.spacing = 50;
+        t.objects.push_back(o);
+        RoadDef_t::CarSpec c;
+        c.lat = 0.5f, c.speed = 10, c.density = 0.3f;
+        t.cars.push_back(c);
+        roads.road_types[3] = t;
+        roads.road_types[3].width = 6;
+        roads.road_types[3].cars.resize(2);
+        // The first frame makes the test road; its type 0 becomes 1.
+        idle();
+    }
+    void TearDown() override
+    {
+        roa_reset();
+        WidgetTest::TearDown();
+    }
+    static void idle()
+    {
+        frame(-1000, -1000);
+        handle_roa();
+    }
+    static void click(float x, float y)
+    {
+        frame(x, y, 1);
+        handle_roa();
+        idle();
+    }
+    static RoadDef_t::RoadType& type1() { return roads.road_types[1]; }
+};
+
+} // namespace
+
+TEST_F(RoadPanels, FieldEditsChangeTheDefinitionAndMarkIt)
+{
+    ASSERT_TRUE(roa_chain);
+    EXPECT_EQ(roa_chain->type, 1);
+    EXPECT_EQ(roa_is_dirty, 0);
+
+    // A click on the upper half of a cell adds one unit of its place, on the
+    // lower half subtracts it.
+    const struct {
+        const char* what;
+        int kind;
+        float x, y;
+        std::function<float()> value;
+        float want;
+    } cases[] = {
+        {"tex index", 0, 125, 210, [] { return (float)type1().texture; }, 1},
+        {"require even", 0, 250, 204, [] { return (float)type1().require_even; }, 1},
+        {"road length", 0, 115, 160, [] { return type1().length; }, 40},
+        {"road width", 0, 215, 160, [] { return type1().width; }, 11},
+        {"road red", 0, 115, 110, [] { return type1().color_r; }, 0.6f},
+        {"road blue", 0, 215, 95, [] { return type1().color_b; }, 0.4f},
+        {"segment LOD far", 0, 865, 260, [] { return type1().segments[0].lod_far; }, 2000},
+        {"segment lat 2", 0, 865, 195, [] { return type1().segments[0].lat2; }, 0},
+        {"segment height 1", 0, 825, 160, [] { return type1().segments[0].height1; }, 1},
+        {"segment s 2", 0, 875, 95, [] { return type1().segments[0].s2; }, 0.9f},
+        {"wire lat", 1, 815, 210, [] { return type1().wires[0].lat; }, 0.6f},
+        {"wire height", 1, 815, 160, [] { return type1().wires[0].height; }, 30},
+        {"wire droop", 1, 815, 110, [] { return type1().wires[0].droop; }, 0.5f},
+        {"object rotation", 2, 805, 210, [] { return type1().objects[0].rotation; }, 100},
+        {"object on ground", 2, 900, 254, [] { return (float)type1().objects[0].on_ground; }, 1},
+        {"object spacing", 2, 825, 160, [] { return type1().objects[0].spacing; }, 60},
+        {"object offset", 2, 835, 110, [] { return type1().objects[0].offset; }, 1},
+        {"car opposite", 3, 900, 254, [] { return (float)type1().cars[0].opposite; }, 1},
+        {"car speed", 3, 815, 210, [] { return type1().cars[0].speed; }, 20},
+        // No car models: any index the digits show is taken.
+        {"car model", 3, 825, 160, [] { return (float)type1().cars[0].model_index; }, 1},
+        {"car density", 3, 815, 110, [] { return type1().cars[0].density; }, 0.4f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        roa_play_type = c.kind;
+        idle();
+        roa_is_dirty = 0;
+        click(c.x, c.y);
+        EXPECT_NEAR(c.value(), c.want, 1e-5);
+        EXPECT_EQ(roa_is_dirty, 1);
+    }
+
+    // The type choice, the new type's number, the edited index and the
+    // copy source are not edits of the definition.
+    const RoadDef_t before = roads;
+    roa_is_dirty = 0;
+    roa_play_type = roa_kind_segments;
+    for (const auto& at :
+         {std::make_pair(125.f, 260.f), std::make_pair(125.f, 260.f), std::make_pair(250.f, 260.f),
+          std::make_pair(615.f, 260.f), std::make_pair(825.f, 60.f)})
+        click(at.first, at.second);
+    EXPECT_EQ(roa_is_dirty, 0);
+    // Type 2 doesn't exist: the second click chose type 3.
+    EXPECT_EQ(roa_chain->type, 3);
+    EXPECT_EQ(roa_chain_type, 2);
+    EXPECT_EQ(roa_copy_from, 2);
+    EXPECT_EQ(roads.road_types.size(), before.road_types.size());
+}
+
+TEST_F(RoadPanels, AddDeleteAddTypeAndCopyFrom)
+{
+    // "add a new one!" on each kind appends the kind's new part.
+    for (int kind : {0, 1, 2, 3}) {
+        roa_play_type = kind;
+        idle();
+        roa_is_dirty = 0;
+        click(390, 25);
+        EXPECT_EQ(roa_is_dirty, 1) << kind;
+    }
+    RoadDef_t::RoadType& t = type1();
+    ASSERT_EQ(t.segments.size(), 2u);
+    EXPECT_EQ(t.segments[1].lod_far, 1000);
+    EXPECT_EQ(t.segments[1].lat2, 1);
+    EXPECT_EQ(t.segments[1].s2, 1);
+    ASSERT_EQ(t.wires.size(), 2u);
+    EXPECT_EQ(t.wires[1].height, 20);
+    EXPECT_FLOAT_EQ(t.wires[1].droop, 0.4f);
+    // A new object copies the last one.
+    ASSERT_EQ(t.objects.size(), 2u);
+    EXPECT_EQ(t.objects[1].name, "lamp.obj");
+    EXPECT_EQ(t.objects[1].spacing, 50);
+    ASSERT_EQ(t.cars.size(), 2u);
+    EXPECT_EQ(t.cars[1].speed, 10);
+    EXPECT_EQ(t.cars[1].lat, 0.5f);
+    // The edited index stays where it was.
+    EXPECT_EQ(roa_ed_car, 0);
+
+    // Deleting the wires one by one: the flag goes with the last one; a
+    // delete with none left changes nothing.
+    roa_play_type = roa_kind_wires;
+    roa_ed_wire = 1;
+    idle();
+    click(500, 25);
+    EXPECT_EQ(t.wires.size(), 1u);
+    EXPECT_EQ(roa_ed_wire, 0);
+    EXPECT_EQ(t.has_wires, 1);
+    click(500, 25);
+    EXPECT_TRUE(t.wires.empty());
+    EXPECT_EQ(t.has_wires, 0);
+    roa_is_dirty = 0;
+    click(500, 25);
+    EXPECT_EQ(roa_is_dirty, 0);
+
+    // "<-add type": a new number makes a type of width 15 and length 30; an
+    // existing one is left alone.
+    roa_chain_type = 2;
+    click(176, 254);
+    ASSERT_EQ(roads.road_types.count(2), 1u);
+    EXPECT_EQ(roads.road_types[2].width, 15);
+    EXPECT_EQ(roads.road_types[2].length, 30);
+    EXPECT_EQ(roads.road_types[2].color_g, 1);
+    EXPECT_TRUE(roads.road_types[2].segments.empty());
+    EXPECT_EQ(roa_is_dirty, 1);
+    roa_chain_type = 1;
+    click(176, 254);
+    EXPECT_EQ(type1().width, 10);
+
+    // "Copy from" type 3: its segments, cars and width; the wires and
+    // objects stay. From a number with no type, nothing.
+    roa_play_type = roa_kind_segments;
+    roa_copy_from = 3;
+    type1().wires.resize(1);
+    click(890, 50);
+    EXPECT_EQ(type1().width, 6);
+    EXPECT_EQ(type1().segments.size(), 1u);
+    EXPECT_EQ(type1().cars.size(), 2u);
+    EXPECT_EQ(type1().wires.size(), 1u);
+    EXPECT_EQ(type1().objects.size(), 2u);
+    roads.road_types.erase(2);
+    roa_copy_from = 2;
+    roa_is_dirty = 0;
+    click(890, 50);
+    EXPECT_EQ(type1().width, 6);
+    EXPECT_EQ(roads.road_types.count(2), 0u);
+}
+
+// [SECTION] Cars, receivers, framing, mouse
+
+TEST(RoadCars, PlaceOnTheTestRoadAtAGivenTime)
+{
+    const float p1[3] = {-100, 0, 0}, p2[3] = {100, 0, 0};
+    const struct {
+        float lat, speed;
+        int opposite;
+        double t;
+        float x, z, heading;
+    } cases[] = {
+        {0.5f, 10, 0, 0, -100, 0, 90},
+        {0.5f, 10, 0, 5, -50, 0, 90},
+        // Back at the start every 200 / speed seconds.
+        {0.5f, 10, 0, 25, -50, 0, 90},
+        {0.5f, 10, 0, 20, -100, 0, 90},
+        // The edges of an 8 m road.
+        {0.0f, 10, 0, 5, -50, -4, 90},
+        {0.25f, 10, 0, 5, -50, -2, 90},
+        // The other way: from +100, the same lane position mirrored.
+        {0.25f, 10, 1, 5, 50, 2, -90},
+        {1.0f, 40, 1, 1, 60, -4, -90},
+        // Speed 0 stands at its start, whatever the time.
+        {0.5f, 0, 0, 1e9, -100, 0, 90},
+        {0.5f, 0, 1, 3, 100, 0, -90},
+        // A huge time takes no longer than a small one.
+        {0.5f, 100, 0, 4e12, -100, 0, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lat " << c.lat << " speed " << c.speed << " opposite "
+                                        << c.opposite << " t " << c.t);
+        RoadDef_t::CarSpec car;
+        car.lat = c.lat;
+        car.speed = c.speed;
+        car.opposite = c.opposite;
+        const roa_car_place at = roa_car_at(p1, p2, car, 8, c.t);
+        EXPECT_NEAR(at.x, c.x, 1e-3);
+        EXPECT_NEAR(at.z, c.z, 1e-3);
+        EXPECT_EQ(at.y, 0);
+        EXPECT_NEAR(at.heading, c.heading, 1e-4);
+    }
+    // A road without length: the car stands at its one point.
+    RoadDef_t::CarSpec car;
+    car.lat = 0.5f;
+    car.speed = 10;
+    const roa_car_place at = roa_car_at(p1, p1, car, 8, 7);
+    EXPECT_EQ(at.x, -100);
+    EXPECT_EQ(at.z, 0);
+}
+
+namespace
+{
+
+using RoadReceivers = WidgetTest;
+
+} // namespace
+
+TEST_F(RoadReceivers, BoundsOfWhatIsDrawnFrameTheNextFrame)
+{
+    roa_reset();
+    for (int k = 0; k < 3; ++k) {
+        roa_model_min[k] = 9.9e9f;
+        roa_model_max[k] = -9.9e9f;
+    }
+    float strip[4 * 3] = {-100, 0, -4, -100, 0, 4, 100, 2, -4, 100, 2, 4};
+    float far_away[2 * 3] = {500, 500, 500, -500, -500, -500};
+    extrude_draw_gl draw;
+    // Lines and the state calls draw nothing and leave the bounds.
+    draw.extrude_patch(REN_patch_begin_state, REN_list_quads, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, 0, 0, 0);
+    draw.extrude_patch(REN_patch_lines, 2, far_away, nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
+    draw.extrude_patch(REN_patch_reset, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 0);
+    EXPECT_GT(roa_model_min[0], roa_model_max[0]);
+    // Nothing drawn keeps the framing of the frame before.
+    roa_frame_from_bounds();
+    EXPECT_EQ(roa_model_radius_sqr, 10000);
+    EXPECT_EQ(roa_model_ctr[0], 0);
+
+    draw.extrude_patch(REN_patch_quad_strip, 4, strip, nullptr, nullptr, nullptr, nullptr, 0, 0,
+                       1000);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    roa_frame_from_bounds();
+    EXPECT_FLOAT_EQ(roa_model_ctr[0], 0);
+    EXPECT_FLOAT_EQ(roa_model_ctr[1], 1);
+    EXPECT_FLOAT_EQ(roa_model_ctr[2], 0);
+    EXPECT_FLOAT_EQ(roa_model_radius_sqr, 200 * 200 + 2 * 2 + 8 * 8);
+
+    // Placements: one on the ground stands at 0, another keeps its height.
+    obj_save_for_roads objs;
+    EXPECT_EQ(objs.extrude_obj(1, 7, 2, 90, true, 3, nullptr), 0);
+    EXPECT_EQ(objs.extrude_obj(4, 7, 5, 45, false, 3, nullptr), 7);
+    ASSERT_EQ(sObjs.size(), 2u);
+    EXPECT_EQ(sObjs[0].y, 0);
+    EXPECT_EQ(sObjs[0].on_ground, 1);
+    EXPECT_EQ(sObjs[1].y, 7);
+    EXPECT_EQ(sObjs[1].heading, 45);
+    roa_reset();
+}
+
+TEST(RoadPreviewMouse, WheelZoomsAndDragsTurn)
+{
+    const mnw_struct saved = mnw;
+    roa_reset();
+    const struct {
+        float mx, my;
+        int wheel, click, held;
+        float zoom, psi, the;
+        int wheel_left;
+    } cases[] = {
+        // Two steps in, one out; outside the preview the steps stay.
+        {500, 500, 2, 0, 0, 1.0625f * 1.0625f, 10, 20, 0},
+        {500, 500, -1, 0, 0, 1.0625f, 10, 20, 0},
+        {500, 299, 3, 0, 0, 1.0625f, 10, 20, 3},
+        {1015, 500, -3, 0, 0, 1.0625f, 10, 20, -3},
+        // Edges are inside.
+        {10, 708, 1, 0, 0, 1.0625f * 1.0625f, 10, 20, 0},
+        // A press remembers the mouse; held, a preview's width turns 90 degrees.
+        {100, 400, 0, 1, 1, 1.0625f * 1.0625f, 10, 20, 0},
+        {351, 400, 0, 0, 1, 1.0625f * 1.0625f, 32.5f, 20, 0},
+        {351, 502, 0, 0, 1, 1.0625f * 1.0625f, 32.5f, -2.5f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mx << ", " << c.my << " wheel " << c.wheel);
+        mnw.mouse_x = c.mx;
+        mnw.mouse_y = c.my;
+        mnw.wheel = c.wheel;
+        mnw.click = c.click;
+        mnw.held = c.held;
+        roa_preview_mouse();
+        EXPECT_FLOAT_EQ(roa_preview_zoom, c.zoom);
+        EXPECT_FLOAT_EQ(roa_preview_psi, c.psi);
+        EXPECT_FLOAT_EQ(roa_preview_the, c.the);
+        EXPECT_EQ(mnw.wheel, c.wheel_left);
+    }
+    roa_reset();
+    mnw = saved;
+}
