@@ -66,8 +66,21 @@ REN_extrude_lights::REN_extrude_lights(int nx, int nz, float x_min, float z_min,
         }
 }
 
+void REN_extrude_lights::finish_unfiled()
+{
+    for (REN_extrude* e : inner)
+        e->finish_unfiled();
+    for (REN_layer* l : new_light_layers) {
+        xdl_finalize_group(l->group);
+        l->group = nullptr;
+    }
+    new_light_layers.clear();
+}
+
 REN_extrude_lights::~REN_extrude_lights()
 {
+    // The light layers' groups are closed before their lists go.
+    finish_unfiled();
     for (REN_extrude*& e : inner) {
         delete e;
         e = nullptr;

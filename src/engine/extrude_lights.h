@@ -36,6 +36,7 @@ class REN_extrude_lights : public REN_extruder
     // extruder opened are finalised.
     void bucket_extrusion(REN_degree* degree, std::vector<extrude_result_t>* results) override;
     void sink_objects(REN_degree* degree, std::vector<extrude_result_t>* results) override;
+    void finish_unfiled() override;
 
     // The light extruder of a kind (1 .. 3) and airport flag.
     REN_extrude* light_ex(int kind, int airport) { return inner[airport * 3 + kind]; }

@@ -31,8 +31,19 @@ REN_extrude::REN_extrude(int nx_, int nz_, float x_min_, float z_min_, float x_m
 {
 }
 
+void REN_extrude::finish_unfiled()
+{
+    if (lists_finished) return;
+    lists_finished = 1;
+    for (cell_node* head : grid)
+        for (cell_node* n = head; n; n = n->next)
+            if (n->patch) xdl_finish(n->patch->list);
+}
+
 REN_extrude::~REN_extrude()
 {
+    // A list is counted in its group once finished; destroying it uncounts it.
+    finish_unfiled();
     for (cell_node* head : grid)
         for (cell_node* n = head; n; n = n->next) {
             delete n->patch;
@@ -248,7 +259,7 @@ void REN_extrude::extrude_obj_lonlat(double lon, double lat, float heading, floa
 
 void REN_extrude::bucket_extrusion(REN_degree* degree, std::vector<extrude_result_t>* results)
 {
-    if (!layer) return;
+    if (!layer || lists_finished) return;
     filed = 1;
     for (cell_node* head : grid)
         for (cell_node* n = head; n; n = n->next) {

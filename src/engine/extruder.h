@@ -43,6 +43,11 @@ class REN_extruder : public REN_extrude_patch, public REN_extrude_object
     virtual void bucket_extrusion(REN_degree* degree, std::vector<extrude_result_t>* results) = 0;
     // The same for every object placement received so far.
     virtual void sink_objects(REN_degree* degree, std::vector<extrude_result_t>* results) = 0;
+    // For an owner that drops the extruder unfiled: counts every display
+    // list still held into its group, so that the owner can finalise the
+    // group and the lists go with the extruder (the group with its last
+    // list). Groups the extruder opened itself are closed here.
+    virtual void finish_unfiled() = 0;
 };
 
 // [SECTION] The engine extruder
@@ -61,8 +66,8 @@ class REN_extrude : public REN_extruder
     // the owner opens before the first primitive.
     REN_extrude(int nx, int nz, float x_min, float z_min, float x_max, float z_max,
                 REN_layer* layer, int collect);
-    // Deletes whatever was not filed: patches (with their lists) and queued
-    // placements.
+    // Deletes whatever was not filed: patches (with their lists, see
+    // finish_unfiled) and queued placements.
     ~REN_extrude() override;
     REN_extrude(const REN_extrude&) = delete;
     REN_extrude& operator=(const REN_extrude&) = delete;
@@ -81,6 +86,7 @@ class REN_extrude : public REN_extruder
     // group number (default 1950); a new layer 1955 is lit by
     // light_airport_light_structures.
     void sink_objects(REN_degree* degree, std::vector<extrude_result_t>* results) override;
+    void finish_unfiled() override;
 
     // One patch of a cell; the box grows by every vertex the patch receives
     // (empty: minima 9.9e9, maxima -9.9e9).
@@ -107,6 +113,7 @@ class REN_extrude : public REN_extruder
     std::vector<int> codes;                     // one surface code per triangle
     int collect;
     int filed = 0;
+    int lists_finished = 0; // set by finish_unfiled
     // 1 when the last extrude_obj or extrude_obj_lonlat found no terrain
     // under the object and dropped it.
     int last_outside = 0;

@@ -39,6 +39,7 @@ class NotingExtruder : public REN_extruder
     }
     void bucket_extrusion(REN_degree*, std::vector<extrude_result_t>*) override { ++bucketed; }
     void sink_objects(REN_degree*, std::vector<extrude_result_t>*) override { ++sunk; }
+    void finish_unfiled() override {}
 };
 
 } // namespace
@@ -284,6 +285,11 @@ TEST_F(EngineExtruder, UnfiledWorkIsFreed)
         ex.extrude_patch(REN_patch_triangles, 3, t.data(), nullptr, nullptr, nullptr, nullptr, 4, 0,
                          -1);
         ex.extrude_obj(0, 0, 0, 0, false, 0, m);
+        // Dropped unfiled: the list is counted into the group, which is
+        // closed before the list goes with the extruder.
+        ex.finish_unfiled();
+        close_layer(layer);
+        layer->group = xdl_allocate_group(xdl_store_memory);
     }
     REN_layer bare(&deg->pool);
     REN_extrude ex(2, 2, -half, -half, half, half, &bare, 0);
