@@ -1,0 +1,56 @@
+// Fuzz target of the DSF tile loader: the bytes are a tile of a package in
+// an empty install folder, loaded into a fresh degree at (34, -118). Only
+// water and virtual ortho terrain resolve there, so every other definition
+// fails the file, as do broken patches. Nothing of a tile may end the
+// program: a result of 1 must leave the degree without layers, 2 or 3 may
+// leave layers only with lists or open groups that the degree then frees.
+#include "scenery/dsf_load.h"
+
+#include "engine/atmosphere.h"
+#include "engine/degree.h"
+#include "engine/geoid.h"
+#include "engine/layer.h"
+#include "gfx/display_list.h"
+
+#include "fuzz_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz_install_folder();
+    fuzz_alerts(false);
+    atmo.radius = 6378145.0f;
+    const double d2r = 3.14159265358979323846 / 180.0;
+    geoid.lon_rad = -117.5 * d2r;
+    geoid.sin_lat = std::sin(34.5 * d2r);
+    geoid.cos_lat = std::cos(34.5 * d2r);
+    REN_degree* degree = new REN_degree;
+    degree->lat = 34;
+    degree->lon = -118;
+    const std::vector<char> image(data, data + size);
+    const int result = read_DSF_mem(image.data(), image.data() + image.size(),
+                                    "Custom Scenery/Fuzz/Earth nav data/+30-120/+34-118.dsf",
+                                    degree, "Custom Scenery/Fuzz/");
+    if (result == 1 && degree->layers) {
+        fprintf(stderr, "a failed tile left layers in its degree\n");
+        abort();
+    }
+    if (result != 1 && result != 2 && result != 3) {
+        fprintf(stderr, "a tile in memory gave the result %d\n", result);
+        abort();
+    }
+    std::vector<xdl_group*> groups;
+    for (REN_layer* l = degree->layers; l; l = l->next)
+        if (l->group && std::find(groups.begin(), groups.end(), l->group) == groups.end())
+            groups.push_back(l->group);
+    for (xdl_group* g : groups)
+        xdl_finalize_group(g);
+    delete degree;
+    return 0;
+}

@@ -1,0 +1,228 @@
+// The tile loader's entry, passes and properties: results, the log lines,
+// exclusions reaching the degree only after the whole file, required
+// levels, the first pass's layer bookkeeping and local coordinates.
+#include "scenery/dsf_load.h"
+
+#include "engine/graphstate_water.h"
+
+#include "dsf_load_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+DSF_ComposeTile props_tile(std::vector<std::pair<std::string, std::string>> props)
+{
+    DSF_ComposeTile t;
+    t.props = std::move(props);
+    return t;
+}
+
+} // namespace
+
+TEST_F(DsfLoadTest, NoFileLeavesTheDegreeAndTheLogAlone)
+{
+    EXPECT_EQ(read_DSF_file(34, -118, deg.get(), test_package), 0);
+    EXPECT_EQ(deg->layers, nullptr);
+    EXPECT_EQ(log().find("DSF"), std::string::npos);
+}
+
+TEST_F(DsfLoadTest, OverlayPropertyDecidesTheResult)
+{
+    const struct {
+        std::vector<std::pair<std::string, std::string>> props;
+        int result;
+    } cases[] = {
+        {{}, 2},
+        {{{"sim/overlay", "0"}}, 2},
+        {{{"sim/overlay", "1"}}, 3},
+        {{{"sim/overlay", "7"}}, 3},
+        {{{"sim/Overlay", "1"}}, 2}, // names are compared with case
+    };
+    for (const auto& c : cases) {
+        REN_degree d;
+        d.lat = 34;
+        d.lon = -118;
+        const std::string rel = std::string(test_package) + test_tile_name;
+        dir.write(rel, "");
+        ASSERT_EQ(DSF_ComposeFile(dir.path() + rel, props_tile(c.props)), 1);
+        EXPECT_EQ(read_DSF_file(34, -118, &d, test_package), c.result)
+            << (c.props.empty() ? "" : c.props[0].first + "=" + c.props[0].second);
+    }
+    EXPECT_NE(log().find("DSF load time: "), std::string::npos);
+    EXPECT_NE(log().find(" for file Custom Scenery/Test/Earth nav data/+30-120/+34-118.dsf\n"),
+              std::string::npos);
+}
+
+TEST_F(DsfLoadTest, ReadErrorIsLoggedAndFails)
+{
+    EXPECT_EQ(load_bytes("QVRAEDSX" + std::string(40, '\0')), 1);
+    EXPECT_NE(log().find("DSF load failed, file=Custom Scenery/Test/Earth nav "
+                         "data/+30-120/+34-118.dsf, err=5 ("),
+              std::string::npos);
+}
+
+TEST_F(DsfLoadTest, ExclusionsReachTheDegreeInFileOrder)
+{
+    DSF_ComposeTile t = props_tile({{"sim/exclude_obj", "-118/34/-117.5/34.5"},
+                                    {"sim/exclude_fac", "-118/34/-117.5"}, // three: ignored
+                                    {"sim/exclude_obj", "-117.5/34.5/-117/35"},
+                                    {"sim/exclude_str", "1/2/3/4"}});
+    ASSERT_EQ(load(t), 2);
+    EXPECT_EQ(deg->exclusions[excl_obj],
+              (std::vector<float>{-118, 34, -117.5f, 34.5f, -117.5f, 34.5f, -117, 35}));
+    EXPECT_TRUE(deg->exclusions[excl_fac].empty());
+    EXPECT_EQ(deg->exclusions[excl_str], (std::vector<float>{1, 2, 3, 4}));
+    // A second file's rectangles follow the first's.
+    ASSERT_EQ(load(props_tile({{"sim/exclude_obj", "5/6/7/8"}}), test_overlay_package), 2);
+    EXPECT_EQ(deg->exclusions[excl_obj].size(), 12u);
+    EXPECT_EQ(deg->exclusions[excl_obj][8], 5.0f);
+}
+
+TEST_F(DsfLoadTest, PropertiesTakenInTheFirstPassOnly)
+{
+    DSF_LoadState s;
+    DSF_CleanLoadState(&s);
+    DSF_AcceptProperty("sim/require_object", "3/10", &s);
+    DSF_AcceptProperty("sim/require_object", "5/4", &s);
+    DSF_AcceptProperty("sim/require_object", "7/1", &s);  // no such level
+    DSF_AcceptProperty("sim/require_object", "-1/1", &s); // no such level
+    DSF_AcceptProperty("sim/require_object", "2", &s);    // one number
+    DSF_AcceptProperty("sim/require_facade", "6/20", &s);
+    DSF_AcceptProperty("sim/west", "-118.25", &s);
+    DSF_AcceptProperty("sim/north", "35", &s);
+    const int objects[7] = {-1, -1, -1, 10, 10, 4, 4};
+    const int facades[7] = {-1, -1, -1, -1, -1, -1, 20};
+    for (int l = 0; l < 7; ++l) {
+        EXPECT_EQ(s.required_object[l], objects[l]) << "level " << l;
+        EXPECT_EQ(s.required_facade[l], facades[l]) << "level " << l;
+    }
+    EXPECT_EQ(s.west, -118.25);
+    EXPECT_EQ(s.north, 35.0);
+
+    const struct {
+        const char* name;
+        const char* value;
+        int own;
+    } agents[] = {
+        {"sim/creation_agent", "Aviorne Scenery Creator 0.9", 1},
+        {"sim/creation_agent", "Aviorne Scenery Creator 0.9 ", 0},
+        {"brevant/internal_revision", "0", 1},
+        {"brevant/internal_revision", "00", 0},
+    };
+    for (const auto& a : agents) {
+        DSF_CleanLoadState(&s);
+        DSF_AcceptProperty(a.name, a.value, &s);
+        EXPECT_EQ(s.own_output, a.own) << a.name << "=" << a.value;
+    }
+
+    DSF_CleanLoadState(&s);
+    s.pass = 1;
+    DSF_AcceptProperty("sim/overlay", "1", &s);
+    DSF_AcceptProperty("sim/exclude_obj", "1/2/3/4", &s);
+    EXPECT_EQ(s.overlay, 0);
+    EXPECT_TRUE(s.exclusions[excl_obj].empty());
+}
+
+// Between the passes: a layer no slot fills goes, a filled one gets a
+// display-list group, a layer shared by two slots counts once, and the
+// counters restart for the second pass.
+TEST_F(DsfLoadTest, FirstPassEndDeletesEmptyLayersAndGroupsTheRest)
+{
+    DSF_LoadState s;
+    s.degree = deg.get();
+    DSF_CleanLoadState(&s);
+    REN_layer* water = deg->UTIL_find_build_layer(5, new REN_graphstate_water, nullptr, 0);
+    REN_layer* empty = deg->UTIL_find_build_layer(5, new REN_graphstate_water, nullptr, 1);
+    REN_layer* stateless = deg->UTIL_find_build_layer(5, nullptr, nullptr, 1);
+    s.made = {water, empty, stateless};
+    s.layer_pairs = {water, water, empty, empty, stateless, stateless};
+    s.slot_vertex_counts = {0, 6, 0, 0, 9, 9};
+    s.patch_triangle_counts = {2, 0, 3};
+    s.patch_index = 4;
+    s.object_counter = 2;
+    EXPECT_EQ(DSF_NextPass(0, &s), 1);
+    EXPECT_EQ(s.pass, 1);
+    EXPECT_EQ(s.patch_index, 0);
+    EXPECT_EQ(s.object_counter, 0);
+    EXPECT_EQ(layers(), (std::vector<REN_layer*>{water}));
+    ASSERT_NE(water->group, nullptr);
+    EXPECT_EQ(s.base_layers, (std::vector<REN_layer*>{water, nullptr, nullptr}));
+    EXPECT_EQ(s.overlay_layers, (std::vector<REN_layer*>{water, nullptr, nullptr}));
+    EXPECT_GE(s.patch_records.capacity(), 3u);
+    // The second pass's end only raises the pass.
+    EXPECT_EQ(DSF_NextPass(1, &s), 1);
+    EXPECT_EQ(s.pass, 2);
+    EXPECT_EQ(layers().size(), 1u);
+    xdl_finalize_group(water->group); // empty: destroyed
+    water->group = nullptr;
+}
+
+// A layer of an earlier file of the degree that still has its group open
+// keeps it and stays, even when this file draws nothing into it.
+TEST_F(DsfLoadTest, EarlierFilesLayerKeepsItsOpenGroup)
+{
+    DSF_LoadState s;
+    s.degree = deg.get();
+    DSF_CleanLoadState(&s);
+    REN_layer* earlier = deg->UTIL_find_build_layer(5, new REN_graphstate_water, nullptr, 0);
+    xdl_group* open = xdl_allocate_group(xdl_store_memory);
+    earlier->group = open;
+    s.layer_pairs = {earlier, earlier};
+    s.slot_vertex_counts = {0, 0};
+    EXPECT_EQ(DSF_NextPass(0, &s), 1);
+    EXPECT_EQ(layers(), (std::vector<REN_layer*>{earlier}));
+    EXPECT_EQ(earlier->group, open);
+    EXPECT_EQ(s.base_layers[0], nullptr); // nothing of this file goes there
+    xdl_finalize_group(open);
+    earlier->group = nullptr;
+}
+
+TEST_F(DsfLoadTest, FailedFileCancelsAtThePassEnd)
+{
+    DSF_LoadState s;
+    DSF_CleanLoadState(&s);
+    s.file = "Custom Scenery/Test/x.dsf";
+    DSF_FAIL(&s, "Bad thing %d", 1);
+    DSF_FAIL(&s, "Second thing");
+    EXPECT_EQ(s.failed, 1);
+    EXPECT_EQ(DSF_NextPass(0, &s), 0);
+    EXPECT_EQ(log().find("Second thing"), std::string::npos);
+    EXPECT_NE(log().find("Bad thing 1"), std::string::npos);
+    EXPECT_EQ(alerts().size(), 1u);
+}
+
+TEST_F(DsfLoadTest, LocalCoordinatesAndBack)
+{
+    double p[3];
+    DSF_LonLatToLocal(-117.5, 34.5, 0.0, p);
+    EXPECT_NEAR(p[0], 0.0, 1e-6);
+    EXPECT_NEAR(p[1], 0.0, 1e-6);
+    EXPECT_NEAR(p[2], 0.0, 1e-6);
+    DSF_LonLatToLocal(-117.5, 34.5, 100.0, p);
+    EXPECT_NEAR(p[1], 100.0, 1e-6);
+    DSF_LonLatToLocal(-117.0, 35.0, 0.0, p); // north-east: x east, z south
+    EXPECT_GT(p[0], 40000.0);
+    EXPECT_LT(p[2], -50000.0);
+    EXPECT_LT(p[1], 0.0); // below the reference's tangent plane
+    const double points[][3] = {{-118, 34, 0}, {-117, 35, 250}, {-117.25, 34.75, -30}};
+    for (const auto& q : points) {
+        DSF_LonLatToLocal(q[0], q[1], q[2], p);
+        double lon, lat;
+        DSF_LocalToLonLat(p[0], p[1], p[2], &lon, &lat);
+        EXPECT_NEAR(lon, q[0], 1e-9);
+        EXPECT_NEAR(lat, q[1], 1e-9);
+    }
+    // Across the date line the longitude difference wraps.
+    geoid.lon_rad = 179.5 * 3.14159265358979323846 / 180.0;
+    DSF_LonLatToLocal(-179.5, 34.5, 0.0, p);
+    EXPECT_GT(p[0], 0.0);
+    EXPECT_LT(p[0], 100000.0);
+    double lon, lat;
+    DSF_LocalToLonLat(p[0], p[1], p[2], &lon, &lat);
+    EXPECT_NEAR(lon, -179.5, 1e-9);
+}
