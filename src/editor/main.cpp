@@ -6,6 +6,7 @@
 #include "foundation/globals.h"
 #include "lights/light_defs.h"
 #include "packages/scenery_packages.h"
+#include "scenery/airport_flatten.h"
 #include "shell/frame_loop.h"
 #include "shell/prefs.h"
 #include "shell/startup.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 {
     REN_install_shell_hooks();
     APT_install_hooks();
+    DSF_install_flatten_hooks();
     MACIBM_init(argc, argv);
 
     APP_clear_settings();
