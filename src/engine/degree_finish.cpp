@@ -45,11 +45,24 @@ template <typename T> void fill_cells(REN_inflatablegroup* g, REN_degree* d)
             g->add_inflatable(i, j, new T(d, i, j));
 }
 
-// The distinct layers in address order, each added once with flag 0.
-void add_layers(REN_inflatablegroup* g, const std::set<REN_layer*>& layers)
+// The graphics states of a kind's definitions, each with its layer number.
+typedef std::vector<std::pair<REN_graphstate*, int>> kind_states;
+
+// A group of a kind that builds into layers: each state's layer found or
+// made (a state matching an existing layer's is dropped), the distinct
+// layers added once each with flag 0 in address order, one inflatable of
+// type T per cell; appended to the tile's groups.
+template <typename T>
+void queue_kind(REN_degree* d, const char* name, int n, float distance, const kind_states& states)
 {
-    for (REN_layer* l : layers)
+    REN_inflatablegroup* g = new REN_inflatablegroup(name, n, distance, d);
+    std::set<REN_layer*> found;
+    for (const auto& s : states)
+        found.insert(d->UTIL_find_build_layer(s.second, s.first, nullptr, 0));
+    for (REN_layer* l : found)
         g->add_layer(l, 0);
+    fill_cells<T>(g, d);
+    d->groups.push_back(g);
 }
 
 } // namespace
@@ -138,46 +151,37 @@ void REN_degree::queue_objects()
 void REN_degree::queue_facades()
 {
     if (facade_defs.empty()) return;
-    REN_inflatablegroup* g = new REN_inflatablegroup("facades", 4, 50000, this);
-    std::set<REN_layer*> found;
+    kind_states states;
     for (const FacadeObj_t& f : facade_defs) {
         REN_graphstate_object* gs = new REN_graphstate_object;
         gs->set_for_facade(f.tex_ref, f.tex_lit_ref, f.two_sided, f.no_blend);
-        found.insert(UTIL_find_build_layer(layer_objects, gs, nullptr, 0));
+        states.push_back({gs, layer_objects});
     }
-    add_layers(g, found);
-    fill_cells<REN_inflatable_facades>(g, this);
-    groups.push_back(g);
+    queue_kind<REN_inflatable_facades>(this, "facades", 4, 50000, states);
 }
 
 void REN_degree::queue_forests()
 {
     if (forest_defs.empty()) return;
-    REN_inflatablegroup* g = new REN_inflatablegroup("forests", 8, 25000, this);
-    std::set<REN_layer*> found;
+    kind_states states;
     for (const forest_info_struct& f : forest_defs) {
         REN_graphstate_terrain* gs = new REN_graphstate_terrain;
         gs->set_for_forest(f.texture);
-        found.insert(UTIL_find_build_layer(layer_objects, gs, nullptr, 0));
+        states.push_back({gs, layer_objects});
     }
-    add_layers(g, found);
-    fill_cells<REN_inflatable_forests>(g, this);
-    groups.push_back(g);
+    queue_kind<REN_inflatable_forests>(this, "forests", 8, 25000, states);
 }
 
 void REN_degree::queue_beaches()
 {
     if (beach_defs.empty()) return;
-    REN_inflatablegroup* g = new REN_inflatablegroup("beaches", 4, 50000, this);
-    std::set<REN_layer*> found;
+    kind_states states;
     for (const BeachDef_t& b : beach_defs) {
         REN_graphstate_terrain* gs = new REN_graphstate_terrain;
         gs->set_for_beach(b.texture, 0);
-        found.insert(UTIL_find_build_layer(layer_beaches, gs, nullptr, 0));
+        states.push_back({gs, layer_beaches});
     }
-    add_layers(g, found);
-    fill_cells<REN_inflatable_beaches>(g, this);
-    groups.push_back(g);
+    queue_kind<REN_inflatable_beaches>(this, "beaches", 4, 50000, states);
 }
 
 void REN_degree::queue_strings()
@@ -192,32 +196,26 @@ void REN_degree::queue_strings()
 void REN_degree::queue_paint()
 {
     if (paint_defs.empty()) return;
-    REN_inflatablegroup* g = new REN_inflatablegroup("paint", 4, 50000, this);
-    std::set<REN_layer*> found;
+    kind_states states;
     for (const REN_line_paint_def& p : paint_defs)
         for (size_t k = 0; k < p.s_left.size(); ++k) {
             REN_graphstate_terrain* gs = new REN_graphstate_terrain;
             gs->set_for_airport_pavement(p.texture, 0);
-            found.insert(UTIL_find_build_layer(layer_paint_base + (int)k, gs, nullptr, 0));
+            states.push_back({gs, layer_paint_base + (int)k});
         }
-    add_layers(g, found);
-    fill_cells<REN_inflatable_paint>(g, this);
-    groups.push_back(g);
+    queue_kind<REN_inflatable_paint>(this, "paint", 4, 50000, states);
 }
 
 void REN_degree::queue_draped()
 {
     if (draped_defs.empty()) return;
-    REN_inflatablegroup* g = new REN_inflatablegroup("draped polys", 4, 50000, this);
-    std::set<REN_layer*> found;
+    kind_states states;
     for (const REN_draped_poly_def& p : draped_defs) {
         REN_graphstate_terrain* gs = new REN_graphstate_terrain;
         gs->set_for_airport_pavement(p.texture, p.texture_lit);
-        found.insert(UTIL_find_build_layer(p.layer, gs, nullptr, 0));
+        states.push_back({gs, p.layer});
     }
-    add_layers(g, found);
-    fill_cells<REN_inflatable_draped>(g, this);
-    groups.push_back(g);
+    queue_kind<REN_inflatable_draped>(this, "draped polys", 4, 50000, states);
 }
 
 void REN_degree::queue_airports()

@@ -69,18 +69,15 @@ int cell_of(float v, float lo, float hi, int n)
     return (int)f;
 }
 
-// Appends the triangles of one primitive: a triangle list three by three,
-// strips with every second triangle turned back to the strip's winding,
-// fans about their first vertex, quads as two triangles each. Incomplete
-// triangles and quads add nothing.
-void collect_tris(int type, int count, const float* xyz, int surface, std::vector<float>& tris,
-                  std::vector<int>& codes)
+} // namespace
+
+int REN_patch_append_triangles(int type, int count, const float* xyz, std::vector<float>& tris)
 {
+    int added = 0;
     auto add = [&](int a, int b, int c) {
-        tris.insert(tris.end(), xyz + 3 * a, xyz + 3 * a + 3);
-        tris.insert(tris.end(), xyz + 3 * b, xyz + 3 * b + 3);
-        tris.insert(tris.end(), xyz + 3 * c, xyz + 3 * c + 3);
-        codes.push_back(surface);
+        for (int k : {a, b, c})
+            tris.insert(tris.end(), xyz + 3 * k, xyz + 3 * k + 3);
+        ++added;
     };
     switch (type) {
     case REN_patch_triangles:
@@ -108,9 +105,8 @@ void collect_tris(int type, int count, const float* xyz, int surface, std::vecto
     default:
         break;
     }
+    return added;
 }
-
-} // namespace
 
 void REN_extrude::extrude_patch(int type, int count, float* xyz, float* normals, float* rgba,
                                 float* st, float* st2, int surface, float lod_near, float lod_far)
@@ -181,7 +177,9 @@ void REN_extrude::extrude_patch(int type, int count, float* xyz, float* normals,
     }
     xdl_add_command(cur_node->patch->list, gl_prim, count, xyz, normals, rgba, st, st2);
 
-    if (collect && surface != 0) collect_tris(type, count, xyz, surface, tris, codes);
+    if (collect && surface != 0)
+        codes.resize(codes.size() + (size_t)REN_patch_append_triangles(type, count, xyz, tris),
+                     surface);
 }
 
 float REN_extrude::ground(float x, float z, obj_mod_struct* obj)

@@ -124,6 +124,14 @@ class REN_extrude : public REN_extruder
     void queue(obj_mod_struct* obj, float x, float y, float z, float heading, float tag);
 };
 
+// Appends to tris the complete triangles of a primitive of a type code
+// (nine floats each): a triangle list three by three, strips and quad strips
+// with every second triangle turned back to the strip's winding, fans about
+// their first vertex, quads as (a, b, c), (a, c, d). An incomplete last
+// triangle or quad adds nothing; lines, points and the state codes add
+// nothing. Returns the number of triangles added.
+int REN_patch_append_triangles(int type, int count, const float* xyz, std::vector<float>& tris);
+
 // The lit function of a layer 1955 made for placed objects: always lit.
 int light_airport_light_structures(int serial);
 
