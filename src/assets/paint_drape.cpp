@@ -23,6 +23,7 @@ int paint_recurse_depth()
 {
     float d = stat_recurse_depth.value;
     if (!(d < (float)paint_max_recurse_depth)) return paint_max_recurse_depth;
+    if (d < 0) return 0; // no deeper than the middle point, as any depth up to 1
     return (int)d;
 }
 
@@ -307,8 +308,9 @@ struct drape_tess_state {
     REN_ytest_buckets* mesh = nullptr;
     REN_extrude_patch* extruder = nullptr;
     float* msl = nullptr;
-    // Points the tessellator makes where rings cross: a deque never moves
-    // what it holds, so the pointers handed out stay good.
+    // The points of curved rings and those the tessellator makes where rings
+    // cross. The tessellator holds pointers to them until the polygon ends:
+    // a deque never moves what it holds, so it may grow meanwhile.
     std::deque<std::array<float, 3>> made;
 };
 
@@ -394,17 +396,6 @@ void REN_build_draped_poly(const REN_draped_poly_def* def, REN_bezier_placement*
     tess.extruder = receiver;
     tess.msl = sea_level;
 
-    // Each curved segment adds its start and at most 2^depth - 1 curve
-    // points; the tessellator holds pointers into this buffer, so it is
-    // reserved whole before the first point goes in.
-    const int depth = paint_recurse_depth();
-    size_t curve_segs = 0;
-    if (placement->curve)
-        for (const std::vector<float>& chain : placement->chains)
-            curve_segs += chain.size() / 6;
-    std::vector<float> buffer;
-    buffer.reserve(curve_segs * ((size_t)1 << depth) * 3);
-
     gluTessBeginPolygon(tr, nullptr);
     std::vector<float> seg_pts;
     for (std::vector<float>& chain : placement->chains) {
@@ -422,9 +413,8 @@ void REN_build_draped_poly(const REN_draped_poly_def* def, REN_bezier_placement*
                 seg_pts.assign({a[0], 0, a[2]});
                 curve_points(a, b, seg_pts);
                 for (size_t k = 0; k + 2 < seg_pts.size(); k += 3) {
-                    if (buffer.size() + 3 > buffer.capacity()) break; // cannot happen: reserved
-                    buffer.insert(buffer.end(), &seg_pts[k], &seg_pts[k] + 3);
-                    float* p = &buffer[buffer.size() - 3];
+                    tess.made.push_back({seg_pts[k], seg_pts[k + 1], seg_pts[k + 2]});
+                    float* p = tess.made.back().data();
                     GLdouble c[3] = {p[0], p[1], p[2]};
                     gluTessVertex(tr, c, p);
                 }

@@ -34,8 +34,7 @@ extern REN_drape_service REN_drape_hooks;
 
 // [SECTION] Curves
 // The deepest curve subdivision taken, whatever "airport/recurse_depth"
-// says: a draped polygon reserves room for 2^depth points per curved
-// segment before it starts.
+// says: it bounds the points of one curved segment at 2^depth - 1.
 const int paint_max_recurse_depth = 12;
 
 // The subdivision depth and squared errors as the tunables "airport/

@@ -243,40 +243,31 @@ int REN_ytest_buckets::tri_split_one(REN_ytest_tri* t, float* tri, std::vector<f
                                      float* floor)
 {
     const float* tp = t->pts;
+    // on_t[e][v]: side of p's vertex v against t's edge e; in_p[e][v]: side
+    // of t's vertex v against p's edge e.
+    double on_t[3][3], in_p[3][3];
+    for (int e = 0; e < 3; ++e)
+        for (int v = 0; v < 3; ++v) {
+            on_t[e][v] = side_tri(tp, e, tri[2 * v], tri[2 * v + 1]);
+            in_p[e][v] = side_flat(tri, e, tp[3 * v], tp[3 * v + 2]);
+        }
+    auto row_all = [](const double* r, bool (*test)(double)) {
+        return test(r[0]) && test(r[1]) && test(r[2]);
+    };
+    auto outside = [](double c) { return c <= 0; };
+    auto inside = [](double c) { return c >= 0; };
     // Separating edges of either triangle.
-    for (int e = 0; e < 3; ++e) {
-        int all_out = 1;
-        for (int v = 0; v < 3 && all_out; ++v)
-            if (side_flat(tri, e, tp[3 * v], tp[3 * v + 2]) > 0) all_out = 0;
-        if (all_out) return 0;
-    }
-    for (int e = 0; e < 3; ++e) {
-        int all_out = 1;
-        for (int v = 0; v < 3 && all_out; ++v)
-            if (side_tri(tp, e, tri[2 * v], tri[2 * v + 1]) > 0) all_out = 0;
-        if (all_out) return 0;
-    }
-    int p_on_t = 1;
-    for (int e = 0; e < 3 && p_on_t; ++e)
-        for (int v = 0; v < 3; ++v)
-            if (side_tri(tp, e, tri[2 * v], tri[2 * v + 1]) < 0) {
-                p_on_t = 0;
-                break;
-            }
-    if (p_on_t) {
+    for (int e = 0; e < 3; ++e)
+        if (row_all(in_p[e], outside)) return 0;
+    for (int e = 0; e < 3; ++e)
+        if (row_all(on_t[e], outside)) return 0;
+    if (row_all(on_t[0], inside) && row_all(on_t[1], inside) && row_all(on_t[2], inside)) {
         for (int v = 0; v < 3; ++v)
             push_vertex(out, tri[2 * v], plane_y(t, tri[2 * v], tri[2 * v + 1]), tri[2 * v + 1],
                         floor);
         return 1;
     }
-    int t_in_p = 1;
-    for (int e = 0; e < 3 && t_in_p; ++e)
-        for (int v = 0; v < 3; ++v)
-            if (side_flat(tri, e, tp[3 * v], tp[3 * v + 2]) < 0) {
-                t_in_p = 0;
-                break;
-            }
-    if (t_in_p) {
+    if (row_all(in_p[0], inside) && row_all(in_p[1], inside) && row_all(in_p[2], inside)) {
         for (int v = 0; v < 3; ++v)
             push_vertex(out, tp[3 * v], tp[3 * v + 1], tp[3 * v + 2], floor);
         return 0;

@@ -249,6 +249,11 @@ void DSF_EndPrimitive(void* ref)
     DSF_LoadState* s = state_of(ref);
     if (s->failed) return;
     if (s->pass == 0) {
+        // The command stream may hold a primitive before any patch.
+        if (s->patch_triangle_counts.empty()) {
+            DSF_FAIL(s, "DSF terrain primitive outside a patch");
+            return;
+        }
         const int n = used_vertices(s->prim_type, s->prim_vertex_count);
         s->slot_vertex_counts[(size_t)s->cur_slot] += n;
         s->patch_triangle_counts.back() += triangles(s->prim_type, n);

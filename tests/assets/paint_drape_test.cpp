@@ -1,10 +1,12 @@
 #include "assets/paint_drape.h"
 
+#include "foundation/stats.h"
 #include "recording_receiver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 TEST(InterpCurve, KeepsPointsOnlyWhereTheCurveBends)
@@ -146,4 +148,26 @@ TEST(PolygonChecker, AccumulatesTheSignedArea)
     EXPECT_EQ(c.tag, 5);
     EXPECT_EQ(c.count, 4);
     EXPECT_FLOAT_EQ(c.area, 12.0f);
+}
+
+TEST(CurveTunables, DefaultsAndTheDepthCap)
+{
+    UTL_stat::init_stats();
+    UTL_stat* depth = nullptr;
+    for (UTL_stat* s : UTL_all_stats()[UTL_stat_tunable])
+        if (std::string(s->name) == "airport/recurse_depth") depth = s;
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(paint_recurse_depth(), 8);
+    EXPECT_EQ(paint_max_error(), 1.0f);
+    EXPECT_EQ(paint_min_error(), 0.3f);
+    struct Case {
+        float value;
+        int want;
+    } cases[] = {{3.7f, 3},   {12, 12},  {40, paint_max_recurse_depth},
+                 {1e30f, 12}, {NAN, 12}, {-1e30f, 0}};
+    for (const Case& c : cases) {
+        depth->value = c.value;
+        EXPECT_EQ(paint_recurse_depth(), c.want) << c.value;
+    }
+    depth->value = 8;
 }

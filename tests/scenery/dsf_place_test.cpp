@@ -529,3 +529,49 @@ TEST_F(DsfPlaceTest, TerrainOnAnAirportLiesLevelAtItsElevation)
     ASSERT_EQ(deg->edges[6].count(-117.0f), 1u);
     EXPECT_NEAR(deg->edges[6][-117.0f].point[1], local(-117, 34, 0)[1], 0.05f);
 }
+
+// A whole tile: an overlay's facade rectangle drops the base tile's facade
+// that touches it and keeps the other, filed by its definition's place in
+// the degree's list after the overlay's own facade.
+TEST_F(DsfPlaceTest, FacadesOfTwoTilesThroughTheirDefinitions)
+{
+    const std::string fac = TempDir::read(testdata_path("facade/bare.fac"));
+    dir.write(std::string(test_overlay_package) + "fac/bare.fac", fac);
+    dir.write(std::string(test_package) + "fac/bare.fac", fac);
+    DSF_ComposePolygon square;
+    square.parameter = 12;
+    square.windings = {{-117.9, 34.9, -117.89, 34.9, -117.89, 34.89, -117.9, 34.89}};
+
+    DSF_ComposeTile over;
+    over.props = {{"sim/overlay", "1"}, {"sim/exclude_fac", "-117.6/34.4/-117.4/34.6"}};
+    over.polygons = {"fac/bare.fac"};
+    over.polys = {square};
+    ASSERT_EQ(load(over, test_overlay_package), 3);
+    ASSERT_EQ(deg->facade_defs.size(), 1u);
+
+    DSF_ComposeTile base;
+    base.polygons = {"fac/bare.fac"};
+    DSF_ComposePolygon touching = square;
+    touching.windings[0][4] = -117.5; // the third point lies in the rectangle
+    touching.windings[0][5] = 34.5;
+    DSF_ComposePolygon east = square;
+    for (size_t i = 0; i < east.windings[0].size(); i += 2)
+        east.windings[0][i] += 0.8;
+    base.polys = {touching, east};
+    ASSERT_EQ(load(base), 2);
+    ASSERT_EQ(deg->facade_defs.size(), 2u);
+    ASSERT_EQ(deg->facade_bins[0].size(), 1u); // the overlay's, north-west
+    EXPECT_EQ(deg->facade_bins[0][0].def_index, 0);
+    size_t total = 0;
+    for (const auto& bin : deg->facade_bins)
+        total += bin.size();
+    EXPECT_EQ(total, 2u);
+    ASSERT_EQ(deg->facade_bins[3 * 4 + 0].size(), 1u); // the base's, north-east
+    const facade_placement& f = deg->facade_bins[12][0];
+    EXPECT_EQ(f.def_index, 1);
+    EXPECT_EQ(f.floors, FindFloorsForHeight(deg->facade_defs[1], 12.0f));
+    ASSERT_EQ(f.points.size(), 12u);
+    const std::vector<float> first = local(-117.1, 34.9);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(f.points[(size_t)k], first[(size_t)k], 1.0f);
+}
