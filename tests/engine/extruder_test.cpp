@@ -229,6 +229,30 @@ TEST_F(EngineExtruder, PatchesByDistancesAndState)
     EXPECT_TRUE(cell(ex, 0, 0)[0]->patch == nullptr) << "the patches belong to the tile";
 }
 
+// A primitive whose arrays differ from a patch's (here: normals) gets a
+// patch of its own, so that no list reads an array a primitive lacks.
+TEST_F(EngineExtruder, PatchesByVertexArrays)
+{
+    REN_extrude ex(1, 1, -half, -half, half, half, layer, 0);
+    std::vector<float> t = tri_at(0, 0);
+    std::vector<float> n = {0, 1, 0, 0, 1, 0, 0, 1, 0};
+    state(ex, REN_list_triangles);
+    ex.extrude_patch(REN_patch_triangles, 3, t.data(), n.data(), nullptr, nullptr, nullptr, 0, 0,
+                     -1);
+    ex.extrude_patch(REN_patch_triangles, 3, t.data(), nullptr, nullptr, nullptr, nullptr, 0, 0,
+                     -1);
+    ex.extrude_patch(REN_patch_triangles, 3, t.data(), n.data(), nullptr, nullptr, nullptr, 0, 0,
+                     -1);
+    reset(ex);
+    std::vector<REN_extrude::cell_node*> nodes = cell(ex, 0, 0);
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0]->patch->list->format, 0);
+    EXPECT_EQ(nodes[1]->patch->list->format, xdl_normals);
+    EXPECT_EQ(nodes[1]->patch->list->index_count, 6);
+    ex.bucket_extrusion(deg, nullptr);
+    close_layer(layer);
+}
+
 // Hard triangles of primitives with a surface code: lists three by three,
 // strips with every second triangle turned, fans, quads as two triangles,
 // incomplete last groups and lines left out; filed with the layer number.
