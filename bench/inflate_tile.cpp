@@ -12,17 +12,14 @@
 #include "engine/region.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
-#include "gfx/extensions.h"
-#include "gfx/gl_state.h"
 #include "packages/scenery_packages.h"
-#include "platform/install.h"
-#include "platform/sdl_window.h"
 #include "scenery/dsf_load.h"
+
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 namespace
