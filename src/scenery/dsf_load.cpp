@@ -182,14 +182,6 @@ void DSF_LonLatToLocal(double lon, double lat, double elevation, double out[3])
     out[2] = geoid.cos_lat * b + geoid.sin_lat * a;
 }
 
-double DSF_SeaLevelY(double x, double z)
-{
-    double lon, lat, p[3];
-    DSF_LocalToLonLat(x, 0.0, z, &lon, &lat);
-    DSF_LonLatToLocal(lon, lat, 0.0, p);
-    return p[1];
-}
-
 bool DSF_TreesEmpty(const REN_degree* d)
 {
     return !d->cull.root && !d->terrain_tree.nodes && !d->hard_tree.nodes;
@@ -441,4 +433,12 @@ int read_DSF_file(int lat, int lon, REN_degree* degree, const std::string& packa
     xmap_class file;
     if (!file.retry(path)) return 0;
     return read_DSF_mem((const char*)file.begin(), (const char*)file.end(), path, degree, package);
+}
+
+double DSF_SeaLevelY(double x, double z)
+{
+    double lon, lat, p[3];
+    DSF_LocalToLonLat(x, 0.0, z, &lon, &lat);
+    DSF_LonLatToLocal(lon, lat, 0.0, p);
+    return p[1];
 }

@@ -77,9 +77,7 @@ void IO_scene(int mode, int lat, int lat_os, int lon, int lon_os)
             make_DEF_file(lat, lon, degree);
             degree->has_scenery = 0;
         }
-        // TILE COMPLETION: degree->finish() (inflatable groups, navaid
-        // objects, layer storage, empty edges) joins here with the engine's
-        // tile completion.
+        degree->finish();
     }
 
     // One texture-loading task for the run, queued after every call.
