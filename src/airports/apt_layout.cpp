@@ -3,6 +3,7 @@
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
 #include "engine/geoid.h"
+#include "engine/pmap.h"
 #include "foundation/strutil.h"
 
 #include <cmath>
@@ -209,4 +210,31 @@ void get_rway_strings(int apt, int rwy, std::string* label0, std::string* label1
     }
     *label0 = l0;
     *label1 = l1;
+}
+
+// [SECTION] The map's airports
+
+void APT_region_airports(std::vector<pmap_airport_t>* out)
+{
+    out->clear();
+    for (int a : apt_lcl_to_wrl) {
+        if (a < 0 || (size_t)a >= vec_apt.size()) continue;
+        const vec_apt_struct& apt = vec_apt[(size_t)a];
+        pmap_airport_t m;
+        m.index = a;
+        m.lat = apt.get_lat();
+        m.lon = apt.get_lon();
+        m.ele = apt.ele_mtr;
+        m.tower = apt.has_tower;
+        for (size_t j = 0; j < apt.rwys.size(); ++j) {
+            pmap_runway_t r;
+            build_rwy_layout(a, (int)j, 1, r.corners, geoid);
+            r.psi = apt.rwys[j].get_psi_degs();
+            get_rway_strings(a, (int)j, &r.label0, &r.label1, 0);
+            m.runways.push_back(r);
+        }
+        for (const vec_sta_struct& s : apt.stas)
+            m.startups.push_back({s.lat, s.lon, s.psi});
+        out->push_back(m);
+    }
 }

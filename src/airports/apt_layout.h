@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class UTL_geoid;
 
@@ -30,3 +31,9 @@ void get_rwy_end(int apt, int rwy, int end, float* x, float* y, float* z, const 
 // The labels of both ends, built from the end 0 name; spacing not 0 puts a
 // blank after each character of the number.
 void get_rway_strings(int apt, int rwy, std::string* label0, std::string* label1, int spacing);
+
+struct pmap_airport_t;
+// The map's records of the airports of the loaded region (apt_lcl_to_wrl, in
+// order) about the global reference point: position, tower, runway corners
+// with blast pads, headings and end labels, and start-up locations.
+void APT_region_airports(std::vector<pmap_airport_t>* out);

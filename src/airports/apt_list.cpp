@@ -1,6 +1,7 @@
 #include "airports/apt_list.h"
 
 #include "airports/apt_file.h"
+#include "airports/apt_layout.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
 #include "engine/pmap.h"
@@ -167,6 +168,7 @@ void airport_code_name(int index, std::string* code, std::string* name)
 void APT_install_hooks()
 {
     pmap_airport_code_name = airport_code_name;
+    pmap_region_airports = APT_region_airports;
     atmo_read_planet_nav = read_planet_nav;
     BTN_list_hooks.airport_text = airport_text;
     BTN_list_hooks.index_from_id = get_index_from_id;

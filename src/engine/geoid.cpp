@@ -114,3 +114,19 @@ void UTL_geoid::exec_shift(int west, int south, scenery_shift_t kind)
         l->notify_shift(this, kind, old_west, old_south, west, south, d_lon, d_lat, rot);
     if (this == &geoid && geoid_load_region) geoid_load_region((float)d_lon, (float)d_lat, kind);
 }
+
+void UTL_geoid::lle_to_local(double lat, double lon, double ele, double out[3]) const
+{
+    const double deg = 0.017453292519943278;
+    const double R = atmo.radius;
+    const double r = R + ele;
+    double dlon = lon * deg - lon_rad;
+    if (dlon < -3.14159265358979) dlon += 6.28318530717958;
+    if (dlon > 3.14159265358979) dlon -= 6.28318530717958;
+    const double phi = lat * deg;
+    const double a = r * std::cos(phi) * std::cos(dlon) - R * cos_lat;
+    const double b = R * sin_lat - r * std::sin(phi);
+    out[0] = r * std::cos(phi) * std::sin(dlon);
+    out[1] = cos_lat * a - sin_lat * b;
+    out[2] = cos_lat * b + sin_lat * a;
+}

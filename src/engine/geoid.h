@@ -47,6 +47,10 @@ class UTL_geoid
     // Whether the tile loader reads scenery files: always 1.
     int want_files_for_region() { return 1; }
     void reset_files_for_region() {}
+    // Local coordinates (metres: x east, y up, z south) of latitude lat and
+    // longitude lon (degrees) at elevation ele metres above the planet's
+    // sphere, about this reference point's centre.
+    void lle_to_local(double lat, double lon, double ele, double out[3]) const;
     // Appends a listener; not owned.
     void add_listener(UTL_geoid_listener* l) { listeners.push_back(l); }
 

@@ -46,9 +46,81 @@ class pmap_class
     float frame_left = 0.0f, frame_bottom = 0.0f, frame_right = 0.0f, frame_top = 0.0f;
     float frame_centre_x = 0.0f, frame_centre_y = 0.0f;
     float frame_width = 0.0f, frame_height = 0.0f;
+
+    // Draws the loaded region into the map frame: terrain or runways, road
+    // lines, the queued symbols and labels, and in the top-down view the
+    // scale. map_x and map_z receive the local x and z (metres) under the
+    // mouse; the last two pointers are not written. Leaves the full-window
+    // 2-D view set.
+    void plot_2d_map(float* map_x, float* map_z, float*, float*);
+    // A key handler of the map's own, with limits on zoom and viewer; the
+    // editor's degree view has its own keys and does not call it.
+    void poke_pmap(int kind, int key);
 };
 
 extern pmap_class pmap;
+
+// The camera of the last map drawing (column-major), kept for the tile
+// capture's projection of tile corners.
+extern double mv[16];
+extern double pr[16];
+extern int vp[4];
+
+// Queue a symbol at a local point (metres) or at a latitude, longitude
+// (degrees) and elevation (metres), projected with the current camera.
+// Return the symbol's position in the queue.
+int push_plot_2d_xyz(float x, float y, float z, float heading, int type, int index, int colour);
+int push_plot_2d_lle(double lat, double lon, double elevation, float heading, int type, int index,
+                     int colour);
+// Queues a runway label 10 units from the local point's screen position in
+// the direction heading (degrees clockwise from up), centred on that spot.
+void push_rnum_2d_xyz(float x, float y, float z, float heading, const std::string& text);
+
+// [SECTION] Rules of the map drawing
+
+// The height (metres) of the top-down camera over a box X by Z metres seen
+// in a frame w by h units at zoom.
+float pmap_camera_height(float X, float Z, float w, float h, float zoom);
+// Fog start and end, near and far planes for a camera height.
+struct pmap_depths_t {
+    float fog_start, fog_end, near_d, far_d;
+};
+pmap_depths_t pmap_depths(float height);
+// Palette colours of the symbols in a plot mode.
+struct pmap_colours_t {
+    int airport, tower, navaid;
+};
+pmap_colours_t pmap_colours(int plot_mode);
+// Alpha of the road lines at a zoom: 0.1 at zoom 1, 1.0 from zoom 20.
+float pmap_road_alpha(float zoom);
+// Step of the scale, nautical miles, for px_per_nm units per mile.
+int pmap_scale_step(float px_per_nm);
+
+// [SECTION] Airports of the map
+
+// What the map draws of one airport of the loaded region, in local metres
+// of the global reference point.
+struct pmap_runway_t {
+    float corners[4][3]; // end 0 left, end 0 right, end 1 left, end 1 right
+    float psi;           // true heading from end 0 to end 1, degrees
+    std::string label0, label1;
+};
+struct pmap_startup_t {
+    double lat, lon; // degrees
+    float heading;   // degrees
+};
+struct pmap_airport_t {
+    int index; // into the planet's airport list
+    double lat, lon;
+    float ele; // metres
+    int tower;
+    std::vector<pmap_runway_t> runways;
+    std::vector<pmap_startup_t> startups;
+};
+// The airport data sits above the engine: it installs this call, which
+// fills out with the airports of the loaded region, in order. Left unset,
+// the map has no airports.
+extern void (*pmap_region_airports)(std::vector<pmap_airport_t>* out);
 
 // The interface atlas that the symbols are cut from, 512 x 512 pixels.
 const int tex_slot_interface = 375;

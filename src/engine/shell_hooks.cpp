@@ -4,6 +4,7 @@
 #include "engine/bkgndtask.h"
 #include "engine/drape.h"
 #include "engine/geoid.h"
+#include "engine/pmap.h"
 #include "engine/yter.h"
 #include "shell/app_hooks.h"
 
@@ -26,6 +27,10 @@ void REN_install_shell_hooks()
     MACIBM_world_hooks.get_reference = get_reference;
     MACIBM_world_hooks.set_reference = set_reference;
     MACIBM_world_hooks.background_work = REN_bkgndtask::do_opengl_work;
+    MACIBM_world_hooks.map_is_3d = &pmap.map_is_3d;
+    MACIBM_world_hooks.viewer[0] = &pmap.viewer_x;
+    MACIBM_world_hooks.viewer[1] = &pmap.viewer_y;
+    MACIBM_world_hooks.viewer[2] = &pmap.viewer_z;
     yter_install_hooks();
     REN_install_drape_hooks();
 }

@@ -168,18 +168,7 @@ void require(int* levels, const char* value)
 
 void DSF_LonLatToLocal(double lon, double lat, double elevation, double out[3])
 {
-    const double R = atmo.radius;
-    const double r = R + elevation;
-    double dlon = lon * pi / 180.0 - geoid.lon_rad;
-    if (dlon < -pi) dlon += 2.0 * pi;
-    if (dlon > pi) dlon -= 2.0 * pi;
-    const double phi = lat * pi / 180.0;
-    const double cphi = std::cos(phi);
-    const double a = r * std::cos(dlon) * cphi - R * geoid.cos_lat;
-    const double b = R * geoid.sin_lat - r * std::sin(phi);
-    out[0] = r * std::sin(dlon) * cphi;
-    out[1] = geoid.cos_lat * a - geoid.sin_lat * b;
-    out[2] = geoid.cos_lat * b + geoid.sin_lat * a;
+    geoid.lle_to_local(lat, lon, elevation, out);
 }
 
 bool DSF_TreesEmpty(const REN_degree* d)

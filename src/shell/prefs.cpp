@@ -125,15 +125,14 @@ static void io_settings(scan_class& s)
     if (!s.mode && MACIBM_world_hooks.set_reference)
         MACIBM_world_hooks.set_reference(planet, lon_wes, lat_sou);
 
-    // The 2-D map's view (pmap of the scenery engine) is bound here once it
-    // exists; until then these keys are written with a top-down map at the
-    // origin and ignored when read.
+    // The 2-D map's view, read after the tile load that re-centres it.
     int map_is_3d = 0;
-    float viewer_x = 0.0f, viewer_y = 0.0f, viewer_z = 0.0f;
-    s.int_io(&map_is_3d, "_map_is_3d");
-    s.flt_io(&viewer_x, "_viewer_x");
-    s.flt_io(&viewer_y, "_viewer_y");
-    s.flt_io(&viewer_z, "_viewer_z");
+    float viewer[3] = {0.0f, 0.0f, 0.0f};
+    const MACIBM_world_hooks_t& h = MACIBM_world_hooks;
+    s.int_io(h.map_is_3d ? h.map_is_3d : &map_is_3d, "_map_is_3d");
+    s.flt_io(h.viewer[0] ? h.viewer[0] : &viewer[0], "_viewer_x");
+    s.flt_io(h.viewer[1] ? h.viewer[1] : &viewer[1], "_viewer_y");
+    s.flt_io(h.viewer[2] ? h.viewer[2] : &viewer[2], "_viewer_z");
 
     s.int_io(&stg.plot_objects, "_plot_objects");
     s.int_io(&stg.plot_roads, "_plot_roads");

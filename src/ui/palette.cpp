@@ -124,6 +124,11 @@ void colr_class::set_gl_col(int i, float alpha)
         g *= lite_rgb[1];
         b *= lite_rgb[2];
     }
+    set_gl_rgb(r, g, b, alpha);
+}
+
+void colr_class::set_gl_rgb(float r, float g, float b, float alpha)
+{
     if (ren.night_vision) {
         float s = r + g + b;
         g = s < 0.01f ? 0.01f : std::min(s, 1.0f);

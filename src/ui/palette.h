@@ -32,6 +32,8 @@ class colr_class
     // times the render record's global alpha; an alpha above 0.99 sets an
     // opaque three-component colour. The caller sets blending itself.
     void set_gl_col(int i, float alpha);
+    // The same for a colour of its own, taken as given (not tinted).
+    void set_gl_rgb(float r, float g, float b, float alpha);
 
     // Raises each channel of lite_rgb to at least 0.75.
     void set_lites_for_interface();

@@ -1,0 +1,438 @@
+// The 2-D map of the degree view: the camera over the loaded region, the
+// terrain or the runways, road lines, the symbol and label queues and the
+// scale of nautical miles.
+
+#include "engine/pmap.h"
+
+#include "engine/degree.h"
+#include "engine/geoid.h"
+#include "engine/region.h"
+#include "engine/terrain_draw.h"
+#include "foundation/globals.h"
+#include "foundation/nav_records.h"
+#include "gfx/camera.h"
+#include "gfx/gl_state.h"
+#include "ui/draw2d.h"
+#include "ui/interface_space.h"
+#include "ui/palette.h"
+#include "ui/text.h"
+#include "foundation/window_state.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+double mv[16];
+double pr[16];
+int vp[4];
+
+void (*pmap_region_airports)(std::vector<pmap_airport_t>* out) = nullptr;
+
+namespace
+{
+
+// Symbol kinds the map queues.
+enum {
+    kind_airport = 1,
+    kind_fix = 11,
+    kind_startup = 15,
+    kind_low_airway = 22,
+    kind_high_airway = 23,
+};
+
+const int col_frame = 54;  // the frame behind a map without terrain
+const int col_marked = 48; // the marked runway
+const int col_label = 12;  // runway labels and the scale
+const int col_startup = 1; // start-up locations
+const int col_airway = 70; // airway lines and boxes
+const int col_airway_name = 48;
+const int charset_prop = 100;
+const int charset_digits = 101;
+const float label_zoom = 10.0f; // runway labels only above this zoom
+const float frustum_extent = 1.0f / 3.0f;
+
+// Queues both ends of the airway segments listed, as kind.
+void queue_airways(const std::vector<int>& list, const std::vector<vec_awy_struct>& segments,
+                   int kind, int colour)
+{
+    for (int k : list) {
+        if (k < 0 || (size_t)k >= segments.size()) continue;
+        const vec_awy_struct& s = segments[(size_t)k];
+        push_plot_2d_lle(s.lat1, s.lon1, 0.0, 0.0f, kind, k, colour);
+        push_plot_2d_lle(s.lat2, s.lon2, 0.0, 0.0f, kind, k, colour);
+    }
+}
+
+// One queued navaid; a type the map has no symbol for is skipped with a log
+// line (the navigation files decide the types).
+void queue_navaid(int k, int colour, int plot_2d)
+{
+    const vec_nav_struct& n = vec_nav[(size_t)k];
+    switch (n.type) {
+    case 2:
+    case 6:
+    case 13:
+        if (plot_2d) push_plot_2d_lle(n.lat, n.lon, n.ele, 0.0f, n.type, k, colour);
+        break;
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+        if (plot_2d) push_plot_2d_lle(n.lat, n.lon, n.ele, n.heading, n.type, k, colour);
+        break;
+    case 12:
+        break;
+    default: {
+        char shown[40];
+        std::snprintf(shown, sizeof shown, "type=%8.0f", (double)n.type);
+        xer << "unplanned nav type! " << shown << " (navaid " << k << " skipped)\n";
+        break;
+    }
+    }
+}
+
+// The airway segment drawn between its two queued ends.
+void plot_airway(const plot_2d_struct& a, const plot_2d_struct& b)
+{
+    const std::vector<vec_awy_struct>& segments = a.type == kind_low_airway ? vec_loa : vec_hia;
+    const float x1 = std::trunc(a.x), y1 = std::trunc(a.y);
+    const float x2 = std::trunc(b.x), y2 = std::trunc(b.y);
+    const float mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+    const std::string name = a.index >= 0 && (size_t)a.index < segments.size()
+                                 ? segments[(size_t)a.index].name
+                                 : std::string();
+    const float w = 3.0f * (float)name.size();
+    OGL_line(col_airway, 0.2f, x1, y1, x2, y2);
+    OGL_fillrect(col_airway, 0.3f, mx - w - 1, my - 4, 2 * w + 2, 9);
+    OGL_string(col_airway_name, mx - w, my - 3, name, 99999.0f, charset_prop);
+}
+
+void plot_runways(const std::vector<pmap_airport_t>& airports)
+{
+    OGL_setstate(fog_true, 0, lit_fals, al_none, deR_fals, deW_fals);
+    for (const pmap_airport_t& apt : airports) {
+        float g = 0.0f;
+        for (size_t j = 0; j < apt.runways.size(); ++j) {
+            const pmap_runway_t& r = apt.runways[j];
+            g += 0.1f;
+            while (g < 0.0f)
+                g += 0.9f;
+            while (g > 0.9f)
+                g -= 0.9f;
+            if ((int)j == stg.selected_runway)
+                colr.set_gl_col(col_marked, 1.0f);
+            else
+                colr.set_gl_rgb(g * colr.lite_rgb[0], g * colr.lite_rgb[1], g * colr.lite_rgb[2],
+                                1.0f);
+            glBegin(GL_QUADS);
+            for (int c : {2, 3, 1, 0})
+                glVertex3fv(r.corners[c]);
+            glEnd();
+            if (pmap.zoom > label_zoom) {
+                const float* c1 = r.corners[0];
+                const float* c2 = r.corners[1];
+                const float* c3 = r.corners[2];
+                const float* c4 = r.corners[3];
+                push_rnum_2d_xyz((c1[0] + c2[0]) / 2, (c1[1] + c2[1]) / 2, (c1[2] + c2[2]) / 2,
+                                 r.psi + 180.0f, r.label0);
+                push_rnum_2d_xyz((c3[0] + c4[0]) / 2, (c3[1] + c4[1]) / 2, (c3[2] + c4[2]) / 2,
+                                 r.psi, r.label1);
+            }
+        }
+    }
+}
+
+void plot_roads()
+{
+    const float alpha = pmap_road_alpha(pmap.zoom);
+    for (REN_degree* d : master_region.degrees) {
+        for (RoadChain_t* c : d->road_chains()) {
+            auto t = d->road_defs.road_types.find(c->type);
+            if (t == d->road_defs.road_types.end() || !c->start || !c->end) continue;
+            colr.set_gl_rgb(t->second.color_r, t->second.color_g, t->second.color_b, alpha);
+            glBegin(GL_LINE_STRIP);
+            glVertex3f(c->start->x, c->start->y, c->start->z);
+            for (size_t i = 0; i + 2 < c->shape_points.size(); i += 3)
+                glVertex3fv(&c->shape_points[i]);
+            glVertex3f(c->end->x, c->end->y, c->end->z);
+            glEnd();
+        }
+    }
+}
+
+void plot_scale()
+{
+    const float l = pmap.frame_left + 5, b = pmap.frame_bottom + 5;
+    const float r = pmap.frame_right - 5, t = pmap.frame_top - 5;
+    const float px = pmap.px_per_nm;
+    OGL_line(col_label, 1.0f, l, b, r, b);
+    OGL_line(col_label, 1.0f, l, b, l, t);
+    if (!(px > 0.0f)) return; // a degenerate view has no scale to mark
+    const float Lx = (r - l) / px, Ly = (t - b) / px;
+    const int step = pmap_scale_step(px);
+    for (float v = (float)step; v <= Lx + 0.01f; v += (float)step) {
+        const float x = l + v * px;
+        OGL_line(col_label, 1.0f, x, b, x, b + 10);
+        OGL_number(col_label, x - 9, b + 15, v, 3, 0, charset_digits);
+    }
+    for (float v = (float)step; v <= Ly; v += (float)step) {
+        const float y = b + v * px;
+        OGL_line(col_label, 1.0f, l, y, l + 10, y);
+        OGL_number(col_label, l + 15, y - 3, v, 3, 0, charset_digits);
+    }
+}
+
+} // namespace
+
+// [SECTION] Rules
+
+float pmap_camera_height(float X, float Z, float w, float h, float zoom)
+{
+    const float ratio = std::max((X / Z) / (w / h), 1.0f);
+    return ((Z / zoom) * ratio / 0.33333334f) * 0.75f;
+}
+
+pmap_depths_t pmap_depths(float height)
+{
+    float D = std::sqrt(3.0f * height * height);
+    pmap_depths_t d;
+    if (D < 150000.0f) {
+        d.fog_start = 150000.0f;
+        d.fog_end = 300000.0f;
+        D = 150000.0f;
+    } else {
+        d.fog_start = D;
+        d.fog_end = 2.0f * D;
+    }
+    d.near_d = D / 100000.0f;
+    d.far_d = D;
+    return d;
+}
+
+pmap_colours_t pmap_colours(int plot_mode)
+{
+    switch (plot_mode) {
+    case 0:
+    case 1:
+    case 2:
+        return {64, 70, 72};
+    case 3:
+        return {65, 70, 64};
+    case 4:
+        return {48, 48, 60};
+    default:
+        return {51, 51, 51};
+    }
+}
+
+float pmap_road_alpha(float zoom)
+{
+    return std::min(std::max(0.1f + (zoom - 1.0f) * 0.04736842f, 0.1f), 1.0f);
+}
+
+int pmap_scale_step(float px_per_nm)
+{
+    // Nautical miles per 1000 units.
+    const float q = 1000.0f / px_per_nm;
+    if (q > 500) return 50;
+    if (q > 200) return 20;
+    if (q > 100) return 10;
+    if (q > 50) return 5;
+    if (q > 10) return 2;
+    return 1;
+}
+
+// [SECTION] Queues
+
+int push_plot_2d_xyz(float x, float y, float z, float heading, int type, int index, int colour)
+{
+    double world[3] = {x, y, z}, screen[2];
+    xcam.mtr_to_pix(world, screen);
+    pmap.symbols.push_back({(float)screen[0], (float)screen[1], heading, type, index, colour});
+    return (int)pmap.symbols.size() - 1;
+}
+
+int push_plot_2d_lle(double lat, double lon, double elevation, float heading, int type, int index,
+                     int colour)
+{
+    double p[3];
+    geoid.lle_to_local(lat, lon, elevation, p);
+    return push_plot_2d_xyz((float)p[0], (float)p[1], (float)p[2], heading, type, index, colour);
+}
+
+void push_rnum_2d_xyz(float x, float y, float z, float heading, const std::string& text)
+{
+    double world[3] = {x, y, z}, screen[2];
+    xcam.mtr_to_pix(world, screen);
+    const float a = heading * degtorad;
+    rnum_2d_struct l;
+    l.x = (float)screen[0] + 10.0f * std::sin(a) - 0.5f * OGL_strwidth(text);
+    l.y = (float)screen[1] + 10.0f * std::cos(a) - 5.0f;
+    l.text = text;
+    pmap.labels.push_back(l);
+}
+
+// [SECTION] The map
+
+void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
+{
+    ren.overlay_tex = 0;
+    ren.map_pass = 0;
+    ren.sun_reflection = 0;
+
+    const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
+    const float W = frame_width, Hf = frame_height;
+    float cam_pitch = pitch, cam_heading = heading, h = 0.0f;
+    float tx = 0.0f, ty = 0.0f, tz = 0.0f;
+    if (!map_is_3d) {
+        h = pmap_camera_height(X, Z, W, Hf, zoom);
+        cam_pitch = -90.0f;
+        cam_heading = 0.0f;
+        tx = -viewer_x, ty = -h, tz = -viewer_z;
+    }
+    const pmap_depths_t depths = pmap_depths(h);
+
+    if (stg.plot_mode == 0) OGL_fillrect(col_frame, 1.0f, frame_left, frame_bottom, W, Hf);
+
+    OGL_viewport(3, -frustum_extent, frame_left + mnw.scr_ox, -frustum_extent,
+                 frame_bottom + mnw.scr_oy, frustum_extent, frame_right + mnw.scr_ox,
+                 frustum_extent, frame_top + mnw.scr_oy, depths.near_d, depths.far_d, 1.0f);
+    xcam.Rotate(cam_pitch, -1, 0, 0);
+    xcam.Rotate(cam_heading, 0, 1, 0);
+    xcam.Translate(tx, ty, tz);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(xcam.mv_matrix);
+
+    // The mouse over the map, by the screen positions of three box corners.
+    xcam.fetch_modelview = 0;
+    double p1[3] = {geoid.x_min, 0, geoid.z_min}, p2[3] = {geoid.x_max, 0, geoid.z_min};
+    double p3[3] = {geoid.x_min, 0, geoid.z_max}, s1[2], s2[2], s3[2];
+    xcam.mtr_to_pix(p1, s1);
+    xcam.mtr_to_pix(p2, s2);
+    xcam.mtr_to_pix(p3, s3);
+    if (map_x)
+        *map_x = s1[0] == s2[0]
+                     ? (geoid.x_min + geoid.x_max) / 2
+                     : (float)(geoid.x_min + X / (s2[0] - s1[0]) * (mnw.mouse_x - s1[0]));
+    if (map_z)
+        *map_z = s1[1] == s3[1]
+                     ? (geoid.z_min + geoid.z_max) / 2
+                     : (float)(geoid.z_min + Z / (s3[1] - s1[1]) * (mnw.mouse_y - s1[1]));
+
+    double o[3] = {0, 0, 0}, e[3] = {nmtomtrs, 0, 0}, so[2], se[2];
+    xcam.mtr_to_pix(o, so);
+    xcam.mtr_to_pix(e, se);
+    px_per_nm = (float)(se[0] - so[0]);
+
+    symbols.clear();
+    labels.clear();
+
+    const float ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f}, diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const float light_dir[4] = {-0.55f, 0.55f, -0.55f, 0.0f}, black[4] = {0, 0, 0, 1};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT0, GL_POSITION, light_dir);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogfv(GL_FOG_COLOR, black);
+    glFogf(GL_FOG_START, depths.fog_start);
+    glFogf(GL_FOG_END, depths.fog_end);
+
+    OGL_setstate(fog_true, 0, lit_true, al_none, deR_true, deW_true);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+
+    std::vector<pmap_airport_t> airports;
+    if (pmap_region_airports) pmap_region_airports(&airports);
+
+    if (stg.plot_mode != 0)
+        OGL_terrain_grid(1, stg.plot_mode, 0, &xcam);
+    else if (stg.plot_2D)
+        plot_runways(airports);
+
+    OGL_scissors(frame_left, frame_bottom, W, Hf);
+    OGL_setstate(fog_fals, 0, lit_fals, al_blend, deR_fals, deW_fals);
+    if (stg.plot_roads && (stg.plot_mode == 3 || stg.plot_mode == 4)) plot_roads();
+
+    const pmap_colours_t col = pmap_colours(stg.plot_mode);
+    if (stg.plot_2D) {
+        for (const pmap_airport_t& a : airports) {
+            push_plot_2d_lle(a.lat, a.lon, a.ele, 0.0f, kind_airport, a.index,
+                             a.tower ? col.tower : col.airport);
+            for (const pmap_startup_t& s : a.startups)
+                push_plot_2d_lle(s.lat, s.lon, a.ele, s.heading, kind_startup, 0, col_startup);
+        }
+        if (stg.plot_mode == 1) queue_airways(loa_lcl_to_wrl, vec_loa, kind_low_airway, col.navaid);
+        if (stg.plot_mode == 2)
+            queue_airways(hia_lcl_to_wrl, vec_hia, kind_high_airway, col.navaid);
+        for (int k : fix_lcl_to_wrl)
+            if (k >= 0 && (size_t)k < vec_fix.size())
+                push_plot_2d_lle(vec_fix[(size_t)k].lat, vec_fix[(size_t)k].lon, 0.0, 0.0f,
+                                 kind_fix, k, col.navaid);
+    }
+    for (size_t k = 0; k < vec_nav.size(); ++k)
+        if (vec_nav[k].shown) queue_navaid((int)k, col.navaid, stg.plot_2D);
+
+    OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        const plot_2d_struct& s = symbols[i];
+        if (s.type == kind_low_airway || s.type == kind_high_airway) {
+            if (i + 1 < symbols.size()) plot_airway(s, symbols[i + 1]);
+            ++i;
+        } else {
+            plot_icon(s.x, s.type, s.y, s.index, s.heading, s.colour);
+        }
+    }
+    for (const rnum_2d_struct& l : labels)
+        OGL_string(col_label, l.x, l.y, l.text, OGL_nowrap, charset_prop);
+    OGL_scissors_end();
+
+    if (!map_is_3d) plot_scale();
+}
+
+// [SECTION] The map's own keys
+
+void pmap_class::poke_pmap(int, int key)
+{
+    const bool fine = key == 50000 || key == 50001 || key == 50002 || key == 50003 ||
+                      key == 60003 || key == 60004;
+    const float f = fine ? 10.0f : 1.0f;
+    if (key == 60001) zoom *= 1.05f;
+    if (key == 60002) zoom /= 1.05f;
+    // The fine zoom keys zoom by a tenth of the coarse keys' step.
+    if (key == 60003) zoom *= 1.005f;
+    if (key == 60004) zoom /= 1.005f;
+    zoom = std::min(zoom, 100000.0f);
+    if (zoom < 1.0f) {
+        zoom = 1.0f;
+        viewer_x = 0.0f;
+        viewer_z = 0.0f;
+    }
+    const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
+    const float s = Z * 0.05f / zoom / f;
+    switch (key) {
+    case 31488:
+    case 50001:
+        viewer_x -= s;
+        break;
+    case 31744:
+    case 50003:
+        viewer_x += s;
+        break;
+    case 32256:
+    case 50000:
+        viewer_z -= s;
+        break;
+    case 32000:
+    case 50002:
+        viewer_z += s;
+        break;
+    }
+    viewer_x = std::min(std::max(viewer_x, -X / 2), X / 2);
+    viewer_z = std::min(std::max(viewer_z, -Z / 2), Z / 2);
+}

@@ -1,0 +1,374 @@
+// The 2-D map on Mesa: its rules (camera height, depths, colours, road
+// alpha, scale step), the camera and queues of a whole drawing, runway
+// colours read back as pixels, the airway box through GL feedback, navaids
+// of unknown types, and the limits of the map's own keys.
+
+#include "engine/pmap.h"
+
+#include "engine/atmosphere.h"
+#include "engine/geoid.h"
+#include "foundation/globals.h"
+#include "foundation/nav_records.h"
+#include "foundation/window_state.h"
+#include "gfx/extensions.h"
+#include "gfx/gl_state.h"
+#include "ui/interface_space.h"
+#include "ui/palette.h"
+
+#include "gl_feedback.h"
+#include "test_support.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+TEST(MapRules, CameraHeightAndDepths)
+{
+    // A frame wider than the box: ratio 1; a narrower one scales the height.
+    EXPECT_FLOAT_EQ(pmap_camera_height(100, 120, 800, 600, 1), (120 / 0.33333334f) * 0.75f);
+    EXPECT_FLOAT_EQ(pmap_camera_height(100, 120, 800, 600, 4), (30 / 0.33333334f) * 0.75f);
+    const float ratio = (120.0f / 100.0f) / (400.0f / 600.0f);
+    EXPECT_FLOAT_EQ(pmap_camera_height(120, 100, 400, 600, 2),
+                    ((50 / 0.33333334f) * ratio) * 0.75f);
+
+    const pmap_depths_t low = pmap_depths(1000);
+    EXPECT_FLOAT_EQ(low.fog_start, 150000);
+    EXPECT_FLOAT_EQ(low.fog_end, 300000);
+    EXPECT_FLOAT_EQ(low.near_d, 1.5f);
+    EXPECT_FLOAT_EQ(low.far_d, 150000);
+    const pmap_depths_t high = pmap_depths(200000);
+    const float D = std::sqrt(3.0f) * 200000;
+    EXPECT_NEAR(high.fog_start, D, 1);
+    EXPECT_NEAR(high.fog_end, 2 * D, 2);
+    EXPECT_NEAR(high.near_d, D / 100000, 1e-4);
+    EXPECT_NEAR(high.far_d, D, 1);
+}
+
+TEST(MapRules, ColoursAlphaAndScaleStep)
+{
+    const struct {
+        int mode, airport, tower, navaid;
+    } colours[] = {{0, 64, 70, 72}, {1, 64, 70, 72}, {2, 64, 70, 72},
+                   {3, 65, 70, 64}, {4, 48, 48, 60}, {5, 51, 51, 51}};
+    for (const auto& c : colours) {
+        const pmap_colours_t got = pmap_colours(c.mode);
+        EXPECT_EQ(got.airport, c.airport) << c.mode;
+        EXPECT_EQ(got.tower, c.tower) << c.mode;
+        EXPECT_EQ(got.navaid, c.navaid) << c.mode;
+    }
+
+    const float alphas[][2] = {{0.5f, 0.1f}, {1, 0.1f}, {10.5f, 0.55f}, {20, 1.0f}, {50, 1.0f}};
+    for (const auto& a : alphas)
+        EXPECT_NEAR(pmap_road_alpha(a[0]), a[1], 1e-5) << a[0];
+
+    // Steps by nautical miles per 1000 units: exactly 200 stays at 10.
+    const struct {
+        float px;
+        int step;
+    } steps[] = {{200, 1}, {100, 1}, {99, 2}, {19.9f, 5}, {5, 10}, {4.9f, 20}, {1.9f, 50}};
+    for (const auto& s : steps)
+        EXPECT_EQ(pmap_scale_step(s.px), s.step) << s.px;
+}
+
+class Map2D : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.ok());
+        glExt.init_extensions();
+        OGL_forget_state();
+        saved_stg = stg;
+        saved_mnw = mnw;
+        saved_map = pmap;
+        saved_geoid = geoid;
+        saved_load = geoid_load_region;
+        geoid_load_region = nullptr;
+        saved_radius = atmo.radius;
+        atmo.radius = 6378145.0f;
+        geoid.set_for_planet(-117.5f, 34.5f);
+        mnw.scr_id = 0;
+        mnw.x_res = 1024;
+        mnw.y_res = 768;
+        OGL_pix_specs(0);
+        pmap.frame_left = 120, pmap.frame_bottom = 25;
+        pmap.frame_right = 1009, pmap.frame_top = 669;
+        pmap.frame_width = 889, pmap.frame_height = 644;
+        pmap.zoom = 1.0f;
+        pmap.viewer_x = pmap.viewer_z = 0.0f;
+        pmap.map_is_3d = 0;
+        stg.plot_mode = 0;
+        stg.plot_2D = 1;
+        stg.plot_roads = 1;
+        stg.selected_runway = 0;
+        g_airports.clear();
+        pmap_region_airports = fill_airports;
+    }
+    void TearDown() override
+    {
+        pmap_region_airports = nullptr;
+        vec_nav.clear();
+        vec_loa.clear();
+        loa_lcl_to_wrl.clear();
+        stg = saved_stg;
+        mnw = saved_mnw;
+        pmap = saved_map;
+        geoid = saved_geoid;
+        geoid_load_region = saved_load;
+        atmo.radius = saved_radius;
+    }
+    static void fill_airports(std::vector<pmap_airport_t>* out) { *out = g_airports; }
+
+    // A square runway 10 km wide centred at local x, z, at y 0.
+    static pmap_runway_t square(float x, float z)
+    {
+        pmap_runway_t r;
+        const float c[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+        for (int i = 0; i < 4; ++i) {
+            r.corners[i][0] = x + 5000 * c[i][0];
+            r.corners[i][1] = 0;
+            r.corners[i][2] = z + 5000 * c[i][1];
+        }
+        r.psi = 0;
+        r.label0 = "36";
+        r.label1 = "18";
+        return r;
+    }
+    static pmap_airport_t airport(int index, int tower)
+    {
+        pmap_airport_t a;
+        a.index = index;
+        a.lat = 35.0, a.lon = -117.5, a.ele = 0;
+        a.tower = tower;
+        return a;
+    }
+    void draw()
+    {
+        float mx = 0, mz = 0;
+        pmap.plot_2d_map(&mx, &mz, nullptr, nullptr);
+        map_x = mx, map_z = mz;
+    }
+
+    static std::vector<pmap_airport_t> g_airports;
+    TestGLContext gl{1024, 768};
+    stg_class saved_stg;
+    mnw_struct saved_mnw;
+    pmap_class saved_map;
+    UTL_geoid saved_geoid;
+    void (*saved_load)(float, float, int) = nullptr;
+    float map_x = 0, map_z = 0;
+    float saved_radius = 0;
+};
+std::vector<pmap_airport_t> Map2D::g_airports;
+
+unsigned rgb_of(float r, float g, float b)
+{
+    auto c = [](float v) { return (unsigned)std::lround(v * 255.0f); };
+    return (c(r) << 24) | (c(g) << 16) | (c(b) << 8) | 0xFF;
+}
+
+void expect_pixel(unsigned got, unsigned want)
+{
+    for (int shift = 8; shift < 32; shift += 8)
+        EXPECT_NEAR((int)((got >> shift) & 0xFF), (int)((want >> shift) & 0xFF), 2)
+            << std::hex << got << " want " << want;
+}
+
+TEST_F(Map2D, TopDownCameraFogScaleAndMouse)
+{
+    pmap.zoom = 2.0f;
+    pmap.viewer_x = 1000, pmap.viewer_z = -2000;
+    mnw.mouse_x = 564.5f, mnw.mouse_y = 347; // the frame's centre
+    draw();
+    const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
+    const float h = pmap_camera_height(X, Z, 889, 644, 2.0f);
+    EXPECT_NEAR(h, ((Z / 2) * std::max((X / Z) / (889.0f / 644), 1.0f) / 0.33333334f) * 0.75f, 1);
+
+    // The stored model-view takes the eye point to the origin.
+    const double eye[3] = {1000, h, -2000};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NEAR(mv[row] * eye[0] + mv[4 + row] * eye[1] + mv[8 + row] * eye[2] + mv[12 + row],
+                    0, 0.5);
+    // Looking straight down, north up on the screen.
+    EXPECT_NEAR(mv[1 + 8], -1, 1e-6); // world -z is eye +y
+    const pmap_depths_t d = pmap_depths(h);
+    const double n = pr[14] / (pr[10] - 1), f = pr[14] / (pr[10] + 1);
+    EXPECT_NEAR(n, d.near_d, d.near_d * 1e-3);
+    EXPECT_NEAR(f, d.far_d, d.far_d * 1e-2); // far from a float matrix
+    float fog[2];
+    glGetFloatv(GL_FOG_START, &fog[0]);
+    glGetFloatv(GL_FOG_END, &fog[1]);
+    EXPECT_FLOAT_EQ(fog[0], d.fog_start);
+    EXPECT_FLOAT_EQ(fog[1], d.fog_end);
+    EXPECT_EQ(vp[0], 120);
+    EXPECT_EQ(vp[2], 889);
+
+    // The frame shows 2h/3 metres across.
+    EXPECT_NEAR(pmap.px_per_nm, 1852.0f * 889 / (2 * h / 3), pmap.px_per_nm * 1e-3);
+    EXPECT_NEAR(map_x, 1000, X * 2e-3);
+    EXPECT_NEAR(map_z, -2000, Z * 2e-3);
+}
+
+TEST_F(Map2D, ObliqueViewFromTheReferencePoint)
+{
+    pmap.map_is_3d = 1;
+    pmap.zoom = 7.0f;
+    pmap.viewer_x = 50000;
+    draw();
+    const double n = pr[14] / (pr[10] - 1), f = pr[14] / (pr[10] + 1);
+    EXPECT_NEAR(n, 1.5, 1e-3);
+    EXPECT_NEAR(f, 150000, 1500);
+    // No translation: the eye at the reference point; zoom and viewer unused.
+    EXPECT_NEAR(mv[12], 0, 1e-9);
+    EXPECT_NEAR(mv[13], 0, 1e-9);
+    EXPECT_NEAR(mv[14], 0, 1e-9);
+}
+
+TEST_F(Map2D, RunwaysGreyLevelsAndTheMarkedOne)
+{
+    pmap_airport_t a = airport(0, 0);
+    a.runways = {square(-20000, 0), square(20000, 0)};
+    g_airports = {a};
+    draw();
+    // The frame's centre is the reference point; 20 km are about 80 units.
+    const float s = pmap.px_per_nm / 1852.0f;
+    const int y = 347, left = (int)(564.5f - 20000 * s), right = (int)(564.5f + 20000 * s);
+    expect_pixel(gl.pixel(left, y), rgb_of(colr.rgb[48][0], colr.rgb[48][1], colr.rgb[48][2]));
+    expect_pixel(gl.pixel(right, y), rgb_of(0.2f, 0.2f, 0.2f));
+    expect_pixel(gl.pixel(564, y), rgb_of(colr.rgb[54][0], colr.rgb[54][1], colr.rgb[54][2]));
+
+    // Without the 2-D overlays only the frame's fill is drawn.
+    stg.plot_2D = 0;
+    draw();
+    expect_pixel(gl.pixel(left, y), rgb_of(colr.rgb[54][0], colr.rgb[54][1], colr.rgb[54][2]));
+    EXPECT_TRUE(pmap.symbols.empty());
+}
+
+TEST_F(Map2D, RunwayLabelsOnlyAboveZoomTen)
+{
+    pmap_airport_t a = airport(0, 0);
+    a.runways = {square(0, 0)};
+    g_airports = {a};
+    for (float zoom : {1.0f, 10.0f}) {
+        pmap.zoom = zoom;
+        draw();
+        EXPECT_TRUE(pmap.labels.empty()) << zoom;
+    }
+    pmap.zoom = 10.5f;
+    draw();
+    ASSERT_EQ(pmap.labels.size(), 2u);
+    EXPECT_EQ(pmap.labels[0].text, "36");
+    EXPECT_EQ(pmap.labels[1].text, "18");
+    // End 0 lies south: its label sits 10 units further south, centred.
+    EXPECT_LT(pmap.labels[0].y, pmap.labels[1].y);
+}
+
+TEST_F(Map2D, SymbolColoursPerPlotMode)
+{
+    pmap_airport_t plain = airport(4, 0), towered = airport(9, 1);
+    towered.startups = {{35.0, -117.4, 90.0f}};
+    g_airports = {plain, towered};
+    for (int mode : {0, 3, 4, 6}) {
+        stg.plot_mode = mode;
+        draw();
+        const pmap_colours_t c = pmap_colours(mode);
+        ASSERT_EQ(pmap.symbols.size(), 3u) << mode;
+        EXPECT_EQ(pmap.symbols[0].type, 1);
+        EXPECT_EQ(pmap.symbols[0].index, 4);
+        EXPECT_EQ(pmap.symbols[0].colour, c.airport) << mode;
+        EXPECT_EQ(pmap.symbols[1].colour, c.tower) << mode;
+        EXPECT_EQ(pmap.symbols[2].type, 15);
+        EXPECT_EQ(pmap.symbols[2].colour, 1);
+        EXPECT_FLOAT_EQ(pmap.symbols[2].heading, 90.0f);
+    }
+}
+
+TEST_F(Map2D, NavaidsByTypeAndUnknownTypesSkipped)
+{
+    vec_nav.resize(5);
+    const int types[] = {3, 10, 12, 2, 3};
+    for (int i = 0; i < 5; ++i) {
+        vec_nav[i].type = types[i];
+        vec_nav[i].lat = 34.5f, vec_nav[i].lon = -117.5f;
+        vec_nav[i].heading = 30;
+        vec_nav[i].shown = i < 4;
+    }
+    draw();
+    ASSERT_EQ(pmap.symbols.size(), 2u);
+    EXPECT_EQ(pmap.symbols[0].type, 3);
+    EXPECT_FLOAT_EQ(pmap.symbols[0].heading, 30);
+    EXPECT_EQ(pmap.symbols[1].type, 2);
+    EXPECT_FLOAT_EQ(pmap.symbols[1].heading, 0);
+    EXPECT_EQ(pmap.symbols[1].index, 3);
+}
+
+TEST_F(Map2D, AirwayOfTenCharactersGetsABox62Wide)
+{
+    stg.plot_mode = 1;
+    vec_loa.resize(1);
+    vec_loa[0].lat1 = 34.2f, vec_loa[0].lon1 = -117.8f;
+    vec_loa[0].lat2 = 34.8f, vec_loa[0].lon2 = -117.2f;
+    vec_loa[0].name = "V123-V456X";
+    loa_lcl_to_wrl = {0};
+    std::vector<gl_fb_prim> prims = gl_feedback([&] { draw(); });
+    ASSERT_EQ(pmap.symbols.size(), 2u);
+    int boxes = 0;
+    for (const gl_fb_prim& p : prims) {
+        if (p.kind != gl_fb_prim::polygon) continue;
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const gl_fb_vertex& v : p.v) {
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        }
+        if (std::fabs(x1 - x0 - 62) < 0.01f && std::fabs(y1 - y0 - 9) < 0.01f) ++boxes;
+    }
+    // The filled box, as one polygon or two triangles of the same extent
+    // counted once each.
+    EXPECT_GE(boxes, 1);
+}
+
+TEST(MapKeys, PokeLimitsZoomAndViewer)
+{
+    const pmap_class saved = pmap;
+    const UTL_geoid saved_geoid = geoid;
+    void (*saved_load)(float, float, int) = geoid_load_region;
+    geoid_load_region = nullptr;
+    const float saved_radius = atmo.radius;
+    atmo.radius = 6378145.0f;
+    geoid.set_for_planet(-117.5f, 34.5f);
+    const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
+
+    pmap.zoom = 1.02f, pmap.viewer_x = 500, pmap.viewer_z = 500;
+    pmap.poke_pmap(0, 60002); // below 1: back to 1 and to the centre
+    EXPECT_FLOAT_EQ(pmap.zoom, 1.0f);
+    EXPECT_FLOAT_EQ(pmap.viewer_x, 0);
+    EXPECT_FLOAT_EQ(pmap.viewer_z, 0);
+
+    pmap.zoom = 99999;
+    pmap.poke_pmap(0, 60001);
+    EXPECT_FLOAT_EQ(pmap.zoom, 100000);
+
+    pmap.zoom = 2;
+    pmap.poke_pmap(1, 32256); // up: north
+    EXPECT_FLOAT_EQ(pmap.viewer_z, -Z * 0.05f / 2);
+    pmap.poke_pmap(1, 50003); // Shift+right: a tenth of the step
+    EXPECT_FLOAT_EQ(pmap.viewer_x, Z * 0.05f / 2 / 10);
+
+    pmap.zoom = 1;
+    pmap.viewer_x = X / 2 - 1, pmap.viewer_z = Z / 2 - 1;
+    pmap.poke_pmap(1, 31744);
+    pmap.poke_pmap(1, 32000);
+    EXPECT_FLOAT_EQ(pmap.viewer_x, X / 2);
+    EXPECT_FLOAT_EQ(pmap.viewer_z, Z / 2);
+
+    pmap = saved;
+    geoid = saved_geoid;
+    geoid_load_region = saved_load;
+    atmo.radius = saved_radius;
+}
+
+} // namespace
