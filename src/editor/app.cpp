@@ -1,11 +1,13 @@
 #include "editor/app.h"
 
+#include "editor/degree_view.h"
 #include "editor/facade_doc.h"
 #include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
 #include "airports/apt_list.h"
 #include "engine/atmosphere.h"
+#include "engine/pmap.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
@@ -19,10 +21,9 @@
 // [SECTION] Modes
 
 // The degree view's keys (zoom, pan and the tile capture) take mode 0's key
-// entry, and its screen its screen entry. Until then its tab shows an empty
-// screen.
+// entry; its map area is drawn after its screen (deg_map_area).
 APP_mode_t app_modes[mode_count] = {
-    {nullptr, nullptr},           // degree view
+    {handle_deg, handle_deg_key}, // degree view
     {handle_fac, handle_fac_key}, // facade editor
     {handle_for, handle_for_key}, // forest editor
     {handle_roa, handle_roa_key}, // road editor
@@ -94,9 +95,12 @@ void APP_place_map_frame()
     const int w = (int)(mnw.x_res / mnw.ui_scale);
     const int h = (int)(mnw.y_res / mnw.ui_scale);
     const APP_map_frame_t frame = APP_map_frame(w, h);
-    // The 2-D map joins here: pmap's frame (left, bottom, right, top, width,
-    // height) takes these values.
-    (void)frame;
+    pmap.frame_left = frame.left;
+    pmap.frame_bottom = frame.bottom;
+    pmap.frame_right = frame.right;
+    pmap.frame_top = frame.top;
+    pmap.frame_width = frame.width;
+    pmap.frame_height = frame.height;
 }
 
 void setup_for_mode(int mode)
@@ -108,28 +112,13 @@ void setup_for_mode(int mode)
 
 // [SECTION] The platform's hooks
 
-// The degree view's map area under its controls: the second row of tabs,
-// how the map draws.
-static void deg_map_area()
-{
-    const float w = mnw.x_res / mnw.ui_scale, h = mnw.y_res / mnw.ui_scale;
-    BTN_frame1(1, w * 0.5f, h - 82, w, 0);
-    static const int labels[5] = {73, 801, 802, 803, 805};
-    for (int i = 0; i < 5; ++i)
-        BTN_tab(i, 1, &stg.plot_mode, i, stls[labels[i]]);
-    // The map border, the 2-D map, the key hints and the overlay buttons
-    // with the overlay picture join here.
-}
-
 void APP_update()
 {
     float back[4];
     const bool cleared = OGL_plot_back_col(back);
     if (mnw.scr_id != screen_main) return;
-    if (stg.edit_mode != mode_degree) {
-        // The 2-D map joins here: its 3-D flag is cleared, so the degree view
-        // always opens again in 2-D after another mode was used.
-    }
+    // The degree view always opens again in 2-D after another mode was used.
+    if (stg.edit_mode != mode_degree) pmap.map_is_3d = 0;
     if (cleared)
         BTN_fillwin_over(1, 1, back);
     else

@@ -2,6 +2,7 @@
 // quit, then the finish-up, which writes the settings file.
 #include "airports/apt_list.h"
 #include "editor/app.h"
+#include "editor/degree_view.h"
 #include "engine/shell_hooks.h"
 #include "foundation/globals.h"
 #include "lights/light_defs.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     REN_install_shell_hooks();
     APT_install_hooks();
     DSF_install_flatten_hooks();
+    DEG_install_hooks();
     MACIBM_init(argc, argv);
 
     APP_clear_settings();

@@ -495,7 +495,7 @@ int tman_class::load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_
 }
 
 int tman_class::load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,
-                                  const std::string& path, int* undecodable)
+                                  const std::string& path, int* undecodable, int manual_ref)
 {
     // A picture that failed before is read again: the user may have mended
     // it, and if not, is told again.
@@ -506,7 +506,7 @@ int tman_class::load_user_texture(tex_fail_mode fail, int flags, tex_load_time t
     }
     const int flags_before[3] = {scene_fail, plane_fail, instl_fail};
     IMG_user_load_begin();
-    const int slot = load_texture(fail, 0, flags, time, path);
+    const int slot = load_texture(fail, manual_ref, flags, time, path);
     const int failed = IMG_user_load_end();
     // The picture's reader has warned, naming it: the notice of missing
     // textures after the frame would only say it again.

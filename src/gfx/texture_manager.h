@@ -163,9 +163,10 @@ class tman_class
     // shows the placeholder as for a missing file, with no later notice of
     // missing textures for it. *undecodable, when not null, says whether
     // that happened. A slot of the path that shows the placeholder is read
-    // again, so a mended picture loads.
+    // again, so a mended picture loads. manual_ref not 0 loads into that
+    // fixed slot.
     int load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,
-                          const std::string& path, int* undecodable);
+                          const std::string& path, int* undecodable, int manual_ref = 0);
     // Reads a picture into the main scratch image (rows of 1024 pixels), over
     // what is there when overlay is not 0. Its size goes to refs[0].image_w/h.
     int load_bitmap(tex_fail_mode fail, int overlay, int flags, const std::string& path);

@@ -1,0 +1,324 @@
+// The degree view: its keys, the capture's copy block, and, in a copy of the
+// demo install folder with the world started as main starts it, the tile
+// fields, the region loading with its airports, the tile capture and the
+// overlay picture.
+#include "editor/degree_view.h"
+
+#include "editor/app.h"
+#include "airports/apt_list.h"
+#include "airports/apt_records.h"
+#include "engine/atmosphere.h"
+#include "foundation/alert.h"
+#include "engine/pmap.h"
+#include "engine/region.h"
+#include "engine/shell_hooks.h"
+#include "foundation/globals.h"
+#include "foundation/window_state.h"
+#include "gfx/image_io.h"
+#include "gfx/texture_manager.h"
+#include "lights/light_defs.h"
+#include "packages/scenery_packages.h"
+#include "scenery/airport_flatten.h"
+#include "shell/app_hooks.h"
+#include "shell/prefs.h"
+#include "editor_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+// [SECTION] Keys and the copy block, without a window
+
+class DegreeKeys : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        saved_map = pmap;
+        saved_geoid = geoid;
+        saved_load = geoid_load_region;
+        saved_radius = atmo.radius;
+        geoid_load_region = nullptr;
+        atmo.radius = 6378145.0f;
+        geoid.set_for_planet(-117.5f, 34.5f);
+    }
+    void TearDown() override
+    {
+        pmap = saved_map;
+        geoid = saved_geoid;
+        geoid_load_region = saved_load;
+        atmo.radius = saved_radius;
+    }
+    pmap_class saved_map;
+    UTL_geoid saved_geoid;
+    void (*saved_load)(float, float, int) = nullptr;
+    float saved_radius = 0;
+};
+
+TEST_F(DegreeKeys, ZoomKeysHaveNoLimit)
+{
+    pmap.zoom = 1.0f;
+    for (int i = 0; i < 200; ++i) {
+        const float before = pmap.zoom;
+        handle_deg_key(0, '_');
+        ASSERT_LT(pmap.zoom, before) << i;
+    }
+    EXPECT_GT(pmap.zoom, 0.0f);
+    pmap.zoom = 1.0f;
+    for (int i = 0; i < 40; ++i)
+        handle_deg_key(0, '+');
+    EXPECT_NEAR(pmap.zoom, std::pow(1.5, 40), std::pow(1.5, 40) * 1e-4);
+
+    const struct {
+        int key;
+        double factor;
+    } zooms[] = {{'=', 1.05}, {'+', 1.5}, {'-', 1 / 1.05}, {'_', 1 / 1.5}, {'x', 1}};
+    for (const auto& z : zooms) {
+        pmap.zoom = 3.0f;
+        handle_deg_key(0, z.key);
+        EXPECT_FLOAT_EQ(pmap.zoom, (float)(3.0 * z.factor)) << (char)z.key;
+    }
+}
+
+TEST_F(DegreeKeys, ArrowsWithAndWithoutShift)
+{
+    const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
+    const struct {
+        int kind, key;
+        double dx, dz; // fractions of X and Z at zoom 1
+    } cases[] = {
+        {1, 32256, 0, -0.05}, {1, 50000, 0, -0.5}, {1, 32000, 0, 0.05}, {1, 50002, 0, 0.5},
+        {1, 31488, -0.05, 0}, {1, 50001, -0.5, 0}, {1, 31744, 0.05, 0}, {1, 50003, 0.5, 0},
+        {1, 12345, 0, 0},     {2, 32256, 0, 0},    {3, 31744, 0, 0},    {0, 32256, 0, 0},
+    };
+    for (const auto& c : cases) {
+        pmap.zoom = 4.0f;
+        pmap.viewer_x = 100.0f, pmap.viewer_z = -200.0f;
+        handle_deg_key(c.kind, c.key);
+        EXPECT_FLOAT_EQ(pmap.viewer_x, (float)(100.0 + c.dx * X / 4)) << c.kind << " " << c.key;
+        EXPECT_FLOAT_EQ(pmap.viewer_z, (float)(-200.0 + c.dz * Z / 4)) << c.kind << " " << c.key;
+    }
+    // No limit: far beyond the tile.
+    pmap.zoom = 0.01f;
+    for (int i = 0; i < 10; ++i)
+        handle_deg_key(1, 50003);
+    EXPECT_FLOAT_EQ(pmap.viewer_x, (float)(100.0 + 10 * 0.5 * X / 0.01));
+}
+
+TEST(DegreeCapture, CopyBlockHeldInsideTheViewportAndTheTextureSize)
+{
+    const int vp[4] = {120, 25, 889, 644};
+    const struct {
+        double c[4][2]; // south-east, north-east, north-west, south-west
+        int max_size;
+        int ok, x0, y0, tw, th;
+    } cases[] = {
+        // An ordinary tile: 300 x 200 pixels copy 512 x 256.
+        {{{500, 100}, {500, 300}, {200, 300}, {200, 100}}, 2048, 1, 200, 100, 512, 256},
+        // A corner far out (near the eye): clamped, the copy as large as the
+        // viewport allows and shifted inside it.
+        {{{1e12, 100}, {500, 300}, {200, 300}, {200, -1e12}}, 2048, 1, 200, 25, 512, 512},
+        // The texture size limits too; a block at the top edge moves down
+        // into the viewport.
+        {{{1000, 600}, {1000, 669}, {130, 669}, {130, 600}}, 256, 1, 130, 541, 256, 128},
+        // Nothing visible, or no number: nothing copied.
+        {{{10, 10}, {10, 20}, {0, 20}, {0, 10}}, 2048, 0, 0, 0, 0, 0},
+        {{{NAN, 100}, {500, 300}, {200, 300}, {200, 100}}, 2048, 0, 0, 0, 0, 0},
+        {{{INFINITY, 100}, {500, 300}, {200, 300}, {200, 100}}, 2048, 0, 0, 0, 0, 0},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const auto& c = cases[i];
+        deg_capture_block_t b{};
+        ASSERT_EQ(deg_capture_block(c.c, vp, c.max_size, &b), c.ok) << i;
+        if (!c.ok) continue;
+        EXPECT_EQ(b.x0, c.x0) << i;
+        EXPECT_EQ(b.y0, c.y0) << i;
+        EXPECT_EQ(b.tw, c.tw) << i;
+        EXPECT_EQ(b.th, c.th) << i;
+        EXPECT_GE(b.x0, vp[0]) << i;
+        EXPECT_LE(b.x0 + b.tw, vp[0] + vp[2]) << i;
+        EXPECT_GE(b.y0, vp[1]) << i;
+        EXPECT_LE(b.y0 + b.th, vp[1] + vp[3]) << i;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_GE(b.s[k], 0.0f);
+            EXPECT_LE(b.s[k], 1.0f);
+            EXPECT_GE(b.t[k], 0.0f);
+            EXPECT_LE(b.t[k], 1.0f);
+        }
+    }
+    // The ordinary tile's corners map onto the copied block.
+    deg_capture_block_t b{};
+    ASSERT_TRUE(deg_capture_block(cases[0].c, vp, 2048, &b));
+    EXPECT_FLOAT_EQ(b.s[0], 300.0f / 512);
+    EXPECT_FLOAT_EQ(b.t[1], 200.0f / 256);
+    EXPECT_FLOAT_EQ(b.s[3], 0.0f);
+    EXPECT_FLOAT_EQ(b.t[3], 0.0f);
+}
+
+// [SECTION] The world started in the demo folder
+
+// Counts the region loads of the global reference point.
+int g_loads = 0;
+void counting_load(float d_lon, float d_lat, int kind)
+{
+    ++g_loads;
+    load_region(d_lon, d_lat, (scenery_shift_t)kind);
+}
+
+} // namespace
+
+// The program with the world started as main starts it: the hooks of the
+// layers above installed, the scenery scanned and the settings file read,
+// which loads the sample degree; the degree view current.
+class DegreeWorld : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        saved_world = MACIBM_world_hooks;
+        saved_load = geoid_load_region;
+        saved_geoid = geoid;
+        saved_map = pmap;
+        if (!program.start()) GTEST_SKIP() << "no video driver here";
+        started = true;
+        REN_install_shell_hooks();
+        APT_install_hooks();
+        DSF_install_flatten_hooks();
+        DEG_install_hooks();
+        REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
+        DSF_ScanSceneryFolder();
+        pref.IO_set(pref_op_settings, 0);
+        geoid_load_region = counting_load;
+        g_loads = 0;
+        setup_for_mode(mode_degree);
+    }
+    void TearDown() override
+    {
+        if (started) {
+            master_region.mark_all_for_death();
+            master_region.start_region();
+            master_region.finish_region();
+        }
+        vec_apt.clear();
+        apt_lcl_to_wrl.clear();
+        pmap_region_airports = nullptr;
+        MACIBM_world_hooks = saved_world;
+        geoid_load_region = saved_load;
+        geoid = saved_geoid;
+        pmap = saved_map;
+    }
+    DemoProgram program;
+    bool started = false;
+    MACIBM_world_hooks_t saved_world;
+    void (*saved_load)(float, float, int) = nullptr;
+    UTL_geoid saved_geoid;
+    pmap_class saved_map;
+};
+
+TEST_F(DegreeWorld, TheFirstFrameLoadsNothingAndTheFieldsFollowTheTile)
+{
+    ASSERT_EQ(geoid.ilon_wes, -118);
+    ASSERT_EQ(geoid.ilat_sou, 34);
+    ASSERT_NE(master_region.find_lon_lat(-118, 34), nullptr);
+    EXPECT_FLOAT_EQ(pmap.zoom, 1.0f);
+    frame(0, 0, 0, 0, 0);
+    frame(0, 0, 0, 0, 0);
+    EXPECT_EQ(g_loads, 0);
+
+    // The latitude field's tens cell (x 80 .. 90), upper half: +10 up to 70.
+    geoid.set_for_planet(-117.5f, 60.5f);
+    g_loads = 0;
+    frame(85, 610, 1, 0, 0);
+    EXPECT_EQ(geoid.ilat_sou, 70);
+    EXPECT_EQ(g_loads, 1);
+    EXPECT_NE(master_region.find_lon_lat(-118, 70), nullptr);
+    frame(85, 610, 1, 0, 0); // 80 is beyond the field's range
+    frame(0, 0, 0, 0, 0);
+    EXPECT_EQ(geoid.ilat_sou, 70);
+    EXPECT_EQ(g_loads, 1);
+
+    // Longitude 170 + 10: the tile west of 180, which the loader wraps.
+    geoid.set_for_planet(170.5f, 34.5f);
+    g_loads = 0;
+    frame(85, 660, 1, 0, 0);
+    EXPECT_EQ(geoid.ilon_wes, 180);
+    EXPECT_EQ(g_loads, 1);
+    EXPECT_NE(master_region.find_lon_lat(-180, 34), nullptr);
+    frame(85, 660, 1, 0, 0);
+    EXPECT_EQ(geoid.ilon_wes, 180);
+    EXPECT_EQ(g_loads, 1);
+}
+
+TEST_F(DegreeWorld, AirportsOnEveryEdgeListedOnceAfterEachReload)
+{
+    const double at[][2] = {
+        {34.0, -117.5},  // 0 south edge
+        {35.0, -117.5},  // 1 north edge
+        {34.5, -118.0},  // 2 west edge
+        {34.5, -117.0},  // 3 east edge
+        {33.99, -117.5}, // 4 outside
+        {34.5, -116.99}, // 5 outside
+        {34.5, -179.5},  // 6 the tile west of 180
+        {34.5, 179.5},   // 7 east of it
+    };
+    vec_apt.assign(sizeof at / sizeof at[0], vec_apt_struct());
+    for (size_t i = 0; i < vec_apt.size(); ++i) {
+        vec_apt[i].old_taxis.resize(1);
+        vec_apt[i].old_taxis[0].lat = at[i][0];
+        vec_apt[i].old_taxis[0].lon = at[i][1];
+    }
+    geoid.set_for_planet(-117.5f, 34.5f);
+    EXPECT_EQ(apt_lcl_to_wrl, (std::vector<int>{0, 1, 2, 3}));
+    geoid.set_for_planet(-117.5f, 34.5f);
+    EXPECT_EQ(apt_lcl_to_wrl, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(master_region.degrees.size(), 1u);
+    geoid.set_for_planet(-117.5f, 35.5f);
+    EXPECT_EQ(apt_lcl_to_wrl, (std::vector<int>{1}));
+    geoid.set_for_planet(180.5f, 34.5f);
+    EXPECT_EQ(geoid.ilon_wes, 180);
+    EXPECT_EQ(apt_lcl_to_wrl, (std::vector<int>{6}));
+
+    // Each load puts the viewer 10 km over the tile's centre at zoom 1.
+    pmap.zoom = 7;
+    geoid.set_for_planet(-117.5f, 34.5f);
+    EXPECT_FLOAT_EQ(pmap.zoom, 1.0f);
+    EXPECT_NEAR(pmap.viewer_x, 0, 1e-3);
+    EXPECT_NEAR(pmap.viewer_y, 10000, 1);
+    EXPECT_NEAR(pmap.viewer_z, 0, 1e-3);
+}
+
+TEST_F(DegreeWorld, TheCaptureVisitsTheBlockAndReleasesItsSlot)
+{
+    APP_handlekey(0, 'p');
+    EXPECT_EQ(g_loads, 100);
+    EXPECT_EQ(geoid.ilat_sou, 30);
+    EXPECT_EQ(geoid.ilon_wes, -111);
+    ASSERT_EQ(master_region.degrees.size(), 1u);
+    EXPECT_NE(master_region.find_lon_lat(-111, 30), nullptr);
+    EXPECT_FALSE(APP_slot_loaded(tex_slot_capture));
+}
+
+TEST_F(DegreeWorld, AnOverlayThatCantBeReadIsAWarning)
+{
+    // Warnings go to the standard error, not to a screen waiting for a click.
+    const MACIBM_hooks_t saved_hooks = MACIBM_hooks;
+    testing::internal::CaptureStderr();
+    MACIBM_hooks.alert_screen = nullptr;
+    MACIBM_hooks.message_box = nullptr;
+    program.dir.write("Custom Scenery/broken.png", "not a picture");
+    stg.overlay_tex = 0;
+    deg_load_overlay("Custom Scenery/broken.png");
+    EXPECT_EQ(stg.overlay_tex, 0);
+    deg_load_overlay("Custom Scenery/missing.png");
+    EXPECT_EQ(stg.overlay_tex, 0);
+    MACIBM_hooks = saved_hooks;
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown.find("Could not open the overlay picture"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Custom Scenery/broken.png"), std::string::npos) << shown;
+    deg_load_overlay("Resources/bitmaps/overlay_sketch.png");
+    EXPECT_EQ(stg.overlay_tex, tex_slot_overlay);
+}
