@@ -42,20 +42,8 @@ const unsigned land = 0x00ff00, water = 0x0000ff;
 // A slot holding a 2 x 2 texture of one colour (0xRRGGBB).
 void solid_texture(int slot, unsigned rgb)
 {
-    if ((int)tman.refs.size() <= slot) tman.refs.resize((size_t)slot + 1);
-    const unsigned char r = (unsigned char)(rgb >> 16), g = (unsigned char)(rgb >> 8),
-                        b = (unsigned char)rgb;
-    const unsigned char px[12] = {r, g, b, r, g, b, r, g, b, r, g, b};
-    glBindTexture(GL_TEXTURE_2D, (GLuint)slot);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    tman.refs[(size_t)slot].tex_name = (unsigned)slot;
-    tman.refs[(size_t)slot].format = GL_RGB;
-    tman.refs[(size_t)slot].load_time = tex_load_now;
-    tman.reset_bind();
+    test_solid_texture(slot, (unsigned char)(rgb >> 16), (unsigned char)(rgb >> 8),
+                       (unsigned char)rgb);
 }
 
 // Colour counts over a picture, by 0xRRGGBB.
