@@ -28,5 +28,6 @@ int APT_name_before(const std::string& a, const std::string& b);
 
 // Installs the airport data's calls into the layers below: the planet's
 // read into atmo's set_to_planet, the records and the code search into the
-// airport and navaid name lists.
+// airport and navaid name lists, the airport light library's loads into
+// world start-up.
 void APT_install_hooks();
