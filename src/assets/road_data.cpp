@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 // A junction's location is read as three consecutive floats.
 static_assert(offsetof(RoadJunction_t, y) == offsetof(RoadJunction_t, x) + sizeof(float) &&
@@ -194,6 +196,61 @@ RoadChain_t* RoadData::AddSimpleSegmentDirect(int row, int col, int slot, int ty
     s->chains.push_back(chain);
     e->chains.push_back(chain);
     return chain;
+}
+
+void RoadData::GrowPreallocated(int more_junctions, int row, int col, int more_chains)
+{
+    if (junctions_by_id.empty()) junctions_by_id.push_back(nullptr);
+    for (int i = 0; i < more_junctions; ++i) {
+        RoadJunction_t* j = new RoadJunction_t;
+        j->id = (int)junctions_by_id.size();
+        junctions_by_id.push_back(j);
+    }
+    if (row < 0 || col < 0 || (size_t)row >= bucket_chains.size() ||
+        (size_t)col >= bucket_chains[(size_t)row].size() || more_chains <= 0)
+        return;
+    std::vector<RoadChain_t>& slots = bucket_chains[(size_t)row][(size_t)col];
+    // The junctions point into the slot vector, which may move: their links
+    // are kept as slot numbers over the resize.
+    std::vector<std::pair<RoadChain_t**, size_t>> links;
+    if (!slots.empty()) {
+        const RoadChain_t* first = slots.data();
+        const RoadChain_t* last = first + slots.size();
+        for (RoadJunction_t* j : junctions_by_id)
+            if (j)
+                for (RoadChain_t*& c : j->chains)
+                    if (!std::less<const RoadChain_t*>()(c, first) &&
+                        std::less<const RoadChain_t*>()(c, last))
+                        links.emplace_back(&c, (size_t)(c - first));
+    }
+    slots.resize(slots.size() + (size_t)more_chains);
+    for (const auto& l : links)
+        *l.first = &slots[l.second];
+}
+
+void RoadData::TruncatePreallocated(int junction_count, int row, int col, int chain_count)
+{
+    const size_t keep = junction_count > 0 ? (size_t)junction_count + 1 : 1;
+    for (size_t id = keep; id < junctions_by_id.size(); ++id)
+        delete junctions_by_id[id];
+    if (junctions_by_id.size() > keep) junctions_by_id.resize(keep);
+    if (row < 0 || col < 0 || (size_t)row >= bucket_chains.size() ||
+        (size_t)col >= bucket_chains[(size_t)row].size())
+        return;
+    std::vector<RoadChain_t>& slots = bucket_chains[(size_t)row][(size_t)col];
+    const size_t n = chain_count > 0 ? (size_t)chain_count : 0;
+    if (slots.size() <= n) return;
+    const RoadChain_t* first = slots.data() + n;
+    const RoadChain_t* last = slots.data() + slots.size();
+    auto removed = [first, last](const RoadChain_t* c) {
+        return !std::less<const RoadChain_t*>()(c, first) &&
+               std::less<const RoadChain_t*>()(c, last);
+    };
+    for (RoadJunction_t* j : junctions_by_id)
+        if (j)
+            j->chains.erase(std::remove_if(j->chains.begin(), j->chains.end(), removed),
+                            j->chains.end());
+    slots.resize(n);
 }
 
 void RoadData::AddShapePointVectorAndClear(RoadChain_t* chain, std::vector<float>& points)

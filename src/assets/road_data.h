@@ -91,6 +91,17 @@ class RoadData
     // or slot outside the preallocated network (nothing changes).
     RoadChain_t* AddSimpleSegmentDirect(int row, int col, int slot, int type, int start_id,
                                         int end_id, const float* start_loc, const float* end_loc);
+    // Adds junctions after the preallocated ones (ids size .. size +
+    // more_junctions - 1 of junctions_by_id, which always keeps entry 0) and
+    // more_chains empty slots after bucket (row, col)'s chains. Chains
+    // already filed keep their junctions and their junctions' links to them,
+    // so a second tile file of a degree preallocates its part behind the
+    // first's. Nothing changes for a bucket the network lacks.
+    void GrowPreallocated(int more_junctions, int row, int col, int more_chains);
+    // Takes a preallocated network back to its first junction_count
+    // junctions and the first chain_count slots of bucket (row, col); links
+    // of the remaining junctions to removed chains go too.
+    void TruncatePreallocated(int junction_count, int row, int col, int chain_count);
     // Exchanges points with the chain's shape points.
     void AddShapePointVectorAndClear(RoadChain_t* chain, std::vector<float>& points);
     void ProcessChainsPreallocated();

@@ -6,6 +6,7 @@
 #include "engine/shell_hooks.h"
 #include "engine/world_start.h"
 #include "foundation/globals.h"
+#include "scenery/airport_flatten.h"
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
 #include "ui/screens.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
 {
     REN_install_shell_hooks();
     APT_install_hooks();
+    DSF_install_flatten_hooks();
     MACIBM_init(argc, argv);
 
     APP_clear_settings();
@@ -21,9 +23,9 @@ int main(int argc, char** argv)
     atmo.wave_dir = 45;
     atmo.wave_height = 999.0f;
     atmo.wave_speed = 5.0f;
-    // Reads the settings, which load the first tile. Still to come from the
-    // tile work in progress: the first tile drawn through IO_scene, and the
-    // land-use table that ENV tiles read.
+    // Reads the settings, which place the reference point on the first
+    // tile. Still to come from the tile work in progress: the tile's load
+    // through IO_scene during this call.
     init_world_rendering();
 
     APP_place_map_frame();

@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 REN_region master_region;
+int (*REN_region_handle_airport)(float* point, int mode, float* elevation) = nullptr;
 
 REN_region::~REN_region()
 {
@@ -56,8 +57,8 @@ void REN_region::start_region()
     xer << "Starting scenery shift at " << xtim.sec_since_start << "\n";
     MACIBM_clear_menus(3);
     MACIBM_show_init("Flattening terrain for local airports.", nullptr);
-    // TODO(tile loading): handle_airport(&ignored, 0, nullptr) rebuilds the
-    // airport flattening data for the load to come.
+    float ignored[3] = {};
+    if (REN_region_handle_airport) REN_region_handle_airport(ignored, 0, nullptr);
     MACIBM_show_init("Purging old degrees.", nullptr);
 
     degree_index.clear();
@@ -110,8 +111,8 @@ void REN_region::finish_region()
     };
     list_airways(vec_loa, loa_lcl_to_wrl);
     list_airways(vec_hia, hia_lcl_to_wrl);
-    // TODO(tile loading): handle_airport(&ignored, 2, nullptr) clears the
-    // airport flattening data.
+    float ignored[3] = {};
+    if (REN_region_handle_airport) REN_region_handle_airport(ignored, 2, nullptr);
 }
 
 void REN_region::do_processing_per_frame()

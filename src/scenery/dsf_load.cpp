@@ -289,6 +289,7 @@ void DSF_CleanLoadStateFromError(DSF_LoadState* s)
     s->base_layers.clear();
     s->overlay_layers.clear();
     unmark_degree(s);
+    DSF_RollBackRoads(s);
 }
 
 // [SECTION] Passes
@@ -339,8 +340,7 @@ int DSF_NextPass(int, void* ref)
             s->base_layers[i] = b && totals.count(b) ? b : nullptr;
             s->overlay_layers[i] = o && totals.count(o) ? o : nullptr;
         }
-        if (s->highest_junction_id > 0 || s->chain_counts[0] > 0)
-            s->degree->roads.Preallocate(s->highest_junction_id, {{s->chain_counts[0]}});
+        if (!DSF_PreallocateRoads(s)) return 0;
         s->chain_counts[0] = 0;
     }
     s->pass += 1;

@@ -123,6 +123,11 @@ struct DSF_LoadState {
     std::vector<REN_layer*> made;   // layers this file made
     std::vector<xdl_group*> groups; // display-list groups this file gave to layers
     DSF_DegreeMark mark;            // the degree before this file
+    // This file's part of the degree's road network: its junction ids and
+    // chain slots follow those of the files loaded before it.
+    int junction_base = 0; // added to the file's junction ids
+    int chain_base = 0;    // the file's first chain slot
+    int roads_grown = 0;   // the network was grown for this file
 };
 
 // The loader's pass list for DSFReadMem: properties, definitions, patches
@@ -143,6 +148,19 @@ int read_DSF_mem(const char* start, const char* stop, const std::string& path, R
 void DSF_FailLoad(DSF_LoadState* state, const char* source_file, int source_line,
                   const char* format, ...) __attribute__((format(printf, 4, 5)));
 #define DSF_FAIL(state, ...) DSF_FailLoad(state, __FILE__, __LINE__, __VA_ARGS__)
+
+// The number of definitions of a polygon kind in the degree's list of it.
+size_t DSF_PolygonDefCount(const REN_degree* degree, int kind);
+
+// Between the passes: grows the degree's road network by the junctions and
+// chain slots the first pass counted. 0 when the file fails (too many
+// junctions for the degree).
+int DSF_PreallocateRoads(DSF_LoadState* state);
+// 1 when a rectangle of zones (west, south, east, north each, edges
+// included) holds the point; an empty list holds nothing.
+int EXCLUSION_ZONE(const std::vector<float>& zones, float lon, float lat);
+// Takes a failed file's junctions and chains out of the degree's network.
+void DSF_RollBackRoads(DSF_LoadState* state);
 
 void DSF_CleanLoadState(DSF_LoadState* state);
 void DSF_CleanLoadStateFromError(DSF_LoadState* state);

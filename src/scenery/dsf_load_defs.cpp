@@ -174,24 +174,6 @@ bool read_polygon_def(REN_degree* d, int kind, const std::string& path)
     }
 }
 
-size_t polygon_defs(const REN_degree* d, int kind)
-{
-    switch (kind) {
-    case dsf_poly_facade:
-        return d->facade_defs.size();
-    case dsf_poly_forest:
-        return d->forest_defs.size();
-    case dsf_poly_beach:
-        return d->beach_defs.size();
-    case dsf_poly_string:
-        return d->string_defs.size();
-    case dsf_poly_paint:
-        return d->paint_defs.size();
-    default:
-        return d->draped_defs.size();
-    }
-}
-
 const char* polygon_failure(int kind)
 {
     switch (kind) {
@@ -211,6 +193,24 @@ const char* polygon_failure(int kind)
 }
 
 } // namespace
+
+size_t DSF_PolygonDefCount(const REN_degree* d, int kind)
+{
+    switch (kind) {
+    case dsf_poly_facade:
+        return d->facade_defs.size();
+    case dsf_poly_forest:
+        return d->forest_defs.size();
+    case dsf_poly_beach:
+        return d->beach_defs.size();
+    case dsf_poly_string:
+        return d->string_defs.size();
+    case dsf_poly_paint:
+        return d->paint_defs.size();
+    default:
+        return d->draped_defs.size();
+    }
+}
 
 void DSF_AcceptTerrainDef(const char* name_in, void* ref)
 {
@@ -285,13 +285,13 @@ void DSF_AcceptPolygonDef(const char* name, void* ref)
         DSF_FAIL(s, "Could not locate facade/forest/beach %s", name);
         return;
     }
-    s->first_variants.push_back((int)polygon_defs(s->degree, kind));
+    s->first_variants.push_back((int)DSF_PolygonDefCount(s->degree, kind));
     for (const std::string& path : files)
         if (!read_polygon_def(s->degree, kind, path)) {
             DSF_FAIL(s, "%s %s", polygon_failure(kind), path.c_str());
             return;
         }
-    s->end_variants.push_back((int)polygon_defs(s->degree, kind));
+    s->end_variants.push_back((int)DSF_PolygonDefCount(s->degree, kind));
 }
 
 void DSF_AcceptNetworkDef(const char* name, void* ref)

@@ -5,6 +5,8 @@
 // when physical, a list of height-test triangles.
 #include "scenery/dsf_load.h"
 
+#include "scenery/airport_flatten.h"
+
 #include "engine/layer.h"
 #include "gfx/display_list.h"
 #include "platform/install.h"
@@ -207,9 +209,18 @@ void DSF_AddPatchVertex(double* v, void* ref)
     else
         alpha = random_alpha(v[0], v[1], v[2]);
 
-    // TODO(airport flattening): handle_airport(xyz, 1, &elevation) lowers or
-    // raises a vertex inside an airport's box onto the airport, with the
-    // normal (0, 1, 0), before the edges are welded.
+    // A vertex inside an airport's box is lowered or raised onto the
+    // airport, level, before the edges are welded.
+    float airport_elevation;
+    if (handle_airport(xyz, flatten_query, &airport_elevation)) {
+        double lon, lat;
+        DSF_LocalToLonLat(xyz[0], airport_elevation, xyz[2], &lon, &lat);
+        DSF_LonLatToLocal(lon, lat, airport_elevation, p);
+        xyz[1] = (float)p[1];
+        normal[0] = 0.0f;
+        normal[1] = 1.0f;
+        normal[2] = 0.0f;
+    }
 
     // Tile edges, compared exactly: north, east, south, west; a corner is
     // welded on both of its edges.
@@ -238,6 +249,11 @@ void DSF_EndPrimitive(void* ref)
     DSF_LoadState* s = state_of(ref);
     if (s->failed) return;
     if (s->pass == 0) {
+        // The command stream may hold a primitive before any patch.
+        if (s->patch_triangle_counts.empty()) {
+            DSF_FAIL(s, "DSF terrain primitive outside a patch");
+            return;
+        }
         const int n = used_vertices(s->prim_type, s->prim_vertex_count);
         s->slot_vertex_counts[(size_t)s->cur_slot] += n;
         s->patch_triangle_counts.back() += triangles(s->prim_type, n);

@@ -177,6 +177,38 @@ TEST(RoadData, PreallocatedAndIncrementalGiveTheSameNetwork)
     EXPECT_TRUE(pre.bucket_chains[0][0].empty());
 }
 
+// A second part behind the first: the first part's links survive the move
+// of the slots, and taking the second part back leaves the first whole.
+TEST(RoadData, GrowAndTruncateAPreallocatedNetwork)
+{
+    RoadData net;
+    net.GrowPreallocated(2, 0, 0, 1); // on an empty network: as Preallocate(2, {{1}})
+    ASSERT_EQ(net.junctions_by_id.size(), 3u);
+    RoadChain_t* first = net.AddSimpleSegmentDirect(0, 0, 0, 1, 1, 2, pts[1], pts[2]);
+    ASSERT_NE(first, nullptr);
+    net.GrowPreallocated(3, 0, 0, 2);
+    ASSERT_EQ(net.junctions_by_id.size(), 6u);
+    EXPECT_EQ(net.junctions_by_id[5]->id, 5);
+    std::vector<RoadChain_t>& slots = net.bucket_chains[0][0];
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(net.junctions_by_id[1]->chains[0], &slots[0]);
+    EXPECT_EQ(net.junctions_by_id[2]->chains[0], &slots[0]);
+    ASSERT_NE(net.AddSimpleSegmentDirect(0, 0, 1, 2, 3, 5, pts[3], pts[5]), nullptr);
+    ASSERT_NE(net.AddSimpleSegmentDirect(0, 0, 2, 2, 5, 2, pts[5], pts[2]), nullptr);
+    EXPECT_EQ(net.junctions_by_id[2]->chains.size(), 2u);
+
+    net.TruncatePreallocated(2, 0, 0, 1);
+    ASSERT_EQ(net.junctions_by_id.size(), 3u);
+    ASSERT_EQ(slots.size(), 1u);
+    // A link of a kept junction to a removed chain goes with it.
+    EXPECT_EQ(net.junctions_by_id[2]->chains, (std::vector<RoadChain_t*>{&slots[0]}));
+    EXPECT_EQ(slots[0].start, net.junctions_by_id[1]);
+    // A bucket the network lacks changes no slots.
+    net.GrowPreallocated(1, 2, 0, 5);
+    EXPECT_EQ(net.junctions_by_id.size(), 4u);
+    EXPECT_EQ(slots.size(), 1u);
+}
+
 TEST(RoadData, AChainRemovedWhileBucketedIsDroppedWithAWarning)
 {
     RoadData net;

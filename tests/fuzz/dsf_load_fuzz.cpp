@@ -41,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fprintf(stderr, "a failed tile left layers in its degree\n");
         abort();
     }
+    if (result == 1 &&
+        (!degree->roads.bucket_chains[0][0].empty() || degree->roads.junctions_by_id.size() > 1)) {
+        fprintf(stderr, "a failed tile left road chains or junctions in its degree\n");
+        abort();
+    }
     if (result != 1 && result != 2 && result != 3) {
         fprintf(stderr, "a tile in memory gave the result %d\n", result);
         abort();

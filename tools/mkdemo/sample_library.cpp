@@ -1,8 +1,8 @@
 // The scenery library of the demo: "library.txt" of the sample objects'
 // package "Resources/default scenery/Sample Objects/", which exports the
 // sample objects, the sample definitions of the other sample packages and
-// the road network of the older tiles ("lib/legacy/roads.net") under virtual
-// paths. A file of another package is named relative to this one (a file
+// the road network and the objects of the older tiles ("lib/legacy/") under
+// virtual paths. A file of another package is named relative to this one (a file
 // path may hold blanks, a virtual path may not).
 //
 // The airport light library and the fixed objects that start-up loads are
@@ -26,6 +26,13 @@ static const char* const library_head =
     "EXPORT lib/sample/shed.obj objects/shed.obj\n"
     "EXPORT lib/sample/lamp_string.str lamp_string.str\n"
     "EXPORT lib/legacy/roads.net roads/roads.net\n"
+    "EXPORT lib/legacy/small_building.obj objects/house.obj\n"
+    "EXPORT lib/legacy/big_building1.obj objects/kiosk.obj\n"
+    "EXPORT lib/legacy/big_building2.obj objects/shed.obj\n"
+    "EXPORT lib/legacy/big_building3.obj objects/house.obj\n"
+    "EXPORT lib/legacy/big_building4.obj objects/tower.obj\n"
+    "EXPORT lib/legacy/radio_tower.obj objects/tower.obj\n"
+    "EXPORT lib/legacy/smoke_stack.obj objects/kiosk.obj\n"
     "EXPORT lib/sample/shore.bch ../Sample Features/shore.bch\n"
     "EXPORT lib/sample/edge_line.lin ../Sample Features/edge_line.lin\n"
     "EXPORT lib/sample/apron.pol ../Sample Features/apron.pol\n"

@@ -1,0 +1,139 @@
+// Loading the demo's generated ENV tile (35, -118) into a degree, from the
+// demo install folder with its land-use table, textures and scenery library,
+// beside a plain read of the same file's bytes.
+#include "scenery/env_load.h"
+
+#include "engine/atmosphere.h"
+#include "engine/degree.h"
+#include "engine/geoid.h"
+#include "engine/layer.h"
+#include "foundation/globals.h"
+#include "foundation/window_state.h"
+#include "gfx/display_list.h"
+#include "gfx/extensions.h"
+#include "gfx/gl_state.h"
+#include "packages/scenery_packages.h"
+#include "platform/install.h"
+#include "platform/sdl_window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char* const package = "Custom Scenery/Sample ENV/";
+const char* const tile_rel = "Custom Scenery/Sample ENV/Earth nav data/+30-120/+35-118.env";
+
+std::string read_whole(const std::string& path)
+{
+    std::string out;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return out;
+    char buf[1 << 16];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    fclose(f);
+    return out;
+}
+
+std::string tile_path()
+{
+    return std::string(VELDMARK_DEMO_DIR) + "/" + tile_rel;
+}
+
+// A window with a GL context, the demo folder as the install folder and its
+// scenery packages scanned; once for the run.
+bool ready()
+{
+    static int state = 0;
+    if (state) return state == 1;
+    state = 2;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    if (!PLAT_init()) return false;
+    void *window = nullptr, *context = nullptr;
+    if (!PLAT_window_open("env tile", 0, 0, 256, 256, 1, PLAT_gl_request(), 0, &window, &context))
+        return false;
+    app_path = std::string(VELDMARK_DEMO_DIR) + "/";
+    g_case_sensitive = 1;
+    MACIBM_init_tables();
+    glExt.init_extensions();
+    OGL_forget_state();
+    mnw.tex_res = 5;
+    atmo.planet = 0;
+    atmo.radius = 6378145.0f;
+    const double d2r = 3.14159265358979323846 / 180.0;
+    geoid.lon_rad = -117.5 * d2r;
+    geoid.sin_lat = std::sin(35.5 * d2r);
+    geoid.cos_lat = std::cos(35.5 * d2r);
+    geoid.lon_wes = -118;
+    geoid.lat_sou = 35;
+    DSF_ScanSceneryFolder();
+    state = 1;
+    return true;
+}
+
+void free_degree(REN_degree* d)
+{
+    std::vector<xdl_group*> groups;
+    for (REN_layer* l = d->layers; l; l = l->next)
+        if (l->group && std::find(groups.begin(), groups.end(), l->group) == groups.end())
+            groups.push_back(l->group);
+    for (xdl_group* g : groups)
+        xdl_finalize_group(g);
+    delete d;
+}
+
+} // namespace
+
+// The plain read of the file's bytes.
+static void BM_ReadEnvBytes(benchmark::State& state)
+{
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string b = read_whole(tile_path());
+        bytes = b.size();
+        benchmark::DoNotOptimize(b.data());
+    }
+    if (!bytes) state.SkipWithError("the demo has no ENV tile");
+    state.SetBytesProcessed((int64_t)(state.iterations() * bytes));
+}
+BENCHMARK(BM_ReadEnvBytes)->Unit(benchmark::kMillisecond);
+
+// The file read and loaded into a fresh degree: the walk, the grid, the cell
+// layers, the patches and height-test triangles, the objects and the road
+// network (the degree's teardown is not timed).
+static void BM_LoadEnvTile(benchmark::State& state)
+{
+    if (!ready()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string b = read_whole(tile_path());
+        bytes = b.size();
+        REN_degree* d = new REN_degree;
+        d->lat = 35;
+        d->lon = -118;
+        const int result =
+            read_ENV_mem((const unsigned char*)b.data(), b.size(), tile_rel, 35, -118, d, package);
+        state.PauseTiming();
+        free_degree(d);
+        state.ResumeTiming();
+        if (result != 2) {
+            state.SkipWithError("the tile did not load");
+            break;
+        }
+    }
+    state.SetBytesProcessed((int64_t)(state.iterations() * bytes));
+}
+BENCHMARK(BM_LoadEnvTile)->Unit(benchmark::kMillisecond);
