@@ -9,6 +9,7 @@
 #include "engine/layer.h"
 #include "gfx/display_list.h"
 
+#include "bench_support.h"
 #include "dsf_compose.h"
 
 #include <benchmark/benchmark.h>
@@ -75,19 +76,6 @@ struct BenchTile {
 
 static BenchTile bench_tile;
 
-static std::string read_whole(const std::string& path)
-{
-    std::string out;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buf[1 << 16];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return out;
-}
-
 // The plain read of the file's bytes.
 static void BM_ReadTileBytes(benchmark::State& state)
 {
@@ -97,7 +85,7 @@ static void BM_ReadTileBytes(benchmark::State& state)
     }
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string b = read_whole(bench_tile.path);
+        std::string b = bench_read_file(bench_tile.path);
         bytes = b.size();
         benchmark::DoNotOptimize(b.data());
     }
@@ -121,7 +109,7 @@ static void BM_LoadTile(benchmark::State& state)
     geoid.cos_lat = std::cos(34.5 * d2r);
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string b = read_whole(bench_tile.path);
+        std::string b = bench_read_file(bench_tile.path);
         bytes = b.size();
         REN_degree* d = new REN_degree;
         d->lat = 34;

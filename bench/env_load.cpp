@@ -16,6 +16,8 @@
 #include "platform/install.h"
 #include "platform/sdl_window.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,19 +33,6 @@ namespace
 const char* const package = "Custom Scenery/Sample ENV/";
 const char* const tile_rel = "Custom Scenery/Sample ENV/Earth nav data/+30-120/+35-118.env";
 
-std::string read_whole(const std::string& path)
-{
-    std::string out;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buf[1 << 16];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return out;
-}
-
 std::string tile_path()
 {
     return std::string(VELDMARK_DEMO_DIR) + "/" + tile_rel;
@@ -56,17 +45,9 @@ bool ready()
     static int state = 0;
     if (state) return state == 1;
     state = 2;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (!PLAT_init()) return false;
-    void *window = nullptr, *context = nullptr;
-    if (!PLAT_window_open("env tile", 0, 0, 256, 256, 1, PLAT_gl_request(), 0, &window, &context))
-        return false;
+    if (!bench_gl_window("env tile", 256, 256)) return false;
     app_path = std::string(VELDMARK_DEMO_DIR) + "/";
     g_case_sensitive = 1;
-    MACIBM_init_tables();
-    glExt.init_extensions();
-    OGL_forget_state();
     mnw.tex_res = 5;
     atmo.planet = 0;
     atmo.radius = 6378145.0f;
@@ -99,7 +80,7 @@ static void BM_ReadEnvBytes(benchmark::State& state)
 {
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string b = read_whole(tile_path());
+        std::string b = bench_read_file(tile_path());
         bytes = b.size();
         benchmark::DoNotOptimize(b.data());
     }
@@ -119,7 +100,7 @@ static void BM_LoadEnvTile(benchmark::State& state)
     }
     size_t bytes = 0;
     for (auto _ : state) {
-        std::string b = read_whole(tile_path());
+        std::string b = bench_read_file(tile_path());
         bytes = b.size();
         REN_degree* d = new REN_degree;
         d->lat = 35;

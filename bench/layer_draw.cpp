@@ -25,6 +25,7 @@
 #include "platform/sdl_window.h"
 #include "ui/interface_space.h"
 
+#include "bench_support.h"
 #include "side_by_side.h"
 
 #include <GL/gl.h>
@@ -125,16 +126,7 @@ bool ready()
     static int state = 0;
     if (state) return state == 1;
     state = 2;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (!PLAT_init()) return false;
-    void *window = nullptr, *context = nullptr;
-    if (!PLAT_window_open("layer drawing", 0, 0, 1024, 768, 1, PLAT_gl_request(), 0, &window,
-                          &context))
-        return false;
-    MACIBM_init_tables();
-    glExt.init_extensions();
-    OGL_forget_state();
+    if (!bench_gl_window("layer drawing", 1024, 768)) return false;
     mnw.x_res = 1024;
     mnw.y_res = 768;
     glViewport(0, 0, 1024, 768);

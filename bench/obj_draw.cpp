@@ -17,6 +17,7 @@
 #include "platform/sdl_window.h"
 #include "ui/interface_space.h"
 
+#include "bench_support.h"
 #include "side_by_side.h"
 
 #include <GL/gl.h>
@@ -41,18 +42,9 @@ bool ready()
     static int state = 0;
     if (state) return state == 1;
     state = 2;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (!PLAT_init()) return false;
-    void *window = nullptr, *context = nullptr;
-    if (!PLAT_window_open("object field", 0, 0, 1024, 768, 1, PLAT_gl_request(), 0, &window,
-                          &context))
-        return false;
+    if (!bench_gl_window("object field", 1024, 768)) return false;
     app_path = std::string(VELDMARK_DEMO_DIR) + "/";
     g_case_sensitive = 1;
-    MACIBM_init_tables();
-    glExt.init_extensions();
-    OGL_forget_state();
     mnw.tex_res = 5;
     mnw.x_res = 1024;
     mnw.y_res = 768;

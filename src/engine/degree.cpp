@@ -2,6 +2,7 @@
 
 #include "engine/atmosphere.h"
 #include "engine/graphstate.h"
+#include "engine/inflatable_group.h"
 #include "engine/yter.h"
 #include "gfx/texture_manager.h"
 
@@ -13,8 +14,10 @@ REN_degree::REN_degree() : cull(&pool), hard_tree(&pool), terrain_tree(&pool) {}
 
 REN_degree::~REN_degree()
 {
-    // TODO(inflatable groups): delete every group through its virtual
-    // destructor once they exist; nothing adds one yet.
+    // The groups first: an inflating cell still holds an open group of a
+    // layer.
+    for (REN_inflatablegroup* g : groups)
+        delete g;
     groups.clear();
     for (int slot : textures)
         tman.stop_use_tex(slot);

@@ -120,6 +120,38 @@ class REN_degree
     // that received no vertex, in that order; run when the tile is complete.
     void warn_empty_edges();
 
+    // [SECTION] Completion (degree_finish.cpp)
+    // Completes a loaded tile: the layers and inflatable group of every kind
+    // of placed scenery (roads, objects, facades, forests, beaches, strings,
+    // paint, draped polygons, airports, in that order), the navaid objects,
+    // every layer's open display-list group closed, the empty-edge warnings.
+    // The tile loader calls it once, after setting the loaded flag.
+    void finish();
+    void queue_roads();
+    void queue_objects();
+    void queue_facades();
+    void queue_forests();
+    void queue_beaches();
+    void queue_strings();
+    void queue_paint();
+    void queue_draped();
+    void queue_airports();
+    // An object placement for every navaid strictly inside the tile.
+    void add_navaid_objects();
+    // Every chain of the road network, bucket by bucket.
+    std::vector<RoadChain_t*> road_chains();
+    // The car capacity: the cars of every chain summed, whole cars kept.
+    int count_car_capacity();
+    // Recomputes the car capacity and stops spawning; with keep 0 every car
+    // goes too.
+    void reset_cars(int keep);
+    // Spawns the cars of chain number chain of the network's chains.
+    void car_spawn(int list_a, int list_b, int chain);
+    // Per frame, for the viewer of REN_car_viewer_hook (nothing without
+    // one): inflates and deflates the groups' cells, moves the cars that are
+    // due, decides the tile's car activity and spawns for one chain.
+    void do_processing_per_frame();
+
     int visible = 0; // cull nodes in view in the last culling pass; written each frame
     UTL_lazy_mempool pool;
     REN_degree* neighbours[8] = {}; // by direction index, null where not loaded
@@ -163,3 +195,9 @@ class REN_degree
 
 // The serial number the next new layer takes; one counter for the run.
 extern int REN_layer_serial;
+
+// The fraction of a car that car_spawn carries from one spawn to the next,
+// shared by every tile and road type; set from the random generator, in
+// [0, 1), on the first spawn of the run (while REN_car_spawn_carry_set is 0).
+extern float REN_car_spawn_carry;
+extern int REN_car_spawn_carry_set;

@@ -1,5 +1,7 @@
 #include "engine/extrude_collect.h"
 
+#include "engine/extruder.h"
+
 #include <algorithm>
 
 REN_extrude_collect::~REN_extrude_collect() = default;
@@ -17,33 +19,9 @@ void REN_extrude_collect::extrude_patch(int type, int count, float* xyz, float*,
         max_y = std::max(max_y, v[1]);
         max_z = std::max(max_z, v[2]);
     }
-    auto emit = [this, xyz](int a, int b, int c) {
-        for (int k : {a, b, c})
-            triangles.insert(triangles.end(), xyz + 3 * k, xyz + 3 * k + 3);
-    };
-    switch (type) {
-    case REN_patch_triangles:
+    // A triangle list is taken whole, a trailing part of a triangle too.
+    if (type == REN_patch_triangles)
         triangles.insert(triangles.end(), xyz, xyz + 3 * count);
-        break;
-    case REN_patch_tri_strip:
-    case REN_patch_quad_strip:
-        for (int k = 0; k + 2 < count; ++k)
-            if (k % 2 == 0)
-                emit(k, k + 1, k + 2);
-            else
-                emit(k, k + 2, k + 1);
-        break;
-    case REN_patch_tri_fan:
-        for (int k = 1; k + 1 < count; ++k)
-            emit(0, k, k + 1);
-        break;
-    case REN_patch_quads:
-        for (int q = 0; 4 * q + 3 < count; ++q) {
-            emit(4 * q, 4 * q + 1, 4 * q + 2);
-            emit(4 * q, 4 * q + 2, 4 * q + 3);
-        }
-        break;
-    default:
-        break;
-    }
+    else
+        REN_patch_append_triangles(type, count, xyz, triangles);
 }

@@ -117,8 +117,8 @@ void REN_region::finish_region()
 
 void REN_region::do_processing_per_frame()
 {
-    // TODO(tile completion): REN_degree::do_processing_per_frame on each
-    // tile in list order (inflatable groups near the aircraft, cars).
+    for (REN_degree* d : degrees)
+        d->do_processing_per_frame();
 }
 
 void REN_region::preload_all(int show_progress)

@@ -91,15 +91,6 @@ void unmark_degree(DSF_LoadState* s)
     cut_to(d->draped_defs, m.draped_defs);
 }
 
-// The y of the sea-level point under local (x, z).
-double ground_y(double x, double z)
-{
-    double lon, lat, p[3];
-    DSF_LocalToLonLat(x, 0.0, z, &lon, &lat);
-    DSF_LonLatToLocal(lon, lat, 0.0, p);
-    return p[1];
-}
-
 bool trees_empty(const REN_degree* d)
 {
     return !d->cull.root && !d->terrain_tree.nodes && !d->hard_tree.nodes;
@@ -112,8 +103,8 @@ void file_terrain(DSF_LoadState* s)
     REN_degree* d = s->degree;
     // The box's y is that of the sea-level sphere under two opposite
     // corners, whatever the patches' heights were.
-    s->box_min[1] = ground_y(s->box_min[0], s->box_min[2]);
-    s->box_max[1] = ground_y(s->box_max[0], s->box_max[2]);
+    s->box_min[1] = DSF_SeaLevelY(s->box_min[0], s->box_min[2]);
+    s->box_max[1] = DSF_SeaLevelY(s->box_max[0], s->box_max[2]);
     if (trees_empty(d)) {
         d->box[0] = (float)s->box_min[0];
         d->box[1] = (float)s->box_max[0];
@@ -442,4 +433,12 @@ int read_DSF_file(int lat, int lon, REN_degree* degree, const std::string& packa
     xmap_class file;
     if (!file.retry(path)) return 0;
     return read_DSF_mem((const char*)file.begin(), (const char*)file.end(), path, degree, package);
+}
+
+double DSF_SeaLevelY(double x, double z)
+{
+    double lon, lat, p[3];
+    DSF_LocalToLonLat(x, 0.0, z, &lon, &lat);
+    DSF_LonLatToLocal(lon, lat, 0.0, p);
+    return p[1];
 }

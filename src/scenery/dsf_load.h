@@ -170,6 +170,8 @@ void DSF_CleanLoadStateFromError(DSF_LoadState* state);
 
 void DSF_LonLatToLocal(double lon, double lat, double elevation, double out[3]);
 void DSF_LocalToLonLat(double x, double h, double z, double* lon, double* lat);
+// The y of the sea-level point under local (x, z).
+double DSF_SeaLevelY(double x, double z);
 
 // [SECTION] The callbacks (the reference is the DSF_LoadState)
 

@@ -73,14 +73,6 @@ bool is_water_use(int use)
     return use == env_water_use || use == env_unknown_use;
 }
 
-double ground_y(double x, double z)
-{
-    double lon, lat, p[3];
-    DSF_LocalToLonLat(x, 0.0, z, &lon, &lat);
-    DSF_LonLatToLocal(lon, lat, 0.0, p);
-    return p[1];
-}
-
 // [SECTION] Grid decoding
 
 void decode_grid(const ENV_tile& t)
@@ -405,7 +397,7 @@ void set_bounds(const ENV_tile& t, REN_degree* d)
             z0 = std::min(z0, p[2]);
             z1 = std::max(z1, p[2]);
         }
-    const float y0 = (float)ground_y(x0, z0), y1 = (float)ground_y(x1, z1);
+    const float y0 = (float)DSF_SeaLevelY(x0, z0), y1 = (float)DSF_SeaLevelY(x1, z1);
     if (!trees_empty(d)) {
         // Terrain of an earlier package's overlay is filed already: the
         // trees keep their box and the degree's box takes this tile's in.

@@ -214,13 +214,12 @@ double script_clock()
 }
 
 // FACADE BITMAP with the sample open: the panel starts above the facade's
-// folder; Return enters the one folder listed twice, then textures/, where a
-// click picks the picture.
+// folder, among the other packages; a click enters the sample's folder,
+// Return then textures/, where a click picks the picture.
 void add_bitmap_pick(const char* what, const char* name)
 {
     steps.push_back({"bitmap", [] { return on(screen_main); }, [] { push_click(953, 10); }});
-    steps.push_back({"enter Sample Facade", [] { return on(screen_open_panel); },
-                     [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
+    add_panel_pick("enter Sample Facade", screen_open_panel, 2, "Sample Facade", -1);
     steps.push_back({"enter textures", [] { return on(screen_open_panel); },
                      [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
     add_panel_pick(what, screen_open_panel, 2, name, 0);

@@ -53,7 +53,10 @@ DSF_ComposePatch cells(int def, int c0, int c1, int depth, bool water)
     const double step = 1.0 / grid;
     for (int r = 0; r < grid; ++r)
         for (int c = c0; c < c1; ++c) {
-            const int corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+            // Wound positively in the local x-z plane (x east, z south), as
+            // the height queries take terrain triangles: clockwise seen
+            // from above with north up.
+            const int corners[6][2] = {{0, 0}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}};
             for (const auto& k : corners) {
                 const double lon = west + (c + k[0]) * step, lat = south + (r + k[1]) * step;
                 const double ele = water ? 0.0 : swell(lon, lat);

@@ -1,0 +1,318 @@
+// Completion of a loaded tile: the groups and layers of each kind of placed
+// scenery, the navaid objects, open groups closed and empty edges warned
+// of; the car capacity and spawning; the per-frame work.
+
+#include "engine/degree.h"
+
+#include "assets/road_extrude.h"
+#include "engine/car_nav.h"
+#include "engine/graphstate_terrain.h"
+#include "engine/inflatable_group.h"
+#include "foundation/nav_records.h"
+#include "foundation/xtime.h"
+
+#include "engine_tile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+double g_viewer[3];
+int viewer(double* xyz)
+{
+    std::copy(g_viewer, g_viewer + 3, xyz);
+    return 1;
+}
+
+class DegreeFinish : public EngineTile
+{
+  protected:
+    void SetUp() override
+    {
+        EngineTile::SetUp();
+        inflate_count = 0;
+        saved_nav = vec_nav;
+        vec_nav.assign(6, vec_nav_struct());
+        saved_carry = REN_car_spawn_carry;
+        saved_carry_set = REN_car_spawn_carry_set;
+    }
+    void TearDown() override
+    {
+        REN_car_viewer_hook = nullptr;
+        vec_nav = saved_nav;
+        REN_car_spawn_carry = saved_carry;
+        REN_car_spawn_carry_set = saved_carry_set;
+        EngineTile::TearDown();
+    }
+    std::vector<std::string> group_names()
+    {
+        std::vector<std::string> out;
+        for (REN_inflatablegroup* g : deg->groups)
+            out.push_back(g->name);
+        return out;
+    }
+    REN_inflatablegroup* find_group(const std::string& name)
+    {
+        for (REN_inflatablegroup* g : deg->groups)
+            if (g->name == name) return g;
+        return nullptr;
+    }
+    // A straight road of `chains` chains of length 1000 m each along x,
+    // of type 1 with the given car densities, drawn with texture slot 3,
+    // its cars of one model.
+    void road(int chains, std::vector<float> densities)
+    {
+        deg->road_defs.textures = {3};
+        deg->road_defs.lit_textures = {0};
+        deg->road_defs.texture_offsets = {0};
+        deg->road_defs.texture_bridge = {0};
+        RoadDef_t::RoadType& t = deg->road_defs.road_types[1];
+        t.width = 10;
+        t.length = 10;
+        for (float d : densities) {
+            RoadDef_t::CarSpec s;
+            s.speed = 20;
+            s.density = d;
+            s.lat = 0.5f;
+            t.cars.push_back(s);
+        }
+        deg->road_defs.car_models = {{object("car.obj")}};
+        for (int c = 0; c < chains; ++c) {
+            // Chains apart from each other, so none joins the next.
+            const float a[3] = {0, 0, 2000.0f * c}, b[3] = {1000, 0, 2000.0f * c};
+            deg->roads.AddSimpleSegment(1, 2 * c + 1, 2 * c + 2, a, b, false);
+        }
+        deg->roads.ProcessChains(false, -half, half, -half, half);
+    }
+    void surround()
+    {
+        add_tile(-120, 34, 0, true);
+        add_tile(-118, 34, 0, true);
+        add_tile(-119, 35, 0, true);
+        add_tile(-119, 33, 0, true);
+    }
+    std::vector<vec_nav_struct> saved_nav;
+    float saved_carry = 0;
+    int saved_carry_set = 0;
+};
+
+} // namespace
+
+// A tile without definitions or road textures: "objects", then "airports",
+// each a 4 x 4 group of one null layer; the object cells have their
+// inflatables; the warnings of four empty edges; open groups closed.
+TEST_F(DegreeFinish, AnEmptyTile)
+{
+    REN_layer* open = open_layer(5);
+    deg->finish();
+    EXPECT_EQ(group_names(), (std::vector<std::string>{"objects", "airports"}));
+    REN_inflatablegroup* objects = deg->groups[0];
+    EXPECT_EQ(objects->n, 4);
+    EXPECT_EQ(objects->distance, 50000);
+    EXPECT_EQ(objects->layers, std::vector<REN_layer*>{nullptr});
+    EXPECT_EQ(objects->layer_flags, std::vector<int>{1});
+    EXPECT_STREQ(objects->cell(3, 2)->inflatable->get_name(), "Building 3-d Objects");
+    EXPECT_EQ(deg->groups[1]->layer_flags, std::vector<int>{0});
+    EXPECT_EQ(open->group, nullptr);
+    EXPECT_EQ(deg->cars_active, -1);
+    EXPECT_EQ(deg->car_capacity, 0);
+    const std::string text = log();
+    EXPECT_NE(text.find("WARNING: 34,-119 has empty left edge.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("has empty top edge.\n"), std::string::npos);
+}
+
+// Facades whose states match share one layer 1950, listed once; three
+// paint layers of one definition make layers 1920 to 1922; forests and
+// beaches get their groups with their own sizes.
+TEST_F(DegreeFinish, DefinitionLayers)
+{
+    deg->facade_defs.resize(3);
+    deg->facade_defs[0].tex_ref = deg->facade_defs[1].tex_ref = 11;
+    deg->facade_defs[2].tex_ref = 12;
+    REN_line_paint_def paint;
+    paint.texture = 13;
+    paint.s_left = paint.s_centre = paint.s_right = {0, 0.3f, 0.6f};
+    deg->paint_defs = {paint, paint};
+    deg->forest_defs.resize(1);
+    deg->forest_defs[0].texture = 14;
+    deg->beach_defs.resize(1);
+    deg->beach_defs[0].texture = 15;
+    REN_draped_poly_def draped;
+    draped.layer = 120;
+    draped.texture = 16;
+    deg->draped_defs = {draped};
+    deg->finish();
+    EXPECT_EQ(group_names(), (std::vector<std::string>{"objects", "facades", "forests", "beaches",
+                                                       "paint", "draped polys", "airports"}));
+    REN_inflatablegroup* facades = find_group("facades");
+    ASSERT_EQ(facades->layers.size(), 2u);
+    EXPECT_LT(facades->layers[0], facades->layers[1]) << "in address order";
+    for (REN_layer* l : facades->layers)
+        EXPECT_EQ(l->number, 1950);
+    EXPECT_STREQ(facades->cell(0, 0)->inflatable->get_name(), "Building 3-d Facades");
+    REN_inflatablegroup* paints = find_group("paint");
+    ASSERT_EQ(paints->layers.size(), 3u);
+    std::vector<int> numbers;
+    for (REN_layer* l : paints->layers)
+        numbers.push_back(l->number);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<int>{1920, 1921, 1922}));
+    REN_inflatablegroup* forests = find_group("forests");
+    EXPECT_EQ(forests->n, 8);
+    EXPECT_EQ(forests->distance, 25000);
+    EXPECT_EQ(find_group("beaches")->layers[0]->number, 25);
+    EXPECT_EQ(find_group("draped polys")->layers[0]->number, 120);
+}
+
+// Road textures 3 and 404: a road state and the power-line state, both in
+// layers 1940, every entry with the light flag; the capacity sums whole
+// cars chain by chain: 1.6 three times gives 3.
+TEST_F(DegreeFinish, RoadLayersAndCapacity)
+{
+    road(3, {0.1f, 0.06f});
+    deg->road_defs.textures = {3, road_power_line_slot};
+    deg->road_defs.lit_textures = {0, 0};
+    deg->road_defs.texture_offsets = {0, 0};
+    deg->road_defs.texture_bridge = {0, 0};
+    deg->finish();
+    ASSERT_EQ(group_names().front(), "roads");
+    REN_inflatablegroup* roads = deg->groups[0];
+    EXPECT_EQ(roads->n, 1);
+    ASSERT_EQ(roads->layers.size(), 2u);
+    EXPECT_EQ(roads->layer_flags, (std::vector<int>{1, 1}));
+    EXPECT_NE(roads->layers[0], roads->layers[1]);
+    for (REN_layer* l : roads->layers)
+        EXPECT_EQ(l->number, 1940);
+    EXPECT_STREQ(roads->cell(0, 0)->inflatable->get_name(), "Building 3-d Roads");
+    EXPECT_EQ(deg->car_capacity, 3);
+    EXPECT_EQ(deg->cars_active, -1);
+    // A chain of a type the definition lacks carries nothing and adds no type.
+    deg->roads.bucket_chains[0][0][0].type = 7;
+    deg->reset_cars(1);
+    EXPECT_EQ(deg->car_capacity, 2);
+    EXPECT_EQ(deg->road_defs.road_types.count(7), 0u);
+}
+
+// The carry of whole cars: 0.5 and two lanes of 0.3 spawn none, then one
+// on the second lane, leaving 0.1. A missing road type spawns nothing.
+TEST_F(DegreeFinish, SpawnCarry)
+{
+    road(1, {0.03f, 0.03f});
+    deg->finish();
+    REN_car_spawn_carry = 0.5f;
+    REN_car_spawn_carry_set = 1;
+    deg->car_spawn(0, 0, 0);
+    ASSERT_EQ(deg->cars.size(), 1u);
+    REN_car_instance* car = deg->cars.begin()->second;
+    EXPECT_EQ(car->lane, 1);
+    EXPECT_NE(car->cull_node, nullptr) << "filed by its first step";
+    ASSERT_EQ(deg->car_layers.size(), 1u);
+    EXPECT_EQ(deg->car_layers.begin()->second->number, 1960);
+    EXPECT_NEAR(REN_car_spawn_carry, 0.1f, 1e-5);
+
+    deg->roads.bucket_chains[0][0][0].type = 7;
+    deg->car_spawn(0, 0, 0);
+    EXPECT_EQ(deg->cars.size(), 1u);
+    EXPECT_EQ(deg->road_defs.road_types.count(7), 0u) << "not created empty";
+    deg->reset_cars(0);
+    EXPECT_TRUE(deg->cars.empty());
+    EXPECT_EQ(count_items(deg->car_layers.begin()->second->cars), 0);
+}
+
+// Activity: 49 999 m from the tile's centre with all four side neighbours,
+// not at 50 000 m nor with one missing; while active, one chain per frame
+// is served in turn. Without a viewer nothing happens.
+TEST_F(DegreeFinish, ActivityAndRoundRobin)
+{
+    road(3, {1.0f});
+    deg->finish();
+    deg->do_processing_per_frame();
+    EXPECT_EQ(deg->cars_active, -1) << "no viewer";
+    REN_car_viewer_hook = viewer;
+
+    struct Case {
+        float x;
+        bool neighbours;
+        int active;
+    } cases[] = {
+        {50000, false, 0},
+        {49999, false, 0},
+        {50000, true, 0},
+        {49999, true, 1},
+    };
+    for (const Case& c : cases) {
+        if (c.neighbours && !deg->neighbours[0]) surround();
+        g_viewer[0] = c.x;
+        g_viewer[2] = 0;
+        deg->cars_active = -1;
+        deg->do_processing_per_frame();
+        EXPECT_EQ(deg->cars_active, c.active) << c.x << " " << c.neighbours;
+    }
+    EXPECT_EQ(deg->car_target, 30);
+    EXPECT_EQ(deg->cars.size(), 10u) << "chain 0 spawned its ten cars";
+    // A target the spawning never reaches, so every frame serves a chain.
+    deg->car_capacity = 1000;
+    deg->cars_active = -1;
+    std::vector<int> served;
+    for (int frame = 0; frame < 4; ++frame) {
+        served.push_back(deg->spawn_chain);
+        deg->do_processing_per_frame();
+    }
+    EXPECT_EQ(served, (std::vector<int>{1, 2, 0, 1})) << "chain 0 was served on the first frame";
+    EXPECT_GT(deg->cars.size(), 0u);
+}
+
+// Navaids strictly inside the tile get their objects; one on the north edge
+// does not, nor (logged) a type without an object.
+TEST_F(DegreeFinish, NavaidObjects)
+{
+    auto nav = [](int type, float lat, float lon) {
+        vec_nav_struct n;
+        n.type = type;
+        n.lat = lat;
+        n.lon = lon;
+        return n;
+    };
+    vec_nav.push_back(nav(10, 34.5f, -118.5f));
+    vec_nav.push_back(nav(3, 35.0f, -118.5f));
+    deg->add_navaid_objects();
+    int placed = 0;
+    for (auto& bin : deg->object_bins)
+        placed += (int)bin.size();
+    EXPECT_EQ(placed, 0);
+    EXPECT_NE(log().find("I got a NAVAID type that I can not find an object for! Type 10"),
+              std::string::npos);
+}
+
+// The whole way: a finished tile with an object placement, viewed from its
+// centre with its neighbours loaded, inflates the object's cell in the
+// background and files the object into a layer 1950 on the terrain; far
+// away it is taken out again.
+TEST_F(DegreeFinish, PlacedObjectsInflateAroundTheViewer)
+{
+    obj_mod_struct* shed = object("shed.obj");
+    ASSERT_NE(shed, nullptr);
+    surround();
+    const double lat = 34.5, lon = -118.5; // the reference point
+    deg->object_bins[deg->bin_index(lon, lat)].push_back({shed, lat, lon, 30});
+    deg->finish();
+    REN_car_viewer_hook = viewer;
+    g_viewer[0] = g_viewer[2] = 0;
+    deg->do_processing_per_frame();
+    int steps = 0;
+    while (REN_bkgndtask::get_queue_depth() > 0 && steps++ < 1000)
+        REN_bkgndtask::do_opengl_work();
+    REN_layer* objects = nullptr;
+    for (REN_layer* l = deg->layers; l; l = l->next)
+        if (l->number == 1950) objects = l;
+    ASSERT_NE(objects, nullptr);
+    EXPECT_EQ(count_items(objects->objects), 1);
+    EXPECT_GE(REN_inflatablegroup::inflated_groups(), 1);
+
+    g_viewer[0] = 1e6;
+    deg->do_processing_per_frame();
+    EXPECT_EQ(count_items(objects->objects), 0);
+}
