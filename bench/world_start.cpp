@@ -2,7 +2,8 @@
 // of the main screen (the window, interface and menus, then world start-up:
 // light definitions, packages, settings, planet and airports, the fixed
 // textures and objects and the airport light library), beside opening a bare
-// window with an OpenGL context and presenting one cleared frame. Both run
+// window with an OpenGL context (and the program's tables) and presenting one
+// cleared frame. Both run
 // once, in one process, on Mesa's software renderer; "x_bare_window" is the
 // ratio of the two.
 #include "airports/apt_list.h"
@@ -14,6 +15,7 @@
 #include "shell/startup.h"
 #include "ui/screens.h"
 
+#include "bench_support.h"
 #include "demo_program.h"
 
 #include <GL/gl.h>
@@ -26,22 +28,16 @@ namespace
 
 void BM_StartToFirstFrame(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     double bare = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        void* window = nullptr;
-        void* context = nullptr;
-        if (!PLAT_init() || !PLAT_window_open("bare", 0, 0, 1024, 768, 1, PLAT_gl_request(), 0,
-                                              &window, &context)) {
+        if (!bench_gl_window("bare", 1024, 768)) {
             state.SkipWithError("no offscreen window");
             return;
         }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         PLAT_swap_buffers();
         glFinish();
-        PLAT_window_close(window);
         bare = seconds_since(t0);
 
         t0 = std::chrono::steady_clock::now();
