@@ -3,8 +3,10 @@
 #include "airports/apt_file.h"
 #include "airports/apt_layout.h"
 #include "airports/apt_records.h"
+#include "airports/light_library.h"
 #include "engine/atmosphere.h"
 #include "engine/pmap.h"
+#include "engine/world_start.h"
 #include "foundation/nav_records.h"
 #include "foundation/strutil.h"
 #include "packages/scenery_packages.h"
@@ -170,6 +172,8 @@ void APT_install_hooks()
     pmap_airport_code_name = airport_code_name;
     pmap_region_airports = APT_region_airports;
     atmo_read_planet_nav = read_planet_nav;
+    world_load_airport_lights = REN_airport_load_lights;
+    world_load_curved_defs = REN_airport_load_curved_defs;
     BTN_list_hooks.airport_text = airport_text;
     BTN_list_hooks.index_from_id = get_index_from_id;
 }

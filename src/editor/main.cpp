@@ -3,13 +3,12 @@
 #include "airports/apt_list.h"
 #include "editor/app.h"
 #include "editor/degree_view.h"
+#include "engine/atmosphere.h"
 #include "engine/shell_hooks.h"
+#include "engine/world_start.h"
 #include "foundation/globals.h"
-#include "lights/light_defs.h"
-#include "packages/scenery_packages.h"
 #include "scenery/airport_flatten.h"
 #include "shell/frame_loop.h"
-#include "shell/prefs.h"
 #include "shell/startup.h"
 #include "ui/screens.h"
 
@@ -22,18 +21,14 @@ int main(int argc, char** argv)
     MACIBM_init(argc, argv);
 
     APP_clear_settings();
-    // The weather joins here with the atmosphere: atmo's wave_dir = 45,
-    // wave_height = 999.0 (the water always at its highest sea state) and
-    // wave_speed = 5.0.
-
-    // World start-up (init_world_rendering) joins here; of its steps three
-    // run now: its first, the light definitions, the scan of the scenery
-    // packages and their libraries, and the settings file (the plot flags,
-    // the facade path, the planet and the reference point), whose reading
-    // loads the first tile through the packages.
-    REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
-    DSF_ScanSceneryFolder();
-    pref.IO_set(pref_op_settings, 0);
+    // The water always shows its highest sea state.
+    atmo.wave_dir = 45;
+    atmo.wave_height = 999.0f;
+    atmo.wave_speed = 5.0f;
+    // Reads the settings, which place the reference point on the first
+    // tile. Still to come from the tile work in progress: the tile's load
+    // through IO_scene during this call.
+    init_world_rendering();
 
     APP_place_map_frame();
     MACIBM_startwind(screen_main);

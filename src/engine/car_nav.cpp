@@ -35,12 +35,15 @@ static void unit3(float* v)
     }
 }
 
-// The lane spec of the car, or null when its road type has no such lane.
+// The lane spec of the car, or null when its road type is missing or has no
+// such lane. A missing type is looked up, never made: an empty type would have
+// no width or colours.
 static const RoadDef_t::CarSpec* car_spec(RoadDef_t* roads, const REN_car_instance* car)
 {
-    const RoadDef_t::RoadType& rt = roads->road_types[car->chain->type];
-    if (car->lane < 0 || car->lane >= (int)rt.cars.size()) return nullptr;
-    return &rt.cars[car->lane];
+    auto rt = roads->road_types.find(car->chain->type);
+    if (rt == roads->road_types.end()) return nullptr;
+    if (car->lane < 0 || car->lane >= (int)rt->second.cars.size()) return nullptr;
+    return &rt->second.cars[car->lane];
 }
 
 // Picks the chain and lane to take at junction j for a car arriving on its
@@ -61,7 +64,9 @@ static bool choose_at_junction(REN_car_instance* car, RoadJunction_t* j, RoadDef
         unit3(b);
         float base = 100.0f - 50.0f * (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
         if (g->type == h->type) base += 25.0f;
-        const std::vector<RoadDef_t::CarSpec>& specs = roads->road_types[g->type].cars;
+        auto type = roads->road_types.find(g->type);
+        if (type == roads->road_types.end()) continue;
+        const std::vector<RoadDef_t::CarSpec>& specs = type->second.cars;
         const int m = (int)specs.size();
         const int away = g->end == j ? 1 : 0; // the reverse flag of lanes leading away from j
         for (int u = 0; u < m; ++u) {
@@ -123,7 +128,7 @@ int REN_car_do_navigation(float now, REN_car_instance* car,
         if (filed) car_remove(car, cars, buckets, cull);
         return car_step_removed;
     }
-    const float width = roads->road_types[car->chain->type].width;
+    const float width = roads->road_types.find(car->chain->type)->second.width;
     const float* p = car->chain->get_nth_pt(car->leg);
     const float* q = car->chain->get_nth_pt(car->leg + 1);
     const float* f = car->backward ? q : p;

@@ -100,6 +100,8 @@ extern std::string stls[stls_count]; // language texts: 0 the screen title, i + 
 
 // The render record. The OpenGL extension detection (gfx/extensions.h) fills
 // its first eight fields at start-up; the strings are the GL's own, not copies.
+struct obj_mod_struct; // a loaded 3-D object (assets/obj_model.h)
+
 struct ren_struct {
     float max_aniso = 0.0f;              // maximum texture anisotropy
     int tex_units = 0;                   // fixed-function texture units
@@ -122,6 +124,26 @@ struct ren_struct {
     int map_pass = 0;       // the map pass (slot 326), and the extra light of the terrain draw
     int sun_reflection = 0; // water draws the sun-reflection texture (slot 342)
     int overlay_tex = 0;    // texture slot of the map overlay pass; 0 none
+    // The fixed library objects that scenery building places by itself,
+    // loaded by world start-up (engine/world_start.h) and cached for the run.
+    std::vector<obj_mod_struct*> balloons; // every variant
+    obj_mod_struct* sam = nullptr;
+    obj_mod_struct* sam_truck = nullptr;
+    obj_mod_struct* seagull_far = nullptr;
+    obj_mod_struct* seagull_glide = nullptr;
+    obj_mod_struct* seagull_flap = nullptr;
+    obj_mod_struct* carrier = nullptr;
+    obj_mod_struct* frigate = nullptr;
+    obj_mod_struct* oil_rig = nullptr;
+    obj_mod_struct* oil_platform = nullptr;
+    std::vector<obj_mod_struct*> sailboats; // every variant
+    obj_mod_struct* buoy = nullptr;
+    obj_mod_struct* windsock = nullptr;
+    obj_mod_struct* beacon_airport_big = nullptr;
+    obj_mod_struct* beacon_airport = nullptr;
+    obj_mod_struct* beacon_mil = nullptr;
+    obj_mod_struct* beacon_heliport = nullptr;
+    obj_mod_struct* beacon_seaport = nullptr;
     // Further fields of the record join here.
 };
 extern ren_struct ren;

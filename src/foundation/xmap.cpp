@@ -138,6 +138,15 @@ static const unsigned char* find_end(const unsigned char* p, const unsigned char
 
 static const uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
+// The bytes from first to last into out. A clear and an append: assign
+// would also allow for bytes that lie in out itself, which costs about as
+// much again as the copy of a short token.
+static void copy_bytes(std::string* out, const unsigned char* first, const unsigned char* last)
+{
+    out->clear();
+    out->append((const char*)first, (size_t)(last - first));
+}
+
 // [SECTION] Read buffers
 
 // Buffers of files read whole, kept for the next reads: mapping a small file,
@@ -457,35 +466,42 @@ static constexpr real_classes real_class;
 double xmap_class::scan_real(bool sci)
 {
     skip_blanks();
-    if (cur_ >= end_) return 0;
+    const unsigned char* p = cur_;
     // The common token, an optional "-", up to 7 decimal digits, and a "."
-    // and up to 7 more, ends at a token end: its mantissa is below 2^53,
-    // exact in a 64-bit integer as in scan_real_general, and the value is
-    // the one it gives. Its digits go 8 bytes at a time, without a branch per byte.
-    if (end_ - cur_ >= 17) {
-        const unsigned char* p = cur_;
+    // and up to 7 more, ends at a token end within 16 bytes: its mantissa is
+    // below 2^53, exact in a 64-bit integer as in scan_real_general, and the
+    // value is the one it gives. The token's end is found first, on its own:
+    // where the next token starts then waits on one search, while reading
+    // the digits (8 bytes at a time) only decides whether that end is taken.
+    // Every byte the digits pass is above ' ', so they reach the first byte
+    // at or below ' ' exactly when the token is of that form. (The digits
+    // may look at up to 18 bytes.)
+    if (end_ - p >= 18) {
+        const uint64_t first = bytes_below(load_le64(p), ' ' + 1);
+        const uint64_t second = bytes_below(load_le64(p + 8), ' ' + 1);
+        const int length = first    ? __builtin_ctzll(first) / 8
+                           : second ? 8 + __builtin_ctzll(second) / 8
+                                    : 16;
+        const unsigned char* const stop = p + length;
         const bool negative = *p == '-';
         p += negative;
         const int whole = digit_run(p);
-        if (whole < 8) {
-            uint64_t digits = digit_value(p, whole);
-            p += whole;
-            int decimals = 0;
-            if (*p == '.') {
-                ++p;
-                decimals = digit_run(p);
-                if (decimals < 8) {
-                    digits = digits * powers_of_ten[decimals] + digit_value(p, decimals);
-                    p += decimals;
-                }
-            }
-            if (decimals < 8 && real_class.of[*p] == real_end) {
-                cur_ = p;
-                const double value =
-                    (double)(int64_t)digits / (double)pow10.of[decimals - pow10_lo];
-                return negative ? -value : value;
-            }
+        uint64_t digits = digit_value(p, whole & 7);
+        p += whole;
+        int decimals = 0;
+        if (*p == '.') {
+            ++p;
+            decimals = digit_run(p);
+            digits = digits * powers_of_ten[decimals & 7] + digit_value(p, decimals & 7);
+            p += decimals;
         }
+        if (p == stop && whole < 8 && decimals < 8 && is_token_end(*stop)) {
+            cur_ = stop;
+            const double value = (double)(int64_t)digits / (double)pow10.of[decimals - pow10_lo];
+            return negative ? -value : value;
+        }
+    } else if (p >= end_) {
+        return 0;
     }
     return scan_real_general(sci);
 }
@@ -599,7 +615,7 @@ void xmap_class::TXT_str_scan_space(std::string* out)
     skip_blanks();
     const unsigned char* start = cur_;
     cur_ = find_end(cur_, end_, true);
-    if (out) out->assign((const char*)start, (size_t)(cur_ - start));
+    if (out) copy_bytes(out, start, cur_);
 }
 
 void xmap_class::TXT_str_scan_eoln(std::string* out)
@@ -607,7 +623,7 @@ void xmap_class::TXT_str_scan_eoln(std::string* out)
     skip_blanks();
     const unsigned char* start = cur_;
     cur_ = find_end(cur_, end_, false);
-    if (out) out->assign((const char*)start, (size_t)(cur_ - start));
+    if (out) copy_bytes(out, start, cur_);
     TXT_prv_scan();
 }
 
@@ -618,7 +634,7 @@ void xmap_class::TXT_str_scan_comma(std::string* out)
     const unsigned char* p = start;
     while (p < end_ && *p != ',' && !is_line_end(*p))
         ++p;
-    if (out) out->assign((const char*)start, (size_t)(p - start));
+    if (out) copy_bytes(out, start, p);
     cur_ = p < end_ ? p + 1 : p;
 }
 

@@ -212,6 +212,9 @@ TEST_F(Roads, ALaneItsRoadTypeLacksRemovesTheCar)
     REN_car_instance wrong = new_car(d, 2);
     EXPECT_EQ(step(0, wrong), car_step_removed);
     EXPECT_TRUE(cars.empty());
+    // The missing type was looked up, not made: an empty type would have no
+    // width or colours for the map's road lines.
+    EXPECT_EQ(def.road_types.count(3), 0u);
 }
 
 TEST_F(Roads, AFiledCarFarFromTheViewerIsRemoved)

@@ -56,7 +56,9 @@ TEST(ExtrudeCollect, PrimitivesBecomeTriangles)
         std::vector<float> v = verts(c.n);
         col.extrude_patch(c.type, c.n, v.data(), nullptr, nullptr, nullptr, nullptr, 0, 0, -1);
         EXPECT_EQ(numbers(col.triangles), c.want) << c.type << " " << c.n;
-        if (!col.triangles.empty()) EXPECT_EQ(col.triangles[1], 10.0f * col.triangles[0]);
+        if (!col.triangles.empty()) {
+            EXPECT_EQ(col.triangles[1], 10.0f * col.triangles[0]);
+        }
         // Every type widens the bounds by all its vertices.
         EXPECT_EQ(col.min_x, 0.0f) << c.type;
         EXPECT_EQ(col.max_x, (float)(c.n - 1));

@@ -344,22 +344,6 @@ class LayerDrawGL : public LayerDraw
                                         1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0};
         return build_obs_from_geo(tri, name);
     }
-    // A slot holding a 2 x 2 texture of one colour.
-    static void solid_texture(int slot, unsigned char r, unsigned char g, unsigned char b)
-    {
-        if ((int)tman.refs.size() <= slot) tman.refs.resize((size_t)slot + 1);
-        const unsigned char px[12] = {r, g, b, r, g, b, r, g, b, r, g, b};
-        glBindTexture(GL_TEXTURE_2D, (GLuint)slot);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, px);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        tman.refs[(size_t)slot].tex_name = (unsigned)slot;
-        tman.refs[(size_t)slot].format = GL_RGB;
-        tman.refs[(size_t)slot].load_time = tex_load_now;
-        tman.reset_bind();
-    }
     TestGLContext gl;
     float saved_time = 0;
 };
@@ -453,10 +437,10 @@ TEST_F(LayerDrawGL, ObjectsInViewAreDrawnWithTheirTag)
 TEST_F(LayerDrawGL, TerrainPatchDrawnUnderEachSetUp)
 {
     ren.tex_units = std::max(ren.tex_units, 2);
-    solid_texture(11, 255, 0, 0);  // the terrain's base texture
-    solid_texture(380, 0, 0, 255); // flat land colour
-    solid_texture(383, 0, 255, 0); // altitude land colour
-    glFogf(GL_FOG_DENSITY, 0);     // the set-ups switch fog on
+    test_solid_texture(11, 255, 0, 0);  // the terrain's base texture
+    test_solid_texture(380, 0, 0, 255); // flat land colour
+    test_solid_texture(383, 0, 255, 0); // altitude land colour
+    glFogf(GL_FOG_DENSITY, 0);          // the set-ups switch fog on
     xdl_group* g = xdl_allocate_group(xdl_store_memory);
     xdl* list = xdl_allocate(g, GL_QUADS, 0, 0, 1, 0);
     float xyz[12] = {-50, -50, -5, 50, -50, -5, 50, 50, -5, -50, 50, -5};

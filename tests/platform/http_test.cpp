@@ -156,8 +156,9 @@ TEST_F(Http, TheSameReplyInAnyPiecesEndsTheSame)
             d.peer_closed = 1;
             const bool done = d.error == 0 && d.status_code == 200 && d.IsComplete() && d.Commit();
             EXPECT_EQ(done, c.done) << c.reply.substr(0, 60) << " in pieces of " << piece;
-            if (done)
+            if (done) {
                 EXPECT_EQ(TempDir::read(tmp.path() + "got.txt"), c.body) << c.reply.substr(0, 60);
+            }
         }
     }
 }

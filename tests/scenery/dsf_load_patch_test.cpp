@@ -140,8 +140,12 @@ TEST_F(DsfLoadTest, VertexFormatFollowsTheLayer)
         xdl_get_data(list, nullptr, nullptr, &rgba, &st, nullptr, nullptr, &count, nullptr,
                      nullptr);
         EXPECT_EQ(count, 3);
-        if (c.st_count > 0) EXPECT_EQ(std::vector<float>(st, st + 2), c.st);
-        if (c.rgba_count > 0) EXPECT_EQ(std::vector<float>(rgba, rgba + 4), c.rgba);
+        if (c.st_count > 0) {
+            EXPECT_EQ(std::vector<float>(st, st + 2), c.st);
+        }
+        if (c.rgba_count > 0) {
+            EXPECT_EQ(std::vector<float>(rgba, rgba + 4), c.rgba);
+        }
     }
 }
 

@@ -102,6 +102,8 @@ TEST_F(TileLoad, OverlayThenWholeTileKeepsBoth)
     EXPECT_EQ(d->has_scenery, 1);
     EXPECT_EQ(d->exclusions[excl_obj], (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_FALSE(has_water(d));
+    // The degree was completed: neither tile carried terrain to its edges.
+    EXPECT_NE(log().find("WARNING: 34,-118"), std::string::npos);
 }
 
 TEST_F(TileLoad, OnlyAnOverlayGetsTheWaterBesideIt)

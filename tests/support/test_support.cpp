@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "foundation/globals.h"
+#include "gfx/texture_manager.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
@@ -216,4 +217,20 @@ unsigned TestGLContext::pixel(int x, int y) const
     unsigned char p[4] = {0, 0, 0, 0};
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return (unsigned)p[0] << 24 | (unsigned)p[1] << 16 | (unsigned)p[2] << 8 | p[3];
+}
+
+void test_solid_texture(int slot, unsigned char r, unsigned char g, unsigned char b)
+{
+    if ((int)tman.refs.size() <= slot) tman.refs.resize((size_t)slot + 1);
+    const unsigned char px[12] = {r, g, b, r, g, b, r, g, b, r, g, b};
+    glBindTexture(GL_TEXTURE_2D, (GLuint)slot);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    tman.refs[(size_t)slot].tex_name = (unsigned)slot;
+    tman.refs[(size_t)slot].format = GL_RGB;
+    tman.refs[(size_t)slot].load_time = tex_load_now;
+    tman.reset_bind();
 }

@@ -72,3 +72,7 @@ std::string wait_for_file(const std::string& path, int seconds = 20);
 // Returns whether the text came.
 bool wait_for_text(const std::string& path, const std::string& text, int seconds,
                    bool (*done)(void*) = nullptr, void* ctx = nullptr);
+
+// Fills texture slot `slot` of the texture manager with a 2 x 2 texture of
+// one colour, as if loaded; needs a current GL context.
+void test_solid_texture(int slot, unsigned char r, unsigned char g, unsigned char b);

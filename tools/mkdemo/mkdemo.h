@@ -26,3 +26,7 @@ int MKDEMO_write(const mkdemo_ctx& ctx, const std::string& rel, const std::strin
 // Copies a file of the data folder (path rel below it) to "Resources/" + rel
 // in the demo folder.
 int MKDEMO_copy_data(const mkdemo_ctx& ctx, const std::string& rel);
+
+// The exports of the airport light library and the fixed objects, lines of
+// the sample objects' "library.txt" (airport_library.cpp).
+std::string MKDEMO_airport_exports();

@@ -5,6 +5,9 @@
 // virtual paths. A file of another package is named relative to this one (a file
 // path may hold blanks, a virtual path may not).
 //
+// The airport light library and the fixed objects that start-up loads are
+// exported from the same file, before the region (MKDEMO_airport_exports).
+//
 // One region, "sample_region", the four tiles around the default reference
 // point (-118, 34): there "lib/sample/landmark.obj" is the tower three times
 // in four and the house once; elsewhere the library has no landmark.
@@ -15,7 +18,7 @@
 
 static const char* const library_path = "Resources/default scenery/Sample Objects/library.txt";
 
-static const char* const library_text =
+static const char* const library_head =
     "A\n800\nLIBRARY\n\n"
     "EXPORT lib/sample/house.obj objects/house.obj\n"
     "EXPORT lib/sample/tower.obj objects/tower.obj\n"
@@ -34,7 +37,9 @@ static const char* const library_text =
     "EXPORT lib/sample/edge_line.lin ../Sample Features/edge_line.lin\n"
     "EXPORT lib/sample/apron.pol ../Sample Features/apron.pol\n"
     "EXPORT lib/sample/mixed_woods.for ../Sample Forest/mixed_woods.for\n"
-    "EXPORT lib/sample/townhouse.fac ../../../Custom Scenery/Sample Facade/townhouse.fac\n"
+    "EXPORT lib/sample/townhouse.fac ../../../Custom Scenery/Sample Facade/townhouse.fac\n";
+
+static const char* const library_regions =
     "\n"
     "REGION_DEFINE sample_region\n"
     "REGION_RECT -119 33 -118 34\n"
@@ -44,7 +49,8 @@ static const char* const library_text =
 
 static int make_sample_library(const mkdemo_ctx& ctx)
 {
-    return MKDEMO_write(ctx, library_path, library_text);
+    return MKDEMO_write(ctx, library_path,
+                        library_head + MKDEMO_airport_exports() + library_regions);
 }
 
 static MKDEMO_generator g_library("sample library", make_sample_library);

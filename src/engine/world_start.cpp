@@ -1,0 +1,102 @@
+#include "engine/world_start.h"
+
+#include "assets/obj_model.h"
+#include "foundation/alert.h"
+#include "foundation/globals.h"
+#include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
+#include "lights/light_defs.h"
+#include "packages/scenery_packages.h"
+#include "shell/prefs.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+void (*world_load_airport_lights)() = nullptr;
+void (*world_load_curved_defs)() = nullptr;
+
+namespace
+{
+
+const char* const sea_state_folders[sea_state_count] = {
+    "1 Calm:", "2 Smooth:", "3 Slight:", "4 Moderate:", "5 Rough:", "6 Very Rough:", "7 High:"};
+
+// Grey alpha with mipmaps.
+const int sea_flags = 3 | tex_flag_mipmap;
+
+const struct {
+    int slot;
+    int flags;
+    const char* path;
+} map_textures[] = {
+    {380, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_land.png"},
+    {381, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_water.png"},
+    {382, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_airport.png"},
+    {383, 1 | tex_flag_clamp | tex_flag_no_scale | tex_flag_keep,
+     "Resources:bitmaps:world:maps:sec_land.png"},
+    {384, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:sec_water.png"},
+    {385, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:sec_airport.png"},
+    {tex_slot_powerlines, 2 | tex_flag_keep, "Resources:bitmaps:world:powerlines.png"},
+};
+
+void no_object(const std::string& path)
+{
+    MACIBM_alert(0, "Could not open object!", "", "", path, ALERT_fatal);
+}
+
+void load_object(obj_mod_struct** into, const std::string& path)
+{
+    *into = build_obs_lib(path, 0);
+    if (!*into) no_object(path);
+}
+
+void load_variants(std::vector<obj_mod_struct*>* into, const std::string& path)
+{
+    if (build_obs_lib_multi(path, *into) == 0) no_object(path);
+}
+
+} // namespace
+
+void init_world_rendering()
+{
+    REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
+    DSF_ScanSceneryFolder();
+    pref.IO_set(pref_op_settings, 0); // sets the planet: loads the first tile
+    pref.IO_sta(12, 0, "");
+    OGL_setstate(fog_fals, 1, lit_fals, al_none, deR_fals, deW_fals);
+
+    for (int s = 1; s <= sea_state_count; ++s)
+        for (int f = 1; f <= sea_frame_count; ++f) {
+            char name[16];
+            snprintf(name, sizeof name, "sea%02d.png", f);
+            tman.load_texture(tex_fail_instrument, tex_slot_sea + 16 * (s - 1) + (f - 1), sea_flags,
+                              tex_load_world,
+                              std::string("Resources:bitmaps:terrain:water:") +
+                                  sea_state_folders[s - 1] + name);
+        }
+    for (const auto& t : map_textures)
+        tman.load_texture(tex_fail_instrument, t.slot, t.flags, tex_load_world, t.path);
+
+    load_object(&ren.sam, "lib/dynamic/sam.obj");
+    load_object(&ren.sam_truck, "lib/dynamic/sam_truck.obj");
+    load_object(&ren.seagull_far, "lib/dynamic/seagull_far.obj");
+    load_object(&ren.seagull_glide, "lib/dynamic/seagull_glide.obj");
+    load_object(&ren.seagull_flap, "lib/dynamic/seagull_flap.obj");
+    load_variants(&ren.balloons, "lib/dynamic/balloon.obj");
+    load_object(&ren.carrier, "lib/ships/Carrier.obj");
+    load_object(&ren.frigate, "lib/ships/Frigate.obj");
+    load_object(&ren.oil_rig, "lib/ships/OilRig.obj");
+    load_object(&ren.oil_platform, "lib/ships/OilPlatform.obj");
+    load_variants(&ren.sailboats, "lib/ships/SailBoat.obj");
+    load_object(&ren.beacon_airport_big, "lib/airport/beacons/beacon_airport_big.obj");
+    load_object(&ren.beacon_airport, "lib/airport/beacons/beacon_airport.obj");
+    load_object(&ren.beacon_mil, "lib/airport/beacons/beacon_mil.obj");
+    load_object(&ren.beacon_heliport, "lib/airport/beacons/beacon_heliport.obj");
+    load_object(&ren.beacon_seaport, "lib/airport/beacons/beacon_seaport.obj");
+    load_object(&ren.buoy, "lib/airport/landscape/buoy.obj");
+    load_object(&ren.windsock, "lib/airport/landscape/windsock.obj");
+
+    if (world_load_airport_lights) world_load_airport_lights();
+    if (world_load_curved_defs) world_load_curved_defs();
+}

@@ -1,0 +1,198 @@
+// The demo's sample DSF tile, its sample ENV tile and a degree of water,
+// each loaded through the tile load driver and drawn from straight above
+// through the terrain draw pass as the flat map, read back and written as
+// PNG pictures; land and water take the map's land and water colours and
+// the tile fills its part of the picture.
+
+#include "scenery/tile_load.h"
+
+#include "assets/obj_model.h"
+#include "engine/atmosphere.h"
+#include "engine/bkgndtask.h"
+#include "engine/degree.h"
+#include "engine/geoid.h"
+#include "engine/graphstate_terrain.h"
+#include "engine/region.h"
+#include "engine/terrain_draw.h"
+#include "foundation/globals.h"
+#include "foundation/window_state.h"
+#include "gfx/camera.h"
+#include "gfx/extensions.h"
+#include "gfx/gl_state.h"
+#include "gfx/image_io.h"
+#include "gfx/texture_manager.h"
+#include "packages/scenery_packages.h"
+#include "scenery/env_load.h"
+
+#include "test_support.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const int side = 128; // picture size, pixels
+const unsigned land = 0x00ff00, water = 0x0000ff;
+
+// A slot holding a 2 x 2 texture of one colour (0xRRGGBB).
+void solid_texture(int slot, unsigned rgb)
+{
+    test_solid_texture(slot, (unsigned char)(rgb >> 16), (unsigned char)(rgb >> 8),
+                       (unsigned char)rgb);
+}
+
+// Colour counts over a picture, by 0xRRGGBB.
+struct census {
+    int land = 0, water = 0, blank = 0, other = 0;
+};
+
+class TileRender : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.ok());
+        glExt.init_extensions();
+        OGL_forget_state();
+        UTL_stat::init_stats();
+        tman = tman_class();
+        tex_hash.clear();
+        obj_cache_reset();
+        saved_res = mnw.tex_res;
+        mnw.tex_res = 5;
+        saved_geoid = geoid;
+        saved_radius = atmo.radius;
+        saved_planet = atmo.planet;
+        saved_stg = stg;
+        atmo.radius = 6378145.0f;
+        atmo.planet = 0;
+        landuse_path.clear();
+        landuse_rank.clear();
+        land_use_inited = 0;
+        xer.open(dir.path() + "Log.txt");
+    }
+    void TearDown() override
+    {
+        for (REN_degree* d : master_region.degrees)
+            delete d;
+        master_region.degrees.clear();
+        master_region.degree_index.clear();
+        REN_bkgndtask::reset_queue();
+        DSF_ClearLibrary();
+        scenery_packages.clear();
+        package_problems.clear();
+        package_is_custom.clear();
+        xer.close();
+        obj_cache_reset();
+        tman = tman_class();
+        tex_hash.clear();
+        landuse_path.clear();
+        landuse_rank.clear();
+        land_use_inited = 0;
+        mnw.tex_res = saved_res;
+        geoid = saved_geoid;
+        atmo.radius = saved_radius;
+        atmo.planet = saved_planet;
+        stg = saved_stg;
+    }
+    // Loads the degree from the demo's packages with the reference point at
+    // its centre, draws it from above as the flat map, writes the picture
+    // and counts its colours.
+    census render(int lat, int lon, const std::string& picture)
+    {
+        const double d2r = 3.14159265358979323846 / 180.0;
+        geoid.lon_wes = (float)lon;
+        geoid.lat_sou = (float)lat;
+        geoid.lon_ctr = lon + 0.5f;
+        geoid.lat_ctr = lat + 0.5f;
+        geoid.lon_rad = (lon + 0.5) * d2r;
+        geoid.lat_rad = (lat + 0.5) * d2r;
+        geoid.sin_lat = std::sin((lat + 0.5) * d2r);
+        geoid.cos_lat = std::cos((lat + 0.5) * d2r);
+        {
+            ScopedInstallFolder inst(std::string(VELDMARK_DEMO_DIR) + "/");
+            DSF_ScanSceneryFolder();
+            IO_scene(0, lat, 0, lon, 0);
+        }
+        solid_texture(tex_slot_flat_land, land);
+        solid_texture(tex_slot_flat_water, water);
+
+        xcam_class cam;
+        // 140 km across, north up: the degree and a margin around it.
+        cam.SetupOrtho(-70000, 70000, -70000, 70000, 1000, 400000);
+        cam.LookAtPtFromPt(0, 200000, 0, 0, 0, 0, 0, 0, -1);
+        glViewport(0, 0, side, side);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixd(cam.proj_matrix);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixd(cam.mv_matrix);
+        glFogf(GL_FOG_DENSITY, 0);
+        const float white[4] = {1, 1, 1, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        stg.plot_mode = 2;
+        OGL_terrain_grid(1, 2, 0, &cam);
+
+        std::vector<unsigned char> px((size_t)side * side * 4);
+        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        std::string png;
+        EXPECT_EQ(IMG_write_png(px.data(), side, side, 4, &png), 1);
+        dir.write(picture, png);
+        census c;
+        for (size_t i = 0; i < px.size(); i += 4) {
+            const unsigned rgb = (unsigned)px[i] << 16 | (unsigned)px[i + 1] << 8 | px[i + 2];
+            if (rgb == land)
+                ++c.land;
+            else if (rgb == water)
+                ++c.water;
+            else if (rgb == 0)
+                ++c.blank;
+            else
+                ++c.other;
+        }
+        return c;
+    }
+    TestGLContext gl{side, side};
+    TempDir dir;
+    int saved_res = 0, saved_planet = 0;
+    float saved_radius = 0;
+    UTL_geoid saved_geoid;
+    stg_class saved_stg;
+};
+
+// The degree covers about 92 x 111 km of the 140 km picture.
+const int degree_pixels = (int)(side * side * (92.0 / 140) * (111.0 / 140));
+
+} // namespace
+
+TEST_F(TileRender, WaterDegreeIsAllWater)
+{
+    const census c = render(10, 10, "water.png"); // no scenery installed there
+    EXPECT_EQ(c.land, 0);
+    EXPECT_EQ(c.other, 0);
+    EXPECT_GT(c.water, degree_pixels * 95 / 100);
+    EXPECT_GT(c.blank, 0); // the margin
+}
+
+TEST_F(TileRender, SampleDsfTileIsMostlyLand)
+{
+    const census c = render(34, -118, "sample_dsf.png");
+    EXPECT_GT(c.land, degree_pixels / 2);
+    EXPECT_GT(c.water, degree_pixels / 20); // the sea along its west edge
+    EXPECT_GT(c.land + c.water + c.other, degree_pixels * 95 / 100);
+}
+
+TEST_F(TileRender, SampleEnvTileIsMostlyLand)
+{
+    const census c = render(35, -118, "sample_env.png");
+    EXPECT_GT(c.land, degree_pixels / 2);
+    EXPECT_GT(c.water, degree_pixels / 20); // the coast along its west edge
+    EXPECT_GT(c.land + c.water + c.other, degree_pixels * 95 / 100);
+}
