@@ -26,8 +26,7 @@ int main(int argc, char** argv)
     atmo.wave_height = 999.0f;
     atmo.wave_speed = 5.0f;
     // Reads the settings, which place the reference point on the first
-    // tile. Still to come from the tile work in progress: the tile's load
-    // through IO_scene during this call.
+    // tile and load it (load_region).
     init_world_rendering();
 
     APP_place_map_frame();

@@ -12,11 +12,13 @@
 #include "engine/pmap.h"
 #include "engine/region.h"
 #include "engine/shell_hooks.h"
+#include "engine/world_start.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 #include "lights/light_defs.h"
+#include "ui/palette.h"
 #include "packages/scenery_packages.h"
 #include "scenery/airport_flatten.h"
 #include "shell/app_hooks.h"
@@ -189,9 +191,7 @@ class DegreeWorld : public ::testing::Test
         APT_install_hooks();
         DSF_install_flatten_hooks();
         DEG_install_hooks();
-        REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
-        DSF_ScanSceneryFolder();
-        pref.IO_set(pref_op_settings, 0);
+        init_world_rendering();
         geoid_load_region = counting_load;
         g_loads = 0;
         setup_for_mode(mode_degree);
@@ -321,4 +321,136 @@ TEST_F(DegreeWorld, AnOverlayThatCantBeReadIsAWarning)
     EXPECT_NE(shown.find("Custom Scenery/broken.png"), std::string::npos) << shown;
     deg_load_overlay("Resources/bitmaps/overlay_sketch.png");
     EXPECT_EQ(stg.overlay_tex, tex_slot_overlay);
+}
+
+// [SECTION] Screens
+
+namespace
+{
+
+// Pixels of a rectangle that hold the colour (R, G, B each 0..1) within 2.
+int pixels_of(const screenshot& s, const pixel_rect& r, const float* rgb)
+{
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const unsigned p = s.at(x, y);
+            const int c[3] = {(int)(p >> 16), (int)((p >> 8) & 0xFF), (int)(p & 0xFF)};
+            bool same = true;
+            for (int k = 0; k < 3; ++k)
+                same = same && std::abs(c[k] - (int)std::lround(rgb[k] * 255)) <= 2;
+            n += same;
+        }
+    return n;
+}
+
+std::string square_png(int w, int h)
+{
+    std::vector<unsigned char> red((size_t)w * h * 3, 0);
+    for (size_t i = 0; i < red.size(); i += 3)
+        red[i] = 255;
+    std::string png;
+    IMG_write_png(red.data(), w, h, 3, &png);
+    return png;
+}
+
+} // namespace
+
+TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
+{
+    const pixel_rect map = to_pixels(pmap.frame_left + 2, pmap.frame_bottom + 2,
+                                     pmap.frame_right - 2, pmap.frame_top - 2);
+    screenshot shots[5];
+    for (int mode = 0; mode < 5; ++mode) {
+        stg.plot_mode = mode;
+        frame(0, 0, 0, 0, 0);
+        shots[mode] = read_back();
+        keep(program.dir, shots[mode], "degree_mode" + std::to_string(mode) + ".png");
+    }
+    // Mode 0: the frame's fill; the sample airport's runways as quads, the
+    // first of each airport in the marking colour.
+    EXPECT_GT(pixels_of(shots[0], map, colr.rgb[54]), (map.x1 - map.x0) * (map.y1 - map.y0) / 2);
+    // Altitude colours and the world's terrain textures: many colours, and
+    // not the same pictures.
+    EXPECT_GT(colours_in(shots[3], map).size(), 20u);
+    EXPECT_GT(colours_in(shots[4], map).size(), 50u);
+    const int area = (map.x1 - map.x0) * (map.y1 - map.y0);
+    EXPECT_GT(differing(shots[3], shots[4], map), area / 2);
+    EXPECT_GT(differing(shots[1], shots[3], map), area / 4);
+
+    // Zoomed in over the sample airport: the runway quads.
+    stg.plot_mode = 0;
+    double p[3];
+    geoid.lle_to_local(34.5, -117.6, 10000, p);
+    pmap.viewer_x = (float)p[0], pmap.viewer_z = (float)p[2];
+    pmap.zoom = 40;
+    frame(0, 0, 0, 0, 0);
+    const screenshot runways = read_back();
+    keep(program.dir, runways, "degree_runways.png");
+    EXPECT_GT(pixels_of(runways, map, colr.rgb[48]), 200);
+
+    // 3-D: the fixed view from the reference point; another picture.
+    stg.plot_mode = 4;
+    pmap.map_is_3d = 1;
+    frame(0, 0, 0, 0, 0);
+    const screenshot oblique = read_back();
+    keep(program.dir, oblique, "degree_3d.png");
+    EXPECT_GT(differing(oblique, shots[4], map), area / 4);
+}
+
+TEST_F(DegreeWorld, Latitude35ShowsTheEnvTile)
+{
+    stg.plot_mode = 4;
+    frame(0, 0, 0, 0, 0);
+    const screenshot dsf = read_back();
+    frame(95, 610, 1, 0, 0); // the latitude's units cell, upper half: 35
+    ASSERT_EQ(geoid.ilat_sou, 35);
+    ASSERT_NE(master_region.find_lon_lat(-118, 35), nullptr);
+    frame(0, 0, 0, 0, 0);
+    const screenshot env = read_back();
+    keep(program.dir, env, "degree_env.png");
+    const pixel_rect map = to_pixels(pmap.frame_left + 2, pmap.frame_bottom + 2,
+                                     pmap.frame_right - 2, pmap.frame_top - 2);
+    EXPECT_GT(differing(dsf, env, map), (map.x1 - map.x0) * (map.y1 - map.y0) / 4);
+    EXPECT_GT(colours_in(env, map).size(), 50u);
+}
+
+TEST_F(DegreeWorld, TheOverlayCoversTheFramesHeightFromItsLeftEdge)
+{
+    stg.plot_mode = 0;
+    frame(0, 0, 0, 0, 0);
+    const screenshot plain = read_back();
+    const float l = pmap.frame_left, b = pmap.frame_bottom, h = pmap.frame_height;
+    const float mid = b + h / 2;
+    auto changed = [&](const screenshot& s, float x) {
+        const pixel_rect r = to_pixels(x, mid, x + 1, mid + 1);
+        return s.at(r.x0, r.y0) != plain.at(r.x0, r.y0);
+    };
+
+    // A square picture: exactly the frame's height wide.
+    program.dir.write("Custom Scenery/square.png", square_png(64, 64));
+    deg_load_overlay("Custom Scenery/square.png");
+    ASSERT_EQ(stg.overlay_tex, tex_slot_overlay);
+    frame(0, 0, 0, 0, 0);
+    const screenshot square = read_back();
+    keep(program.dir, square, "degree_overlay.png");
+    EXPECT_FALSE(changed(square, l - 3));
+    EXPECT_TRUE(changed(square, l + 3));
+    EXPECT_TRUE(changed(square, l + h - 3));
+    EXPECT_FALSE(changed(square, l + h + 3));
+    const pixel_rect top = to_pixels(l + 10, pmap.frame_top - 3, l + 11, pmap.frame_top - 2);
+    EXPECT_NE(square.at(top.x0, top.y0), plain.at(top.x0, top.y0));
+
+    // Twice as wide as high: beyond the frame's right edge, clipped there.
+    program.dir.write("Custom Scenery/wide.png", square_png(64, 32));
+    deg_load_overlay("Custom Scenery/wide.png");
+    frame(0, 0, 0, 0, 0);
+    const screenshot wide = read_back();
+    EXPECT_TRUE(changed(wide, pmap.frame_right - 3));
+    EXPECT_FALSE(changed(wide, pmap.frame_right + 8));
+
+    // The clear button's effect: no overlay drawn.
+    stg.overlay_tex = 0;
+    frame(0, 0, 0, 0, 0);
+    EXPECT_FALSE(changed(read_back(), l + 3));
 }
