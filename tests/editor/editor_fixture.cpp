@@ -1,11 +1,13 @@
 #include "editor_fixture.h"
 
+#include "assets/obj_model.h"
 #include "editor/app.h"
 #include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
 #include "gfx/image_io.h"
 #include "foundation/file_list.h"
+#include "foundation/thread.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
@@ -166,14 +168,24 @@ bool DemoProgram::start()
 
 DemoProgram::~DemoProgram()
 {
+    // A test that ends without the program's finish-up leaves the worker
+    // pool running: a later start would orphan those workers on a queue
+    // nobody reads, and the next finish-up would wait for them for ever.
+    if (THREAD_is_inited()) THREAD_shutdown();
+    // So are the logs: opening an open stream fails and would leave the next
+    // test's log in this test's folder.
+    if (xer.is_open()) xer.close();
+    if (dat.is_open()) dat.close();
     mnw = saved_mnw_;
     cmdline = saved_cmdline_;
     ogl_inited = 0;
     plot_init_lights = 0;
     app_done = 0;
     menu.clear();
+    // The textures go, and with them every cached object that names one.
     tman = tman_class();
     tex_hash.clear();
+    obj_cache_reset();
     OGL_forget_state();
     stg = stg_class();
     facade = FacadeObj_t();

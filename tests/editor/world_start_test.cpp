@@ -71,6 +71,11 @@ class WorldStart : public testing::Test
         saved_apt.swap(vec_apt);
         DSF_ClearLibrary();
         obj_cache_reset();
+        // The textures lived in this test's context, and a failed load left
+        // its flag up for the next test's frame loop to report.
+        tman = tman_class();
+        tex_hash.clear();
+        OGL_forget_state();
         mnw.tex_res = saved_res;
     }
 
