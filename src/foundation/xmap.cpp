@@ -9,6 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -121,6 +125,18 @@ static uint64_t bytes_below(uint64_t w, unsigned char n)
 static const unsigned char* find_end(const unsigned char* p, const unsigned char* end, bool blanks)
 {
     const unsigned char below = blanks ? ' ' + 1 : '\r' + 1;
+#if defined(__SSE2__)
+    const __m128i top = _mm_set1_epi8((char)(below - 1));
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128((const __m128i*)p);
+        for (unsigned hits =
+                 (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, top), bytes));
+             hits; hits &= hits - 1) {
+            const unsigned char* q = p + __builtin_ctz(hits);
+            if (blanks ? is_token_end(*q) : is_line_end(*q)) return q;
+        }
+    }
+#endif
     while (end - p >= 8) {
         const uint64_t hits = bytes_below(load_le64(p), below);
         if (!hits) {
@@ -138,13 +154,42 @@ static const unsigned char* find_end(const unsigned char* p, const unsigned char
 
 static const uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-// The bytes from first to last into out. A clear and an append: assign
-// would also allow for bytes that lie in out itself, which costs about as
-// much again as the copy of a short token.
+// The n bytes at from to to, up to 16 of them in at most two fixed-size
+// copies that may overlap (a call to memcpy costs more than such a copy).
+static void copy_short(char* to, const unsigned char* from, size_t n)
+{
+    if (n >= 8) {
+        if (n > 16) {
+            memcpy(to, from, n);
+            return;
+        }
+        memcpy(to, from, 8);
+        memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        memcpy(to, from, 4);
+        memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n) {
+        to[0] = (char)from[0];
+        to[n / 2] = (char)from[n / 2];
+        to[n - 1] = (char)from[n - 1];
+    }
+}
+
+// The bytes from first to last into out. Bytes that fit in what out already
+// holds are copied over it and out is cut to them, all without a call (out
+// is mostly the string of the previous token of its kind); others take a
+// clear and an append (assign would also allow for bytes that lie in out
+// itself, which costs about as much again as the copy of a short token).
 static void copy_bytes(std::string* out, const unsigned char* first, const unsigned char* last)
 {
+    const size_t n = (size_t)(last - first);
+    if (n <= out->size()) {
+        copy_short(&(*out)[0], first, n);
+        out->erase(n);
+        return;
+    }
     out->clear();
-    out->append((const char*)first, (size_t)(last - first));
+    out->append((const char*)first, n);
 }
 
 // [SECTION] Read buffers
@@ -463,10 +508,107 @@ struct real_classes {
 };
 static constexpr real_classes real_class;
 
+#if defined(__SSE2__)
+// The inverse of an odd number modulo 2^64: Newton's step doubles the bits
+// that are right, and an odd a is its own inverse to 3 bits.
+static constexpr uint64_t odd_inverse(uint64_t a)
+{
+    uint64_t x = a;
+    for (int i = 0; i < 5; ++i)
+        x *= 2 - a * x;
+    return x;
+}
+
+// A multiple of 10^m divided by 10^m is its m low (zero) bits shifted out
+// and the rest times the inverse of 5^m: exact, with no division. And for
+// each n, a mask of the first n of 16 bytes.
+struct real_16_tables {
+    uint64_t inverse_of_5_pow[17];
+    alignas(16) unsigned char first_bytes[17][16];
+    constexpr real_16_tables() : inverse_of_5_pow(), first_bytes()
+    {
+        uint64_t five = 1;
+        for (int m = 0; m <= 16; ++m, five *= 5) {
+            inverse_of_5_pow[m] = odd_inverse(five);
+            for (int i = 0; i < m; ++i)
+                first_bytes[m][i] = 0xff;
+        }
+    }
+};
+static constexpr real_16_tables real_16;
+
+// The common real in the 16 bytes at p, all of them readable: an optional
+// "-", decimal digits and at most one ".", ending at a token end within the
+// 16 bytes. At most 15 digits, so the mantissa is below 2^53, exact in a
+// 64-bit integer as in scan_real_general, and the value is the one it gives.
+// Returns the token end and the value, or null for any other token. Every
+// byte is classified at once, so where the token ends does not wait on its
+// digits.
+static const unsigned char* scan_real_16(const unsigned char* p, double* value)
+{
+    const __m128i bytes = _mm_loadu_si128((const __m128i*)p);
+    const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values);
+    const unsigned points = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')));
+    // Bytes up to ' ': every token end is one, and so is any other control
+    // byte, which the rule counts as a digit (not taken here).
+    const __m128i blank = _mm_set1_epi8(' ');
+    const unsigned low =
+        (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, blank), bytes));
+    if (!low) return nullptr;
+    const int length = __builtin_ctz(low);
+    if (!is_token_end(p[length])) return nullptr;
+    const unsigned inside = (1u << length) - 1;
+    const bool negative = *p == '-';
+    const unsigned point = points & inside;
+    if ((((unsigned)_mm_movemask_epi8(digit) | point | negative) & inside) != inside ||
+        (point & (point - 1)))
+        return nullptr;
+
+    // The digits of the token alone (the sign and the point become zeros),
+    // then the point taken out: the bytes before it move one place on, so
+    // that the digits run unbroken to the token's end.
+    const __m128i d = _mm_and_si128(_mm_and_si128(values, digit),
+                                    _mm_load_si128((const __m128i*)real_16.first_bytes[length]));
+    const int moved = point ? __builtin_ctz(point) + 1 : 0;
+    const __m128i move = _mm_load_si128((const __m128i*)real_16.first_bytes[moved]);
+    const __m128i joined =
+        _mm_or_si128(_mm_and_si128(move, _mm_slli_si128(d, 1)), _mm_andnot_si128(move, d));
+    // The 16 digit places as one number, first byte most significant: pairs,
+    // then fours, then eights.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tens = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(joined, zero), tens),
+                                          _mm_madd_epi16(_mm_unpackhi_epi8(joined, zero), tens));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+    const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours),
+                                          _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    const uint64_t places = (uint64_t)(uint32_t)_mm_cvtsi128_si32(eights) * 100000000u +
+                            (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(eights, 4));
+    // The token's last digit stands 16 - length places before the last place.
+    const int shift = 16 - length;
+    const uint64_t digits = (places >> shift) * real_16.inverse_of_5_pow[shift];
+    const int decimals = point ? length - moved : 0;
+    const double v = (double)(int64_t)digits / (double)pow10.of[decimals - pow10_lo];
+    *value = negative ? -v : v;
+    return p + length;
+}
+#endif
+
 double xmap_class::scan_real(bool sci)
 {
     skip_blanks();
     const unsigned char* p = cur_;
+#if defined(__SSE2__)
+    if (end_ - p >= 16) {
+        double value;
+        if (const unsigned char* stop = scan_real_16(p, &value)) {
+            cur_ = stop;
+            return value;
+        }
+        return scan_real_general(sci);
+    }
+#else
     // The common token, an optional "-", up to 7 decimal digits, and a "."
     // and up to 7 more, ends at a token end within 16 bytes: its mantissa is
     // below 2^53, exact in a 64-bit integer as in scan_real_general, and the
@@ -500,9 +642,10 @@ double xmap_class::scan_real(bool sci)
             const double value = (double)(int64_t)digits / (double)pow10.of[decimals - pow10_lo];
             return negative ? -value : value;
         }
-    } else if (p >= end_) {
-        return 0;
+        return scan_real_general(sci);
     }
+#endif
+    if (p >= end_) return 0;
     return scan_real_general(sci);
 }
 
