@@ -189,6 +189,37 @@ TEST(Xmap, ScannersCutBytesAsTheRulesSay)
            "cd\x1f"}},
          " ef"},
         {"a\x01 b\x1f\tc\x0b\x0c\r\nz", {{EOLN, "", "a\x01 b\x1f\tc\x0b\x0c"}}, "z"},
+        // Ends at the last byte of a 16-byte run and just past it; control
+        // bytes that end nothing, several in one run.
+        {"abcdefghijklmno pq", {{SPACE, "", "abcdefghijklmno"}}, " pq"},
+        {"abcdefghijklmnop\tq", {{SPACE, "", "abcdefghijklmnop"}}, "\tq"},
+        {"a\x01"
+         "b\x02"
+         "c\x1f"
+         "d\x0b"
+         "e\x0c"
+         "f\x0e"
+         "g\x7f"
+         "h\x10"
+         "i\x19 rest",
+         {{SPACE, "",
+           "a\x01"
+           "b\x02"
+           "c\x1f"
+           "d\x0b"
+           "e\x0c"
+           "f\x0e"
+           "g\x7f"
+           "h\x10"
+           "i\x19"}},
+         " rest"},
+        {"a b\tc\x01"
+         "d e f g h\ti j\x1f k l m n\r\nz",
+         {{EOLN, "",
+           "a b\tc\x01"
+           "d e f g h\ti j\x1f k l m n"}},
+         "z"},
+        {"0123456789abcde\n", {{EOLN, "", "0123456789abcde"}}, ""},
         {std::string(" \t\r\n\0x", 6), {{PRV, "", ""}}, "x"},
         {"A", {{BYT, "", "65"}, {BYT, "", "0"}}, ""},
     };
@@ -331,6 +362,95 @@ TEST(Xmap, RealsAreBitForBitTheRule)
                 }
             }
         }
+}
+
+// Tokens of every length to 17 bytes, with and without a sign and a point
+// anywhere, then a few the byte rule must take, each at the very end of its
+// bytes, before each token end alone, before a token end that makes the
+// bytes 16 long, and before 16 more bytes. The bytes are exactly as long as
+// they need to be, so that reading past their end is caught.
+TEST(Xmap, RealsEndAnywhereInSixteenBytes)
+{
+    const std::string digits = "12345678901234567";
+    std::vector<std::string> tokens;
+    for (size_t n = 0; n <= digits.size(); ++n) {
+        const std::string d = digits.substr(0, n);
+        tokens.push_back(d);
+        tokens.push_back("-" + d);
+        for (size_t point = 0; point <= n; ++point) {
+            tokens.push_back(d.substr(0, point) + "." + d.substr(point));
+            tokens.push_back("-" + tokens.back());
+        }
+    }
+    for (const char* t : {"+1.5", "1-5", "-1.5-", "1.5.5", "1e5", "2.5E-3", "-7e+2", "1\x01.5",
+                          "12a.5", "1.5x", "\xff"})
+        tokens.push_back(t);
+    auto bits = [](double v) {
+        uint64_t b;
+        memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const std::string more = "0123456789abcdef";
+    for (const std::string& t : tokens)
+        for (const char end : {' ', '\t', '\r', '\n', '\0'}) {
+            if (t.empty() && (end == ' ' || end == '\t')) continue; // blanks before a token
+            std::vector<std::string> tails = {"", std::string(1, end), std::string(1, end) + more};
+            if (t.size() < 15) tails.push_back(std::string(1, end) + more.substr(t.size() + 1));
+            for (const std::string& tail : tails) {
+                const std::string text = t + tail;
+                const std::vector<unsigned char> bytes(text.begin(), text.end());
+                for (int kind = 0; kind < 3; ++kind) {
+                    xmap_class x;
+                    x.use_memory(bytes.data(), bytes.size());
+                    const double got = kind == 0   ? x.TXT_dob_scan()
+                                       : kind == 1 ? x.TXT_dob_scan_sci()
+                                                   : (double)x.TXT_flt_scan();
+                    const double want = kind == 2 ? (double)(float)reference_real(t, false)
+                                                  : reference_real(t, kind == 1);
+                    EXPECT_EQ(bits(got), bits(want)) << "«" << text << "» kind " << kind;
+                    EXPECT_EQ(x.cursor() - x.begin(), (ptrdiff_t)t.size())
+                        << "«" << text << "» kind " << kind;
+                }
+            }
+        }
+}
+
+// One string takes token after token, each longer or shorter than the one
+// before, as a reader reuses its strings.
+TEST(Xmap, AReusedStringTakesEachTokenWhole)
+{
+    // Each next to one that differs from it in every byte.
+    const char* list = "ROOF_SLOPE|lod|TREE|ab||a_token_of_17_byt|x|EIGHT_BY|seven_b|"
+                       "a_long_name_of_more_than_16_bytes|twenty_bytes_of_word|ABCDEFGHIJKLMNOP|"
+                       "zyxwvutsr|WXYZ|uvw|abcdefghijklmnopq||a";
+    std::vector<std::string> words(1);
+    for (const char* c = list; *c; ++c)
+        if (*c == '|')
+            words.emplace_back();
+        else
+            words.back() += *c;
+    for (const bool lines : {false, true}) {
+        std::string text;
+        for (const std::string& w : words)
+            text += w + (lines || w.empty() ? "\n" : " ");
+        text.pop_back();
+        const std::vector<unsigned char> bytes(text.begin(), text.end());
+        xmap_class x;
+        x.use_memory(bytes.data(), bytes.size());
+        std::string out = "held before";
+        for (const std::string& w : words) {
+            if (lines) {
+                if (w.empty()) continue; // an empty line is skipped with the line end before it
+                x.TXT_str_scan_eoln(&out);
+            } else {
+                x.TXT_str_scan_space(&out);
+                if (w.empty()) x.TXT_prv_scan();
+            }
+            EXPECT_EQ(out, w) << (lines ? "line" : "word");
+            EXPECT_EQ(out.c_str()[out.size()], '\0');
+        }
+        EXPECT_TRUE(x.at_end());
+    }
 }
 
 TEST(Xmap, HeaderCheck)
