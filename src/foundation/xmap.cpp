@@ -154,42 +154,16 @@ static const unsigned char* find_end(const unsigned char* p, const unsigned char
 
 static const uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-// The n bytes at from to to, up to 16 of them in at most two fixed-size
-// copies that may overlap (a call to memcpy costs more than such a copy).
-static void copy_short(char* to, const unsigned char* from, size_t n)
-{
-    if (n >= 8) {
-        if (n > 16) {
-            memcpy(to, from, n);
-            return;
-        }
-        memcpy(to, from, 8);
-        memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        memcpy(to, from, 4);
-        memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n) {
-        to[0] = (char)from[0];
-        to[n / 2] = (char)from[n / 2];
-        to[n - 1] = (char)from[n - 1];
-    }
-}
-
-// The bytes from first to last into out. Bytes that fit in what out already
-// holds are copied over it and out is cut to them, all without a call (out
-// is mostly the string of the previous token of its kind); others take a
-// clear and an append (assign would also allow for bytes that lie in out
-// itself, which costs about as much again as the copy of a short token).
+// The bytes from first to last into out. A clear and an append: assign
+// would also allow for bytes that lie in out itself, which costs about as
+// much again as the copy of a short token. (Copying over what out holds
+// when the token fits, and cutting it, takes fewer instructions but more
+// time: whether it fits changes with every word of a different length, a
+// branch mispredicted about every other time.)
 static void copy_bytes(std::string* out, const unsigned char* first, const unsigned char* last)
 {
-    const size_t n = (size_t)(last - first);
-    if (n <= out->size()) {
-        copy_short(&(*out)[0], first, n);
-        out->erase(n);
-        return;
-    }
     out->clear();
-    out->append((const char*)first, n);
+    out->append((const char*)first, (size_t)(last - first));
 }
 
 // [SECTION] Read buffers
