@@ -154,16 +154,24 @@ static const unsigned char* find_end(const unsigned char* p, const unsigned char
 
 static const uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-// The bytes from first to last into out. A clear and an append: assign
-// would also allow for bytes that lie in out itself, which costs about as
-// much again as the copy of a short token. (Copying over what out holds
-// when the token fits, and cutting it, takes fewer instructions but more
-// time: whether it fits changes with every word of a different length, a
-// branch mispredicted about every other time.)
-static void copy_bytes(std::string* out, const unsigned char* first, const unsigned char* last)
+// The bytes from first to last into out, with end the end of the bytes. A
+// clear and an append: assign would also allow for bytes that lie in out
+// itself, which costs about as much again as the copy of a short token.
+// A short token is appended as 15 bytes and then cut: a copy of one size
+// goes the same way every time, where one of the token's own length
+// branches on it, mispredicted as often as the length changes. (15 bytes
+// fit in a string's own storage, so a new string allocates nothing.)
+static void copy_bytes(std::string* out, const unsigned char* first, const unsigned char* last,
+                       const unsigned char* end)
 {
+    const size_t n = (size_t)(last - first);
     out->clear();
-    out->append((const char*)first, (size_t)(last - first));
+    if (n <= 15 && end - first >= 15) {
+        out->append((const char*)first, 15);
+        out->erase(n);
+        return;
+    }
+    out->append((const char*)first, n);
 }
 
 // [SECTION] Read buffers
@@ -732,7 +740,7 @@ void xmap_class::TXT_str_scan_space(std::string* out)
     skip_blanks();
     const unsigned char* start = cur_;
     cur_ = find_end(cur_, end_, true);
-    if (out) copy_bytes(out, start, cur_);
+    if (out) copy_bytes(out, start, cur_, end_);
 }
 
 void xmap_class::TXT_str_scan_eoln(std::string* out)
@@ -740,7 +748,7 @@ void xmap_class::TXT_str_scan_eoln(std::string* out)
     skip_blanks();
     const unsigned char* start = cur_;
     cur_ = find_end(cur_, end_, false);
-    if (out) copy_bytes(out, start, cur_);
+    if (out) copy_bytes(out, start, cur_, end_);
     TXT_prv_scan();
 }
 
@@ -751,7 +759,7 @@ void xmap_class::TXT_str_scan_comma(std::string* out)
     const unsigned char* p = start;
     while (p < end_ && *p != ',' && !is_line_end(*p))
         ++p;
-    if (out) copy_bytes(out, start, p);
+    if (out) copy_bytes(out, start, p, end_);
     cur_ = p < end_ ? p + 1 : p;
 }
 

@@ -422,7 +422,7 @@ TEST(Xmap, AReusedStringTakesEachTokenWhole)
     // Each next to one that differs from it in every byte.
     const char* list = "ROOF_SLOPE|lod|TREE|ab||a_token_of_17_byt|x|EIGHT_BY|seven_b|"
                        "a_long_name_of_more_than_16_bytes|twenty_bytes_of_word|ABCDEFGHIJKLMNOP|"
-                       "zyxwvutsr|WXYZ|uvw|abcdefghijklmnopq||a";
+                       "zyxwvutsr|FIFTEEN_BYTES_X|WXYZ|uvw|abcdefghijklmnopq||a";
     std::vector<std::string> words(1);
     for (const char* c = list; *c; ++c)
         if (*c == '|')
