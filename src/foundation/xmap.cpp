@@ -591,15 +591,16 @@ double xmap_class::scan_real(bool sci)
         return scan_real_general(sci);
     }
 #else
-    // The common token, an optional "-", up to 7 decimal digits, and a "."
-    // and up to 7 more, ends at a token end within 16 bytes: its mantissa is
-    // below 2^53, exact in a 64-bit integer as in scan_real_general, and the
-    // value is the one it gives. The token's end is found first, on its own:
-    // where the next token starts then waits on one search, while reading
-    // the digits (8 bytes at a time) only decides whether that end is taken.
-    // Every byte the digits pass is above ' ', so they reach the first byte
-    // at or below ' ' exactly when the token is of that form. (The digits
-    // may look at up to 18 bytes.)
+    // Without 16-byte vectors, 8 bytes at a time. The common token, an
+    // optional "-", up to 7 decimal digits, and a "." and up to 7 more, ends
+    // at a token end within 16 bytes: its mantissa is below 2^53, exact in a
+    // 64-bit integer as in scan_real_general, and the value is the one it
+    // gives. The token's end is found first, on its own: where the next
+    // token starts then waits on one search, while reading the digits (8
+    // bytes at a time) only decides whether that end is taken. Every byte
+    // the digits pass is above ' ', so they reach the first byte at or
+    // below ' ' exactly when the token is of that form. (The digits may look
+    // at up to 18 bytes.)
     if (end_ - p >= 18) {
         const uint64_t first = bytes_below(load_le64(p), ' ' + 1);
         const uint64_t second = bytes_below(load_le64(p + 8), ' ' + 1);
