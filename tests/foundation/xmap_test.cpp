@@ -193,31 +193,11 @@ TEST(Xmap, ScannersCutBytesAsTheRulesSay)
         // bytes that end nothing, several in one run.
         {"abcdefghijklmno pq", {{SPACE, "", "abcdefghijklmno"}}, " pq"},
         {"abcdefghijklmnop\tq", {{SPACE, "", "abcdefghijklmnop"}}, "\tq"},
-        {"a\x01"
-         "b\x02"
-         "c\x1f"
-         "d\x0b"
-         "e\x0c"
-         "f\x0e"
-         "g\x7f"
-         "h\x10"
-         "i\x19 rest",
-         {{SPACE, "",
-           "a\x01"
-           "b\x02"
-           "c\x1f"
-           "d\x0b"
-           "e\x0c"
-           "f\x0e"
-           "g\x7f"
-           "h\x10"
-           "i\x19"}},
+        {"a\1b\2c\37d\13e\14f\16g\177h\20i\31 rest",
+         {{SPACE, "", "a\1b\2c\37d\13e\14f\16g\177h\20i\31"}},
          " rest"},
-        {"a b\tc\x01"
-         "d e f g h\ti j\x1f k l m n\r\nz",
-         {{EOLN, "",
-           "a b\tc\x01"
-           "d e f g h\ti j\x1f k l m n"}},
+        {"a b\tc\1d e f g h\ti j\37 k l m n\r\nz",
+         {{EOLN, "", "a b\tc\1d e f g h\ti j\37 k l m n"}},
          "z"},
         {"0123456789abcde\n", {{EOLN, "", "0123456789abcde"}}, ""},
         {std::string(" \t\r\n\0x", 6), {{PRV, "", ""}}, "x"},
@@ -269,6 +249,26 @@ double reference_real(const std::string& token, bool sci)
     const float divisor = (float)std::pow(10.0, decimals - exponent);
     const double value = mantissa / (double)divisor;
     return negative ? -value : value;
+}
+
+// A real's bits, which tell -0 from 0.
+uint64_t real_bits(double v)
+{
+    uint64_t b;
+    memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Scans a real at the cursor as kind 0 (TXT_dob_scan), 1 (TXT_dob_scan_sci)
+// or 2 (TXT_flt_scan) and expects the rule's value of token t, bit for bit.
+void expect_rule_real(xmap_class& x, const std::string& t, int kind, const std::string& bytes)
+{
+    const double got = kind == 0   ? x.TXT_dob_scan()
+                       : kind == 1 ? x.TXT_dob_scan_sci()
+                                   : (double)x.TXT_flt_scan();
+    const double want =
+        kind == 2 ? (double)(float)reference_real(t, false) : reference_real(t, kind == 1);
+    EXPECT_EQ(real_bits(got), real_bits(want)) << "«" << bytes << "» kind " << kind;
 }
 
 TEST(Xmap, RealsAreBitForBitTheRule)
@@ -332,11 +332,6 @@ TEST(Xmap, RealsAreBitForBitTheRule)
             t += (char)('0' + next() % 10);
         tokens.push_back(t);
     }
-    auto bits = [](double v) {
-        uint64_t b;
-        memcpy(&b, &v, sizeof b);
-        return b;
-    };
     // Each token at the end of the bytes and, after each token end, before
     // more bytes; the cursor then stands on the token end. (The empty token
     // and the exponent of a token ending in "e" read on into the tail.)
@@ -351,12 +346,7 @@ TEST(Xmap, RealsAreBitForBitTheRule)
             for (int kind = 0; kind < 3; ++kind) {
                 if (kind == 1 && open_exponent && tail != tails[0]) continue;
                 x.use_memory((const unsigned char*)bytes.data(), bytes.size());
-                const double got = kind == 0   ? x.TXT_dob_scan()
-                                   : kind == 1 ? x.TXT_dob_scan_sci()
-                                               : (double)x.TXT_flt_scan();
-                const double want = kind == 2 ? (double)(float)reference_real(t, false)
-                                              : reference_real(t, kind == 1);
-                EXPECT_EQ(bits(got), bits(want)) << "«" << t << "» kind " << kind;
+                expect_rule_real(x, t, kind, t);
                 if (kind == 0 && !t.empty()) {
                     EXPECT_EQ(x.cursor() - x.begin(), (ptrdiff_t)t.size()) << "«" << t << "»";
                 }
@@ -385,11 +375,6 @@ TEST(Xmap, RealsEndAnywhereInSixteenBytes)
     for (const char* t : {"+1.5", "1-5", "-1.5-", "1.5.5", "1e5", "2.5E-3", "-7e+2", "1\x01.5",
                           "12a.5", "1.5x", "\xff"})
         tokens.push_back(t);
-    auto bits = [](double v) {
-        uint64_t b;
-        memcpy(&b, &v, sizeof b);
-        return b;
-    };
     const std::string more = "0123456789abcdef";
     for (const std::string& t : tokens)
         for (const char end : {' ', '\t', '\r', '\n', '\0'}) {
@@ -402,12 +387,7 @@ TEST(Xmap, RealsEndAnywhereInSixteenBytes)
                 for (int kind = 0; kind < 3; ++kind) {
                     xmap_class x;
                     x.use_memory(bytes.data(), bytes.size());
-                    const double got = kind == 0   ? x.TXT_dob_scan()
-                                       : kind == 1 ? x.TXT_dob_scan_sci()
-                                                   : (double)x.TXT_flt_scan();
-                    const double want = kind == 2 ? (double)(float)reference_real(t, false)
-                                                  : reference_real(t, kind == 1);
-                    EXPECT_EQ(bits(got), bits(want)) << "«" << text << "» kind " << kind;
+                    expect_rule_real(x, t, kind, text);
                     EXPECT_EQ(x.cursor() - x.begin(), (ptrdiff_t)t.size())
                         << "«" << text << "» kind " << kind;
                 }
