@@ -1,16 +1,22 @@
 // What several benchmarks set up alike: an offscreen window with a GL context
 // on the software renderer, with the program's tables and GL extensions
-// ready; and a file read whole, the plain read a loader is timed beside.
+// ready; a file read whole, the plain read a loader is timed beside; and a
+// loaded degree freed with its display groups.
 #pragma once
 
+#include "engine/degree.h"
+#include "engine/layer.h"
+#include "gfx/display_list.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "platform/install.h"
 #include "platform/sdl_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 inline bool bench_gl_window(const char* title, int width, int height)
 {
@@ -37,4 +43,17 @@ inline std::string bench_read_file(const std::string& path)
         out.append(buf, n);
     fclose(f);
     return out;
+}
+
+// Finalizes each display group of the degree's layers once (layers may share
+// one), then deletes the degree.
+inline void bench_free_degree(REN_degree* d)
+{
+    std::vector<xdl_group*> groups;
+    for (REN_layer* l = d->layers; l; l = l->next)
+        if (l->group && std::find(groups.begin(), groups.end(), l->group) == groups.end())
+            groups.push_back(l->group);
+    for (xdl_group* g : groups)
+        xdl_finalize_group(g);
+    delete d;
 }

@@ -4,9 +4,7 @@
 #include "scenery/env_load.h"
 
 #include "assets/obj_model.h"
-#include "engine/atmosphere.h"
 #include "engine/degree.h"
-#include "engine/geoid.h"
 #include "engine/layer.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
@@ -15,10 +13,10 @@
 #include "gfx/texture_manager.h"
 #include "packages/scenery_packages.h"
 #include "test_support.h"
+#include "tile_reference.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,18 +32,7 @@ TEST(SampleEnv, TileLoadsFromTheDemoPackages)
     obj_cache_reset();
     const int saved_res = mnw.tex_res;
     mnw.tex_res = 5;
-    const float saved_radius = atmo.radius;
-    const int saved_planet = atmo.planet;
-    atmo.radius = 6378145.0f;
-    atmo.planet = 0;
-    const double saved[3] = {geoid.lon_rad, geoid.sin_lat, geoid.cos_lat};
-    const float saved_corner[2] = {geoid.lon_wes, geoid.lat_sou};
-    const double d2r = 3.14159265358979323846 / 180.0;
-    geoid.lon_rad = -117.5 * d2r;
-    geoid.sin_lat = std::sin(35.5 * d2r);
-    geoid.cos_lat = std::cos(35.5 * d2r);
-    geoid.lon_wes = -118;
-    geoid.lat_sou = 35;
+    ScopedTileReference reference(35, -118);
     landuse_path.clear();
     landuse_rank.clear();
     land_use_inited = 0;
@@ -91,11 +78,4 @@ TEST(SampleEnv, TileLoadsFromTheDemoPackages)
     landuse_rank.clear();
     land_use_inited = 0;
     mnw.tex_res = saved_res;
-    atmo.radius = saved_radius;
-    atmo.planet = saved_planet;
-    geoid.lon_rad = saved[0];
-    geoid.sin_lat = saved[1];
-    geoid.cos_lat = saved[2];
-    geoid.lon_wes = saved_corner[0];
-    geoid.lat_sou = saved_corner[1];
 }

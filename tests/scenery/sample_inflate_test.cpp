@@ -25,7 +25,9 @@
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 #include "packages/scenery_packages.h"
+#include "sample_tile.h"
 #include "test_support.h"
+#include "tile_reference.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -111,13 +113,7 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
     const int saved_res = mnw.tex_res, saved_x_res = mnw.x_res;
     mnw.tex_res = 5;
     mnw.x_res = 1024; // objects' own far distances are measured on the screen
-    const atmo_class saved_atmo = atmo;
-    const UTL_geoid saved_geoid = geoid;
-    atmo.radius = 6378145.0f;
-    const double d2r = M_PI / 180.0;
-    geoid.lon_rad = -117.5 * d2r;
-    geoid.sin_lat = std::sin(34.5 * d2r);
-    geoid.cos_lat = std::cos(34.5 * d2r);
+    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
     yter.clear_all_checkers();
     REN_bkgndtask::reset_queue();
     inflate_count = 0;
@@ -126,27 +122,11 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
     {
         ScopedInstallFolder inst(demo);
         DSF_ScanSceneryFolder();
-        // The tile and its four side neighbours, so that no edge waits.
-        REN_degree* deg = new REN_degree;
-        deg->lat = 34;
-        deg->lon = -118;
-        master_region.add_degree(deg);
-        const int around[4][2] = {{-119, 34}, {-117, 34}, {-118, 35}, {-118, 33}};
-        for (const auto& a : around) {
-            REN_degree* n = new REN_degree;
-            n->lon = a[0];
-            n->lat = a[1];
-            master_region.add_degree(n);
-        }
-        for (const std::string& p : scenery_packages)
-            if (p.find("Sample Detail Overlay") != std::string::npos ||
-                p.find("Sample Tile") != std::string::npos)
-                read_DSF_file(34, -118, deg, p);
-        deg->has_scenery = 1;
-        deg->finish();
+        REN_degree* deg = sample_tile_in_region();
 
         // Near the centre, within reach of the wood's forest cell.
         const float s[2] = {-117.45f, 34.45f};
+        const double d2r = M_PI / 180.0;
         g_viewer[0] = (s[0] + 117.5) * d2r * atmo.radius * geoid.cos_lat;
         g_viewer[2] = -(s[1] - 34.5) * d2r * atmo.radius;
         REN_car_viewer_hook = viewer;
@@ -242,6 +222,4 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
     tex_hash.clear();
     mnw.tex_res = saved_res;
     mnw.x_res = saved_x_res;
-    atmo = saved_atmo;
-    geoid = saved_geoid;
 }

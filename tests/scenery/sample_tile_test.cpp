@@ -4,8 +4,6 @@
 #include "scenery/dsf_load.h"
 
 #include "assets/obj_model.h"
-#include "engine/atmosphere.h"
-#include "engine/geoid.h"
 #include "engine/graphstate_terrain.h"
 #include "engine/layer.h"
 #include "foundation/globals.h"
@@ -14,11 +12,12 @@
 #include "gfx/extensions.h"
 #include "gfx/texture_manager.h"
 #include "packages/scenery_packages.h"
+#include "sample_tile.h"
 #include "test_support.h"
+#include "tile_reference.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,26 +33,15 @@ TEST(SampleTile, OverlayThenBaseTileLoad)
     obj_cache_reset();
     const int saved_res = mnw.tex_res;
     mnw.tex_res = 5;
-    const float saved_radius = atmo.radius;
-    atmo.radius = 6378145.0f;
-    const double saved[3] = {geoid.lon_rad, geoid.sin_lat, geoid.cos_lat};
-    const double d2r = 3.14159265358979323846 / 180.0;
-    geoid.lon_rad = -117.5 * d2r;
-    geoid.sin_lat = std::sin(34.5 * d2r);
-    geoid.cos_lat = std::cos(34.5 * d2r);
+    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
     xer.open(dir.path() + "Log.txt");
     {
         ScopedInstallFolder inst(demo);
         DSF_ScanSceneryFolder();
         REN_degree deg;
-        deg.lat = 34;
-        deg.lon = -118;
-        std::vector<int> results;
-        for (const std::string& p : scenery_packages)
-            if (p.find("Sample Detail Overlay") != std::string::npos ||
-                p.find("Sample Tile") != std::string::npos)
-                results.push_back(read_DSF_file(34, -118, &deg, p));
-        EXPECT_EQ(results, (std::vector<int>{3, 2}));
+        deg.lat = sample_tile_lat;
+        deg.lon = sample_tile_lon;
+        EXPECT_EQ(sample_tile_read(&deg), (std::vector<int>{3, 2}));
         std::vector<REN_layer*> layers;
         for (REN_layer* l = deg.layers; l; l = l->next)
             layers.push_back(l);
@@ -83,8 +71,4 @@ TEST(SampleTile, OverlayThenBaseTileLoad)
     tman = tman_class();
     tex_hash.clear();
     mnw.tex_res = saved_res;
-    atmo.radius = saved_radius;
-    geoid.lon_rad = saved[0];
-    geoid.sin_lat = saved[1];
-    geoid.cos_lat = saved[2];
 }
