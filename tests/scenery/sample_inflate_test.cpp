@@ -4,7 +4,6 @@
 // screen, and the whole view is written as a PNG.
 #include "scenery/dsf_load.h"
 
-#include "assets/obj_model.h"
 #include "engine/atmosphere.h"
 #include "engine/bkgndtask.h"
 #include "engine/car_nav.h"
@@ -23,8 +22,7 @@
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/image_io.h"
-#include "gfx/texture_manager.h"
-#include "packages/scenery_packages.h"
+#include "demo_scenery.h"
 #include "sample_tile.h"
 #include "test_support.h"
 #include "tile_reference.h"
@@ -100,28 +98,21 @@ filed_t filed_by(REN_inflatablegroup* g)
 
 TEST(SampleInflate, FinishedTileInflatesAndDraws)
 {
-    const std::string demo = std::string(VELDMARK_DEMO_DIR) + "/";
     TempDir dir;
     TestGLContext gl(kSize, kSize);
     ASSERT_TRUE(gl.ok());
     glExt.init_extensions();
     OGL_forget_state();
-    tman = tman_class();
-    tex_hash.clear();
-    obj_cache_reset();
     ASSERT_TRUE(master_region.degrees.empty());
-    const int saved_res = mnw.tex_res, saved_x_res = mnw.x_res;
-    mnw.tex_res = 5;
+    const int saved_x_res = mnw.x_res;
     mnw.x_res = 1024; // objects' own far distances are measured on the screen
     ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
     yter.clear_all_checkers();
     REN_bkgndtask::reset_queue();
     inflate_count = 0;
-    xer.open(dir.path() + "Log.txt");
-    std::string png;
     {
-        ScopedInstallFolder inst(demo);
-        DSF_ScanSceneryFolder();
+        ScopedDemoScenery demo(dir);
+        std::string png;
         REN_degree* deg = sample_tile_in_region();
 
         // Near the centre, within reach of the wood's forest cell.
@@ -206,20 +197,9 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
             delete d;
         master_region.degrees.clear();
         master_region.degree_index.clear();
-        DSF_ClearLibrary();
-        scenery_packages.clear();
-        package_problems.clear();
-        package_is_custom.clear();
+        EXPECT_FALSE(png.empty());
+        EXPECT_EQ(demo.log().find("Object outside terrain"), std::string::npos);
+        EXPECT_EQ(inflate_count, 0);
     }
-    EXPECT_FALSE(png.empty());
-    xer.flush();
-    EXPECT_EQ(TempDir::read(dir.path() + "Log.txt").find("Object outside terrain"),
-              std::string::npos);
-    EXPECT_EQ(inflate_count, 0);
-    xer.close();
-    obj_cache_reset();
-    tman = tman_class();
-    tex_hash.clear();
-    mnw.tex_res = saved_res;
     mnw.x_res = saved_x_res;
 }

@@ -9,19 +9,23 @@
 
 #include <cmath>
 
-// The centre (lon_rad, sin_lat, cos_lat) at the middle of the tile whose
-// south-west corner is lat, lon (degrees), that corner as lon_wes and
-// lat_sou, on the Earth (planet 0, its radius in metres).
+// The centre at the middle of the tile whose south-west corner is lat, lon
+// (degrees), in degrees, radians and its latitude's sine and cosine, and that
+// corner as lon_wes and lat_sou, on the Earth (planet 0, its radius in
+// metres). The local box and the whole-degree fields are left as they are.
 inline void tile_reference_set(int lat, int lon)
 {
     const double d2r = 3.14159265358979323846 / 180.0;
     atmo.planet = 0;
     atmo.radius = 6378145.0f;
-    geoid.lon_rad = (lon + 0.5) * d2r;
-    geoid.sin_lat = std::sin((lat + 0.5) * d2r);
-    geoid.cos_lat = std::cos((lat + 0.5) * d2r);
     geoid.lon_wes = (float)lon;
     geoid.lat_sou = (float)lat;
+    geoid.lon_ctr = lon + 0.5f;
+    geoid.lat_ctr = lat + 0.5f;
+    geoid.lon_rad = (lon + 0.5) * d2r;
+    geoid.lat_rad = (lat + 0.5) * d2r;
+    geoid.sin_lat = std::sin((lat + 0.5) * d2r);
+    geoid.cos_lat = std::cos((lat + 0.5) * d2r);
 }
 
 // Sets the reference point at the tile lat, lon and puts back the reference
