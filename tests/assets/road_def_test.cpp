@@ -4,7 +4,6 @@
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
-#include "gfx/image_io.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "packages/scenery_packages.h"
@@ -30,9 +29,7 @@ class RoadDef : public AssetFolderTest
     {
         AssetFolderTest::SetUp();
         if (HasFatalFailure()) return;
-        const unsigned char pixels[4 * 4 * 4] = {90, 90, 90, 255};
-        std::string png;
-        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        const std::string png = test_png(90, 90, 90);
         for (const char* name : {"road.png", "road_lit.png", "bridge.png"})
             dir.write(std::string("roads/") + name, png);
         dir.write("roads/lamp.obj", "A\n800\nOBJ\n\n");

@@ -10,7 +10,6 @@
 #include "engine/layer.h"
 #include "foundation/alert.h"
 #include "gfx/display_list.h"
-#include "gfx/image_io.h"
 #include "packages/scenery_packages.h"
 
 #include "asset_folder.h"
@@ -78,9 +77,7 @@ class DsfLoadTest : public AssetFolderTest
     // A small picture at rel below the install folder.
     void write_png(const std::string& rel)
     {
-        const unsigned char pixels[4 * 4 * 4] = {90, 160, 60, 255};
-        std::string png;
-        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        const std::string png = test_png(90, 160, 60);
         dir.write(rel, png);
     }
     // A terrain definition at rel, its base picture ground.png beside it.
