@@ -14,6 +14,7 @@
 #include "foundation/globals.h"
 
 #include "asset_folder.h"
+#include "test_region.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +60,7 @@ struct test_region {
     ~test_region() { clear(); }
     void clear()
     {
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
+        test_region_clear();
         scn = scn_struct();
         plg = plg_struct();
     }

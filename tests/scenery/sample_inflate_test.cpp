@@ -24,6 +24,7 @@
 #include "gfx/image_io.h"
 #include "demo_scenery.h"
 #include "sample_tile.h"
+#include "test_region.h"
 #include "test_support.h"
 #include "tile_reference.h"
 
@@ -193,10 +194,7 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
 
         REN_car_viewer_hook = nullptr;
         REN_bkgndtask::reset_queue();
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
+        test_region_clear();
         EXPECT_FALSE(png.empty());
         EXPECT_EQ(demo.log().find("Object outside terrain"), std::string::npos);
         EXPECT_EQ(inflate_count, 0);

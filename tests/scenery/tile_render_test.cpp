@@ -24,6 +24,7 @@
 #include "packages/scenery_packages.h"
 #include "scenery/env_load.h"
 
+#include "test_region.h"
 #include "test_support.h"
 #include "tile_reference.h"
 
@@ -78,10 +79,7 @@ class TileRender : public ::testing::Test
     }
     void TearDown() override
     {
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
+        test_region_clear();
         REN_bkgndtask::reset_queue();
         DSF_ClearLibrary();
         scenery_packages.clear();

@@ -15,6 +15,7 @@
 #include "gfx/display_list.h"
 #include "gfx/extensions.h"
 
+#include "test_region.h"
 #include "test_support.h"
 #include "tile_reference.h"
 
@@ -40,10 +41,7 @@ class WaterTile : public ::testing::Test
     }
     void TearDown() override
     {
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
+        test_region_clear();
         reference.reset();
     }
     // Every vertex (x, y, z, nx, ny, nz) of every list, and the list count.
