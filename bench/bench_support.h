@@ -1,7 +1,8 @@
 // What several benchmarks set up alike: an offscreen window with a GL context
 // on the software renderer, with the program's tables and GL extensions
-// ready; a file read whole, the plain read a loader is timed beside; and a
-// loaded degree freed with its display groups.
+// ready; a frame timed beside a frame that only clears and presents; a file
+// read whole, the plain read a loader is timed beside; and a loaded degree
+// freed with its display groups.
 #pragma once
 
 #include "engine/degree.h"
@@ -11,6 +12,12 @@
 #include "gfx/gl_state.h"
 #include "platform/install.h"
 #include "platform/sdl_window.h"
+#include "ui/interface_space.h"
+
+#include "side_by_side.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +37,39 @@ inline bool bench_gl_window(const char* title, int width, int height)
     glExt.init_extensions();
     OGL_forget_state();
     return true;
+}
+
+inline void bench_present()
+{
+    OGL_sbuf();
+    glFinish();
+}
+
+// Times `frame` and, beside it in every iteration, a clear-and-swap; the
+// counter "x_clear" is the ratio of their medians, so a machine that other
+// work slows down slows both alike.
+template <class F> void time_beside_clear(benchmark::State& state, F frame)
+{
+    time_beside(
+        state,
+        [] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            bench_present();
+        },
+        [&frame] {
+            frame();
+            bench_present();
+        },
+        "x_clear");
+}
+
+// A clear-and-swap alone.
+inline void bench_clear_and_swap(benchmark::State& state)
+{
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        bench_present();
+    }
 }
 
 inline std::string bench_read_file(const std::string& path)

@@ -1,7 +1,7 @@
 // The program started for a benchmark as main starts it (window, interface
 // layout, interface textures and colours, menus and texts) inside the demo
 // install folder, on Mesa's software renderer through an offscreen window of
-// 1024 x 768, and frames timed beside a frame that only clears and presents.
+// 1024 x 768; its frames are timed with bench_support.h's time_beside_clear.
 #pragma once
 
 #include "editor/app.h"
@@ -12,10 +12,7 @@
 #include "shell/startup.h"
 #include "ui/interface_space.h"
 
-#include "side_by_side.h"
-
-#include <GL/gl.h>
-#include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <cstdlib>
 #include <string>
@@ -35,37 +32,4 @@ inline bool bench_start_program()
     if (mnw.x_res != 1024 || mnw.y_res != 768 || mnw.ui_scale != 1.0f) return false;
     APP_clear_settings();
     return true;
-}
-
-inline void bench_present()
-{
-    OGL_sbuf();
-    glFinish();
-}
-
-// Times `frame` and, beside it in every iteration, a clear-and-swap; the
-// counter "x_clear" is the ratio of their medians, so a machine that other
-// work slows down slows both alike.
-template <class F> void time_beside_clear(benchmark::State& state, F frame)
-{
-    time_beside(
-        state,
-        [] {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            bench_present();
-        },
-        [&frame] {
-            frame();
-            bench_present();
-        },
-        "x_clear");
-}
-
-// A clear-and-swap alone.
-inline void bench_clear_and_swap(benchmark::State& state)
-{
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        bench_present();
-    }
 }
