@@ -8,6 +8,7 @@
 #include "airports/apt_list.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
+#include "engine/degree.h"
 #include "foundation/alert.h"
 #include "engine/pmap.h"
 #include "engine/region.h"
@@ -481,6 +482,58 @@ TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
     const screenshot oblique = read_back();
     keep(program.dir, oblique, "degree_3d.png");
     EXPECT_GT(differing(oblique, shots[4], map), area / 4);
+}
+
+TEST_F(DegreeWorld, RoadLinesFadeOutAsTheMapZoomsOut)
+{
+    // The sample tile's first road, in its type's map colour.
+    REN_degree* deg = master_region.find_lon_lat(-118, 34);
+    ASSERT_NE(deg, nullptr);
+    ASSERT_FALSE(deg->road_chains().empty());
+    const RoadChain_t* chain = deg->road_chains()[0];
+    const auto type = deg->road_defs.road_types.find(chain->type);
+    ASSERT_NE(type, deg->road_defs.road_types.end());
+    const float road[3] = {type->second.color_r, type->second.color_g, type->second.color_b};
+    const pixel_rect map = to_pixels(pmap.frame_left + 2, pmap.frame_bottom + 2,
+                                     pmap.frame_right - 2, pmap.frame_top - 2);
+    auto shot = [&](int mode, float zoom, int roads) {
+        stg.plot_mode = mode;
+        stg.plot_roads = roads;
+        pmap.zoom = zoom;
+        pmap.viewer_x = chain->start->x, pmap.viewer_z = chain->start->z;
+        frame(0, 0, 0, 0, 0);
+        return read_back();
+    };
+
+    // Each pixel a line changes is the road's colour over what lay there, at
+    // the zoom's alpha.
+    const struct {
+        int mode;
+        float zoom, alpha;
+    } cases[] = {{3, 1, 0.1f}, {3, 10.5f, 0.55f}, {4, 20, 1}, {3, 40, 1}};
+    for (const auto& c : cases) {
+        const screenshot without = shot(c.mode, c.zoom, 0), with = shot(c.mode, c.zoom, 1);
+        int changed = 0, blended = 0;
+        for (int y = map.y0; y < map.y1; ++y)
+            for (int x = map.x0; x < map.x1; ++x) {
+                const unsigned a = without.at(x, y), b = with.at(x, y);
+                if (a == b) continue;
+                ++changed;
+                bool same = true;
+                for (int k = 0; k < 3; ++k) {
+                    const int shift = 16 - 8 * k;
+                    const float under = (float)((a >> shift) & 0xFF);
+                    const float want = c.alpha * road[k] * 255 + (1 - c.alpha) * under;
+                    same = same && std::fabs((float)((b >> shift) & 0xFF) - want) <= 2.5f;
+                }
+                blended += same;
+            }
+        EXPECT_GT(changed, 20) << c.zoom;
+        EXPECT_GT(blended, changed * 9 / 10) << c.zoom;
+    }
+    // Only the altitude map and the world show road lines.
+    for (int mode : {0, 1, 2})
+        EXPECT_EQ(differing(shot(mode, 20, 0), shot(mode, 20, 1), map), 0) << mode;
 }
 
 TEST_F(DegreeWorld, Latitude35ShowsTheEnvTile)
