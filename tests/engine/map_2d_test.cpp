@@ -291,6 +291,24 @@ TEST_F(Map2D, RunwaysGreyLevelsAndTheMarkedOne)
     draw();
     expect_pixel(gl.pixel(left, y), rgb_of(colr.rgb[54][0], colr.rgb[54][1], colr.rgb[54][2]));
     EXPECT_TRUE(pmap.symbols.empty());
+
+    // Every airport's first runway is the marked one, and its grey levels
+    // start again: a second airport's three runways west of, between and east
+    // of the first airport's two.
+    stg.plot_2D = 1;
+    pmap_airport_t b = airport(1, 0);
+    b.runways = {square(-50000, 0), square(0, 0), square(50000, 0)};
+    g_airports = {a, b};
+    draw();
+    const struct {
+        float x; // local metres east of the reference point
+        float grey;
+    } runways[] = {{-20000, -1}, {20000, 0.2f}, {-50000, -1}, {0, 0.2f}, {50000, 0.3f}};
+    for (const auto& r : runways) {
+        const unsigned want = r.grey < 0 ? rgb_of(colr.rgb[48][0], colr.rgb[48][1], colr.rgb[48][2])
+                                         : rgb_of(r.grey, r.grey, r.grey);
+        expect_pixel(gl.pixel((int)(564.5f + r.x * s), y), want);
+    }
 }
 
 TEST_F(Map2D, RunwayLabelsOnlyAboveZoomTen)
