@@ -138,18 +138,11 @@ void BM_degree_frame(benchmark::State& state)
         state.SkipWithError(failure);
         return;
     }
-    const bool whole = state.range(0) != 0;
-    time_beside_clear(state, [whole] {
-        if (whole) {
-            APP_update();
-            MACIBM_draw_menus();
-        } else {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            handle_deg();
-            deg_map_area();
-        }
+    time_screen_frame(state, [] {
+        handle_deg();
+        deg_map_area();
     });
-    state.SetLabel(whole ? "whole, plot mode 4" : "handle_deg, plot mode 4");
+    state.SetLabel(state.range(0) ? "whole, plot mode 4" : "handle_deg, plot mode 4");
 }
 
 } // namespace
