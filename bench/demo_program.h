@@ -9,6 +9,7 @@
 #include "foundation/window_state.h"
 #include "platform/install.h"
 #include "platform/sdl_window.h"
+#include "shell/menus.h"
 #include "shell/startup.h"
 #include "ui/interface_space.h"
 
@@ -32,4 +33,21 @@ inline bool bench_start_program()
     if (mnw.x_res != 1024 || mnw.y_res != 768 || mnw.ui_scale != 1.0f) return false;
     APP_clear_settings();
     return true;
+}
+
+// Times, beside a clear-and-swap, either a screen's own drawing over a clear
+// (range(0) 0) or the program's whole frame of that screen as the frame loop
+// draws it: APP_update and the menu bar over it (range(0) 1).
+template <class F> void time_screen_frame(benchmark::State& state, F own_drawing)
+{
+    const bool whole = state.range(0) != 0;
+    time_beside_clear(state, [whole, &own_drawing] {
+        if (whole) {
+            APP_update();
+            MACIBM_draw_menus();
+        } else {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            own_drawing();
+        }
+    });
 }
