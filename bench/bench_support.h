@@ -1,16 +1,29 @@
 // What several benchmarks set up alike: an offscreen window with a GL context
 // on the software renderer, with the program's tables and GL extensions
-// ready; and a file read whole, the plain read a loader is timed beside.
+// ready; a frame timed beside a frame that only clears and presents; a file
+// read whole, the plain read a loader is timed beside; and a loaded degree
+// freed with its display groups.
 #pragma once
 
+#include "engine/degree.h"
+#include "engine/layer.h"
+#include "gfx/display_list.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "platform/install.h"
 #include "platform/sdl_window.h"
+#include "ui/interface_space.h"
 
+#include "side_by_side.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 inline bool bench_gl_window(const char* title, int width, int height)
 {
@@ -26,6 +39,39 @@ inline bool bench_gl_window(const char* title, int width, int height)
     return true;
 }
 
+inline void bench_present()
+{
+    OGL_sbuf();
+    glFinish();
+}
+
+// Times `frame` and, beside it in every iteration, a clear-and-swap; the
+// counter "x_clear" is the ratio of their medians, so a machine that other
+// work slows down slows both alike.
+template <class F> void time_beside_clear(benchmark::State& state, F frame)
+{
+    time_beside(
+        state,
+        [] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            bench_present();
+        },
+        [&frame] {
+            frame();
+            bench_present();
+        },
+        "x_clear");
+}
+
+// A clear-and-swap alone.
+inline void bench_clear_and_swap(benchmark::State& state)
+{
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        bench_present();
+    }
+}
+
 inline std::string bench_read_file(const std::string& path)
 {
     std::string out;
@@ -37,4 +83,17 @@ inline std::string bench_read_file(const std::string& path)
         out.append(buf, n);
     fclose(f);
     return out;
+}
+
+// Finalizes each display group of the degree's layers once (layers may share
+// one), then deletes the degree.
+inline void bench_free_degree(REN_degree* d)
+{
+    std::vector<xdl_group*> groups;
+    for (REN_layer* l = d->layers; l; l = l->next)
+        if (l->group && std::find(groups.begin(), groups.end(), l->group) == groups.end())
+            groups.push_back(l->group);
+    for (xdl_group* g : groups)
+        xdl_finalize_group(g);
+    delete d;
 }

@@ -1,7 +1,7 @@
 // The program started for a benchmark as main starts it (window, interface
 // layout, interface textures and colours, menus and texts) inside the demo
 // install folder, on Mesa's software renderer through an offscreen window of
-// 1024 x 768, and frames timed beside a frame that only clears and presents.
+// 1024 x 768; its frames are timed with bench_support.h's time_beside_clear.
 #pragma once
 
 #include "editor/app.h"
@@ -9,13 +9,11 @@
 #include "foundation/window_state.h"
 #include "platform/install.h"
 #include "platform/sdl_window.h"
+#include "shell/menus.h"
 #include "shell/startup.h"
 #include "ui/interface_space.h"
 
-#include "side_by_side.h"
-
-#include <GL/gl.h>
-#include <benchmark/benchmark.h>
+#include "bench_support.h"
 
 #include <cstdlib>
 #include <string>
@@ -37,35 +35,19 @@ inline bool bench_start_program()
     return true;
 }
 
-inline void bench_present()
+// Times, beside a clear-and-swap, either a screen's own drawing over a clear
+// (range(0) 0) or the program's whole frame of that screen as the frame loop
+// draws it: APP_update and the menu bar over it (range(0) 1).
+template <class F> void time_screen_frame(benchmark::State& state, F own_drawing)
 {
-    OGL_sbuf();
-    glFinish();
-}
-
-// Times `frame` and, beside it in every iteration, a clear-and-swap; the
-// counter "x_clear" is the ratio of their medians, so a machine that other
-// work slows down slows both alike.
-template <class F> void time_beside_clear(benchmark::State& state, F frame)
-{
-    time_beside(
-        state,
-        [] {
+    const bool whole = state.range(0) != 0;
+    time_beside_clear(state, [whole, &own_drawing] {
+        if (whole) {
+            APP_update();
+            MACIBM_draw_menus();
+        } else {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            bench_present();
-        },
-        [&frame] {
-            frame();
-            bench_present();
-        },
-        "x_clear");
-}
-
-// A clear-and-swap alone.
-inline void bench_clear_and_swap(benchmark::State& state)
-{
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        bench_present();
-    }
+            own_drawing();
+        }
+    });
 }

@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "dsf_compose.h"
+#include "tile_reference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,11 +103,7 @@ static void BM_LoadTile(benchmark::State& state)
         state.SkipWithError("the tile could not be written");
         return;
     }
-    atmo.radius = 6378145.0f;
-    const double d2r = 3.14159265358979323846 / 180.0;
-    geoid.lon_rad = -117.5 * d2r;
-    geoid.sin_lat = std::sin(34.5 * d2r);
-    geoid.cos_lat = std::cos(34.5 * d2r);
+    tile_reference_set(34, -118);
     size_t bytes = 0;
     for (auto _ : state) {
         std::string b = bench_read_file(bench_tile.path);
@@ -120,13 +117,7 @@ static void BM_LoadTile(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        std::vector<xdl_group*> groups;
-        for (REN_layer* l = d->layers; l; l = l->next)
-            if (l->group && std::find(groups.begin(), groups.end(), l->group) == groups.end())
-                groups.push_back(l->group);
-        for (xdl_group* g : groups)
-            xdl_finalize_group(g);
-        delete d;
+        bench_free_degree(d);
         state.ResumeTiming();
     }
     state.SetBytesProcessed((int64_t)(state.iterations() * bytes));

@@ -17,11 +17,11 @@
 #include "platform/sdl_window.h"
 
 #include "bench_support.h"
+#include "tile_reference.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,28 +49,10 @@ bool ready()
     app_path = std::string(VELDMARK_DEMO_DIR) + "/";
     g_case_sensitive = 1;
     mnw.tex_res = 5;
-    atmo.planet = 0;
-    atmo.radius = 6378145.0f;
-    const double d2r = 3.14159265358979323846 / 180.0;
-    geoid.lon_rad = -117.5 * d2r;
-    geoid.sin_lat = std::sin(35.5 * d2r);
-    geoid.cos_lat = std::cos(35.5 * d2r);
-    geoid.lon_wes = -118;
-    geoid.lat_sou = 35;
+    tile_reference_set(35, -118);
     DSF_ScanSceneryFolder();
     state = 1;
     return true;
-}
-
-void free_degree(REN_degree* d)
-{
-    std::vector<xdl_group*> groups;
-    for (REN_layer* l = d->layers; l; l = l->next)
-        if (l->group && std::find(groups.begin(), groups.end(), l->group) == groups.end())
-            groups.push_back(l->group);
-    for (xdl_group* g : groups)
-        xdl_finalize_group(g);
-    delete d;
 }
 
 } // namespace
@@ -108,7 +90,7 @@ static void BM_LoadEnvTile(benchmark::State& state)
         const int result =
             read_ENV_mem((const unsigned char*)b.data(), b.size(), tile_rel, 35, -118, d, package);
         state.PauseTiming();
-        free_degree(d);
+        bench_free_degree(d);
         state.ResumeTiming();
         if (result != 2) {
             state.SkipWithError("the tile did not load");

@@ -4,22 +4,19 @@
 // demo install folder (its overlay and base files), finished, with its four
 // side neighbours loaded so that no edge cell waits, on Mesa's software
 // renderer through an offscreen window.
-#include "engine/atmosphere.h"
 #include "engine/bkgndtask.h"
 #include "engine/degree.h"
-#include "engine/geoid.h"
 #include "engine/inflatable_group.h"
-#include "engine/region.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
-#include "packages/scenery_packages.h"
 #include "scenery/dsf_load.h"
 
 #include "bench_support.h"
+#include "sample_tile.h"
+#include "tile_reference.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <string>
 
 namespace
@@ -33,42 +30,14 @@ bool ready()
     static int state = 0;
     if (state) return state == 1;
     state = 2;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (!PLAT_init()) return false;
-    void *window = nullptr, *context = nullptr;
-    if (!PLAT_window_open("inflation", 0, 0, 256, 256, 1, PLAT_gl_request(), 0, &window, &context))
-        return false;
-    MACIBM_init_tables();
-    glExt.init_extensions();
-    OGL_forget_state();
+    if (!bench_gl_window("inflation", 256, 256)) return false;
     app_path = std::string(VELDMARK_DEMO_DIR) + "/";
     g_case_sensitive = 1;
     mnw.tex_res = 5;
     mnw.x_res = 1024;
-    atmo.radius = 6378145.0f;
-    const double d2r = M_PI / 180.0;
-    geoid.lon_rad = -117.5 * d2r;
-    geoid.sin_lat = std::sin(34.5 * d2r);
-    geoid.cos_lat = std::cos(34.5 * d2r);
+    tile_reference_set(sample_tile_lat, sample_tile_lon);
     DSF_ScanSceneryFolder();
-    tile = new REN_degree;
-    tile->lat = 34;
-    tile->lon = -118;
-    master_region.add_degree(tile);
-    const int around[4][2] = {{-119, 34}, {-117, 34}, {-118, 35}, {-118, 33}};
-    for (const auto& a : around) {
-        REN_degree* n = new REN_degree;
-        n->lon = a[0];
-        n->lat = a[1];
-        master_region.add_degree(n);
-    }
-    for (const std::string& p : scenery_packages)
-        if (p.find("Sample Detail Overlay") != std::string::npos ||
-            p.find("Sample Tile") != std::string::npos)
-            read_DSF_file(34, -118, tile, p);
-    tile->has_scenery = 1;
-    tile->finish();
+    tile = sample_tile_in_region();
     state = 1;
     return true;
 }

@@ -26,7 +26,6 @@
 #include "ui/interface_space.h"
 
 #include "bench_support.h"
-#include "side_by_side.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -166,35 +165,21 @@ bool ready()
     return state == 1;
 }
 
-void present()
-{
-    OGL_sbuf();
-    glFinish();
-}
-
 void BM_tile_layers(benchmark::State& state)
 {
     if (!ready()) {
         state.SkipWithError("no offscreen GL window, or the tile is out of view");
         return;
     }
-    time_beside(
-        state,
-        [] {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            present();
-        },
-        [] {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_PROJECTION);
-            glLoadMatrixd(view.proj_matrix);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadMatrixd(view.mv_matrix);
-            num_patch_draw.value = 0;
-            plot_group_layers(&region, 0, 59, 0, 0, 0, &view);
-            present();
-        },
-        "x_clear");
+    time_beside_clear(state, [] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixd(view.proj_matrix);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixd(view.mv_matrix);
+        num_patch_draw.value = 0;
+        plot_group_layers(&region, 0, 59, 0, 0, 0, &view);
+    });
     state.counters["patches_drawn"] = num_patch_draw.value;
     state.counters["layers"] = kLayers;
 }

@@ -18,7 +18,6 @@
 #include "ui/interface_space.h"
 
 #include "bench_support.h"
-#include "side_by_side.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -67,12 +66,6 @@ bool ready()
     return true;
 }
 
-void present()
-{
-    OGL_sbuf();
-    glFinish();
-}
-
 // range(0): the number of placed objects.
 void BM_object_field(benchmark::State& state)
 {
@@ -81,25 +74,17 @@ void BM_object_field(benchmark::State& state)
         return;
     }
     const int count = (int)state.range(0);
-    time_beside(
-        state,
-        [] {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            present();
-        },
-        [count] {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_PROJECTION);
-            glLoadMatrixd(view.proj_matrix);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadMatrixd(view.mv_matrix);
-            view.fetch_modelview = 0;
-            for (int i = 0; i < count; ++i)
-                plot_obj(models[i % 3], nullptr, (float)(i % 20) * 20.0f, 0.0f,
-                         (float)(i / 20) * 20.0f, (float)(i * 37 % 360), 0, 0, 0, 0, 0, &view);
-            present();
-        },
-        "x_clear");
+    time_beside_clear(state, [count] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixd(view.proj_matrix);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixd(view.mv_matrix);
+        view.fetch_modelview = 0;
+        for (int i = 0; i < count; ++i)
+            plot_obj(models[i % 3], nullptr, (float)(i % 20) * 20.0f, 0.0f, (float)(i / 20) * 20.0f,
+                     (float)(i * 37 % 360), 0, 0, 0, 0, 0, &view);
+    });
     state.counters["objects"] = count;
 }
 

@@ -12,7 +12,6 @@
 #include "editor/app.h"
 #include "editor/road_editor.h"
 #include "foundation/globals.h"
-#include "shell/menus.h"
 
 #include "demo_program.h"
 
@@ -66,17 +65,8 @@ void BM_road_frame(benchmark::State& state)
         state.SkipWithError("no offscreen GL window or no sample road network");
         return;
     }
-    const bool whole = state.range(0) != 0;
-    time_beside_clear(state, [whole] {
-        if (whole) {
-            APP_update();
-            MACIBM_draw_menus();
-        } else {
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            handle_roa();
-        }
-    });
-    state.SetLabel(whole ? "whole" : "handle_roa");
+    time_screen_frame(state, [] { handle_roa(); });
+    state.SetLabel(state.range(0) ? "whole" : "handle_roa");
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-std::list<REN_bkgndtask*> REN_bkgndtask::task_queue;
+std::list<REN_bkgndtask*>& REN_bkgndtask::task_queue = *new std::list<REN_bkgndtask*>;
 REN_bkgndtask* REN_bkgndtask::async_task_obj = nullptr;
 THREAD_call* REN_bkgndtask::async_task_id = nullptr;
 

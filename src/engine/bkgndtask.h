@@ -58,9 +58,12 @@ class REN_bkgndtask
 
     int queued = 0; // 1 while in the queue or being stepped through it
 
-    static std::list<REN_bkgndtask*> task_queue; // queue order; not owned
-    static REN_bkgndtask* async_task_obj;        // being stepped or in flight
-    static THREAD_call* async_task_id;           // the in-flight worker call
+    // Queue order; not owned. Never destroyed: tasks held by globals of other
+    // files (the loaded region's tiles) leave it while the program exits, in
+    // whatever order the globals go.
+    static std::list<REN_bkgndtask*>& task_queue;
+    static REN_bkgndtask* async_task_obj; // being stepped or in flight
+    static THREAD_call* async_task_id;    // the in-flight worker call
 };
 
 // Completed asynchronous tasks ("bkgndtask/queue_ctr"); none runs

@@ -13,6 +13,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -63,11 +64,13 @@ std::vector<span> tile_axis(float L, float cap, float step, float lo, float hi0,
 // window units, atlas coordinates are divided by `atlas`. Middle 1 makes
 // the block of middle tiles (every span but the first and last of both
 // axes) one quad showing the first middle tile, emitted in place of the
-// first middle row's middle tiles; middle 2 leaves the block out. A middle
-// tile of one texel value draws the same pixels either way, since the tiles
-// abut exactly and each pixel is drawn once.
+// first middle row's middle tiles; middle 2 leaves the block out, and with
+// `cut` ({x0, y0, x1, y1} in grid units, the block and more) the part of
+// every tile inside that box. A middle tile of one texel value draws the
+// same pixels either way, since the tiles abut exactly and each pixel is
+// drawn once.
 void emit_grid(float x, float y, const std::vector<span>& across, const std::vector<span>& up,
-               float atlas, int middle = 0)
+               float atlas, int middle = 0, const float* cut = nullptr)
 {
     auto quad = [&](const span& c, const span& r, float u0, float u1, float v0, float v1) {
         float s0 = c.a0 / atlas, s1 = c.a1 / atlas, t0 = r.a0 / atlas, t1 = r.a1 / atlas;
@@ -80,7 +83,37 @@ void emit_grid(float x, float y, const std::vector<span>& across, const std::vec
         glTexCoord2f(s1, t0);
         glVertex2f(x + u1, y + v0);
     };
+    // The piece [u0, u1] x [v0, v1] of tile (c, r), atlas coordinates taken
+    // along the tile at its own scale.
+    auto piece = [&](const span& c, const span& r, float u0, float u1, float v0, float v1) {
+        auto at = [](const span& p, float u) {
+            return p.a0 + (u - p.u0) * ((p.a1 - p.a0) / (p.u1 - p.u0));
+        };
+        quad({c.u0, c.u1, at(c, u0), at(c, u1)}, {r.u0, r.u1, at(r, v0), at(r, v1)}, u0, u1, v0,
+             v1);
+    };
     const size_t nc = across.size(), nr = up.size();
+    if (middle == 2 && cut) {
+        const float bx0 = cut[0], by0 = cut[1], bx1 = cut[2], by1 = cut[3];
+        for (size_t i = 0; i < nr; ++i) {
+            const span& r = up[i];
+            for (size_t j = 0; j < nc; ++j) {
+                const span& c = across[j];
+                if (c.u1 <= bx0 || c.u0 >= bx1 || r.u1 <= by0 || r.u0 >= by1) {
+                    quad(c, r, c.u0, c.u1, r.u0, r.u1);
+                    continue;
+                }
+                // The tile less the box, from the bottom up as the tiles
+                // go: below it, left and right of it, above it.
+                const float v0 = std::max(r.u0, by0), v1 = std::min(r.u1, by1);
+                if (r.u0 < by0) piece(c, r, c.u0, c.u1, r.u0, by0);
+                if (c.u0 < bx0) piece(c, r, c.u0, bx0, v0, v1);
+                if (c.u1 > bx1) piece(c, r, bx1, c.u1, v0, v1);
+                if (r.u1 > by1) piece(c, r, c.u0, c.u1, by1, r.u1);
+            }
+        }
+        return;
+    }
     for (size_t i = 0; i < nr; ++i) {
         const span& r = up[i];
         const bool middle_row = middle && i > 0 && i + 1 < nr;
@@ -100,14 +133,39 @@ void emit_grid(float x, float y, const std::vector<span>& across, const std::vec
 
 // Whether a panel's middle tile shows one texel value throughout, and one
 // texel beyond it all round, which filtering may reach; checked on the
-// texture's pixels once per upload.
+// texture's pixels once per upload. The same value often reaches on into
+// the caps: `reach` says how far (atlas units left, below, right, above),
+// again with one texel more all round.
 struct panel_middle {
     unsigned serial = 0; // tex_upload_serial when checked; 0 never
     unsigned tex = 0;    // the GL texture checked
     bool uniform = false;
     float rgba[4] = {0, 0, 0, 0}; // the texel value, when uniform
+    int reach[4] = {0, 0, 0, 0};
 };
 panel_middle panel_middles[32];
+
+// How far the texels equal to `value` reach out of the block [box[0],
+// box[2]) x [box[1], box[3]) of a w-wide texture: the block grown side by
+// side while the next line beside it holds only that value, at most to
+// `limit` (the same form); the block as grown.
+void grow_uniform(const std::vector<unsigned char>& px, int w, const unsigned char* value,
+                  const int limit[4], int box[4])
+{
+    auto same = [&](int c0, int c1, int r0, int r1) {
+        for (int r = r0; r < r1; ++r)
+            for (int c = c0; c < c1; ++c)
+                if (memcmp(&px[((size_t)r * w + c) * 4], value, 4) != 0) return false;
+        return true;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (box[0] > limit[0] && same(box[0] - 1, box[0], box[1], box[3])) --box[0], grew = true;
+        if (box[1] > limit[1] && same(box[0], box[2], box[1] - 1, box[1])) --box[1], grew = true;
+        if (box[2] < limit[2] && same(box[2], box[2] + 1, box[1], box[3])) ++box[2], grew = true;
+        if (box[3] < limit[3] && same(box[0], box[2], box[3], box[3] + 1)) ++box[3], grew = true;
+    }
+}
 
 // The record of a panel's middle tile, which starts at (mid0s, mid0t) in
 // atlas units, `step` on a side; null for a style outside the table.
@@ -122,6 +180,7 @@ const panel_middle* middle_of(const atlas_panel_t& p, float mid0s, float mid0t, 
     m.serial = tex_upload_serial;
     m.tex = (unsigned)tex;
     m.uniform = false;
+    std::fill(m.reach, m.reach + 4, 0);
 
     GLint w = 0, h = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -145,6 +204,18 @@ const panel_middle* middle_of(const atlas_panel_t& p, float mid0s, float mid0t, 
     m.uniform = true;
     for (int i = 0; i < 4; ++i)
         m.rgba[i] = (float)first[i] / 255.0f;
+    // Into the caps only where a texel is an atlas unit, and only inside the
+    // panel's own cell, one texel beyond it for filtering.
+    if (w == p.texels && h == p.texels) {
+        const int limit[4] = {std::max(p.s0 - 1, 0), std::max(p.t0 - 1, 0),
+                              std::min(p.s0 + p.e + 1, w), std::min(p.t0 + p.e + 1, h)};
+        int box[4] = {c0, r0, c1 + 1, r1 + 1};
+        grow_uniform(px, w, first, limit, box);
+        m.reach[0] = c0 - box[0];
+        m.reach[1] = r0 - box[1];
+        m.reach[2] = box[2] - (c1 + 1);
+        m.reach[3] = box[3] - (r1 + 1);
+    }
     return &m;
 }
 
@@ -332,20 +403,30 @@ void frame2(int style, float x, float y, float width, float height, const std::s
     // same pixels.
     const float gx = x - (float)p->inset_x + mnw.scr_ox, gy = y - (float)p->inset_y + mnw.scr_oy;
     int middle = 0;
+    float cut[4] = {0, 0, 0, 0};
     if (across.size() > 3 && up.size() > 3) {
         const panel_middle* m = middle_of(*p, s0 + P, t0 + P, S);
         if (m && m->uniform) {
             middle = 1;
             const size_t nc = across.size(), nr = up.size();
-            const float x0 = gx + across[1].u0, y0 = gy + up[1].u0;
-            const float x1 = gx + across[nc - 2].u1, y1 = gy + up[nr - 2].u1;
-            if (back ? OGL_quad_as_clear_over(x0, y0, x1, y1, m->rgba, 1, back)
-                     : OGL_quad_as_clear(x0, y0, x1, y1, m->rgba, 1))
-                middle = 2;
+            // The block, and the block with the caps' parts of its value: one
+            // clear for both, the caps drawn only outside it.
+            const float block[4] = {across[1].u0, up[1].u0, across[nc - 2].u1, up[nr - 2].u1};
+            const float grown[4] = {block[0] - (float)m->reach[0], block[1] - (float)m->reach[1],
+                                    block[2] + (float)m->reach[2], block[3] + (float)m->reach[3]};
+            for (const float* b : {grown, block}) {
+                const float x0 = gx + b[0], y0 = gy + b[1], x1 = gx + b[2], y1 = gy + b[3];
+                if (back ? OGL_quad_as_clear_over(x0, y0, x1, y1, m->rgba, 1, back)
+                         : OGL_quad_as_clear(x0, y0, x1, y1, m->rgba, 1)) {
+                    middle = 2;
+                    std::copy(b, b + 4, cut);
+                    break;
+                }
+            }
         }
     }
     glBegin(GL_QUADS);
-    emit_grid(gx, gy, across, up, (float)p->texels, middle);
+    emit_grid(gx, gy, across, up, (float)p->texels, middle, cut);
     glEnd();
 
     OGL_string(p->title_colour, title_x, title_y, title, OGL_nowrap, 100);

@@ -4,7 +4,6 @@
 #include "assets/beach.h"
 
 #include "asset_folder.h"
-#include "gfx/image_io.h"
 #include "recording_receiver.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +21,7 @@ class BeachFile : public AssetFolderTest
     void SetUp() override
     {
         AssetFolderTest::SetUp();
-        const unsigned char pixels[4 * 4 * 4] = {220, 200, 150, 255};
-        std::string png;
-        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        const std::string png = test_png(220, 200, 150);
         dir.write("beaches/sand.png", png);
     }
     int read_text(const std::string& text, BeachDef_t& def)

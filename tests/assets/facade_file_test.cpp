@@ -34,9 +34,7 @@ class FacadeFile : public testing::Test
         tex_hash.clear();
         mnw.tex_res = 5;
         xer.open(dir.path() + "Log.txt");
-        const unsigned char pixels[4 * 4 * 4] = {200, 100, 50, 255};
-        std::string png;
-        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        const std::string png = test_png(200, 100, 50);
         for (const char* t : {"house.png", "house_lit.png", "wall.png"})
             dir.write(std::string("facades/") + t, png);
     }

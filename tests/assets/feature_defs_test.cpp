@@ -3,7 +3,6 @@
 #include "assets/feature_defs.h"
 
 #include "asset_folder.h"
-#include "gfx/image_io.h"
 
 namespace
 {
@@ -16,9 +15,7 @@ class FeatureDefs : public AssetFolderTest
     void SetUp() override
     {
         AssetFolderTest::SetUp();
-        const unsigned char pixels[4 * 4 * 4] = {90, 90, 90, 255};
-        std::string png;
-        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        const std::string png = test_png(90, 90, 90);
         for (const char* name : {"paint.png", "pave.png", "pave_lit.png"})
             dir.write(std::string("features/") + name, png);
         const std::string obj = "A\n800\nOBJ\n\nPOINT_COUNTS 1 0 0 0\nVT 0 0 0 0 1 0 0 0\n";

@@ -3,7 +3,6 @@
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
-#include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 #include "asset_folder.h"
 #include "test_support.h"
@@ -27,9 +26,7 @@ class ForestFile : public AssetFolderTest
     {
         AssetFolderTest::SetUp();
         if (HasFatalFailure()) return;
-        const unsigned char pixels[4 * 4 * 4] = {20, 120, 40, 255};
-        std::string png;
-        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        const std::string png = test_png(20, 120, 40);
         dir.write("forests/trees.png", png);
     }
     // Reads a forest given as text from forests/test.for.

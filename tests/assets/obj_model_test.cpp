@@ -8,7 +8,6 @@
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
-#include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 #include "lights/light_defs.h"
 #include "packages/scenery_packages.h"
@@ -33,8 +32,7 @@ class ObjModel : public AssetFolderTest
         AssetFolderTest::SetUp();
         if (HasFatalFailure()) return;
         mnw.x_res = 1024;
-        const unsigned char pixels[4 * 4 * 4] = {200, 100, 50, 255};
-        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        png = test_png(200, 100, 50);
         dir.write("objects/card.png", png);
     }
     void TearDown() override

@@ -4,7 +4,6 @@
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
-#include "gfx/image_io.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "packages/scenery_packages.h"
@@ -14,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -27,9 +29,7 @@ class RoadDef : public AssetFolderTest
     {
         AssetFolderTest::SetUp();
         if (HasFatalFailure()) return;
-        const unsigned char pixels[4 * 4 * 4] = {90, 90, 90, 255};
-        std::string png;
-        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        const std::string png = test_png(90, 90, 90);
         for (const char* name : {"road.png", "road_lit.png", "bridge.png"})
             dir.write(std::string("roads/") + name, png);
         dir.write("roads/lamp.obj", "A\n800\nOBJ\n\n");
@@ -58,6 +58,41 @@ class RoadDef : public AssetFolderTest
     }
 };
 
+// The fields of each record of a definition, copied into one tuple to compare
+// and print.
+auto fields(const RoadDef_t::SegPart& p)
+{
+    return std::make_tuple(p.lod_near, p.lod_far, p.lat1, p.lat2, p.height1, p.height2, p.s1, p.s2,
+                           p.surface, p.surface_name);
+}
+auto fields(const RoadDef_t::WireSpec& p)
+{
+    return std::make_tuple(p.lod_near, p.lod_far, p.lat, p.height, p.droop);
+}
+auto fields(const RoadDef_t::ObjSpec& p)
+{
+    return std::make_tuple(p.name, p.model, p.lat, p.on_ground, p.rotation, p.spacing, p.offset);
+}
+auto fields(const RoadDef_t::CarSpec& p)
+{
+    return std::make_tuple(p.lat, p.speed, p.opposite, p.density, p.model_index);
+}
+auto fields(const RoadDef_t::RoadType& t)
+{
+    return std::make_tuple(t.texture, t.has_wires, t.width, t.length, t.require_even, t.show_level,
+                           t.color_r, t.color_g, t.color_b);
+}
+
+// Two lists of records, record by record.
+template <class T> void expect_same_list(const std::vector<T>& a, const std::vector<T>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t n = 0; n < a.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(fields(a[n]), fields(b[n]));
+    }
+}
+
 // Every field of two definitions, compared exactly (models by pointer).
 void expect_same(const RoadDef_t& a, const RoadDef_t& b)
 {
@@ -75,58 +110,11 @@ void expect_same(const RoadDef_t& a, const RoadDef_t& b)
         SCOPED_TRACE(i->first);
         const RoadDef_t::RoadType &s = i->second, &t = k->second;
         EXPECT_EQ(i->first, k->first);
-        EXPECT_EQ(s.texture, t.texture);
-        EXPECT_EQ(s.has_wires, t.has_wires);
-        EXPECT_EQ(s.width, t.width);
-        EXPECT_EQ(s.length, t.length);
-        EXPECT_EQ(s.require_even, t.require_even);
-        EXPECT_EQ(s.show_level, t.show_level);
-        EXPECT_EQ(s.color_r, t.color_r);
-        EXPECT_EQ(s.color_g, t.color_g);
-        EXPECT_EQ(s.color_b, t.color_b);
-        ASSERT_EQ(s.segments.size(), t.segments.size());
-        for (size_t n = 0; n < s.segments.size(); ++n) {
-            const RoadDef_t::SegPart &p = s.segments[n], &q = t.segments[n];
-            EXPECT_EQ(p.lod_near, q.lod_near);
-            EXPECT_EQ(p.lod_far, q.lod_far);
-            EXPECT_EQ(p.lat1, q.lat1);
-            EXPECT_EQ(p.lat2, q.lat2);
-            EXPECT_EQ(p.height1, q.height1);
-            EXPECT_EQ(p.height2, q.height2);
-            EXPECT_EQ(p.s1, q.s1);
-            EXPECT_EQ(p.s2, q.s2);
-            EXPECT_EQ(p.surface, q.surface);
-            EXPECT_EQ(p.surface_name, q.surface_name);
-        }
-        ASSERT_EQ(s.wires.size(), t.wires.size());
-        for (size_t n = 0; n < s.wires.size(); ++n) {
-            const RoadDef_t::WireSpec &p = s.wires[n], &q = t.wires[n];
-            EXPECT_EQ(p.lod_near, q.lod_near);
-            EXPECT_EQ(p.lod_far, q.lod_far);
-            EXPECT_EQ(p.lat, q.lat);
-            EXPECT_EQ(p.height, q.height);
-            EXPECT_EQ(p.droop, q.droop);
-        }
-        ASSERT_EQ(s.objects.size(), t.objects.size());
-        for (size_t n = 0; n < s.objects.size(); ++n) {
-            const RoadDef_t::ObjSpec &p = s.objects[n], &q = t.objects[n];
-            EXPECT_EQ(p.name, q.name);
-            EXPECT_EQ(p.model, q.model);
-            EXPECT_EQ(p.lat, q.lat);
-            EXPECT_EQ(p.on_ground, q.on_ground);
-            EXPECT_EQ(p.rotation, q.rotation);
-            EXPECT_EQ(p.spacing, q.spacing);
-            EXPECT_EQ(p.offset, q.offset);
-        }
-        ASSERT_EQ(s.cars.size(), t.cars.size());
-        for (size_t n = 0; n < s.cars.size(); ++n) {
-            const RoadDef_t::CarSpec &p = s.cars[n], &q = t.cars[n];
-            EXPECT_EQ(p.lat, q.lat);
-            EXPECT_EQ(p.speed, q.speed);
-            EXPECT_EQ(p.opposite, q.opposite);
-            EXPECT_EQ(p.density, q.density);
-            EXPECT_EQ(p.model_index, q.model_index);
-        }
+        EXPECT_EQ(fields(s), fields(t));
+        expect_same_list(s.segments, t.segments);
+        expect_same_list(s.wires, t.wires);
+        expect_same_list(s.objects, t.objects);
+        expect_same_list(s.cars, t.cars);
     }
 }
 

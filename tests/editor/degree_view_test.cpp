@@ -8,6 +8,7 @@
 #include "airports/apt_list.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
+#include "engine/degree.h"
 #include "foundation/alert.h"
 #include "engine/pmap.h"
 #include "engine/region.h"
@@ -253,6 +254,46 @@ TEST_F(DegreeWorld, TheFirstFrameLoadsNothingAndTheFieldsFollowTheTile)
     EXPECT_EQ(g_loads, 1);
 }
 
+TEST_F(DegreeWorld, TheFieldsStopAtTheirLimits)
+{
+    // Cells of 10 units from x 70: hundreds, tens, units; the upper half of a
+    // cell (y + 3 and above) adds, the lower half subtracts. The longitude
+    // field's baseline is 650, the latitude's 600.
+    const struct {
+        float lon, lat; // the tile's south-west corner before
+        float x, y;     // the click
+        int lon_wes, lat_sou;
+        bool limit; // the same click again meets the limit and changes nothing
+    } cases[] = {
+        {-118, -60, 85, 590, -118, -70, true}, // tens down to the southern limit
+        {-118, -35, 75, 590, -118, -70, true}, // -135 clamped
+        {-118, 40, 75, 610, -118, 70, true},   // 140 clamped
+        {100, 34, 75, 660, 180, 34, true},     // 200 clamped
+        {-50, 34, 75, 640, -150, 34, false},   // within the limits
+        // The western limit: the tile -180, which the reference point holds
+        // as 180 (the field shows 180 from then on).
+        {-170, 34, 85, 640, 180, 34, false},
+        {-170, 34, 75, 640, 180, 34, false}, // -270 clamped
+    };
+    for (const auto& c : cases) {
+        geoid.set_for_planet(c.lon + 0.5f, c.lat + 0.5f);
+        g_loads = 0;
+        frame(c.x, c.y, 1, 0, 0);
+        EXPECT_EQ(geoid.ilon_wes, c.lon_wes) << c.lon << " " << c.lat;
+        EXPECT_EQ(geoid.ilat_sou, c.lat_sou) << c.lon << " " << c.lat;
+        EXPECT_EQ(g_loads, 1) << c.lon << " " << c.lat;
+        EXPECT_NE(master_region.find_lon_lat(c.lon_wes == 180 ? -180 : c.lon_wes, c.lat_sou),
+                  nullptr);
+        // The field now shows the tile it loaded: a frame without a click
+        // changes nothing, nor does a click that only meets the limit.
+        frame(0, 0, 0, 0, 0);
+        if (c.limit) frame(c.x, c.y, 1, 0, 0);
+        EXPECT_EQ(geoid.ilon_wes, c.lon_wes) << c.lon << " " << c.lat;
+        EXPECT_EQ(geoid.ilat_sou, c.lat_sou) << c.lon << " " << c.lat;
+        EXPECT_EQ(g_loads, 1) << c.lon << " " << c.lat;
+    }
+}
+
 TEST_F(DegreeWorld, AirportsOnEveryEdgeListedOnceAfterEachReload)
 {
     const double at[][2] = {
@@ -354,6 +395,25 @@ std::string square_png(int w, int h)
     return png;
 }
 
+// Pixels of a rectangle that show the colour rgb (each 0..1) scaled by a
+// light level: the same proportions of red, green and blue within 0.012.
+int lit_pixels_of(const screenshot& s, const pixel_rect& r, const float* rgb)
+{
+    const float want = rgb[0] + rgb[1] + rgb[2];
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const unsigned p = s.at(x, y);
+            const float c[3] = {(float)(p >> 16), (float)((p >> 8) & 0xFF), (float)(p & 0xFF)};
+            const float sum = c[0] + c[1] + c[2];
+            bool same = sum >= 60; // darker ones are too dark to tell
+            for (int k = 0; k < 3; ++k)
+                same = same && std::fabs(c[k] / sum - rgb[k] / want) <= 0.012f;
+            n += same;
+        }
+    return n;
+}
+
 } // namespace
 
 TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
@@ -378,6 +438,32 @@ TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
     EXPECT_GT(differing(shots[3], shots[4], map), area / 2);
     EXPECT_GT(differing(shots[1], shots[3], map), area / 4);
 
+    // Each mode's own colours, from the demo folder's map pictures and the
+    // sample tile's terrain pictures, and none of the other modes'.
+    const struct {
+        int mode;
+        float rgb[3];
+        const char* what;
+    } pictures[] = {
+        {1, {0.55f, 0.7f, 0.4f}, "flat land"},
+        {1, {0.3f, 0.45f, 0.75f}, "flat water"},
+        {3, {0.35f, 0.6f, 0.3f}, "the altitude ramp's lowlands"},
+        {3, {0.4f, 0.6f, 0.85f}, "the altitude map's water"},
+        {4, {0.35f, 0.55f, 0.22f}, "meadow"},
+        {4, {0.45f, 0.4f, 0.25f}, "orchard ground"},
+        {4, {0.15f, 0.4f, 0.12f}, "orchard trees"},
+    };
+    for (int mode : {1, 3, 4})
+        for (const auto& p : pictures) {
+            const int n = lit_pixels_of(shots[mode], map, p.rgb);
+            if (p.mode == mode)
+                EXPECT_GT(n, area / 50) << "mode " << mode << ": " << p.what;
+            else
+                EXPECT_LT(n, area / 500) << "mode " << mode << ": " << p.what;
+        }
+    // Modes 1 and 2 differ only by the airways, which the editor never lists.
+    EXPECT_EQ(differing(shots[1], shots[2], map), 0);
+
     // Zoomed in over the sample airport: the runway quads.
     stg.plot_mode = 0;
     double p[3];
@@ -396,6 +482,58 @@ TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
     const screenshot oblique = read_back();
     keep(program.dir, oblique, "degree_3d.png");
     EXPECT_GT(differing(oblique, shots[4], map), area / 4);
+}
+
+TEST_F(DegreeWorld, RoadLinesFadeOutAsTheMapZoomsOut)
+{
+    // The sample tile's first road, in its type's map colour.
+    REN_degree* deg = master_region.find_lon_lat(-118, 34);
+    ASSERT_NE(deg, nullptr);
+    ASSERT_FALSE(deg->road_chains().empty());
+    const RoadChain_t* chain = deg->road_chains()[0];
+    const auto type = deg->road_defs.road_types.find(chain->type);
+    ASSERT_NE(type, deg->road_defs.road_types.end());
+    const float road[3] = {type->second.color_r, type->second.color_g, type->second.color_b};
+    const pixel_rect map = to_pixels(pmap.frame_left + 2, pmap.frame_bottom + 2,
+                                     pmap.frame_right - 2, pmap.frame_top - 2);
+    auto shot = [&](int mode, float zoom, int roads) {
+        stg.plot_mode = mode;
+        stg.plot_roads = roads;
+        pmap.zoom = zoom;
+        pmap.viewer_x = chain->start->x, pmap.viewer_z = chain->start->z;
+        frame(0, 0, 0, 0, 0);
+        return read_back();
+    };
+
+    // Each pixel a line changes is the road's colour over what lay there, at
+    // the zoom's alpha.
+    const struct {
+        int mode;
+        float zoom, alpha;
+    } cases[] = {{3, 1, 0.1f}, {3, 10.5f, 0.55f}, {4, 20, 1}, {3, 40, 1}};
+    for (const auto& c : cases) {
+        const screenshot without = shot(c.mode, c.zoom, 0), with = shot(c.mode, c.zoom, 1);
+        int changed = 0, blended = 0;
+        for (int y = map.y0; y < map.y1; ++y)
+            for (int x = map.x0; x < map.x1; ++x) {
+                const unsigned a = without.at(x, y), b = with.at(x, y);
+                if (a == b) continue;
+                ++changed;
+                bool same = true;
+                for (int k = 0; k < 3; ++k) {
+                    const int shift = 16 - 8 * k;
+                    const float under = (float)((a >> shift) & 0xFF);
+                    const float want = c.alpha * road[k] * 255 + (1 - c.alpha) * under;
+                    same = same && std::fabs((float)((b >> shift) & 0xFF) - want) <= 2.5f;
+                }
+                blended += same;
+            }
+        EXPECT_GT(changed, 20) << c.zoom;
+        EXPECT_GT(blended, changed * 9 / 10) << c.zoom;
+    }
+    // Only the altitude map and the world show road lines.
+    for (int mode : {0, 1, 2})
+        EXPECT_EQ(differing(shot(mode, 20, 0), shot(mode, 20, 1), map), 0) << mode;
 }
 
 TEST_F(DegreeWorld, Latitude35ShowsTheEnvTile)

@@ -141,9 +141,10 @@ static std::string copy_of_demo(const TempDir& dir)
     return dir.path();
 }
 
-DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), saved_mnw_(mnw), saved_cmdline_(cmdline)
+// The settings, the facade and the three other editors as at start, with
+// no working file.
+static void reset_editors()
 {
-    mnw = mnw_struct();
     stg = stg_class();
     facade = FacadeObj_t();
     fac_is_dirty = 0;
@@ -151,8 +152,14 @@ DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), saved_mnw_(mnw), saved
     ter_reset();
     for_reset();
     roa_reset();
-    app_done = 0;
     wrk_path.clear();
+}
+
+DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), saved_mnw_(mnw), saved_cmdline_(cmdline)
+{
+    mnw = mnw_struct();
+    app_done = 0;
+    reset_editors();
 }
 
 bool DemoProgram::start()
@@ -187,14 +194,7 @@ DemoProgram::~DemoProgram()
     tex_hash.clear();
     obj_cache_reset();
     OGL_forget_state();
-    stg = stg_class();
-    facade = FacadeObj_t();
-    fac_is_dirty = 0;
-    fac_first_time = 1;
-    ter_reset();
-    for_reset();
-    roa_reset();
-    wrk_path.clear();
+    reset_editors();
 }
 
 // [SECTION] Screenshots

@@ -393,6 +393,31 @@ TEST_F(FacadePreview, TexturedModelShowsInThePreview)
     EXPECT_EQ(vp[3], 768);
 }
 
+// The preview clears the depth it draws over itself: whatever depth the
+// window holds before, the frame comes out the same, with the scissor test
+// and box as they were.
+TEST_F(FacadePreview, SameFrameOverAnyDepthLeftInTheWindow)
+{
+    const int w = 1024, h = 768;
+    glScissor(1, 2, 3, 4);
+    std::vector<unsigned char> seen[2];
+    for (int i = 0; i < 2; ++i) {
+        glClearDepth(i == 0 ? 1.0 : 0.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        frame();
+        seen[i].resize((size_t)w * h * 4);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, seen[i].data());
+    }
+    EXPECT_EQ(rgb(800, 350), kBrickRGB);
+    EXPECT_TRUE(seen[0] == seen[1]);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 1);
+    EXPECT_EQ(box[3], 4);
+}
+
 // The demo's sample facade, read on the first facade frame and drawn by the
 // facade screen, fills the preview with its texture.
 TEST_F(FacadePreview, SampleFacadeOnTheFacadeScreen)

@@ -16,6 +16,7 @@
 #include "gfx/display_list.h"
 
 #include "asset_folder.h"
+#include "test_region.h"
 
 #include <cmath>
 #include <string>
@@ -47,10 +48,7 @@ class EngineTile : public AssetFolderTest
     void TearDown() override
     {
         REN_bkgndtask::reset_queue();
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
+        test_region_clear();
         atmo = saved_atmo;
         geoid = saved_geoid;
         AssetFolderTest::TearDown();

@@ -213,6 +213,51 @@ TEST_F(Map2D, TopDownCameraFogScaleAndMouse)
     EXPECT_NEAR(map_z, -2000, Z * 2e-3);
 }
 
+TEST_F(Map2D, ScaleTicksEveryStepOfNauticalMilesOnlyTopDown)
+{
+    const float l = pmap.frame_left + 5, b = pmap.frame_bottom + 5, r = pmap.frame_right - 5;
+    const float t = pmap.frame_top - 5;
+    const float s = mnw.ui_scale;
+    // Ticks: lines 10 units long going up from the bottom line, or right
+    // from the left line; lines are drawn through pixel centres.
+    auto ticks = [&](const std::vector<gl_fb_prim>& prims, std::vector<float>* bottom,
+                     std::vector<float>* left) {
+        for (const gl_fb_prim& p : prims) {
+            if (p.kind != gl_fb_prim::line) continue;
+            const float x0 = p.v[0].x / s - mnw.scr_ox - 0.5f,
+                        y0 = p.v[0].y / s - mnw.scr_oy - 0.5f;
+            const float x1 = p.v[1].x / s - mnw.scr_ox - 0.5f,
+                        y1 = p.v[1].y / s - mnw.scr_oy - 0.5f;
+            if (std::fabs(x0 - x1) < 0.01f && std::fabs(std::fabs(y1 - y0) - 10) < 0.01f &&
+                std::fabs(std::min(y0, y1) - b) < 0.01f)
+                bottom->push_back(x0);
+            if (std::fabs(y0 - y1) < 0.01f && std::fabs(std::fabs(x1 - x0) - 10) < 0.01f &&
+                std::fabs(std::min(x0, x1) - l) < 0.01f)
+                left->push_back(y0);
+        }
+    };
+    for (float zoom : {1.0f, 3.0f, 30.0f}) {
+        pmap.zoom = zoom;
+        std::vector<gl_fb_prim> prims = gl_feedback([&] { draw(); });
+        const float px = pmap.px_per_nm;
+        const int step = pmap_scale_step(px);
+        std::vector<float> bottom, left;
+        ticks(prims, &bottom, &left);
+        const float Lx = (r - l) / px, Ly = (t - b) / px;
+        ASSERT_EQ(bottom.size(), (size_t)((Lx + 0.01f) / step)) << zoom;
+        ASSERT_EQ(left.size(), (size_t)(Ly / step)) << zoom;
+        ASSERT_FALSE(bottom.empty()) << zoom;
+        EXPECT_NEAR(bottom[0], l + step * px, 0.01f) << zoom;
+        EXPECT_NEAR(left[0], b + step * px, 0.01f) << zoom;
+    }
+    // No scale in 3-D.
+    pmap.map_is_3d = 1;
+    std::vector<float> bottom, left;
+    ticks(gl_feedback([&] { draw(); }), &bottom, &left);
+    EXPECT_TRUE(bottom.empty());
+    EXPECT_TRUE(left.empty());
+}
+
 TEST_F(Map2D, ObliqueViewFromTheReferencePoint)
 {
     pmap.map_is_3d = 1;
@@ -246,6 +291,24 @@ TEST_F(Map2D, RunwaysGreyLevelsAndTheMarkedOne)
     draw();
     expect_pixel(gl.pixel(left, y), rgb_of(colr.rgb[54][0], colr.rgb[54][1], colr.rgb[54][2]));
     EXPECT_TRUE(pmap.symbols.empty());
+
+    // Every airport's first runway is the marked one, and its grey levels
+    // start again: a second airport's three runways west of, between and east
+    // of the first airport's two.
+    stg.plot_2D = 1;
+    pmap_airport_t b = airport(1, 0);
+    b.runways = {square(-50000, 0), square(0, 0), square(50000, 0)};
+    g_airports = {a, b};
+    draw();
+    const struct {
+        float x; // local metres east of the reference point
+        float grey;
+    } runways[] = {{-20000, -1}, {20000, 0.2f}, {-50000, -1}, {0, 0.2f}, {50000, 0.3f}};
+    for (const auto& r : runways) {
+        const unsigned want = r.grey < 0 ? rgb_of(colr.rgb[48][0], colr.rgb[48][1], colr.rgb[48][2])
+                                         : rgb_of(r.grey, r.grey, r.grey);
+        expect_pixel(gl.pixel((int)(564.5f + r.x * s), y), want);
+    }
 }
 
 TEST_F(Map2D, RunwayLabelsOnlyAboveZoomTen)

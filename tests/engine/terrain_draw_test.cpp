@@ -17,6 +17,7 @@
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 
+#include "test_region.h"
 #include "test_support.h"
 
 #include <GL/gl.h>
@@ -79,10 +80,7 @@ class TerrainDraw : public ::testing::Test
     }
     void TearDown() override
     {
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
+        test_region_clear();
         stg = saved_stg;
         ren = saved_ren;
     }

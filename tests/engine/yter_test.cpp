@@ -12,9 +12,9 @@
 #include "engine/geoid.h"
 #include "engine/region.h"
 #include "foundation/globals.h"
-#include "gfx/image_io.h"
 
 #include "asset_folder.h"
+#include "test_region.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -60,10 +60,7 @@ struct test_region {
     ~test_region() { clear(); }
     void clear()
     {
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
+        test_region_clear();
         scn = scn_struct();
         plg = plg_struct();
     }
@@ -512,9 +509,7 @@ TEST_F(YterHooks, BuildersAskTheTerrainAndTheSurfaceTable)
     EXPECT_NEAR(REN_ret_ter_y_hs(10000, 0, 21, p, n), -7.84f, 0.01f);
 
     // A facade's hard roof and wall names become codes as the file is read.
-    const unsigned char pixels[4 * 4 * 4] = {200, 100, 50, 255};
-    std::string png;
-    ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+    const std::string png = test_png(200, 100, 50);
     for (const char* t : {"house.png", "house_lit.png"})
         dir.write(std::string("facades/") + t, png);
     dir.write("facades/house.fac", TempDir::read(testdata_path("facade/house.fac")));

@@ -6,21 +6,18 @@
 
 #include "scenery/dsf_load.h"
 
-#include "engine/atmosphere.h"
 #include "engine/degree.h"
-#include "engine/geoid.h"
 #include "engine/layer.h"
 #include "foundation/alert.h"
 #include "gfx/display_list.h"
-#include "gfx/image_io.h"
 #include "packages/scenery_packages.h"
 
 #include "asset_folder.h"
 #include "dsf_compose.h"
+#include "tile_reference.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,17 +32,7 @@ class DsfLoadTest : public AssetFolderTest
     void SetUp() override
     {
         AssetFolderTest::SetUp();
-        saved_geoid_lon = geoid.lon_rad;
-        saved_geoid_sin = geoid.sin_lat;
-        saved_geoid_cos = geoid.cos_lat;
-        saved_radius = atmo.radius;
-        saved_planet = atmo.planet;
-        atmo.planet = 0;
-        atmo.radius = 6378145.0f;
-        const double d2r = 3.14159265358979323846 / 180.0;
-        geoid.lon_rad = -117.5 * d2r;
-        geoid.sin_lat = std::sin(34.5 * d2r);
-        geoid.cos_lat = std::cos(34.5 * d2r);
+        reference.reset(new ScopedTileReference(34, -118));
         alerts().clear();
         MACIBM_hooks.message_box = [](const std::string& text) {
             alerts().push_back(text);
@@ -65,11 +52,7 @@ class DsfLoadTest : public AssetFolderTest
         scenery_packages.clear();
         package_problems.clear();
         package_is_custom.clear();
-        geoid.lon_rad = saved_geoid_lon;
-        geoid.sin_lat = saved_geoid_sin;
-        geoid.cos_lat = saved_geoid_cos;
-        atmo.radius = saved_radius;
-        atmo.planet = saved_planet;
+        reference.reset();
         AssetFolderTest::TearDown();
     }
     static std::vector<std::string>& alerts()
@@ -94,9 +77,7 @@ class DsfLoadTest : public AssetFolderTest
     // A small picture at rel below the install folder.
     void write_png(const std::string& rel)
     {
-        const unsigned char pixels[4 * 4 * 4] = {90, 160, 60, 255};
-        std::string png;
-        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        const std::string png = test_png(90, 160, 60);
         dir.write(rel, png);
     }
     // A terrain definition at rel, its base picture ground.png beside it.
@@ -113,9 +94,7 @@ class DsfLoadTest : public AssetFolderTest
         return out;
     }
     std::unique_ptr<REN_degree> deg;
-    double saved_geoid_lon = 0, saved_geoid_sin = 0, saved_geoid_cos = 0;
-    float saved_radius = 0;
-    int saved_planet = 0;
+    std::unique_ptr<ScopedTileReference> reference;
 };
 
 // A flat patch over the whole tile: two triangles at elevation 0 of the

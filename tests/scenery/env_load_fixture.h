@@ -39,10 +39,6 @@ class EnvLoadTest : public DsfLoadTest
     void SetUp() override
     {
         DsfLoadTest::SetUp();
-        saved_west = geoid.lon_wes;
-        saved_south = geoid.lat_sou;
-        geoid.lon_wes = -118;
-        geoid.lat_sou = 34;
         landuse_path.clear();
         landuse_rank.clear();
         land_use_inited = 0;
@@ -59,8 +55,6 @@ class EnvLoadTest : public DsfLoadTest
     }
     void TearDown() override
     {
-        geoid.lon_wes = saved_west;
-        geoid.lat_sou = saved_south;
         landuse_path.clear();
         landuse_rank.clear();
         land_use_inited = 0;
@@ -110,5 +104,4 @@ class EnvLoadTest : public DsfLoadTest
         }
         return out;
     }
-    float saved_west = 0, saved_south = 0;
 };

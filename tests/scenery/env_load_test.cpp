@@ -6,6 +6,7 @@
 #include "engine/region.h"
 #include "foundation/globals.h"
 #include "gfx/camera.h"
+#include "gfx/image_io.h"
 
 #include <GL/gl.h>
 

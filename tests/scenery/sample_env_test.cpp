@@ -3,99 +3,49 @@
 // land-use textures, its custom texture, objects of every kind and roads.
 #include "scenery/env_load.h"
 
-#include "assets/obj_model.h"
-#include "engine/atmosphere.h"
 #include "engine/degree.h"
-#include "engine/geoid.h"
 #include "engine/layer.h"
-#include "foundation/globals.h"
-#include "foundation/window_state.h"
 #include "gfx/display_list.h"
 #include "gfx/extensions.h"
-#include "gfx/texture_manager.h"
 #include "packages/scenery_packages.h"
+#include "demo_scenery.h"
 #include "test_support.h"
+#include "tile_reference.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 TEST(SampleEnv, TileLoadsFromTheDemoPackages)
 {
-    const std::string demo = std::string(VELDMARK_DEMO_DIR) + "/";
     TempDir dir;
     TestGLContext gl(32, 32);
     ASSERT_TRUE(gl.ok());
     glExt.init_extensions();
-    tman = tman_class();
-    tex_hash.clear();
-    obj_cache_reset();
-    const int saved_res = mnw.tex_res;
-    mnw.tex_res = 5;
-    const float saved_radius = atmo.radius;
-    const int saved_planet = atmo.planet;
-    atmo.radius = 6378145.0f;
-    atmo.planet = 0;
-    const double saved[3] = {geoid.lon_rad, geoid.sin_lat, geoid.cos_lat};
-    const float saved_corner[2] = {geoid.lon_wes, geoid.lat_sou};
-    const double d2r = 3.14159265358979323846 / 180.0;
-    geoid.lon_rad = -117.5 * d2r;
-    geoid.sin_lat = std::sin(35.5 * d2r);
-    geoid.cos_lat = std::cos(35.5 * d2r);
-    geoid.lon_wes = -118;
-    geoid.lat_sou = 35;
-    landuse_path.clear();
-    landuse_rank.clear();
-    land_use_inited = 0;
-    xer.open(dir.path() + "Log.txt");
-    {
-        ScopedInstallFolder inst(demo);
-        DSF_ScanSceneryFolder();
-        REN_degree deg;
-        deg.lat = 35;
-        deg.lon = -118;
-        std::vector<int> results;
-        for (const std::string& p : scenery_packages)
-            if (p.find("Sample ENV") != std::string::npos)
-                results.push_back(read_ENV_file(35, -118, &deg, p));
-        EXPECT_EQ(results, std::vector<int>{2});
-        EXPECT_EQ(landuse_path.size(), 80u);
-        // Water, the five land uses as bases and as borders, the pond.
-        int layers = 0;
-        for (REN_layer* l = deg.layers; l; l = l->next)
-            ++layers;
-        EXPECT_EQ(layers, 12);
-        EXPECT_EQ(deg.textures.size(), 1u); // the pond
-        size_t objects = 0;
-        for (const auto& bin : deg.object_bins)
-            objects += bin.size();
-        EXPECT_EQ(objects, 9u); // all but the record of no object
-        EXPECT_GT(deg.terrain_tree.tri_count, 2 * 150 * 200 - 1);
-        for (REN_layer* l = deg.layers; l; l = l->next)
-            if (l->group) xdl_finalize_group(l->group);
-        DSF_ClearLibrary();
-        scenery_packages.clear();
-        package_problems.clear();
-        package_is_custom.clear();
-    }
-    xer.flush();
-    EXPECT_EQ(TempDir::read(dir.path() + "Log.txt").find("Failed to find"), std::string::npos)
-        << TempDir::read(dir.path() + "Log.txt");
-    xer.close();
-    obj_cache_reset();
-    tman = tman_class();
-    tex_hash.clear();
-    landuse_path.clear();
-    landuse_rank.clear();
-    land_use_inited = 0;
-    mnw.tex_res = saved_res;
-    atmo.radius = saved_radius;
-    atmo.planet = saved_planet;
-    geoid.lon_rad = saved[0];
-    geoid.sin_lat = saved[1];
-    geoid.cos_lat = saved[2];
-    geoid.lon_wes = saved_corner[0];
-    geoid.lat_sou = saved_corner[1];
+    ScopedTileReference reference(35, -118);
+    ScopedDemoScenery demo(dir);
+    REN_degree deg;
+    deg.lat = 35;
+    deg.lon = -118;
+    std::vector<int> results;
+    for (const std::string& p : scenery_packages)
+        if (p.find("Sample ENV") != std::string::npos)
+            results.push_back(read_ENV_file(35, -118, &deg, p));
+    EXPECT_EQ(results, std::vector<int>{2});
+    EXPECT_EQ(landuse_path.size(), 80u);
+    // Water, the five land uses as bases and as borders, the pond.
+    int layers = 0;
+    for (REN_layer* l = deg.layers; l; l = l->next)
+        ++layers;
+    EXPECT_EQ(layers, 12);
+    EXPECT_EQ(deg.textures.size(), 1u); // the pond
+    size_t objects = 0;
+    for (const auto& bin : deg.object_bins)
+        objects += bin.size();
+    EXPECT_EQ(objects, 9u); // all but the record of no object
+    EXPECT_GT(deg.terrain_tree.tri_count, 2 * 150 * 200 - 1);
+    for (REN_layer* l = deg.layers; l; l = l->next)
+        if (l->group) xdl_finalize_group(l->group);
+    EXPECT_EQ(demo.log().find("Failed to find"), std::string::npos) << demo.log();
 }

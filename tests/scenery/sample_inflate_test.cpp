@@ -4,7 +4,6 @@
 // screen, and the whole view is written as a PNG.
 #include "scenery/dsf_load.h"
 
-#include "assets/obj_model.h"
 #include "engine/atmosphere.h"
 #include "engine/bkgndtask.h"
 #include "engine/car_nav.h"
@@ -23,9 +22,11 @@
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/image_io.h"
-#include "gfx/texture_manager.h"
-#include "packages/scenery_packages.h"
+#include "demo_scenery.h"
+#include "sample_tile.h"
+#include "test_region.h"
 #include "test_support.h"
+#include "tile_reference.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -98,55 +99,26 @@ filed_t filed_by(REN_inflatablegroup* g)
 
 TEST(SampleInflate, FinishedTileInflatesAndDraws)
 {
-    const std::string demo = std::string(VELDMARK_DEMO_DIR) + "/";
     TempDir dir;
     TestGLContext gl(kSize, kSize);
     ASSERT_TRUE(gl.ok());
     glExt.init_extensions();
     OGL_forget_state();
-    tman = tman_class();
-    tex_hash.clear();
-    obj_cache_reset();
     ASSERT_TRUE(master_region.degrees.empty());
-    const int saved_res = mnw.tex_res, saved_x_res = mnw.x_res;
-    mnw.tex_res = 5;
+    const int saved_x_res = mnw.x_res;
     mnw.x_res = 1024; // objects' own far distances are measured on the screen
-    const atmo_class saved_atmo = atmo;
-    const UTL_geoid saved_geoid = geoid;
-    atmo.radius = 6378145.0f;
-    const double d2r = M_PI / 180.0;
-    geoid.lon_rad = -117.5 * d2r;
-    geoid.sin_lat = std::sin(34.5 * d2r);
-    geoid.cos_lat = std::cos(34.5 * d2r);
+    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
     yter.clear_all_checkers();
     REN_bkgndtask::reset_queue();
     inflate_count = 0;
-    xer.open(dir.path() + "Log.txt");
-    std::string png;
     {
-        ScopedInstallFolder inst(demo);
-        DSF_ScanSceneryFolder();
-        // The tile and its four side neighbours, so that no edge waits.
-        REN_degree* deg = new REN_degree;
-        deg->lat = 34;
-        deg->lon = -118;
-        master_region.add_degree(deg);
-        const int around[4][2] = {{-119, 34}, {-117, 34}, {-118, 35}, {-118, 33}};
-        for (const auto& a : around) {
-            REN_degree* n = new REN_degree;
-            n->lon = a[0];
-            n->lat = a[1];
-            master_region.add_degree(n);
-        }
-        for (const std::string& p : scenery_packages)
-            if (p.find("Sample Detail Overlay") != std::string::npos ||
-                p.find("Sample Tile") != std::string::npos)
-                read_DSF_file(34, -118, deg, p);
-        deg->has_scenery = 1;
-        deg->finish();
+        ScopedDemoScenery demo(dir);
+        std::string png;
+        REN_degree* deg = sample_tile_in_region();
 
         // Near the centre, within reach of the wood's forest cell.
         const float s[2] = {-117.45f, 34.45f};
+        const double d2r = M_PI / 180.0;
         g_viewer[0] = (s[0] + 117.5) * d2r * atmo.radius * geoid.cos_lat;
         g_viewer[2] = -(s[1] - 34.5) * d2r * atmo.radius;
         REN_car_viewer_hook = viewer;
@@ -222,26 +194,10 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
 
         REN_car_viewer_hook = nullptr;
         REN_bkgndtask::reset_queue();
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
-        DSF_ClearLibrary();
-        scenery_packages.clear();
-        package_problems.clear();
-        package_is_custom.clear();
+        test_region_clear();
+        EXPECT_FALSE(png.empty());
+        EXPECT_EQ(demo.log().find("Object outside terrain"), std::string::npos);
+        EXPECT_EQ(inflate_count, 0);
     }
-    EXPECT_FALSE(png.empty());
-    xer.flush();
-    EXPECT_EQ(TempDir::read(dir.path() + "Log.txt").find("Object outside terrain"),
-              std::string::npos);
-    EXPECT_EQ(inflate_count, 0);
-    xer.close();
-    obj_cache_reset();
-    tman = tman_class();
-    tex_hash.clear();
-    mnw.tex_res = saved_res;
     mnw.x_res = saved_x_res;
-    atmo = saved_atmo;
-    geoid = saved_geoid;
 }

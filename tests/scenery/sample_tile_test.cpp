@@ -3,88 +3,48 @@
 // scenery library, with every definition they name.
 #include "scenery/dsf_load.h"
 
-#include "assets/obj_model.h"
-#include "engine/atmosphere.h"
-#include "engine/geoid.h"
 #include "engine/graphstate_terrain.h"
 #include "engine/layer.h"
-#include "foundation/globals.h"
-#include "foundation/window_state.h"
 #include "gfx/display_list.h"
 #include "gfx/extensions.h"
-#include "gfx/texture_manager.h"
-#include "packages/scenery_packages.h"
+#include "demo_scenery.h"
+#include "sample_tile.h"
 #include "test_support.h"
+#include "tile_reference.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 TEST(SampleTile, OverlayThenBaseTileLoad)
 {
-    const std::string demo = std::string(VELDMARK_DEMO_DIR) + "/";
     TempDir dir;
     TestGLContext gl(32, 32);
     ASSERT_TRUE(gl.ok());
     glExt.init_extensions();
-    tman = tman_class();
-    tex_hash.clear();
-    obj_cache_reset();
-    const int saved_res = mnw.tex_res;
-    mnw.tex_res = 5;
-    const float saved_radius = atmo.radius;
-    atmo.radius = 6378145.0f;
-    const double saved[3] = {geoid.lon_rad, geoid.sin_lat, geoid.cos_lat};
-    const double d2r = 3.14159265358979323846 / 180.0;
-    geoid.lon_rad = -117.5 * d2r;
-    geoid.sin_lat = std::sin(34.5 * d2r);
-    geoid.cos_lat = std::cos(34.5 * d2r);
-    xer.open(dir.path() + "Log.txt");
-    {
-        ScopedInstallFolder inst(demo);
-        DSF_ScanSceneryFolder();
-        REN_degree deg;
-        deg.lat = 34;
-        deg.lon = -118;
-        std::vector<int> results;
-        for (const std::string& p : scenery_packages)
-            if (p.find("Sample Detail Overlay") != std::string::npos ||
-                p.find("Sample Tile") != std::string::npos)
-                results.push_back(read_DSF_file(34, -118, &deg, p));
-        EXPECT_EQ(results, (std::vector<int>{3, 2}));
-        std::vector<REN_layer*> layers;
-        for (REN_layer* l = deg.layers; l; l = l->next)
-            layers.push_back(l);
-        // Water, the meadow image and the orchard definition: their overlay
-        // layers got nothing.
-        ASSERT_EQ(layers.size(), 3u);
-        EXPECT_EQ(layers[0]->surface, 1);
-        EXPECT_NE(static_cast<REN_graphstate_terrain*>(layers[1]->state)->lit_tex, 0);
-        EXPECT_EQ(layers[2]->st_count, 1);
-        EXPECT_EQ(deg.exclusions[excl_fac].size(), 4u);
-        EXPECT_EQ(deg.exclusions[excl_obj].size(), 4u);
-        EXPECT_EQ(deg.facade_defs.size(), 1u);
-        EXPECT_EQ(deg.forest_defs.size(), 1u);
-        // 16 x 16 cells of two triangles.
-        EXPECT_EQ(deg.terrain_tree.tri_count, 512);
-        for (REN_layer* l : layers)
-            xdl_finalize_group(l->group);
-        DSF_ClearLibrary();
-        scenery_packages.clear();
-        package_problems.clear();
-        package_is_custom.clear();
-    }
-    xer.flush();
-    EXPECT_EQ(TempDir::read(dir.path() + "Log.txt").find("Failed to find"), std::string::npos);
-    xer.close();
-    obj_cache_reset();
-    tman = tman_class();
-    tex_hash.clear();
-    mnw.tex_res = saved_res;
-    atmo.radius = saved_radius;
-    geoid.lon_rad = saved[0];
-    geoid.sin_lat = saved[1];
-    geoid.cos_lat = saved[2];
+    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
+    ScopedDemoScenery demo(dir);
+    REN_degree deg;
+    deg.lat = sample_tile_lat;
+    deg.lon = sample_tile_lon;
+    EXPECT_EQ(sample_tile_read(&deg), (std::vector<int>{3, 2}));
+    std::vector<REN_layer*> layers;
+    for (REN_layer* l = deg.layers; l; l = l->next)
+        layers.push_back(l);
+    // Water, the meadow image and the orchard definition: their overlay
+    // layers got nothing.
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_EQ(layers[0]->surface, 1);
+    EXPECT_NE(static_cast<REN_graphstate_terrain*>(layers[1]->state)->lit_tex, 0);
+    EXPECT_EQ(layers[2]->st_count, 1);
+    EXPECT_EQ(deg.exclusions[excl_fac].size(), 4u);
+    EXPECT_EQ(deg.exclusions[excl_obj].size(), 4u);
+    EXPECT_EQ(deg.facade_defs.size(), 1u);
+    EXPECT_EQ(deg.forest_defs.size(), 1u);
+    // 16 x 16 cells of two triangles.
+    EXPECT_EQ(deg.terrain_tree.tri_count, 512);
+    for (REN_layer* l : layers)
+        xdl_finalize_group(l->group);
+    EXPECT_EQ(demo.log().find("Failed to find"), std::string::npos);
 }

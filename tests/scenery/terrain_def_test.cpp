@@ -6,7 +6,6 @@
 
 #include "engine/yter.h"
 #include "foundation/globals.h"
-#include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 
 #include "asset_folder.h"
@@ -32,8 +31,7 @@ class TerrainDef : public AssetFolderTest
         AssetFolderTest::SetUp();
         saved_units = ren.tex_units;
         ren.tex_units = 4;
-        const unsigned char pixels[4 * 4 * 4] = {90, 160, 60, 255};
-        ASSERT_EQ(IMG_write_png(pixels, 4, 4, 4, &png), 1);
+        png = test_png(90, 160, 60);
         for (const char* t : {"ground.png", "ground.bmp", "blend.png", "night.png", "edge.png"})
             dir.write(std::string(pack) + t, png);
     }

@@ -10,6 +10,7 @@
 #include "foundation/globals.h"
 
 #include "env_load_fixture.h"
+#include "test_region.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,11 @@ class TileLoad : public EnvLoadTest
     void SetUp() override
     {
         EnvLoadTest::SetUp();
-        geoid.lon_ctr = -117.5f;
-        geoid.lat_ctr = 34.5f;
         REN_bkgndtask::reset_queue();
     }
     void TearDown() override
     {
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
+        test_region_clear();
         REN_bkgndtask::reset_queue();
         EnvLoadTest::TearDown();
     }

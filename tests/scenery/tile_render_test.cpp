@@ -24,12 +24,13 @@
 #include "packages/scenery_packages.h"
 #include "scenery/env_load.h"
 
+#include "test_region.h"
 #include "test_support.h"
+#include "tile_reference.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -78,10 +79,7 @@ class TileRender : public ::testing::Test
     }
     void TearDown() override
     {
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
+        test_region_clear();
         REN_bkgndtask::reset_queue();
         DSF_ClearLibrary();
         scenery_packages.clear();
@@ -105,15 +103,7 @@ class TileRender : public ::testing::Test
     // and counts its colours.
     census render(int lat, int lon, const std::string& picture)
     {
-        const double d2r = 3.14159265358979323846 / 180.0;
-        geoid.lon_wes = (float)lon;
-        geoid.lat_sou = (float)lat;
-        geoid.lon_ctr = lon + 0.5f;
-        geoid.lat_ctr = lat + 0.5f;
-        geoid.lon_rad = (lon + 0.5) * d2r;
-        geoid.lat_rad = (lat + 0.5) * d2r;
-        geoid.sin_lat = std::sin((lat + 0.5) * d2r);
-        geoid.cos_lat = std::cos((lat + 0.5) * d2r);
+        tile_reference_set(lat, lon);
         {
             ScopedInstallFolder inst(std::string(VELDMARK_DEMO_DIR) + "/");
             DSF_ScanSceneryFolder();

@@ -15,11 +15,14 @@
 #include "gfx/display_list.h"
 #include "gfx/extensions.h"
 
+#include "test_region.h"
 #include "test_support.h"
+#include "tile_reference.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -32,27 +35,14 @@ class WaterTile : public ::testing::Test
     {
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
-        saved_geoid = geoid;
-        saved_radius = atmo.radius;
-        atmo.radius = 6378145.0f;
-        const double d2r = 3.14159265358979323846 / 180.0;
-        geoid.lon_ctr = 0.5f;
-        geoid.lat_ctr = 0.5f;
-        geoid.lon_rad = 0.5 * d2r;
-        geoid.lat_rad = 0.5 * d2r;
-        geoid.sin_lat = std::sin(0.5 * d2r);
-        geoid.cos_lat = std::cos(0.5 * d2r);
+        reference.reset(new ScopedTileReference(0, 0));
         deg = new REN_degree;
         master_region.add_degree(deg);
     }
     void TearDown() override
     {
-        for (REN_degree* d : master_region.degrees)
-            delete d;
-        master_region.degrees.clear();
-        master_region.degree_index.clear();
-        geoid = saved_geoid;
-        atmo.radius = saved_radius;
+        test_region_clear();
+        reference.reset();
     }
     // Every vertex (x, y, z, nx, ny, nz) of every list, and the list count.
     std::vector<float> vertices(REN_layer* layer, int* lists, int* triangles)
@@ -91,8 +81,7 @@ class WaterTile : public ::testing::Test
     }
     TestGLContext gl;
     REN_degree* deg = nullptr;
-    UTL_geoid saved_geoid;
-    float saved_radius = 0;
+    std::unique_ptr<ScopedTileReference> reference;
 };
 
 } // namespace

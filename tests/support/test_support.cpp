@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "foundation/globals.h"
+#include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 
 #include <SDL.h>
@@ -233,4 +234,15 @@ void test_solid_texture(int slot, unsigned char r, unsigned char g, unsigned cha
     tman.refs[(size_t)slot].format = GL_RGB;
     tman.refs[(size_t)slot].load_time = tex_load_now;
     tman.reset_bind();
+}
+
+std::string test_png(unsigned char r, unsigned char g, unsigned char b)
+{
+    const unsigned char pixels[4 * 4 * 4] = {r, g, b, 255};
+    std::string png;
+    if (IMG_write_png(pixels, 4, 4, 4, &png) != 1) {
+        ADD_FAILURE() << "a 4 x 4 picture could not be written as PNG";
+        png.clear();
+    }
+    return png;
 }

@@ -76,3 +76,8 @@ bool wait_for_text(const std::string& path, const std::string& text, int seconds
 // Fills texture slot `slot` of the texture manager with a 2 x 2 texture of
 // one colour, as if loaded; needs a current GL context.
 void test_solid_texture(int slot, unsigned char r, unsigned char g, unsigned char b);
+
+// The PNG file of a 4 x 4 RGBA picture whose first pixel is r, g, b, opaque,
+// and whose other pixels are clear black: the least picture a texture or a
+// definition file can name. A picture that can't be written fails the test.
+std::string test_png(unsigned char r, unsigned char g, unsigned char b);

@@ -13,7 +13,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -251,6 +253,51 @@ TEST_F(Gallery, ScreenBackgroundOverTheBackgroundColour)
         BTN_fillwin_over(1, inner, back);
         EXPECT_TRUE(read_window() == drawn);
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
+}
+
+// Panels whose middle, and the caps' parts of the middle's colour, are one
+// clear: the caps drawn only around it set the pixels the whole tiles set.
+// A stipple of all ones draws every pixel but keeps the clears out, so the
+// second picture is of the whole tiles.
+TEST_F(Gallery, PanelsClearedInsideTheirCapsMatchTheWholeTiles)
+{
+    stls[0] = "Interface gallery";
+    mnw.x_res = gl.width();
+    mnw.y_res = gl.height();
+    const struct {
+        const char* name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"screen background", [] { BTN_fillwin(1, 1); }},
+        {"screen background over its colour",
+         [] {
+             float back[4] = {0, 0, 0, 0};
+             if (OGL_plot_back_col(back))
+                 BTN_fillwin_over(1, 1, back);
+             else
+                 BTN_fillwin(1, 1);
+         }},
+        {"sub-window", [] { BTN_frame2(13, 100, 100, 300, 200, "Sub"); }},
+        {"general panel", [] { BTN_frame2(15, 500, 80, 412, 384, ""); }},
+        {"past the window's corner", [] { BTN_frame2(15, 900, 600, 300, 300, ""); }},
+    };
+    GLubyte solid[128];
+    std::fill(solid, solid + 128, 0xff);
+    glPolygonStipple(solid);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> pictures[2];
+        for (int whole = 0; whole < 2; ++whole) {
+            glClearColor(0.3f, 0.1f, 0.2f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (whole) glEnable(GL_POLYGON_STIPPLE);
+            c.draw();
+            glDisable(GL_POLYGON_STIPPLE);
+            pictures[whole] = read_window();
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]);
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     }
 }

@@ -1,0 +1,151 @@
+// Frames of the degree view in plot mode 4 (the world's own terrain
+// textures) over the demo folder's sample tile, beside a frame that only
+// clears and presents, on Mesa's software renderer through an offscreen
+// window of 1024 x 768.
+//
+// The program starts as main starts it (window, interface layout, interface
+// textures and colours, menus and texts, then the world: packages, settings
+// and the first tile, the sample degree -118/34). "handle_deg" times the
+// degree view's own drawing (its fields and the map area); "whole" the
+// program's whole frame of the degree view: APP_update and the menu bar over
+// it. Before timing, one frame is read back: the map area must show the
+// sample tile's terrain pictures (meadow and orchard), or the benchmark
+// reports an error instead of a time.
+#include "airports/apt_list.h"
+#include "editor/app.h"
+#include "editor/degree_view.h"
+#include "engine/atmosphere.h"
+#include "engine/geoid.h"
+#include "engine/pmap.h"
+#include "engine/region.h"
+#include "engine/shell_hooks.h"
+#include "engine/world_start.h"
+#include "foundation/globals.h"
+#include "scenery/airport_flatten.h"
+#include "shell/menus.h"
+
+#include "demo_program.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+// The texel colours of the sample tile's terrain pictures (see
+// tools/mkdemo/sample_tile.cpp): the lit map scales them, so a pixel
+// showing one has the same proportions of red, green and blue.
+const float kTexels[][3] = {
+    {0.35f, 0.55f, 0.22f}, // meadow
+    {0.45f, 0.40f, 0.25f}, // orchard ground
+    {0.15f, 0.40f, 0.12f}, // orchard trees
+};
+const int kTexelCount = sizeof kTexels / sizeof kTexels[0];
+
+// Whether pixel p (8-bit RGB) is texel c scaled by a light level.
+bool shows_texel(const unsigned char* p, const float* c)
+{
+    const float sum = (float)p[0] + p[1] + p[2], want = c[0] + c[1] + c[2];
+    if (sum < 60) return false; // too dark to tell
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(p[k] / sum - c[k] / want) > 0.012f) return false;
+    return true;
+}
+
+// Reads back the map area of the frame just drawn; true when each terrain
+// picture covers at least 2 % of it.
+bool map_shows_the_terrain()
+{
+    const float s = mnw.ui_scale;
+    const int x0 = (int)((pmap.frame_left + mnw.scr_ox) * s);
+    const int y0 = (int)((pmap.frame_bottom + mnw.scr_oy) * s);
+    const int w = (int)(pmap.frame_width * s), h = (int)(pmap.frame_height * s);
+    if (w <= 0 || h <= 0) return false;
+    std::vector<unsigned char> rgb((size_t)w * h * 3);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x0, y0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    int counts[kTexelCount] = {};
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        for (int t = 0; t < kTexelCount; ++t)
+            counts[t] += shows_texel(&rgb[i], kTexels[t]);
+    for (int t = 0; t < kTexelCount; ++t)
+        if (counts[t] < w * h / 50) return false;
+    return true;
+}
+
+// Starts the program with the world as main does, opens the degree view on
+// the sample tile in plot mode 4 and checks one frame, once. Returns null
+// when ready, else what went wrong.
+const char* start_once()
+{
+    REN_install_shell_hooks();
+    APT_install_hooks();
+    DSF_install_flatten_hooks();
+    DEG_install_hooks();
+    if (!bench_start_program()) return "no offscreen window of 1024 x 768";
+    atmo.wave_dir = 45;
+    atmo.wave_height = 999.0f;
+    atmo.wave_speed = 5.0f;
+    init_world_rendering();
+    APP_place_map_frame();
+    if (geoid.ilon_wes != -118 || geoid.ilat_sou != 34 || !master_region.find_lon_lat(-118, 34))
+        return "the sample tile -118/34 did not load";
+    setup_for_mode(mode_degree);
+    stg.plot_mode = 4;
+    pmap.map_is_3d = 0;
+    mnw.mouse_x = 100;
+    mnw.mouse_y = 100;
+    mnw.click = mnw.held = mnw.release = 0;
+    // The first frames may still load the terrain pictures.
+    for (int i = 0; i < 2; ++i) {
+        APP_update();
+        MACIBM_draw_menus();
+        bench_present();
+    }
+    APP_update();
+    if (!map_shows_the_terrain()) return "the map does not show the sample tile's terrain pictures";
+    bench_present();
+    return nullptr;
+}
+
+const char* ready()
+{
+    static const char* failure = start_once();
+    return failure;
+}
+
+void BM_clear_and_swap(benchmark::State& state)
+{
+    if (const char* failure = ready()) {
+        state.SkipWithError(failure);
+        return;
+    }
+    bench_clear_and_swap(state);
+}
+
+// range(0): 0 the degree view's own drawing (fields and map area) over a
+// clear, 1 the program's frame of the degree view as the frame loop draws
+// it. The counter "x_clear" is the ratio of its median to a clear-and-swap's
+// in the same run.
+void BM_degree_frame(benchmark::State& state)
+{
+    if (const char* failure = ready()) {
+        state.SkipWithError(failure);
+        return;
+    }
+    time_screen_frame(state, [] {
+        handle_deg();
+        deg_map_area();
+    });
+    state.SetLabel(state.range(0) ? "whole, plot mode 4" : "handle_deg, plot mode 4");
+}
+
+} // namespace
+
+BENCHMARK(BM_clear_and_swap)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_degree_frame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
