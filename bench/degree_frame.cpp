@@ -83,16 +83,7 @@ bool map_shows_the_terrain()
 // when ready, else what went wrong.
 const char* start_once()
 {
-    REN_install_shell_hooks();
-    APT_install_hooks();
-    DSF_install_flatten_hooks();
-    DEG_install_hooks();
-    if (!bench_start_program()) return "no offscreen window of 1024 x 768";
-    atmo.wave_dir = 45;
-    atmo.wave_height = 999.0f;
-    atmo.wave_speed = 5.0f;
-    init_world_rendering();
-    APP_place_map_frame();
+    if (!bench_start_world()) return "no offscreen window of 1024 x 768";
     if (geoid.ilon_wes != -118 || geoid.ilat_sou != 34 || !master_region.find_lon_lat(-118, 34))
         return "the sample tile -118/34 did not load";
     setup_for_mode(mode_degree);

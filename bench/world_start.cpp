@@ -1,6 +1,6 @@
 // Start-up on the demo install folder, from nothing to the first drawn frame
 // of the main screen (the window, interface and menus, then world start-up:
-// light definitions, packages, settings, planet and airports, the fixed
+// light definitions, packages, settings and the first tile, planet and airports, the fixed
 // textures and objects and the airport light library), beside opening a bare
 // window with an OpenGL context (and the program's tables) and presenting one
 // cleared frame. Both run
@@ -41,19 +41,16 @@ void BM_StartToFirstFrame(benchmark::State& state)
         bare = seconds_since(t0);
 
         t0 = std::chrono::steady_clock::now();
-        REN_install_shell_hooks();
-        APT_install_hooks();
-        if (!bench_start_program()) {
+        if (!bench_start_world()) {
             state.SkipWithError("no offscreen window of 1024 x 768");
             return;
         }
-        init_world_rendering();
-        APP_place_map_frame();
         MACIBM_startwind(screen_main);
         APP_update();
         bench_present();
-        state.SetIterationTime(seconds_since(t0));
-        if (bare > 0) state.counters["x_bare_window"] = seconds_since(t0) / bare;
+        const double whole = seconds_since(t0);
+        state.SetIterationTime(whole);
+        if (bare > 0) state.counters["x_bare_window"] = whole / bare;
     }
 }
 // The program starts once per process.

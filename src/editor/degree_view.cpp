@@ -11,6 +11,7 @@
 #include "gfx/texture_manager.h"
 #include "scenery/tile_load.h"
 #include "shell/frame_loop.h"
+#include "shell/keys.h"
 #include "ui/buttons.h"
 #include "ui/draw2d.h"
 #include "ui/file_panel.h"
@@ -143,28 +144,28 @@ void handle_deg_key(int kind, int key)
     // Arrow keys move by a twentieth of the tile at zoom 1, Shift+arrow by a half.
     double dx = 0, dz = 0;
     switch (key) {
-    case 32256:
+    case key_up:
         dz = -0.05 * Z;
         break;
-    case 50000:
+    case key_shift_up:
         dz = -0.5 * Z;
         break;
-    case 32000:
+    case key_down:
         dz = 0.05 * Z;
         break;
-    case 50002:
+    case key_shift_down:
         dz = 0.5 * Z;
         break;
-    case 31488:
+    case key_left:
         dx = -0.05 * X;
         break;
-    case 50001:
+    case key_shift_left:
         dx = -0.5 * X;
         break;
-    case 31744:
+    case key_right:
         dx = 0.05 * X;
         break;
-    case 50003:
+    case key_shift_right:
         dx = 0.5 * X;
         break;
     default:

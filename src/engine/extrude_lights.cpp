@@ -37,6 +37,10 @@ const int layer_light_objects = 1955;
 // The list primitive of flashing and directional lights (GL_POINTS).
 const int list_points = 0;
 
+// The inner extruders in filing order: main, flashing, flashing airport,
+// directional, directional airport, ground, ground airport.
+const int filing_order[REN_extrude_lights::light_ex_count] = {0, 1, 4, 2, 5, 3, 6};
+
 } // namespace
 
 REN_extrude_lights::REN_extrude_lights(int nx, int nz, float x_min, float z_min, float x_max,
@@ -66,15 +70,20 @@ REN_extrude_lights::REN_extrude_lights(int nx, int nz, float x_min, float z_min,
         }
 }
 
-void REN_extrude_lights::finish_unfiled()
+void REN_extrude_lights::close_new_groups()
 {
-    for (REN_extrude* e : inner)
-        e->finish_unfiled();
     for (REN_layer* l : new_light_layers) {
         xdl_finalize_group(l->group);
         l->group = nullptr;
     }
     new_light_layers.clear();
+}
+
+void REN_extrude_lights::finish_unfiled()
+{
+    for (REN_extrude* e : inner)
+        e->finish_unfiled();
+    close_new_groups();
 }
 
 REN_extrude_lights::~REN_extrude_lights()
@@ -163,19 +172,13 @@ void REN_extrude_lights::file_lights(obj_mod_struct* obj, float x, float y, floa
 void REN_extrude_lights::bucket_extrusion(REN_degree* degree,
                                           std::vector<extrude_result_t>* results)
 {
-    static const int order[light_ex_count] = {0, 1, 4, 2, 5, 3, 6};
-    for (int i : order)
+    for (int i : filing_order)
         inner[i]->bucket_extrusion(degree, results);
-    for (REN_layer* l : new_light_layers) {
-        xdl_finalize_group(l->group);
-        l->group = nullptr;
-    }
-    new_light_layers.clear();
+    close_new_groups();
 }
 
 void REN_extrude_lights::sink_objects(REN_degree* degree, std::vector<extrude_result_t>* results)
 {
-    static const int order[light_ex_count] = {0, 1, 4, 2, 5, 3, 6};
-    for (int i : order)
+    for (int i : filing_order)
         inner[i]->sink_objects(degree, results);
 }

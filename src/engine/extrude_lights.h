@@ -45,6 +45,8 @@ class REN_extrude_lights : public REN_extruder
     REN_extrude* inner[light_ex_count] = {};  // owned
 
   private:
+    // Finalises the display-list groups this extruder opened.
+    void close_new_groups();
     // Files the detached lights of obj placed at (x, y, z) with heading.
     void file_lights(obj_mod_struct* obj, float x, float y, float z, float heading);
 };

@@ -30,13 +30,15 @@ const struct {
     int flags;
     const char* path;
 } map_textures[] = {
-    {380, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_land.png"},
-    {381, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_water.png"},
-    {382, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_airport.png"},
-    {383, 1 | tex_flag_clamp | tex_flag_no_scale | tex_flag_keep,
+    {tex_slot_map_flat_land + 0, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_land.png"},
+    {tex_slot_map_flat_land + 1, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_water.png"},
+    {tex_slot_map_flat_land + 2, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_airport.png"},
+    {tex_slot_map_altitude_land, 1 | tex_flag_clamp | tex_flag_no_scale | tex_flag_keep,
      "Resources:bitmaps:world:maps:sec_land.png"},
-    {384, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:sec_water.png"},
-    {385, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:sec_airport.png"},
+    {tex_slot_map_altitude_land + 1, 1 | tex_flag_keep,
+     "Resources:bitmaps:world:maps:sec_water.png"},
+    {tex_slot_map_altitude_land + 2, 1 | tex_flag_keep,
+     "Resources:bitmaps:world:maps:sec_airport.png"},
     {tex_slot_powerlines, 2 | tex_flag_keep, "Resources:bitmaps:world:powerlines.png"},
 };
 
@@ -70,10 +72,10 @@ void init_world_rendering()
         for (int f = 1; f <= sea_frame_count; ++f) {
             char name[16];
             snprintf(name, sizeof name, "sea%02d.png", f);
-            tman.load_texture(tex_fail_instrument, tex_slot_sea + 16 * (s - 1) + (f - 1), sea_flags,
-                              tex_load_world,
-                              std::string("Resources:bitmaps:terrain:water:") +
-                                  sea_state_folders[s - 1] + name);
+            tman.load_texture(
+                tex_fail_instrument, tex_slot_sea + sea_frame_count * (s - 1) + (f - 1), sea_flags,
+                tex_load_world,
+                std::string("Resources:bitmaps:terrain:water:") + sea_state_folders[s - 1] + name);
         }
     for (const auto& t : map_textures)
         tman.load_texture(tex_fail_instrument, t.slot, t.flags, tex_load_world, t.path);

@@ -2,16 +2,18 @@
 // the first frame, in one call from main.
 #pragma once
 
+#include "assets/road_def.h"
+#include "engine/graphstate_water.h"
+
 // The sea textures: sea state s (1..7), frame f (1..16) in slot
 // tex_slot_sea + 16 (s - 1) + (f - 1).
-const int tex_slot_sea = 138;
 const int sea_state_count = 7;
 const int sea_frame_count = 16;
 // The map colours of land, water and airports: flat (380..382), then by
 // altitude (383..385); the texture of power lines.
 const int tex_slot_map_flat_land = 380;
 const int tex_slot_map_altitude_land = 383;
-const int tex_slot_powerlines = 404;
+const int tex_slot_powerlines = road_power_line_slot;
 
 // In this order: the light definitions, the scan of the scenery packages and
 // their libraries, the editor settings (which set the planet and the

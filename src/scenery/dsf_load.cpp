@@ -36,11 +36,6 @@ const int ytest_levels = 10;
 // The terrain layer number the height-test triangles carry.
 const int terrain_layer_number = 5;
 
-DSF_LoadState* state_of(void* ref)
-{
-    return static_cast<DSF_LoadState*>(ref);
-}
-
 // [SECTION] What a file added to its degree
 
 void mark_degree(DSF_LoadState* s)
@@ -276,7 +271,7 @@ void DSF_CleanLoadStateFromError(DSF_LoadState* s)
 
 int DSF_NextPass(int, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed) return 0;
     if (s->pass == 0) {
         s->patch_index = 0;
@@ -331,7 +326,7 @@ int DSF_NextPass(int, void* ref)
 
 void DSF_AcceptProperty(const char* name, const char* value, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->pass != 0 || s->failed) return;
     static const char* const exclude[excl_count] = {
         "sim/exclude_obj", "sim/exclude_fac", "sim/exclude_for", "sim/exclude_bch",

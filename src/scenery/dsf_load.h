@@ -130,6 +130,12 @@ struct DSF_LoadState {
     int roads_grown = 0;   // the network was grown for this file
 };
 
+// The load state behind a reader callback's reference.
+inline DSF_LoadState* DSF_state_of(void* ref)
+{
+    return static_cast<DSF_LoadState*>(ref);
+}
+
 // The loader's pass list for DSFReadMem: properties, definitions, patches
 // and networks, then patches, networks, polygons and objects.
 extern const int kLoadPasses[3];

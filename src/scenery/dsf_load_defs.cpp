@@ -43,11 +43,6 @@ const int surface_ground = 11;
 const int image_base_flags = 29;
 const int image_lit_flags = 28;
 
-DSF_LoadState* state_of(void* ref)
-{
-    return static_cast<DSF_LoadState*>(ref);
-}
-
 bool first_pass(const DSF_LoadState* s)
 {
     return s->pass == 0 && !s->failed;
@@ -214,7 +209,7 @@ size_t DSF_PolygonDefCount(const REN_degree* d, int kind)
 
 void DSF_AcceptTerrainDef(const char* name_in, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (!first_pass(s)) return;
     std::string name = name_in;
     if (name == "unknown token") name = "lib/terrain/rock_gray.ter";
@@ -247,7 +242,7 @@ void DSF_AcceptTerrainDef(const char* name_in, void* ref)
 
 void DSF_AcceptObjectDef(const char* name, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (!first_pass(s)) return;
     std::vector<std::string> files;
     DSF_LocateResourcePrimaryMultiple(s->degree->lon, s->degree->lat, kind_object, name, s->package,
@@ -269,7 +264,7 @@ void DSF_AcceptObjectDef(const char* name, void* ref)
 
 void DSF_AcceptPolygonDef(const char* name, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (!first_pass(s)) return;
     const int kind = polygon_kind(name);
     if (!kind) {
@@ -296,7 +291,7 @@ void DSF_AcceptPolygonDef(const char* name, void* ref)
 
 void DSF_AcceptNetworkDef(const char* name, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (!first_pass(s)) return;
     std::string path;
     DSF_LocateResourcePrimary(s->degree->lon, s->degree->lat, kind_network, name, s->package, true,

@@ -33,11 +33,6 @@ const double max_elevation = 100000.0;
 // A patch record's box is widened by this much, metres, in the file's box.
 const float box_margin = 100.0f;
 
-DSF_LoadState* state_of(void* ref)
-{
-    return static_cast<DSF_LoadState*>(ref);
-}
-
 // The GL code kept for a delivered primitive type; any other value keeps
 // the previous one.
 int kept_type(int delivered, int previous)
@@ -121,7 +116,7 @@ void append_triangle(std::vector<float>& out, const std::vector<float>& xyz, int
 void DSF_BeginPatch(unsigned int definition, double near_lod, double far_lod, unsigned char flags,
                     int depth, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed || !patch_ok(s, definition, depth)) return;
     s->coord_depth = depth;
     if (s->pass == 0) {
@@ -162,7 +157,7 @@ void DSF_BeginPatch(unsigned int definition, double near_lod, double far_lod, un
 
 void DSF_BeginPrimitive(int type, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed) return;
     s->prim_type = kept_type(type, s->prim_type);
     if (s->pass == 0) {
@@ -179,7 +174,7 @@ void DSF_BeginPrimitive(int type, void* ref)
 
 void DSF_AddPatchVertex(double* v, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed || !vertex_ok(s, v)) return;
     if (s->pass == 0) {
         s->prim_vertex_count += 1;
@@ -246,7 +241,7 @@ void DSF_AddPatchVertex(double* v, void* ref)
 
 void DSF_EndPrimitive(void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed) return;
     if (s->pass == 0) {
         // The command stream may hold a primitive before any patch.
@@ -283,7 +278,7 @@ void DSF_EndPrimitive(void* ref)
 
 void DSF_EndPatch(void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed || s->pass == 0 || !s->cur_patch) return;
     xdl_finish(s->cur_patch->patch->list);
     s->patch_open = 0;

@@ -16,11 +16,6 @@ namespace
 // up to the highest is made before the second pass.
 const int dsf_max_junction_id = 1 << 22;
 
-DSF_LoadState* state_of(void* ref)
-{
-    return static_cast<DSF_LoadState*>(ref);
-}
-
 // A quarter of the tile from its west (or north) edge, 0 .. 3.
 int quarter(double offset)
 {
@@ -230,7 +225,7 @@ int EXCLUSION_ZONE(const std::vector<float>& zones, float lon, float lat)
 
 void DSF_AddObject(unsigned int definition, double* values, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed) return;
     s->object_counter += 1;
     if (s->pass != 1) return;
@@ -252,7 +247,7 @@ void DSF_AddObject(unsigned int definition, double* values, void* ref)
 
 void DSF_BeginSegment(unsigned int, unsigned int subtype, double* values, bool, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed) return;
     const int id = junction_id(s, values[3]);
     if (!id) return;
@@ -275,7 +270,7 @@ void DSF_BeginSegment(unsigned int, unsigned int subtype, double* values, bool, 
 
 void DSF_AddSegmentShapePoint(double* values, bool, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed || !s->segment_active) return;
     if (EXCLUSION_ZONE(s->degree->exclusions[excl_net], (float)values[0], (float)values[1])) {
         s->segment_active = 0;
@@ -287,7 +282,7 @@ void DSF_AddSegmentShapePoint(double* values, bool, void* ref)
 
 void DSF_EndSegment(double* values, bool, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed) return;
     const int id = junction_id(s, values[3]);
     if (!id) return;
@@ -340,7 +335,7 @@ void DSF_RollBackRoads(DSF_LoadState* s)
 
 void DSF_BeginPolygon(unsigned int definition, unsigned short parameter, int depth, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed || s->pass != 1) return;
     s->poly_depth = depth;
     s->poly_param = parameter;
@@ -365,7 +360,7 @@ void DSF_BeginPolygon(unsigned int definition, unsigned short parameter, int dep
 
 void DSF_BeginPolygonWinding(void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed || s->pass != 1) return;
     if (s->cur_forest) s->cur_forest->polygons.emplace_back();
     if (s->cur_bezier) s->cur_bezier->chains.emplace_back();
@@ -373,7 +368,7 @@ void DSF_BeginPolygonWinding(void* ref)
 
 void DSF_AddPolygonPoint(double* values, void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->failed || s->pass != 1) return;
     if (s->first_point) {
         s->first_point = 0;
@@ -418,7 +413,7 @@ void DSF_EndPolygonWinding(void*) {}
 
 void DSF_EndPolygon(void* ref)
 {
-    DSF_LoadState* s = state_of(ref);
+    DSF_LoadState* s = DSF_state_of(ref);
     if (s->pass != 1) return;
     clear_current(s);
 }

@@ -19,11 +19,13 @@
 //   2 double yellow       6 dashed white
 //   3 solid and dashed    7 black, the border under the "_b" lines
 
+#include "airports/light_library.h"
 #include "mkdemo.h"
 #include "mkdemo/art/art.h"
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,69 +34,69 @@ namespace
 
 const char* const package = "Resources/default scenery/Sample Objects/";
 
-const char* const light_models[63] = {"taxi_edge",
-                                      "helipad_edge",
-                                      "MIRL_ww",
-                                      "MIRL_rw",
-                                      "MIRL_yw",
-                                      "MIRL_yy",
-                                      "MIRL_ry",
-                                      "MIRL_r",
-                                      "MIRL_ww_inset",
-                                      "MIRL_rw_inset",
-                                      "MIRL_yw_inset",
-                                      "MIRL_yy_inset",
-                                      "MIRL_ry_inset",
-                                      "MIRL_r_inset",
-                                      "RCLS_ww",
-                                      "RCLS_rw",
-                                      "RCLS_rr",
-                                      "thr_g",
-                                      "thr_gr",
-                                      "thr_r",
-                                      "thr_rr",
-                                      "thr_g_hi",
-                                      "thr_gr_hi",
-                                      "thr_r_hi",
-                                      "thr_rr_hi",
-                                      "thr_g_inset",
-                                      "thr_gr_inset",
-                                      "thr_r_inset",
-                                      "thr_rr_inset",
-                                      "REIL_strobe_uni",
-                                      "REIL_strobe_omni",
-                                      "ODAL_rabbit",
-                                      "RAIL_rabbit",
-                                      "TDZL",
-                                      "FAA_5C",
-                                      "FAA_5C_3R",
-                                      "FAA_5C_4_3R",
-                                      "FAA_5C_5",
-                                      "FAA_5C_8",
-                                      "FAA_5C_rabbit",
-                                      "FAA_5C_rabbit_5",
-                                      "FAA_5C_rabbit_8",
-                                      "FAA_5R",
-                                      "FAA_5CR_3R",
-                                      "calvert_1C",
-                                      "calvert_1C_4",
-                                      "calvert_1C_5",
-                                      "calvert_2C",
-                                      "calvert_2C_6",
-                                      "calvert_3C",
-                                      "calvert_3C_7",
-                                      "calvert_3C_8",
-                                      "calvert_5C",
-                                      "calvert_5C_5",
-                                      "calvert_5C_3R",
-                                      "calvert_5C_4_3R",
-                                      "app_inset",
-                                      "app_inset_R",
-                                      "app_inset_rabbit",
-                                      "VASI",
-                                      "PAPI",
-                                      "VASI3",
-                                      "rway_guard"};
+const char* const light_models[] = {"taxi_edge",
+                                    "helipad_edge",
+                                    "MIRL_ww",
+                                    "MIRL_rw",
+                                    "MIRL_yw",
+                                    "MIRL_yy",
+                                    "MIRL_ry",
+                                    "MIRL_r",
+                                    "MIRL_ww_inset",
+                                    "MIRL_rw_inset",
+                                    "MIRL_yw_inset",
+                                    "MIRL_yy_inset",
+                                    "MIRL_ry_inset",
+                                    "MIRL_r_inset",
+                                    "RCLS_ww",
+                                    "RCLS_rw",
+                                    "RCLS_rr",
+                                    "thr_g",
+                                    "thr_gr",
+                                    "thr_r",
+                                    "thr_rr",
+                                    "thr_g_hi",
+                                    "thr_gr_hi",
+                                    "thr_r_hi",
+                                    "thr_rr_hi",
+                                    "thr_g_inset",
+                                    "thr_gr_inset",
+                                    "thr_r_inset",
+                                    "thr_rr_inset",
+                                    "REIL_strobe_uni",
+                                    "REIL_strobe_omni",
+                                    "ODAL_rabbit",
+                                    "RAIL_rabbit",
+                                    "TDZL",
+                                    "FAA_5C",
+                                    "FAA_5C_3R",
+                                    "FAA_5C_4_3R",
+                                    "FAA_5C_5",
+                                    "FAA_5C_8",
+                                    "FAA_5C_rabbit",
+                                    "FAA_5C_rabbit_5",
+                                    "FAA_5C_rabbit_8",
+                                    "FAA_5R",
+                                    "FAA_5CR_3R",
+                                    "calvert_1C",
+                                    "calvert_1C_4",
+                                    "calvert_1C_5",
+                                    "calvert_2C",
+                                    "calvert_2C_6",
+                                    "calvert_3C",
+                                    "calvert_3C_7",
+                                    "calvert_3C_8",
+                                    "calvert_5C",
+                                    "calvert_5C_5",
+                                    "calvert_5C_3R",
+                                    "calvert_5C_4_3R",
+                                    "app_inset",
+                                    "app_inset_R",
+                                    "app_inset_rabbit",
+                                    "VASI",
+                                    "PAPI",
+                                    "VASI3",
+                                    "rway_guard"};
 
 // Light strings: name, then the light objects of its OBJECT lines (taken in
 // turns along the string).
@@ -102,7 +104,7 @@ struct string_file {
     const char* name;
     std::vector<const char*> objects;
 };
-const string_file light_strings[6] = {
+const string_file light_strings[] = {
     {"101_centerline_twy_GG", {"thr_g_inset"}},
     {"102_edge_twy_B", {"taxi_edge"}},
     {"103_hold_short_steady_Y", {"MIRL_yy_inset"}},
@@ -117,7 +119,7 @@ struct line_file {
     int column;
     bool border;
 };
-const line_file lines[21] = {
+const line_file lines[] = {
     {"1_single_taxi", 0, false},        {"2_single_taxi_dash", 1, false},
     {"3_double_taxi", 2, false},        {"4_double_hold", 3, false},
     {"5_single_hold", 3, false},        {"6_ils_hold", 4, false},
@@ -139,6 +141,11 @@ struct fixed_file {
     float w, h, d;
     const char* light;
 };
+// One entry for each name the program's light library loads.
+static_assert(std::size(light_models) == light_model_count, "a light model is missing");
+static_assert(std::size(light_strings) == light_string_count, "a light string is missing");
+static_assert(std::size(lines) == line_paint_count, "a line paint is missing");
+
 const fixed_file fixed[] = {
     {"lib/dynamic/balloon.obj", "fixed/balloon.obj", 12, 20, 12, ""},
     {"lib/dynamic/sam.obj", "fixed/sam.obj", 2, 3, 6, ""},
