@@ -305,28 +305,6 @@ static void fac_preview_mouse()
     }
 }
 
-// The depth buffer cleared for the preview: over its viewport and the reach
-// of the footprint's points past it, not over the whole window, which costs
-// the software rasterizer a window's worth of depth every frame. Inside a
-// scissor box already set the clear stays as it was.
-static void clear_preview_depth()
-{
-    if (glIsEnabled(GL_SCISSOR_TEST)) {
-        glClear(GL_DEPTH_BUFFER_BIT);
-        return;
-    }
-    GLint vp[4], was_box[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
-    glGetIntegerv(GL_SCISSOR_BOX, was_box);
-    const int reach = (int)std::ceil(kPointSize / 2) + 1;
-    const int x0 = std::max(vp[0] - reach, 0), y0 = std::max(vp[1] - reach, 0);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, vp[0] + vp[2] + reach - x0, vp[1] + vp[3] + reach - y0);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glScissor(was_box[0], was_box[1], was_box[2], was_box[3]);
-    glDisable(GL_SCISSOR_TEST);
-}
-
 void fac_preview()
 {
     BTN_frame2(15, fac_prev_3d_l, fac_prev_3d_b, fac_prev_3d_r - fac_prev_3d_l,
@@ -337,7 +315,8 @@ void fac_preview()
     OGL_viewport(3, -0.5f, fac_prev_3d_l, -0.5f, fac_prev_3d_b, 0.5f, fac_prev_3d_r, 0.5f,
                  fac_prev_3d_t, 10.0f, 2.0f * radius + 20.0f, 1.0f);
     OGL_setstate(1, 1, 3, 5, 8, 10);
-    clear_preview_depth();
+    // The footprint's points reach past the viewport.
+    OGL_clear_depth_near_viewport((int)std::ceil(kPointSize / 2) + 1);
 
     xcam.LookAtPtFromDir(fac_model_ctr[0], fac_model_ctr[1], fac_model_ctr[2], fac_preview_psi,
                          fac_preview_the, radius + 10.0f + 5.0f);

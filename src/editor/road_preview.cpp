@@ -184,7 +184,8 @@ void roa_preview()
     OGL_viewport(3, -0.5f, roa_prev_l, -0.5f, roa_prev_b, 0.5f, roa_prev_l + roa_prev_w, 0.5f,
                  roa_prev_b + roa_prev_h, 10.0f, 2.0f * radius + 20.0f, 1.0f);
     OGL_setstate(1, 1, 3, 5, 8, 10);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // The objects' lights are points of any size the GL allows.
+    OGL_clear_depth_near_viewport(OGL_widest_reach());
 
     xcam.LookAtPtFromDir(roa_model_ctr[0], roa_model_ctr[1], roa_model_ctr[2], roa_preview_psi,
                          roa_preview_the, radius + 15.0f);

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 void OGL_pix_specs(int)
 {
@@ -68,6 +69,34 @@ void OGL_scissors(float x, float y, float dx, float dy)
 void OGL_scissors_end()
 {
     glDisable(GL_SCISSOR_TEST);
+}
+
+void OGL_clear_depth_near_viewport(int reach)
+{
+    if (glIsEnabled(GL_SCISSOR_TEST)) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    GLint vp[4], was_box[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glGetIntegerv(GL_SCISSOR_BOX, was_box);
+    const int x0 = std::max(vp[0] - reach, 0), y0 = std::max(vp[1] - reach, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, vp[0] + vp[2] + reach - x0, vp[1] + vp[3] + reach - y0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glScissor(was_box[0], was_box[1], was_box[2], was_box[3]);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+int OGL_widest_reach()
+{
+    GLfloat widest = 1, range[2] = {1, 1};
+    for (GLenum limit : {GL_ALIASED_POINT_SIZE_RANGE, GL_SMOOTH_POINT_SIZE_RANGE,
+                         GL_ALIASED_LINE_WIDTH_RANGE, GL_SMOOTH_LINE_WIDTH_RANGE}) {
+        glGetFloatv(limit, range);
+        widest = std::max(widest, range[1]);
+    }
+    return (int)std::ceil(widest / 2) + 1;
 }
 
 void OGL_poly_offset(int level)

@@ -33,6 +33,17 @@ void OGL_viewport(int mode, float a1, float a2, float a3, float a4, float a5, fl
 void OGL_scissors(float x, float y, float dx, float dy);
 void OGL_scissors_end();
 
+// Clears the depth buffer over the viewport and `reach` pixels round it (a
+// wide point or line is not cut at the viewport), not over the whole window,
+// which costs the software rasterizer a window's worth of depth. The scissor
+// test and box are put back; inside a scissor box already set, the clear is
+// the plain one, limited to that box.
+void OGL_clear_depth_near_viewport(int reach);
+
+// How far past the viewport, in pixels, the GL's widest point or line can
+// draw: half the largest size it allows, and one pixel more for rounding.
+int OGL_widest_reach();
+
 // Level 0: no polygon offset; any other level pulls filled polygons toward
 // the viewer with factor -10 * level and units -1.
 void OGL_poly_offset(int level);

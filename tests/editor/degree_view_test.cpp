@@ -484,6 +484,20 @@ TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
     EXPECT_GT(differing(oblique, shots[4], map), area / 4);
 }
 
+// The map clears the depth its terrain and lights draw over itself: in every
+// plot mode, from above and oblique, the frame is the same whatever depth
+// the window held.
+TEST_F(DegreeWorld, SameFrameOverAnyDepthLeftInTheWindow)
+{
+    frame(0, 0, 0, 0, 0);
+    for (int oblique = 0; oblique < 2; ++oblique)
+        for (int mode = 0; mode < 5; ++mode) {
+            pmap.map_is_3d = oblique;
+            stg.plot_mode = mode;
+            EXPECT_TRUE(same_frame_over_any_depth()) << "mode " << mode << ", 3-D " << oblique;
+        }
+}
+
 TEST_F(DegreeWorld, RoadLinesFadeOutAsTheMapZoomsOut)
 {
     // The sample tile's first road, in its type's map colour.

@@ -232,6 +232,20 @@ screenshot read_back()
     return s;
 }
 
+bool same_frame_over_any_depth()
+{
+    screenshot seen[2];
+    for (int i = 0; i < 2; ++i) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(i == 0 ? 1.0 : 0.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        frame(0, 0, 0, 0, 0);
+        seen[i] = read_back();
+    }
+    return seen[0].rgb == seen[1].rgb;
+}
+
 void keep(const TempDir& dir, const screenshot& s, const std::string& name)
 {
     std::string png;

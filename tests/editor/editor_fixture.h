@@ -117,6 +117,10 @@ void frame(float x, float y, int click, int held, int release);
 // The window's back buffer as the frame left it.
 screenshot read_back();
 
+// Whether an idle frame comes out the same over a window whose depth was
+// cleared to 1 and to 0 before it.
+bool same_frame_over_any_depth();
+
 // Writes a screenshot into the test's folder (and into
 // $VELDMARK_SCREENSHOT_DIR when that is set, for a person to look at).
 void keep(const TempDir& dir, const screenshot& s, const std::string& name);

@@ -162,3 +162,20 @@ TEST(RoadScreen, TheSampleNetworksHighwayInThePreviewTurnedByADrag)
     EXPECT_EQ(differing(before, after, to_pixels(10, 10, 1014, 285)), 0);
     MACIBM_finishup(1);
 }
+
+// The road preview clears the depth it and its objects' lights draw over
+// itself: the frame is the same whatever depth the window held.
+TEST(RoadScreen, SameFrameOverAnyDepthLeftInTheWindow)
+{
+    DemoProgram program;
+    if (!program.start()) GTEST_SKIP() << "no video driver here";
+    setup_for_mode(mode_road);
+    frame(0, 0, 0, 0, 0);
+    road_path = "Resources/default scenery/Sample Objects/roads/roads.net";
+    APP_handlekey(0, ' ');
+    ASSERT_TRUE(roa_chain);
+    roa_chain->type = 2; // the highway with its lamp posts
+    frame(0, 0, 0, 0, 0);
+    EXPECT_TRUE(same_frame_over_any_depth());
+    MACIBM_finishup(1);
+}

@@ -8,6 +8,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 
@@ -154,6 +157,97 @@ TEST_F(InterfaceSpace, ScissorsAreInInterfaceUnits)
 
     OGL_scissors_end();
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+// The depth clear near a viewport: depth 1 over the viewport grown by the
+// reach and cut at the window, the depth left elsewhere, and the scissor
+// test and box as they were; inside a scissor box already set, that box.
+TEST_F(InterfaceSpace, DepthClearedOverTheViewportAndItsReach)
+{
+    ASSERT_TRUE(gl.ok()); // 256 x 256
+    const struct {
+        GLint vp[4];
+        int reach;
+        bool scissor;
+        int x0, y0, x1, y1; // the pixels cleared
+    } cases[] = {
+        {{40, 50, 100, 60}, 3, false, 37, 47, 143, 113},
+        {{40, 50, 100, 60}, 0, false, 40, 50, 140, 110},
+        {{2, 1, 250, 254}, 5, false, 0, 0, 256, 256},
+        {{40, 50, 100, 60}, 3, true, 10, 20, 40, 60}, // the scissor box set before
+    };
+    for (const auto& c : cases) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(0.25);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        glViewport(c.vp[0], c.vp[1], c.vp[2], c.vp[3]);
+        glScissor(10, 20, 30, 40);
+        if (c.scissor) glEnable(GL_SCISSOR_TEST);
+        OGL_clear_depth_near_viewport(c.reach);
+
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), c.scissor ? GL_TRUE : GL_FALSE);
+        GLint box[4];
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(box[0], 10);
+        EXPECT_EQ(box[1], 20);
+        EXPECT_EQ(box[2], 30);
+        EXPECT_EQ(box[3], 40);
+        glDisable(GL_SCISSOR_TEST);
+        std::vector<float> depth(256 * 256);
+        glReadPixels(0, 0, 256, 256, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        int wrong = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                const bool in = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
+                wrong += std::fabs(depth[(size_t)y * 256 + x] - (in ? 1.0f : 0.25f)) > 1e-4f;
+            }
+        EXPECT_EQ(wrong, 0) << "viewport at " << c.vp[0] << ", reach " << c.reach;
+    }
+    glViewport(0, 0, 256, 256);
+}
+
+// The GL's largest point at a viewport's corner, depth-tested after the
+// depth was cleared near the viewport with the widest reach: the same pixels
+// as with no depth test at all, though the window's depth elsewhere holds
+// what every fragment fails against.
+TEST_F(InterfaceSpace, WidestPointPassesOverTheDepthClearedWithTheWidestReach)
+{
+    ASSERT_TRUE(gl.ok()); // 256 x 256
+    GLfloat range[2] = {1, 1};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDepthFunc(GL_LESS);
+    glPointSize(range[1]);
+    std::vector<unsigned char> seen[2];
+    for (int depth_test = 0; depth_test < 2; ++depth_test) {
+        glViewport(0, 0, 256, 256);
+        glClearColor(0, 0, 0, 1);
+        glClearDepth(0.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        glViewport(120, 130, 8, 8);
+        glDepthMask(GL_TRUE);
+        OGL_clear_depth_near_viewport(OGL_widest_reach());
+        if (depth_test) glEnable(GL_DEPTH_TEST);
+        glColor3f(1, 1, 1);
+        glBegin(GL_POINTS);
+        glVertex3f(-0.9f, 0.9f, 0);
+        glEnd();
+        glDisable(GL_DEPTH_TEST);
+        seen[depth_test].resize(256 * 256 * 4);
+        glReadPixels(0, 0, 256, 256, GL_RGBA, GL_UNSIGNED_BYTE, seen[depth_test].data());
+    }
+    glPointSize(1);
+    glViewport(0, 0, 256, 256);
+    size_t lit = 0;
+    for (size_t i = 0; i < seen[0].size(); i += 4)
+        lit += seen[0][i] == 255;
+    EXPECT_GT(lit, 64u); // past the 8 x 8 viewport
+    EXPECT_TRUE(seen[0] == seen[1]);
 }
 
 TEST_F(InterfaceSpace, PolygonOffsetBlendingAndSpecular)
