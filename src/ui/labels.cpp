@@ -349,6 +349,42 @@ void BTN_frame0(int style, float x, float y, float height)
     glEnd();
 }
 
+namespace
+{
+
+// The quads of a bar (BTN_frame1) inside an open quads primitive, with the
+// atlas state already set; the atlas is clamped at its top first where the
+// bar reaches past it.
+void frame1_quads(const atlas_bar_t& b, int style, float x, float y, float width)
+{
+    float K = (float)b.k, M = (float)b.m, H = (float)b.h, s0 = (float)b.s0;
+
+    float c = 2 * nearest(x / 2);
+    float W = 2 * nearest(width / 2) + (float)b.extra;
+    if (style == 0 || style == 1) y -= 3;
+    // A cut middle tile shows (M - K) / M atlas pixels per unit.
+    std::vector<span> across = tile_axis(W, K, M - K, s0, s0 + M, s0 + (float)b.a, (M - K) / M);
+    std::vector<span> up = {{0, H, (float)b.t0, (float)b.t0 + H}};
+    emit_grid(c - W / 2 + mnw.scr_ox, y - H / 2 + mnw.scr_oy, across, up, ATL_SIZE);
+}
+
+// A cell's quad as draw_cell draws it, inside an open quads primitive.
+void cell_quad(const atlas_rect_t& c, float x0, float y0, float x1, float y1)
+{
+    const float a = ATL_SIZE, ox = mnw.scr_ox, oy = mnw.scr_oy;
+    float s0 = (float)c.s0 / a, s1 = (float)c.s1 / a, t0 = (float)c.t0 / a, t1 = (float)c.t1 / a;
+    glTexCoord2f(s0, t0);
+    glVertex2f(x0 + ox, y0 + oy);
+    glTexCoord2f(s0, t1);
+    glVertex2f(x0 + ox, y1 + oy);
+    glTexCoord2f(s1, t1);
+    glVertex2f(x1 + ox, y1 + oy);
+    glTexCoord2f(s1, t0);
+    glVertex2f(x1 + ox, y0 + oy);
+}
+
+} // namespace
+
 void BTN_frame1(int style, float x, float y, float width, int colour)
 {
     const atlas_bar_t* b = ATL_bar(style);
@@ -356,19 +392,10 @@ void BTN_frame1(int style, float x, float y, float width, int colour)
         fatal("Bad BTN_frame1 call!");
         return;
     }
-    float K = (float)b->k, M = (float)b->m, H = (float)b->h, s0 = (float)b->s0;
-
-    float c = 2 * nearest(x / 2);
-    float W = 2 * nearest(width / 2) + (float)b->extra;
-    if (style == 0 || style == 1) y -= 3;
-    // A cut middle tile shows (M - K) / M atlas pixels per unit.
-    std::vector<span> across = tile_axis(W, K, M - K, s0, s0 + M, s0 + (float)b->a, (M - K) / M);
-    std::vector<span> up = {{0, H, (float)b->t0, (float)b->t0 + H}};
-
     atlas_state(ATL_SLOT, colour);
     if (b->flags & ATL_PAST_TOP) clamp_atlas_top();
     glBegin(GL_QUADS);
-    emit_grid(c - W / 2 + mnw.scr_ox, y - H / 2 + mnw.scr_oy, across, up, ATL_SIZE);
+    frame1_quads(*b, style, x, y, width);
     glEnd();
 }
 
@@ -453,12 +480,23 @@ void BTN_frame2(int style, float x, float y, float width, float height, std::str
 
 void BTN_util_draw_boxed_button(float x, float y, float width, float offset, int count)
 {
-    BTN_frame1(9, x, y, width, 0);
+    // The box and its arrows in one primitive: the same atlas state, white,
+    // drawn in the same order as one call each would draw them.
+    const atlas_bar_t* b = ATL_bar(9);
+    if (!b) {
+        fatal("Bad BTN_frame1 call!");
+        return;
+    }
+    atlas_state(ATL_SLOT, 0);
+    if (b->flags & ATL_PAST_TOP) clamp_atlas_top();
+    glBegin(GL_QUADS);
+    frame1_quads(*b, 9, x, y, width);
     for (int k = 0; k < count; ++k) {
         float cx = x + offset + 5 + 10 * (float)k - 5 * (float)count;
-        draw_cell(ATL_DIGIT_ARROW_DOWN, cx - 7, y - 13 - 9, cx + 7, y - 13 + 9);
-        draw_cell(ATL_DIGIT_ARROW_UP, cx - 7, y + 15 - 9, cx + 7, y + 15 + 9);
+        cell_quad(ATL_DIGIT_ARROW_DOWN, cx - 7, y - 13 - 9, cx + 7, y - 13 + 9);
+        cell_quad(ATL_DIGIT_ARROW_UP, cx - 7, y + 15 - 9, cx + 7, y + 15 + 9);
     }
+    glEnd();
 }
 
 // [SECTION] Screen pieces
