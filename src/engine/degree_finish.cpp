@@ -3,6 +3,7 @@
 
 #include "engine/degree.h"
 
+#include "assets/layer_numbers.h"
 #include "assets/obj_model.h"
 #include "assets/road_extrude.h"
 #include "engine/car_nav.h"
@@ -27,13 +28,6 @@ UTL_stat cars_num_current("cars/num_current", UTL_stat_per_frame, 0);
 namespace
 {
 
-// Layer numbers of placed scenery.
-const int layer_roads = 1940;
-const int layer_objects = 1950;
-const int layer_beaches = 25;
-const int layer_paint_base = 1920;
-// Cars are drawn in their own layer, one per car model.
-const int layer_cars = 1960;
 // The viewer's distance within which a tile's cars drive, metres.
 const float car_active_distance = 50000.0f;
 
@@ -201,7 +195,7 @@ void REN_degree::queue_paint()
         for (size_t k = 0; k < p.s_left.size(); ++k) {
             REN_graphstate_terrain* gs = new REN_graphstate_terrain;
             gs->set_for_airport_pavement(p.texture, 0);
-            states.push_back({gs, layer_paint_base + (int)k});
+            states.push_back({gs, layer_markings + (int)k});
         }
     queue_kind<REN_inflatable_paint>(this, "paint", 4, 50000, states);
 }
