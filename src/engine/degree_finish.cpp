@@ -80,16 +80,6 @@ void REN_degree::finish()
     warn_empty_edges();
 }
 
-std::vector<RoadChain_t*> REN_degree::road_chains()
-{
-    std::vector<RoadChain_t*> out;
-    for (auto& row : roads.bucket_chains)
-        for (auto& bucket : row)
-            for (RoadChain_t& c : bucket)
-                out.push_back(&c);
-    return out;
-}
-
 int REN_degree::count_car_capacity()
 {
     int capacity = 0;
@@ -104,6 +94,12 @@ int REN_degree::count_car_capacity()
 
 void REN_degree::queue_roads()
 {
+    // The network is complete now: its chains stay where they are.
+    chain_list.clear();
+    for (auto& row : roads.bucket_chains)
+        for (auto& bucket : row)
+            for (RoadChain_t& c : bucket)
+                chain_list.push_back(&c);
     if (road_defs.textures.empty()) {
         spawn_chain = 0;
         car_target = 0;
@@ -299,10 +295,10 @@ void REN_degree::car_spawn(int list_a, int list_b, int chain_index)
         REN_car_spawn_carry = (float)rand() * 4.656613e-10f;
         REN_car_spawn_carry_set = 1;
     }
-    std::vector<RoadChain_t*> chains =
-        list_a + list_b == 0 ? road_chains() : std::vector<RoadChain_t*>();
-    if (chain_index < 0 || chain_index >= (int)chains.size()) return;
-    RoadChain_t* chain = chains[chain_index];
+    // Only the network's own chains (lists 0 and 0) spawn cars.
+    if (list_a + list_b != 0) return;
+    if (chain_index < 0 || chain_index >= (int)chain_list.size()) return;
+    RoadChain_t* chain = chain_list[(size_t)chain_index];
     // A type the definition lacks spawns nothing; it is not added.
     auto type = road_defs.road_types.find(chain->type);
     if (type == road_defs.road_types.end()) return;
