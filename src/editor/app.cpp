@@ -8,11 +8,13 @@
 #include "airports/apt_list.h"
 #include "engine/atmosphere.h"
 #include "engine/pmap.h"
+#include "engine/shell_hooks.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "gfx/texture_manager.h"
+#include "scenery/airport_flatten.h"
 #include "shell/about.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
@@ -67,6 +69,14 @@ int APP_path_fits(const std::string& path, const char* what)
 }
 
 // [SECTION] Start-up and the map frame
+
+void APP_install_hooks()
+{
+    REN_install_shell_hooks();
+    APT_install_hooks();
+    DSF_install_flatten_hooks();
+    DEG_install_hooks();
+}
 
 void APP_clear_settings()
 {

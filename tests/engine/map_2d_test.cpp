@@ -16,6 +16,7 @@
 #include "ui/palette.h"
 
 #include "gl_feedback.h"
+#include "map_reference.h"
 #include "test_support.h"
 
 #include <GL/gl.h>
@@ -74,23 +75,19 @@ TEST(MapRules, ColoursAlphaAndScaleStep)
         EXPECT_EQ(pmap_scale_step(s.px), s.step) << s.px;
 }
 
-class Map2D : public ::testing::Test
+// Besides: the settings and the window saved and put back, a 1024 x 768
+// window, the map's frame, and the airports of g_airports.
+class Map2D : public MapReference
 {
   protected:
     void SetUp() override
     {
+        MapReference::SetUp();
+        saved_stg = stg;
+        saved_mnw = mnw;
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
         OGL_forget_state();
-        saved_stg = stg;
-        saved_mnw = mnw;
-        saved_map = pmap;
-        saved_geoid = geoid;
-        saved_load = geoid_load_region;
-        geoid_load_region = nullptr;
-        saved_radius = atmo.radius;
-        atmo.radius = 6378145.0f;
-        geoid.set_for_planet(-117.5f, 34.5f);
         mnw.scr_id = 0;
         mnw.x_res = 1024;
         mnw.y_res = 768;
@@ -116,10 +113,7 @@ class Map2D : public ::testing::Test
         loa_lcl_to_wrl.clear();
         stg = saved_stg;
         mnw = saved_mnw;
-        pmap = saved_map;
-        geoid = saved_geoid;
-        geoid_load_region = saved_load;
-        atmo.radius = saved_radius;
+        MapReference::TearDown();
     }
     static void fill_airports(std::vector<pmap_airport_t>* out) { *out = g_airports; }
 
@@ -157,11 +151,7 @@ class Map2D : public ::testing::Test
     TestGLContext gl{1024, 768};
     stg_class saved_stg;
     mnw_struct saved_mnw;
-    pmap_class saved_map;
-    UTL_geoid saved_geoid;
-    void (*saved_load)(float, float, int) = nullptr;
     float map_x = 0, map_z = 0;
-    float saved_radius = 0;
 };
 std::vector<pmap_airport_t> Map2D::g_airports;
 
@@ -394,15 +384,10 @@ TEST_F(Map2D, AirwayOfTenCharactersGetsABox62Wide)
     EXPECT_GE(boxes, 1);
 }
 
-TEST(MapKeys, PokeLimitsZoomAndViewer)
+using MapKeys = MapReference;
+
+TEST_F(MapKeys, PokeLimitsZoomAndViewer)
 {
-    const pmap_class saved = pmap;
-    const UTL_geoid saved_geoid = geoid;
-    void (*saved_load)(float, float, int) = geoid_load_region;
-    geoid_load_region = nullptr;
-    const float saved_radius = atmo.radius;
-    atmo.radius = 6378145.0f;
-    geoid.set_for_planet(-117.5f, 34.5f);
     const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
 
     pmap.zoom = 1.02f, pmap.viewer_x = 500, pmap.viewer_z = 500;
@@ -427,11 +412,6 @@ TEST(MapKeys, PokeLimitsZoomAndViewer)
     pmap.poke_pmap(1, 32000);
     EXPECT_FLOAT_EQ(pmap.viewer_x, X / 2);
     EXPECT_FLOAT_EQ(pmap.viewer_z, Z / 2);
-
-    pmap = saved;
-    geoid = saved_geoid;
-    geoid_load_region = saved_load;
-    atmo.radius = saved_radius;
 }
 
 } // namespace
