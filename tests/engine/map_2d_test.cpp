@@ -103,6 +103,7 @@ class Map2D : public MapReference
         stg.plot_roads = 1;
         stg.selected_runway = 0;
         g_airports.clear();
+        g_asked = 0;
         pmap_region_airports = fill_airports;
     }
     void TearDown() override
@@ -115,7 +116,11 @@ class Map2D : public MapReference
         mnw = saved_mnw;
         MapReference::TearDown();
     }
-    static void fill_airports(std::vector<pmap_airport_t>* out) { *out = g_airports; }
+    static void fill_airports(std::vector<pmap_airport_t>* out)
+    {
+        ++g_asked;
+        *out = g_airports;
+    }
 
     // A square runway 10 km wide centred at local x, z, at y 0.
     static pmap_runway_t square(float x, float z)
@@ -148,12 +153,14 @@ class Map2D : public MapReference
     }
 
     static std::vector<pmap_airport_t> g_airports;
+    static int g_asked; // calls of fill_airports
     TestGLContext gl{1024, 768};
     stg_class saved_stg;
     mnw_struct saved_mnw;
     float map_x = 0, map_z = 0;
 };
 std::vector<pmap_airport_t> Map2D::g_airports;
+int Map2D::g_asked = 0;
 
 unsigned rgb_of(float r, float g, float b)
 {
@@ -289,6 +296,7 @@ TEST_F(Map2D, RunwaysGreyLevelsAndTheMarkedOne)
     pmap_airport_t b = airport(1, 0);
     b.runways = {square(-50000, 0), square(0, 0), square(50000, 0)};
     g_airports = {a, b};
+    ++pmap_airports_serial; // as a region load or the airports' reading does
     draw();
     const struct {
         float x; // local metres east of the reference point
@@ -299,6 +307,33 @@ TEST_F(Map2D, RunwaysGreyLevelsAndTheMarkedOne)
                                          : rgb_of(r.grey, r.grey, r.grey);
         expect_pixel(gl.pixel((int)(564.5f + r.x * s), y), want);
     }
+}
+
+// The map keeps the region's airports from frame to frame and asks for them
+// again only when they may have changed, or when another call is installed.
+TEST_F(Map2D, AirportsAskedAgainOnlyWhenTheyMayHaveChanged)
+{
+    g_airports = {airport(3, 1)};
+    draw();
+    draw();
+    EXPECT_EQ(g_asked, 1);
+    ASSERT_EQ(pmap.symbols.size(), 1u);
+    EXPECT_EQ(pmap.symbols[0].index, 3);
+
+    g_airports = {airport(5, 0)};
+    draw();
+    EXPECT_EQ(pmap.symbols[0].index, 3) << "nothing said they changed";
+    ++pmap_airports_serial;
+    draw();
+    EXPECT_EQ(g_asked, 2);
+    EXPECT_EQ(pmap.symbols[0].index, 5);
+
+    pmap_region_airports = nullptr;
+    draw();
+    EXPECT_TRUE(pmap.symbols.empty());
+    pmap_region_airports = fill_airports;
+    draw();
+    EXPECT_EQ(g_asked, 3);
 }
 
 TEST_F(Map2D, RunwayLabelsOnlyAboveZoomTen)
