@@ -71,6 +71,12 @@ void OGL_scissors_end()
     glDisable(GL_SCISSOR_TEST);
 }
 
+// The largest share of the window a depth clear is limited to a box for. The
+// renderer draws a clear inside a scissor box as a quad, which costs more per
+// pixel than clearing the whole buffer: measured, a box of an eighth of the
+// window pays, one of three quarters costs more than it saves.
+static const double kBoxedClearMost = 0.5;
+
 void OGL_clear_depth_near_viewport(int reach)
 {
     if (glIsEnabled(GL_SCISSOR_TEST)) {
@@ -79,10 +85,16 @@ void OGL_clear_depth_near_viewport(int reach)
     }
     GLint vp[4], was_box[4];
     glGetIntegerv(GL_VIEWPORT, vp);
-    glGetIntegerv(GL_SCISSOR_BOX, was_box);
     const int x0 = std::max(vp[0] - reach, 0), y0 = std::max(vp[1] - reach, 0);
+    const int x1 = std::min(vp[0] + vp[2] + reach, mnw.x_res);
+    const int y1 = std::min(vp[1] + vp[3] + reach, mnw.y_res);
+    if ((double)(x1 - x0) * (y1 - y0) > kBoxedClearMost * mnw.x_res * mnw.y_res) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    glGetIntegerv(GL_SCISSOR_BOX, was_box);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, vp[0] + vp[2] + reach - x0, vp[1] + vp[3] + reach - y0);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
     glClear(GL_DEPTH_BUFFER_BIT);
     glScissor(was_box[0], was_box[1], was_box[2], was_box[3]);
     glDisable(GL_SCISSOR_TEST);

@@ -34,10 +34,11 @@ void OGL_scissors(float x, float y, float dx, float dy);
 void OGL_scissors_end();
 
 // Clears the depth buffer over the viewport and `reach` pixels round it (a
-// wide point or line is not cut at the viewport), not over the whole window,
-// which costs the software rasterizer a window's worth of depth. The scissor
-// test and box are put back; inside a scissor box already set, the clear is
-// the plain one, limited to that box.
+// wide point or line is not cut at the viewport), not over the whole window
+// (x_res x y_res of `mnw`), which costs the software rasterizer a window's
+// worth of depth; a box over half the window is cleared whole, which costs
+// it less. The scissor test and box are put back; inside a scissor box
+// already set, the clear is the plain one, limited to that box.
 void OGL_clear_depth_near_viewport(int reach);
 
 // How far past the viewport, in pixels, the GL's widest point or line can

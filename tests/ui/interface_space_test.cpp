@@ -160,8 +160,9 @@ TEST_F(InterfaceSpace, ScissorsAreInInterfaceUnits)
 }
 
 // The depth clear near a viewport: depth 1 over the viewport grown by the
-// reach and cut at the window, the depth left elsewhere, and the scissor
-// test and box as they were; inside a scissor box already set, that box.
+// reach and cut at the window (over the whole window where that box is over
+// half of it), the depth left elsewhere, and the scissor test and box as they
+// were; inside a scissor box already set, that box.
 TEST_F(InterfaceSpace, DepthClearedOverTheViewportAndItsReach)
 {
     ASSERT_TRUE(gl.ok()); // 256 x 256
@@ -174,8 +175,10 @@ TEST_F(InterfaceSpace, DepthClearedOverTheViewportAndItsReach)
         {{40, 50, 100, 60}, 3, false, 37, 47, 143, 113},
         {{40, 50, 100, 60}, 0, false, 40, 50, 140, 110},
         {{2, 1, 250, 254}, 5, false, 0, 0, 256, 256},
-        {{40, 50, 100, 60}, 3, true, 10, 20, 40, 60}, // the scissor box set before
+        {{20, 30, 200, 180}, 3, false, 0, 0, 256, 256}, // over half the window: all of it
+        {{40, 50, 100, 60}, 3, true, 10, 20, 40, 60},   // the scissor box set before
     };
+    mnw.x_res = mnw.y_res = 256;
     for (const auto& c : cases) {
         glDepthMask(GL_TRUE);
         glClearDepth(0.25);
@@ -230,6 +233,7 @@ TEST_F(InterfaceSpace, WidestPointPassesOverTheDepthClearedWithTheWidestReach)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glClearDepth(1.0);
         glViewport(120, 130, 8, 8);
+        mnw.x_res = mnw.y_res = 256;
         glDepthMask(GL_TRUE);
         OGL_clear_depth_near_viewport(OGL_widest_reach());
         if (depth_test) glEnable(GL_DEPTH_TEST);
