@@ -59,6 +59,21 @@ std::vector<span> tile_axis(float L, float cap, float step, float lo, float hi0,
     return out;
 }
 
+// One textured quad inside an open quads primitive: the window rectangle
+// [x0, x1] x [y0, y1] showing texture coordinates [s0, s1] x [t0, t1], from
+// (x0, y0) up the left edge.
+void quad_vertices(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1)
+{
+    glTexCoord2f(s0, t0);
+    glVertex2f(x0, y0);
+    glTexCoord2f(s0, t1);
+    glVertex2f(x0, y1);
+    glTexCoord2f(s1, t1);
+    glVertex2f(x1, y1);
+    glTexCoord2f(s1, t0);
+    glVertex2f(x1, y0);
+}
+
 // Emits the quads of a grid of spans, rows from the bottom, each row from
 // the left, into a quads primitive; (x, y) is the grid's lower-left corner in
 // window units, atlas coordinates are divided by `atlas`. Middle 1 makes
@@ -73,15 +88,8 @@ void emit_grid(float x, float y, const std::vector<span>& across, const std::vec
                float atlas, int middle = 0, const float* cut = nullptr)
 {
     auto quad = [&](const span& c, const span& r, float u0, float u1, float v0, float v1) {
-        float s0 = c.a0 / atlas, s1 = c.a1 / atlas, t0 = r.a0 / atlas, t1 = r.a1 / atlas;
-        glTexCoord2f(s0, t0);
-        glVertex2f(x + u0, y + v0);
-        glTexCoord2f(s0, t1);
-        glVertex2f(x + u0, y + v1);
-        glTexCoord2f(s1, t1);
-        glVertex2f(x + u1, y + v1);
-        glTexCoord2f(s1, t0);
-        glVertex2f(x + u1, y + v0);
+        quad_vertices(x + u0, y + v0, x + u1, y + v1, c.a0 / atlas, r.a0 / atlas, c.a1 / atlas,
+                      r.a1 / atlas);
     };
     // The piece [u0, u1] x [v0, v1] of tile (c, r), atlas coordinates taken
     // along the tile at its own scale.
@@ -227,15 +235,6 @@ void atlas_state(int slot, int colour)
     colr.set_gl_col(colour, 1.0f);
 }
 
-// An atlas cell drawn over the screen rectangle [x0, x1] x [y0, y1].
-void draw_cell(const atlas_rect_t& c, float x0, float y0, float x1, float y1)
-{
-    const float a = ATL_SIZE;
-    float s0 = (float)c.s0 / a, s1 = (float)c.s1 / a, t0 = (float)c.t0 / a, t1 = (float)c.t1 / a;
-    OGL_2dquad(ATL_SLOT, 0, 1.0f, x0, y0, s0, t0, x0, y1, s0, t1, x1, y1, s1, t1, x1, y0, s1, t0, 1,
-               5);
-}
-
 // Bars that reach one pixel past the atlas top sample its top row there, as
 // if the atlas were clamped to its edge. The atlas is sampled inside its
 // bounds everywhere else, so the clamp stays on it.
@@ -368,19 +367,13 @@ void frame1_quads(const atlas_bar_t& b, int style, float x, float y, float width
     emit_grid(c - W / 2 + mnw.scr_ox, y - H / 2 + mnw.scr_oy, across, up, ATL_SIZE);
 }
 
-// A cell's quad as draw_cell draws it, inside an open quads primitive.
+// An atlas cell's quad over the screen rectangle [x0, x1] x [y0, y1] (interface
+// units), inside an open quads primitive.
 void cell_quad(const atlas_rect_t& c, float x0, float y0, float x1, float y1)
 {
     const float a = ATL_SIZE, ox = mnw.scr_ox, oy = mnw.scr_oy;
-    float s0 = (float)c.s0 / a, s1 = (float)c.s1 / a, t0 = (float)c.t0 / a, t1 = (float)c.t1 / a;
-    glTexCoord2f(s0, t0);
-    glVertex2f(x0 + ox, y0 + oy);
-    glTexCoord2f(s0, t1);
-    glVertex2f(x0 + ox, y1 + oy);
-    glTexCoord2f(s1, t1);
-    glVertex2f(x1 + ox, y1 + oy);
-    glTexCoord2f(s1, t0);
-    glVertex2f(x1 + ox, y0 + oy);
+    quad_vertices(x0 + ox, y0 + oy, x1 + ox, y1 + oy, (float)c.s0 / a, (float)c.t0 / a,
+                  (float)c.s1 / a, (float)c.t1 / a);
 }
 
 } // namespace
@@ -476,6 +469,15 @@ void fillwin(int kind, int inner, const float* back)
 void BTN_frame2(int style, float x, float y, float width, float height, std::string title)
 {
     frame2(style, x, y, width, height, title, nullptr);
+}
+
+// An atlas cell drawn over the screen rectangle [x0, x1] x [y0, y1].
+static void draw_cell(const atlas_rect_t& c, float x0, float y0, float x1, float y1)
+{
+    atlas_state(ATL_SLOT, 0);
+    glBegin(GL_QUADS);
+    cell_quad(c, x0, y0, x1, y1);
+    glEnd();
 }
 
 void BTN_util_draw_boxed_button(float x, float y, float width, float offset, int count)

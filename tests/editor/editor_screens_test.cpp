@@ -98,15 +98,21 @@ TEST(ForestScreen, TheSampleForestsRectanglesOverItsTexture)
     MACIBM_finishup(1);
 }
 
+// The road screen with the demo's sample network: the first road frame
+// makes the test road; Space reads the sample.
+static void open_sample_roads()
+{
+    setup_for_mode(mode_road);
+    frame(0, 0, 0, 0, 0);
+    road_path = "Resources/default scenery/Sample Objects/roads/roads.net";
+    APP_handlekey(0, ' ');
+}
+
 TEST(RoadScreen, TheSampleNetworksHighwayInThePreviewTurnedByADrag)
 {
     DemoProgram program;
     if (!program.start()) GTEST_SKIP() << "no video driver here";
-    setup_for_mode(mode_road);
-    // The first road frame makes the test road; Space reads the sample.
-    frame(0, 0, 0, 0, 0);
-    road_path = "Resources/default scenery/Sample Objects/roads/roads.net";
-    APP_handlekey(0, ' ');
+    open_sample_roads();
     ASSERT_EQ(roads.road_types.size(), 3u);
     ASSERT_EQ(roads.textures.size(), 2u); // the sheet and the power lines
     ASSERT_TRUE(APP_slot_loaded(roads.textures[0]));
@@ -169,10 +175,7 @@ TEST(RoadScreen, SameFrameOverAnyDepthLeftInTheWindow)
 {
     DemoProgram program;
     if (!program.start()) GTEST_SKIP() << "no video driver here";
-    setup_for_mode(mode_road);
-    frame(0, 0, 0, 0, 0);
-    road_path = "Resources/default scenery/Sample Objects/roads/roads.net";
-    APP_handlekey(0, ' ');
+    open_sample_roads();
     ASSERT_TRUE(roa_chain);
     roa_chain->type = 2; // the highway with its lamp posts
     frame(0, 0, 0, 0, 0);

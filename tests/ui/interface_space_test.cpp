@@ -190,12 +190,9 @@ TEST_F(InterfaceSpace, DepthClearedOverTheViewportAndItsReach)
         OGL_clear_depth_near_viewport(c.reach);
 
         EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST), c.scissor ? GL_TRUE : GL_FALSE);
-        GLint box[4];
-        glGetIntegerv(GL_SCISSOR_BOX, box);
-        EXPECT_EQ(box[0], 10);
-        EXPECT_EQ(box[1], 20);
-        EXPECT_EQ(box[2], 30);
-        EXPECT_EQ(box[3], 40);
+        std::vector<GLint> box(4);
+        glGetIntegerv(GL_SCISSOR_BOX, box.data());
+        EXPECT_EQ(box, (std::vector<GLint>{10, 20, 30, 40}));
         glDisable(GL_SCISSOR_TEST);
         std::vector<float> depth(256 * 256);
         glReadPixels(0, 0, 256, 256, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
