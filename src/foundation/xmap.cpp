@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -157,18 +159,22 @@ static const uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 10000
 // The bytes from first to last into out, with end the end of the bytes.
 // A short token goes as 15 bytes, then cut: a copy of one size goes the
 // same way every time, where one of the token's own length branches on it,
-// mispredicted as often as the length changes. The 15 bytes go through a
-// string of their own, whose building and moving the compiler sees whole,
-// so no call is made; a string's storage always holds 15 bytes, so out
-// allocates nothing. A longer token is a clear and an append (assign would
-// also allow for bytes that lie in out itself).
+// mispredicted as often as the length changes. Into a string that holds its
+// bytes in its own storage (15 of them), the string is built anew in place
+// from the 15 bytes: the old one has nothing to release, the new one
+// allocates nothing, and the compiler sees the whole building, so no call
+// is made and the bytes go straight from the file to the string. (Building
+// a string of 15 bytes and moving it in copies them twice, and the second
+// copy reads back the first one's overlapping stores, which stalls.) Other
+// tokens and strings: a clear and an append (assign would also allow for
+// bytes that lie in out itself).
 static void copy_bytes(std::string* out, const unsigned char* first, const unsigned char* last,
                        const unsigned char* end)
 {
     const size_t n = (size_t)(last - first);
-    if (n <= 15 && end - first >= 15) {
-        std::string fifteen((const char*)first, 15);
-        *out = std::move(fifteen);
+    if (n <= 15 && end - first >= 15 && out->capacity() == 15) {
+        std::destroy_at(out);
+        new (out) std::string((const char*)first, 15);
         out->erase(n);
         return;
     }
