@@ -393,6 +393,7 @@ int xmap_class::check_file(int kind, const int* versions, const char* word, std:
 // The scanners walk a local cursor and store it once: a byte read through
 // the member could alias the member itself, which would force a store and a
 // load of it for every byte.
+
 // The first byte at or after p, before end, that is not a blank (with
 // line_ends, not a token end either); end when there is none.
 static const unsigned char* skip(const unsigned char* p, const unsigned char* end, bool line_ends)
