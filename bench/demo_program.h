@@ -4,17 +4,14 @@
 // 1024 x 768; its frames are timed with bench_support.h's time_beside_clear.
 #pragma once
 
-#include "airports/apt_list.h"
 #include "editor/app.h"
 #include "editor/degree_view.h"
 #include "engine/atmosphere.h"
-#include "engine/shell_hooks.h"
 #include "engine/world_start.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "platform/install.h"
 #include "platform/sdl_window.h"
-#include "scenery/airport_flatten.h"
 #include "shell/menus.h"
 #include "shell/startup.h"
 #include "ui/interface_space.h"
@@ -46,10 +43,7 @@ inline bool bench_start_program()
 // tile) and the map frame; false when there is no offscreen window.
 inline bool bench_start_world()
 {
-    REN_install_shell_hooks();
-    APT_install_hooks();
-    DSF_install_flatten_hooks();
-    DEG_install_hooks();
+    APP_install_hooks();
     if (!bench_start_program()) return false;
     atmo.wave_dir = 45;
     atmo.wave_height = 999.0f;

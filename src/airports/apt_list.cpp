@@ -110,6 +110,7 @@ void read_planet_nav()
             merge_package(n, removed);
     }
     sort_and_index(removed);
+    ++pmap_airports_serial; // the map's airports are read again
 }
 
 int get_index_from_id(const std::string& id_in, int type, int* index, float lat, float lon)

@@ -4,6 +4,7 @@
 
 #include "assets/obj_model.h"
 
+#include "assets/layer_numbers.h"
 #include "foundation/globals.h"
 #include "foundation/xmap.h"
 
@@ -12,12 +13,18 @@
 #include <cstring>
 
 const obj_group_name kGroupNames[] = {
-    {"terrain", 5, 5},       {"beaches", 25, 25},
-    {"shoulders", 70, 90},   {"taxiways", 100, 1000},
-    {"runways", 1100, 1900}, {"markings", 1920, 1920},
-    {"airports", 60, 1930},  {"roads", 1940, 1940},
-    {"objects", 1950, 1950}, {"light_objects", 1955, 1955},
-    {"cars", 1960, 1960},    {nullptr, 0, 2000},
+    {"terrain", layer_terrain, layer_terrain},
+    {"beaches", layer_beaches, layer_beaches},
+    {"shoulders", 70, 90},
+    {"taxiways", 100, 1000},
+    {"runways", 1100, 1900},
+    {"markings", layer_markings, layer_markings},
+    {"airports", 60, 1930},
+    {"roads", layer_roads, layer_roads},
+    {"objects", layer_objects, layer_objects},
+    {"light_objects", layer_light_objects, layer_light_objects},
+    {"cars", layer_cars, layer_cars},
+    {nullptr, 0, 2000},
 };
 
 // Deepest nesting of ANIM_begin blocks that the drawing's animation stack holds.
@@ -448,7 +455,7 @@ int build_obs_v8(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
             std::string name;
             x->TXT_str_scan_space(&name);
             const int offset = x->TXT_int_scan();
-            m->layer_group = 1950;
+            m->layer_group = layer_objects;
             for (const obj_group_name* g = kGroupNames; g->name; ++g)
                 if (name == g->name) m->layer_group = offset + (offset <= 0 ? g->first : g->last);
             break;

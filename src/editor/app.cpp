@@ -8,11 +8,13 @@
 #include "airports/apt_list.h"
 #include "engine/atmosphere.h"
 #include "engine/pmap.h"
+#include "engine/shell_hooks.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "gfx/texture_manager.h"
+#include "scenery/airport_flatten.h"
 #include "shell/about.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
@@ -21,7 +23,7 @@
 // [SECTION] Modes
 
 // The degree view's keys (zoom, pan and the tile capture) take mode 0's key
-// entry; its map area is drawn after its screen (deg_map_area).
+// entry; its screen draws its map area last (deg_map_area).
 APP_mode_t app_modes[mode_count] = {
     {handle_deg, handle_deg_key}, // degree view
     {handle_fac, handle_fac_key}, // facade editor
@@ -67,6 +69,14 @@ int APP_path_fits(const std::string& path, const char* what)
 }
 
 // [SECTION] Start-up and the map frame
+
+void APP_install_hooks()
+{
+    REN_install_shell_hooks();
+    APT_install_hooks();
+    DSF_install_flatten_hooks();
+    DEG_install_hooks();
+}
 
 void APP_clear_settings()
 {
@@ -129,7 +139,6 @@ void APP_update()
 
     const int mode = stg.edit_mode;
     if (mode >= 0 && mode < mode_count && app_modes[mode].screen) app_modes[mode].screen();
-    if (mode == mode_degree) deg_map_area();
 }
 
 void APP_handlekey(int type, int value)

@@ -66,6 +66,11 @@ int APP_path_fits(const std::string& path, const char* what);
 
 // [SECTION] Start-up and the map frame
 
+// Installs the hooks by which the lower layers reach the engine, the airport
+// data, the airport flattening and the degree view's region reload; the
+// program does this first, before anything starts.
+void APP_install_hooks();
+
 // The settings record before the settings file is read: all of it zero, then
 // the four plot flags of the degree view set.
 void APP_clear_settings();

@@ -1,23 +1,16 @@
 // The editor's entry: start-up, the frame loop until the program is told to
 // quit, then the finish-up, which writes the settings file.
-#include "airports/apt_list.h"
 #include "editor/app.h"
-#include "editor/degree_view.h"
 #include "engine/atmosphere.h"
-#include "engine/shell_hooks.h"
 #include "engine/world_start.h"
 #include "foundation/globals.h"
-#include "scenery/airport_flatten.h"
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
 #include "ui/screens.h"
 
 int main(int argc, char** argv)
 {
-    REN_install_shell_hooks();
-    APT_install_hooks();
-    DSF_install_flatten_hooks();
-    DEG_install_hooks();
+    APP_install_hooks();
     MACIBM_init(argc, argv);
 
     APP_clear_settings();

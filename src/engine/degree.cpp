@@ -23,6 +23,7 @@ REN_degree::~REN_degree()
         tman.stop_use_tex(slot);
     textures.clear();
     road_defs.Clear();
+    chain_list.clear();
     roads.Clear();
     kill_layers();
     // No height query may reach into this tile's pool once it is gone.

@@ -127,6 +127,7 @@ class REN_degree
     // every layer's open display-list group closed, the empty-edge warnings.
     // The tile loader calls it once, after setting the loaded flag.
     void finish();
+    // Also lists the road network's chains (road_chains).
     void queue_roads();
     void queue_objects();
     void queue_facades();
@@ -138,8 +139,9 @@ class REN_degree
     void queue_airports();
     // An object placement for every navaid strictly inside the tile.
     void add_navaid_objects();
-    // Every chain of the road network, bucket by bucket.
-    std::vector<RoadChain_t*> road_chains();
+    // Every chain of the road network, bucket by bucket, as listed when the
+    // roads were queued; empty before that.
+    const std::vector<RoadChain_t*>& road_chains() const { return chain_list; }
     // The car capacity: the cars of every chain summed, whole cars kept.
     int count_car_capacity();
     // Recomputes the car capacity and stops spawning; with keep 0 every car
@@ -161,6 +163,7 @@ class REN_degree
     std::vector<int> textures;      // slots this tile holds a use of
     RoadDef_t road_defs;            // the definition the tile's networks use
     RoadData roads;
+    std::vector<RoadChain_t*> chain_list; // into roads; see road_chains
     std::vector<object_placment> object_bins[deg_bins];
     std::vector<FacadeObj_t> facade_defs;
     std::vector<facade_placement> facade_bins[deg_bins];

@@ -3,6 +3,7 @@
 
 #include "engine/degree.h"
 
+#include "assets/layer_numbers.h"
 #include "assets/obj_model.h"
 #include "assets/road_extrude.h"
 #include "engine/car_nav.h"
@@ -27,13 +28,6 @@ UTL_stat cars_num_current("cars/num_current", UTL_stat_per_frame, 0);
 namespace
 {
 
-// Layer numbers of placed scenery.
-const int layer_roads = 1940;
-const int layer_objects = 1950;
-const int layer_beaches = 25;
-const int layer_paint_base = 1920;
-// Cars are drawn in their own layer, one per car model.
-const int layer_cars = 1960;
 // The viewer's distance within which a tile's cars drive, metres.
 const float car_active_distance = 50000.0f;
 
@@ -86,16 +80,6 @@ void REN_degree::finish()
     warn_empty_edges();
 }
 
-std::vector<RoadChain_t*> REN_degree::road_chains()
-{
-    std::vector<RoadChain_t*> out;
-    for (auto& row : roads.bucket_chains)
-        for (auto& bucket : row)
-            for (RoadChain_t& c : bucket)
-                out.push_back(&c);
-    return out;
-}
-
 int REN_degree::count_car_capacity()
 {
     int capacity = 0;
@@ -110,6 +94,12 @@ int REN_degree::count_car_capacity()
 
 void REN_degree::queue_roads()
 {
+    // The network is complete now: its chains stay where they are.
+    chain_list.clear();
+    for (auto& row : roads.bucket_chains)
+        for (auto& bucket : row)
+            for (RoadChain_t& c : bucket)
+                chain_list.push_back(&c);
     if (road_defs.textures.empty()) {
         spawn_chain = 0;
         car_target = 0;
@@ -201,7 +191,7 @@ void REN_degree::queue_paint()
         for (size_t k = 0; k < p.s_left.size(); ++k) {
             REN_graphstate_terrain* gs = new REN_graphstate_terrain;
             gs->set_for_airport_pavement(p.texture, 0);
-            states.push_back({gs, layer_paint_base + (int)k});
+            states.push_back({gs, layer_markings + (int)k});
         }
     queue_kind<REN_inflatable_paint>(this, "paint", 4, 50000, states);
 }
@@ -305,10 +295,10 @@ void REN_degree::car_spawn(int list_a, int list_b, int chain_index)
         REN_car_spawn_carry = (float)rand() * 4.656613e-10f;
         REN_car_spawn_carry_set = 1;
     }
-    std::vector<RoadChain_t*> chains =
-        list_a + list_b == 0 ? road_chains() : std::vector<RoadChain_t*>();
-    if (chain_index < 0 || chain_index >= (int)chains.size()) return;
-    RoadChain_t* chain = chains[chain_index];
+    // Only the network's own chains (lists 0 and 0) spawn cars.
+    if (list_a + list_b != 0) return;
+    if (chain_index < 0 || chain_index >= (int)chain_list.size()) return;
+    RoadChain_t* chain = chain_list[(size_t)chain_index];
     // A type the definition lacks spawns nothing; it is not added.
     auto type = road_defs.road_types.find(chain->type);
     if (type == road_defs.road_types.end()) return;

@@ -1,5 +1,6 @@
 #include "engine/extrude_lights.h"
 
+#include "assets/layer_numbers.h"
 #include "assets/obj_draw.h"
 #include "assets/obj_model.h"
 #include "engine/degree.h"
@@ -32,8 +33,6 @@ namespace
 const int layer_lights = 1980;
 const int layer_airport_lights = 1990;
 const int layer_airport_ground = 1929;
-// The layer number of objects that carry airport lights.
-const int layer_light_objects = 1955;
 // The list primitive of flashing and directional lights (GL_POINTS).
 const int list_points = 0;
 
@@ -127,7 +126,7 @@ void REN_extrude_lights::file_lights(obj_mod_struct* obj, float x, float y, floa
     std::vector<REN_lightinfo> lights;
     obj_get_detached_lights(obj, x, y, z, heading, 0, 0, 1, lights);
     if (lights.empty()) return;
-    const int airport = obj_get_group(obj, 1950) == layer_light_objects ? 1 : 0;
+    const int airport = obj_get_group(obj, layer_objects) == layer_light_objects ? 1 : 0;
     REN_extrude* set[4] = {nullptr, light_ex(1, airport), light_ex(2, airport),
                            light_ex(3, airport)};
     for (int kind = light_kind_flashing; kind <= light_kind_ground; ++kind)

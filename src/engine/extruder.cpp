@@ -1,5 +1,6 @@
 #include "engine/extruder.h"
 
+#include "assets/layer_numbers.h"
 #include "assets/obj_draw.h"
 #include "assets/obj_model.h"
 #include "engine/atmosphere.h"
@@ -290,10 +291,10 @@ void REN_extrude::sink_objects(REN_degree* degree, std::vector<extrude_result_t>
         if (layers.count(p->object)) continue;
         REN_graphstate_object* gs = new REN_graphstate_object;
         gs->set_for_object(obj_get_tex1(p->object), obj_get_tex2(p->object));
-        const int number = obj_get_group(p->object, 1950);
+        const int number = obj_get_group(p->object, layer_objects);
         int created = 0;
         REN_layer* l = degree->UTIL_find_build_layer(number, gs, &created, 0);
-        if (created && number == 1955) l->lit_fn = light_airport_light_structures;
+        if (created && number == layer_light_objects) l->lit_fn = light_airport_light_structures;
         layers[p->object] = l;
     }
     std::vector<float> corners;
@@ -310,7 +311,7 @@ void REN_extrude::sink_objects(REN_degree* degree, std::vector<extrude_result_t>
             if (!corners.empty() && surfaces.size() * 9 >= corners.size())
                 degree->hard_tree.add_tris_with_surf(
                     corners.data(), corners.data() + corners.size(), surfaces.data(),
-                    obj_get_group(p->object, 1950));
+                    obj_get_group(p->object, layer_objects));
         }
         float cs[4];
         obj_get_cull_sphere(p->object, cs);

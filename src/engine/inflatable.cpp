@@ -1,6 +1,7 @@
 #include "engine/inflatable.h"
 
 #include "assets/feature_defs.h"
+#include "assets/layer_numbers.h"
 #include "assets/paint_drape.h"
 #include "engine/degree.h"
 #include "engine/graphstate.h"
@@ -29,7 +30,7 @@ void REN_inflatable_paint::do_inflate_step(int, REN_layer* layer, int, int,
                                            REN_extrude_patch* patches, REN_extrude_object*)
 {
     if (!layer || !layer->state) return;
-    const int index = layer->number - paint_layer_base;
+    const int index = layer->number - layer_markings;
     for (REN_bezier_placement& p : degree->paint_bins[bin()]) {
         if (p.def_index < 0 || p.def_index >= (int)degree->paint_defs.size()) continue;
         const REN_line_paint_def& def = degree->paint_defs[p.def_index];

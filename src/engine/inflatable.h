@@ -28,10 +28,6 @@ class REN_inflatable
     virtual void generate_layers(std::vector<REN_layer*>& layers, std::vector<int>& flags);
 };
 
-// The first layer of line paint: paint layer k of a definition draws in
-// layer paint_layer_base + k.
-const int paint_layer_base = 1920;
-
 // The three kinds read the degree's definitions and placement cell
 // (cell_i * 4 + cell_j of its bins) of their kind; the degree is not owned.
 // Each needs one step per layer.
@@ -59,7 +55,7 @@ class REN_inflatable_string : public REN_inflatable_cell
                          REN_extrude_patch* patches, REN_extrude_object* objects) override;
 };
 
-// The paint of the layer's paint index (its number - paint_layer_base) of
+// The paint of the layer's paint index (its number - layer_markings) of
 // every placement whose definition's texture is the layer state's base and
 // has that index; nothing for a null layer or one without a state.
 class REN_inflatable_paint : public REN_inflatable_cell

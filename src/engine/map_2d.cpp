@@ -29,6 +29,7 @@ double pr[16];
 int vp[4];
 
 void (*pmap_region_airports)(std::vector<pmap_airport_t>* out) = nullptr;
+int pmap_airports_serial = 0;
 
 namespace
 {
@@ -347,8 +348,12 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     glGetDoublev(GL_PROJECTION_MATRIX, pr);
     glGetIntegerv(GL_VIEWPORT, vp);
 
-    std::vector<pmap_airport_t> airports;
-    if (pmap_region_airports) pmap_region_airports(&airports);
+    if (airports_serial != pmap_airports_serial || airports_from != pmap_region_airports) {
+        airports.clear();
+        if (pmap_region_airports) pmap_region_airports(&airports);
+        airports_serial = pmap_airports_serial;
+        airports_from = pmap_region_airports;
+    }
 
     if (stg.plot_mode != 0)
         OGL_terrain_grid(1, stg.plot_mode, 0, &xcam);

@@ -26,6 +26,36 @@ struct rnum_2d_struct {
 
 const int pmap_plot_flag_count = 10;
 
+// [SECTION] Airports of the map
+
+// What the map draws of one airport of the loaded region, in local metres
+// of the global reference point.
+struct pmap_runway_t {
+    float corners[4][3]; // end 0 left, end 0 right, end 1 left, end 1 right
+    float psi;           // true heading from end 0 to end 1, degrees
+    std::string label0, label1;
+};
+struct pmap_startup_t {
+    double lat, lon; // degrees
+    float heading;   // degrees
+};
+struct pmap_airport_t {
+    int index; // into the planet's airport list
+    double lat, lon;
+    float ele; // metres
+    int tower;
+    std::vector<pmap_runway_t> runways;
+    std::vector<pmap_startup_t> startups;
+};
+// The airport data sits above the engine: it installs this call, which
+// fills out with the airports of the loaded region, in order. Left unset,
+// the map has no airports.
+extern void (*pmap_region_airports)(std::vector<pmap_airport_t>* out);
+// Moves whenever what pmap_region_airports gives may have changed: the region
+// was loaded again (REN_region::finish_region) or the planet's airports were
+// read (read_planet_nav). The map asks for its airports again only then.
+extern int pmap_airports_serial;
+
 class pmap_class
 {
   public:
@@ -46,6 +76,12 @@ class pmap_class
     float frame_left = 0.0f, frame_bottom = 0.0f, frame_right = 0.0f, frame_top = 0.0f;
     float frame_centre_x = 0.0f, frame_centre_y = 0.0f;
     float frame_width = 0.0f, frame_height = 0.0f;
+    // The region's airports as pmap_region_airports (then airports_from) gave
+    // them when pmap_airports_serial was airports_serial; plot_2d_map asks
+    // again once either has changed.
+    std::vector<pmap_airport_t> airports;
+    int airports_serial = -1;
+    void (*airports_from)(std::vector<pmap_airport_t>* out) = nullptr;
 
     // Draws the loaded region into the map frame: terrain or runways, road
     // lines, the queued symbols and labels, and in the top-down view the
@@ -95,32 +131,6 @@ pmap_colours_t pmap_colours(int plot_mode);
 float pmap_road_alpha(float zoom);
 // Step of the scale, nautical miles, for px_per_nm units per mile.
 int pmap_scale_step(float px_per_nm);
-
-// [SECTION] Airports of the map
-
-// What the map draws of one airport of the loaded region, in local metres
-// of the global reference point.
-struct pmap_runway_t {
-    float corners[4][3]; // end 0 left, end 0 right, end 1 left, end 1 right
-    float psi;           // true heading from end 0 to end 1, degrees
-    std::string label0, label1;
-};
-struct pmap_startup_t {
-    double lat, lon; // degrees
-    float heading;   // degrees
-};
-struct pmap_airport_t {
-    int index; // into the planet's airport list
-    double lat, lon;
-    float ele; // metres
-    int tower;
-    std::vector<pmap_runway_t> runways;
-    std::vector<pmap_startup_t> startups;
-};
-// The airport data sits above the engine: it installs this call, which
-// fills out with the airports of the loaded region, in order. Left unset,
-// the map has no airports.
-extern void (*pmap_region_airports)(std::vector<pmap_airport_t>* out);
 
 // The interface atlas that the symbols are cut from, 512 x 512 pixels.
 const int tex_slot_interface = 375;

@@ -4,6 +4,7 @@
 #include "engine/degree.h"
 #include "engine/geoid.h"
 #include "engine/layer.h"
+#include "engine/pmap.h"
 #include "foundation/globals.h"
 #include "foundation/stats.h"
 #include "foundation/xtime.h"
@@ -113,6 +114,8 @@ void REN_region::finish_region()
     list_airways(vec_hia, hia_lcl_to_wrl);
     float ignored[3] = {};
     if (REN_region_handle_airport) REN_region_handle_airport(ignored, 2, nullptr);
+    // The region's airports and the reference point of their layouts are new.
+    ++pmap_airports_serial;
 }
 
 void REN_region::do_processing_per_frame()

@@ -1,5 +1,6 @@
 #include "engine/terrain_draw.h"
 
+#include "assets/layer_numbers.h"
 #include "engine/degree.h"
 #include "engine/graphstate.h"
 #include "engine/layer_draw.h"
@@ -11,12 +12,11 @@
 #include "ui/palette.h"
 
 // Layer-number ranges of the pass: terrain and beaches, airports, roads and
-// objects, cars, and whatever lies above.
+// objects, cars (layer_cars), and whatever lies above.
 enum {
     terrain_range_last = 59,
     airport_range_last = 1930,
     object_range_last = 1959,
-    car_layer = 1960,
     top_layer = 2000,
 };
 
@@ -53,13 +53,13 @@ void OGL_terrain_grid(int map, int mode, int hits, xcam_class* cam)
     if (stg.plot_objects) {
         plot_group_layers(&master_region, airport_range_last + 1, object_range_last, map, mode, 0,
                           cam);
-        plot_group_layers(&master_region, car_layer, car_layer, map, mode, 0, cam);
+        plot_group_layers(&master_region, layer_cars, layer_cars, map, mode, 0, cam);
         for (REN_degree* d : master_region.degrees) {
             if (!d) continue;
             num_car_lights.value += (float)d->lights.size();
             d->lights.clear();
         }
-        plot_group_layers(&master_region, car_layer + 1, top_layer, map, mode, 0, cam);
+        plot_group_layers(&master_region, layer_cars + 1, top_layer, map, mode, 0, cam);
     }
 
     OGL_bind_vbo(0);

@@ -101,7 +101,7 @@ struct DSF_LoadState {
     forest_placement* cur_forest = nullptr;
     REN_bezier_placement* cur_bezier = nullptr;
     int polygon_counter = 0;
-    int beach_cell[2] = {}, facade_cell[2] = {}, bezier_cell[2] = {};
+    int cur_bin = 0; // the placement bin of the current facade, beach or path placement
     int first_point = 0;
     int poly_depth = 0;
     int poly_kind = 0;
@@ -112,7 +112,6 @@ struct DSF_LoadState {
     int segment_active = 0;
     int start_junction_id = 0;
     float start_point[3] = {};
-    int road_cell[2] = {};
     int subtype = 0;
     std::vector<float> shape_points;
 

@@ -27,12 +27,10 @@ int quarter(double offset)
 
 // The placement bin of a longitude and latitude: column from the west
 // edge, row from the north edge (the degree's ix * 4 + iz).
-int cell_of(const REN_degree* d, double lon, double lat, int* col = nullptr, int* row = nullptr)
+int cell_of(const REN_degree* d, double lon, double lat)
 {
     const int ix = quarter(lon - d->lon);
     const int iz = quarter(d->lat + 1 - lat);
-    if (col) *col = ix;
-    if (row) *row = iz;
     return ix * 4 + iz;
 }
 
@@ -146,8 +144,8 @@ void clear_current(DSF_LoadState* s)
 void make_placement(DSF_LoadState* s, double lon, double lat)
 {
     REN_degree* d = s->degree;
-    int col, row;
-    const int bin = cell_of(d, lon, lat, &col, &row);
+    const int bin = cell_of(d, lon, lat);
+    s->cur_bin = bin;
     switch (s->poly_kind) {
     case dsf_poly_facade: {
         facade_placement p;
@@ -156,8 +154,6 @@ void make_placement(DSF_LoadState* s, double lon, double lat)
             FindFloorsForHeight(d->facade_defs[(size_t)s->poly_variant], (float)s->poly_param);
         d->facade_bins[bin].push_back(std::move(p));
         s->cur_facade = &d->facade_bins[bin].back();
-        s->facade_cell[0] = col;
-        s->facade_cell[1] = row;
         break;
     }
     case dsf_poly_forest: {
@@ -175,8 +171,6 @@ void make_placement(DSF_LoadState* s, double lon, double lat)
         p.closed = s->poly_param;
         d->beach_bins[bin].push_back(std::move(p));
         s->cur_beach = &d->beach_bins[bin].back();
-        s->beach_cell[0] = col;
-        s->beach_cell[1] = row;
         break;
     }
     default: {
@@ -188,26 +182,24 @@ void make_placement(DSF_LoadState* s, double lon, double lat)
         std::vector<REN_bezier_placement>* bins = bezier_bins(d, s->poly_kind);
         bins[bin].push_back(std::move(p));
         s->cur_bezier = &bins[bin].back();
-        s->bezier_cell[0] = col;
-        s->bezier_cell[1] = row;
         break;
     }
     }
 }
 
 // Takes the current polygon's placement out of its list again: it is the
-// last one filed there.
+// last one filed there. A polygon has one placement at a time.
 void drop_placement(DSF_LoadState* s)
 {
     REN_degree* d = s->degree;
     if (s->cur_facade)
-        d->facade_bins[s->facade_cell[0] * 4 + s->facade_cell[1]].pop_back();
+        d->facade_bins[s->cur_bin].pop_back();
     else if (s->cur_forest)
         d->forests.pop_back();
     else if (s->cur_beach)
-        d->beach_bins[s->beach_cell[0] * 4 + s->beach_cell[1]].pop_back();
+        d->beach_bins[s->cur_bin].pop_back();
     else if (s->cur_bezier)
-        bezier_bins(d, s->poly_kind)[s->bezier_cell[0] * 4 + s->bezier_cell[1]].pop_back();
+        bezier_bins(d, s->poly_kind)[s->cur_bin].pop_back();
     clear_current(s);
 }
 
@@ -256,8 +248,6 @@ void DSF_BeginSegment(unsigned int, unsigned int subtype, double* values, bool, 
         return;
     }
     s->segment_active = 1;
-    s->road_cell[0] = 0;
-    s->road_cell[1] = 0;
     if (s->pass == 0) {
         if (id > s->highest_junction_id) s->highest_junction_id = id;
         return;
@@ -296,10 +286,10 @@ void DSF_EndSegment(double* values, bool, void* ref)
             s->chain_counts[0] += 1;
             float end[3];
             local_point(values[0], values[1], values[2], end);
+            // A tile's network is one bucket, row 0 and column 0, as grown.
             RoadChain_t* chain = s->degree->roads.AddSimpleSegmentDirect(
-                s->road_cell[1], s->road_cell[0], slot, s->subtype,
-                s->start_junction_id + s->junction_base, id + s->junction_base, s->start_point,
-                end);
+                0, 0, slot, s->subtype, s->start_junction_id + s->junction_base,
+                id + s->junction_base, s->start_point, end);
             if (chain && !s->shape_points.empty())
                 s->degree->roads.AddShapePointVectorAndClear(chain, s->shape_points);
         }

@@ -3,6 +3,8 @@
 // sea level, following the planet's curvature, built into the degree in one water layer.
 #pragma once
 
+#include "assets/layer_numbers.h"
+
 class REN_degree;
 
 // Grid of the water tile: 32 columns of 1/32 degree of longitude by 40 rows
@@ -10,7 +12,7 @@ class REN_degree;
 const int water_columns = 32;
 const int water_rows = 40;
 const int water_patch_cells = 4;
-const int water_layer_number = 5;
+const int water_layer_number = layer_terrain;
 const int water_surface = 1; // surface code of the height-test triangles
 
 // Builds the water surface of the degree whose south-west corner is (lat,

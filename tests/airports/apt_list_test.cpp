@@ -5,6 +5,7 @@
 
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
+#include "engine/pmap.h"
 #include "foundation/globals.h"
 #include "foundation/nav_records.h"
 #include "packages/scenery_packages.h"
@@ -86,7 +87,9 @@ TEST_F(AptList, PackagesReplaceAirportsOfTheirCodeAndTheFirstPackageWins)
     write_package("A", {"KTWO two from A"});
     write_package("C", {"KTWO two from C", "KONE one from C", "KNEW new from C"});
     write_package("B", {"KONE one from B", "KONE one again from B"});
+    const int serial = pmap_airports_serial;
     read_planet_nav();
+    EXPECT_NE(pmap_airports_serial, serial) << "the map asks for its airports again";
     EXPECT_EQ(names(), (std::vector<std::string>{"new from C", "one again from B", "six default",
                                                  "two from A"}));
     // The replacement keeps the place of the code's first appearance: the

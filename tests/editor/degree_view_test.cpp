@@ -5,14 +5,12 @@
 #include "editor/degree_view.h"
 
 #include "editor/app.h"
-#include "airports/apt_list.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
 #include "engine/degree.h"
 #include "foundation/alert.h"
 #include "engine/pmap.h"
 #include "engine/region.h"
-#include "engine/shell_hooks.h"
 #include "engine/world_start.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
@@ -21,10 +19,10 @@
 #include "lights/light_defs.h"
 #include "ui/palette.h"
 #include "packages/scenery_packages.h"
-#include "scenery/airport_flatten.h"
 #include "shell/app_hooks.h"
 #include "shell/prefs.h"
 #include "editor_fixture.h"
+#include "map_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -36,31 +34,7 @@ namespace
 
 // [SECTION] Keys and the copy block, without a window
 
-class DegreeKeys : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        saved_map = pmap;
-        saved_geoid = geoid;
-        saved_load = geoid_load_region;
-        saved_radius = atmo.radius;
-        geoid_load_region = nullptr;
-        atmo.radius = 6378145.0f;
-        geoid.set_for_planet(-117.5f, 34.5f);
-    }
-    void TearDown() override
-    {
-        pmap = saved_map;
-        geoid = saved_geoid;
-        geoid_load_region = saved_load;
-        atmo.radius = saved_radius;
-    }
-    pmap_class saved_map;
-    UTL_geoid saved_geoid;
-    void (*saved_load)(float, float, int) = nullptr;
-    float saved_radius = 0;
-};
+using DegreeKeys = MapReference;
 
 TEST_F(DegreeKeys, ZoomKeysHaveNoLimit)
 {
@@ -188,10 +162,7 @@ class DegreeWorld : public ::testing::Test
         saved_map = pmap;
         if (!program.start()) GTEST_SKIP() << "no video driver here";
         started = true;
-        REN_install_shell_hooks();
-        APT_install_hooks();
-        DSF_install_flatten_hooks();
-        DEG_install_hooks();
+        APP_install_hooks();
         init_world_rendering();
         geoid_load_region = counting_load;
         g_loads = 0;

@@ -168,8 +168,8 @@ TEST_F(DegreeFinish, DefinitionLayers)
 }
 
 // Road textures 3 and 404: a road state and the power-line state, both in
-// layers 1940, every entry with the light flag; the capacity sums whole
-// cars chain by chain: 1.6 three times gives 3.
+// layers 1940, every entry with the light flag; the network's chains listed;
+// the capacity sums whole cars chain by chain: 1.6 three times gives 3.
 TEST_F(DegreeFinish, RoadLayersAndCapacity)
 {
     road(3, {0.1f, 0.06f});
@@ -177,7 +177,12 @@ TEST_F(DegreeFinish, RoadLayersAndCapacity)
     deg->road_defs.lit_textures = {0, 0};
     deg->road_defs.texture_offsets = {0, 0};
     deg->road_defs.texture_bridge = {0, 0};
+    EXPECT_TRUE(deg->road_chains().empty()) << "listed when the roads are queued";
     deg->finish();
+    const std::vector<RoadChain_t>& bucket = deg->roads.bucket_chains[0][0];
+    ASSERT_EQ(deg->road_chains().size(), 3u);
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_EQ(deg->road_chains()[c], &bucket[c]);
     ASSERT_EQ(group_names().front(), "roads");
     REN_inflatablegroup* roads = deg->groups[0];
     EXPECT_EQ(roads->n, 1);

@@ -16,6 +16,7 @@
 #include "ui/palette.h"
 
 #include "gl_feedback.h"
+#include "map_reference.h"
 #include "test_support.h"
 
 #include <GL/gl.h>
@@ -74,23 +75,19 @@ TEST(MapRules, ColoursAlphaAndScaleStep)
         EXPECT_EQ(pmap_scale_step(s.px), s.step) << s.px;
 }
 
-class Map2D : public ::testing::Test
+// Besides: the settings and the window saved and put back, a 1024 x 768
+// window, the map's frame, and the airports of g_airports.
+class Map2D : public MapReference
 {
   protected:
     void SetUp() override
     {
+        MapReference::SetUp();
+        saved_stg = stg;
+        saved_mnw = mnw;
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
         OGL_forget_state();
-        saved_stg = stg;
-        saved_mnw = mnw;
-        saved_map = pmap;
-        saved_geoid = geoid;
-        saved_load = geoid_load_region;
-        geoid_load_region = nullptr;
-        saved_radius = atmo.radius;
-        atmo.radius = 6378145.0f;
-        geoid.set_for_planet(-117.5f, 34.5f);
         mnw.scr_id = 0;
         mnw.x_res = 1024;
         mnw.y_res = 768;
@@ -106,6 +103,7 @@ class Map2D : public ::testing::Test
         stg.plot_roads = 1;
         stg.selected_runway = 0;
         g_airports.clear();
+        g_asked = 0;
         pmap_region_airports = fill_airports;
     }
     void TearDown() override
@@ -116,12 +114,13 @@ class Map2D : public ::testing::Test
         loa_lcl_to_wrl.clear();
         stg = saved_stg;
         mnw = saved_mnw;
-        pmap = saved_map;
-        geoid = saved_geoid;
-        geoid_load_region = saved_load;
-        atmo.radius = saved_radius;
+        MapReference::TearDown();
     }
-    static void fill_airports(std::vector<pmap_airport_t>* out) { *out = g_airports; }
+    static void fill_airports(std::vector<pmap_airport_t>* out)
+    {
+        ++g_asked;
+        *out = g_airports;
+    }
 
     // A square runway 10 km wide centred at local x, z, at y 0.
     static pmap_runway_t square(float x, float z)
@@ -154,16 +153,14 @@ class Map2D : public ::testing::Test
     }
 
     static std::vector<pmap_airport_t> g_airports;
+    static int g_asked; // calls of fill_airports
     TestGLContext gl{1024, 768};
     stg_class saved_stg;
     mnw_struct saved_mnw;
-    pmap_class saved_map;
-    UTL_geoid saved_geoid;
-    void (*saved_load)(float, float, int) = nullptr;
     float map_x = 0, map_z = 0;
-    float saved_radius = 0;
 };
 std::vector<pmap_airport_t> Map2D::g_airports;
+int Map2D::g_asked = 0;
 
 unsigned rgb_of(float r, float g, float b)
 {
@@ -299,6 +296,7 @@ TEST_F(Map2D, RunwaysGreyLevelsAndTheMarkedOne)
     pmap_airport_t b = airport(1, 0);
     b.runways = {square(-50000, 0), square(0, 0), square(50000, 0)};
     g_airports = {a, b};
+    ++pmap_airports_serial; // as a region load or the airports' reading does
     draw();
     const struct {
         float x; // local metres east of the reference point
@@ -309,6 +307,33 @@ TEST_F(Map2D, RunwaysGreyLevelsAndTheMarkedOne)
                                          : rgb_of(r.grey, r.grey, r.grey);
         expect_pixel(gl.pixel((int)(564.5f + r.x * s), y), want);
     }
+}
+
+// The map keeps the region's airports from frame to frame and asks for them
+// again only when they may have changed, or when another call is installed.
+TEST_F(Map2D, AirportsAskedAgainOnlyWhenTheyMayHaveChanged)
+{
+    g_airports = {airport(3, 1)};
+    draw();
+    draw();
+    EXPECT_EQ(g_asked, 1);
+    ASSERT_EQ(pmap.symbols.size(), 1u);
+    EXPECT_EQ(pmap.symbols[0].index, 3);
+
+    g_airports = {airport(5, 0)};
+    draw();
+    EXPECT_EQ(pmap.symbols[0].index, 3) << "nothing said they changed";
+    ++pmap_airports_serial;
+    draw();
+    EXPECT_EQ(g_asked, 2);
+    EXPECT_EQ(pmap.symbols[0].index, 5);
+
+    pmap_region_airports = nullptr;
+    draw();
+    EXPECT_TRUE(pmap.symbols.empty());
+    pmap_region_airports = fill_airports;
+    draw();
+    EXPECT_EQ(g_asked, 3);
 }
 
 TEST_F(Map2D, RunwayLabelsOnlyAboveZoomTen)
@@ -394,15 +419,10 @@ TEST_F(Map2D, AirwayOfTenCharactersGetsABox62Wide)
     EXPECT_GE(boxes, 1);
 }
 
-TEST(MapKeys, PokeLimitsZoomAndViewer)
+using MapKeys = MapReference;
+
+TEST_F(MapKeys, PokeLimitsZoomAndViewer)
 {
-    const pmap_class saved = pmap;
-    const UTL_geoid saved_geoid = geoid;
-    void (*saved_load)(float, float, int) = geoid_load_region;
-    geoid_load_region = nullptr;
-    const float saved_radius = atmo.radius;
-    atmo.radius = 6378145.0f;
-    geoid.set_for_planet(-117.5f, 34.5f);
     const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
 
     pmap.zoom = 1.02f, pmap.viewer_x = 500, pmap.viewer_z = 500;
@@ -427,11 +447,6 @@ TEST(MapKeys, PokeLimitsZoomAndViewer)
     pmap.poke_pmap(1, 32000);
     EXPECT_FLOAT_EQ(pmap.viewer_x, X / 2);
     EXPECT_FLOAT_EQ(pmap.viewer_z, Z / 2);
-
-    pmap = saved;
-    geoid = saved_geoid;
-    geoid_load_region = saved_load;
-    atmo.radius = saved_radius;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/degree.h"
 #include "engine/geoid.h"
+#include "engine/pmap.h"
 #include "foundation/globals.h"
 #include "test_support.h"
 
@@ -155,7 +156,9 @@ TEST(Region, FinishRegionLists)
     vec_hia = {out_in, outside};
 
     for (int pass = 0; pass < 2; ++pass) {
+        const int serial = pmap_airports_serial;
         master_region.finish_region();
+        EXPECT_NE(pmap_airports_serial, serial) << "the map asks for its airports again";
         ASSERT_EQ(vor_lcl_to_wrl.size(), 299u);
         EXPECT_EQ(vor_lcl_to_wrl.front(), 0);
         EXPECT_EQ(vor_lcl_to_wrl.back(), 298);

@@ -6,7 +6,6 @@
 
 #include "scenery/tile_load.h"
 
-#include "assets/obj_model.h"
 #include "engine/atmosphere.h"
 #include "engine/bkgndtask.h"
 #include "engine/degree.h"
@@ -21,9 +20,9 @@
 #include "gfx/gl_state.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
-#include "packages/scenery_packages.h"
 #include "scenery/env_load.h"
 
+#include "demo_scenery.h"
 #include "test_region.h"
 #include "test_support.h"
 #include "tile_reference.h"
@@ -31,6 +30,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,38 +61,19 @@ class TileRender : public ::testing::Test
         glExt.init_extensions();
         OGL_forget_state();
         UTL_stat::init_stats();
-        tman = tman_class();
-        tex_hash.clear();
-        obj_cache_reset();
-        saved_res = mnw.tex_res;
-        mnw.tex_res = 5;
+        demo.reset(new ScopedDemoScenery(dir));
         saved_geoid = geoid;
         saved_radius = atmo.radius;
         saved_planet = atmo.planet;
         saved_stg = stg;
         atmo.radius = 6378145.0f;
         atmo.planet = 0;
-        landuse_path.clear();
-        landuse_rank.clear();
-        land_use_inited = 0;
-        xer.open(dir.path() + "Log.txt");
     }
     void TearDown() override
     {
         test_region_clear();
         REN_bkgndtask::reset_queue();
-        DSF_ClearLibrary();
-        scenery_packages.clear();
-        package_problems.clear();
-        package_is_custom.clear();
-        xer.close();
-        obj_cache_reset();
-        tman = tman_class();
-        tex_hash.clear();
-        landuse_path.clear();
-        landuse_rank.clear();
-        land_use_inited = 0;
-        mnw.tex_res = saved_res;
+        demo.reset();
         geoid = saved_geoid;
         atmo.radius = saved_radius;
         atmo.planet = saved_planet;
@@ -104,11 +85,7 @@ class TileRender : public ::testing::Test
     census render(int lat, int lon, const std::string& picture)
     {
         tile_reference_set(lat, lon);
-        {
-            ScopedInstallFolder inst(std::string(VELDMARK_DEMO_DIR) + "/");
-            DSF_ScanSceneryFolder();
-            IO_scene(0, lat, 0, lon, 0);
-        }
+        IO_scene(0, lat, 0, lon, 0);
         solid_texture(tex_slot_flat_land, land);
         solid_texture(tex_slot_flat_water, water);
 
@@ -151,7 +128,8 @@ class TileRender : public ::testing::Test
     }
     TestGLContext gl{side, side};
     TempDir dir;
-    int saved_res = 0, saved_planet = 0;
+    std::unique_ptr<ScopedDemoScenery> demo;
+    int saved_planet = 0;
     float saved_radius = 0;
     UTL_geoid saved_geoid;
     stg_class saved_stg;
