@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -154,23 +156,29 @@ static const unsigned char* find_end(const unsigned char* p, const unsigned char
 
 static const uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
-// The bytes from first to last into out, with end the end of the bytes. A
-// clear and an append: assign would also allow for bytes that lie in out
-// itself, which costs about as much again as the copy of a short token.
-// A short token is appended as 15 bytes and then cut: a copy of one size
-// goes the same way every time, where one of the token's own length
-// branches on it, mispredicted as often as the length changes. (15 bytes
-// fit in a string's own storage, so a new string allocates nothing.)
+// The bytes from first to last into out, with end the end of the bytes.
+// A short token goes as 15 bytes, then cut: a copy of one size goes the
+// same way every time, where one of the token's own length branches on it,
+// mispredicted as often as the length changes. Into a string that holds its
+// bytes in its own storage (15 of them), the string is built anew in place
+// from the 15 bytes: the old one has nothing to release, the new one
+// allocates nothing, and the compiler sees the whole building, so no call
+// is made and the bytes go straight from the file to the string. (Building
+// a string of 15 bytes and moving it in copies them twice, and the second
+// copy reads back the first one's overlapping stores, which stalls.) Other
+// tokens and strings: a clear and an append (assign would also allow for
+// bytes that lie in out itself).
 static void copy_bytes(std::string* out, const unsigned char* first, const unsigned char* last,
                        const unsigned char* end)
 {
     const size_t n = (size_t)(last - first);
-    out->clear();
-    if (n <= 15 && end - first >= 15) {
-        out->append((const char*)first, 15);
+    if (n <= 15 && end - first >= 15 && out->capacity() == 15) {
+        std::destroy_at(out);
+        new (out) std::string((const char*)first, 15);
         out->erase(n);
         return;
     }
+    out->clear();
     out->append((const char*)first, n);
 }
 
@@ -385,12 +393,19 @@ int xmap_class::check_file(int kind, const int* versions, const char* word, std:
 // The scanners walk a local cursor and store it once: a byte read through
 // the member could alias the member itself, which would force a store and a
 // load of it for every byte.
+
+// The first byte at or after p, before end, that is not a blank (with
+// line_ends, not a token end either); end when there is none.
+static const unsigned char* skip(const unsigned char* p, const unsigned char* end, bool line_ends)
+{
+    while (p < end && (line_ends ? is_token_end(*p) : is_blank(*p)))
+        ++p;
+    return p;
+}
+
 void xmap_class::skip_blanks()
 {
-    const unsigned char* p = cur_;
-    while (p < end_ && is_blank(*p))
-        ++p;
-    cur_ = p;
+    cur_ = skip(cur_, end_, false);
 }
 
 unsigned char xmap_class::TXT_byt_scan()
@@ -400,13 +415,11 @@ unsigned char xmap_class::TXT_byt_scan()
 
 void xmap_class::TXT_prv_scan()
 {
-    const unsigned char* p = cur_;
-    while (p < end_ && is_token_end(*p))
-        ++p;
-    cur_ = p;
+    cur_ = skip(cur_, end_, true);
 }
 
-unsigned xmap_class::scan_digits(bool* negative, int stop)
+// Inline in each integer scanner, so that the sign stays in a register.
+__attribute__((always_inline)) inline unsigned xmap_class::scan_digits(bool* negative, int stop)
 {
     *negative = false;
     skip_blanks();
@@ -526,7 +539,8 @@ static constexpr real_16_tables real_16;
 // Returns the token end and the value, or null for any other token. Every
 // byte is classified at once, so where the token ends does not wait on its
 // digits.
-static const unsigned char* scan_real_16(const unsigned char* p, double* value)
+__attribute__((always_inline)) inline static const unsigned char*
+scan_real_16(const unsigned char* p, double* value)
 {
     const __m128i bytes = _mm_loadu_si128((const __m128i*)p);
     const __m128i values = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
@@ -577,7 +591,8 @@ static const unsigned char* scan_real_16(const unsigned char* p, double* value)
 }
 #endif
 
-double xmap_class::scan_real(bool sci)
+// Inline in each real scanner, each with its own copy of the branches.
+__attribute__((always_inline)) inline double xmap_class::scan_real(bool sci)
 {
     skip_blanks();
     const unsigned char* p = cur_;
@@ -738,19 +753,22 @@ int xmap_class::TXT_str_scan_match(const char* word, int eoln)
 
 void xmap_class::TXT_str_scan_space(std::string* out)
 {
-    skip_blanks();
-    const unsigned char* start = cur_;
-    cur_ = find_end(cur_, end_, true);
-    if (out) copy_bytes(out, start, cur_, end_);
+    const unsigned char* const end = end_;
+    const unsigned char* start = skip(cur_, end, false);
+    const unsigned char* stop = find_end(start, end, true);
+    cur_ = stop;
+    if (out) copy_bytes(out, start, stop, end);
 }
 
+// The next line's start is found before the copy, which could otherwise
+// (writing bytes) change the cursor for all the compiler knows.
 void xmap_class::TXT_str_scan_eoln(std::string* out)
 {
-    skip_blanks();
-    const unsigned char* start = cur_;
-    cur_ = find_end(cur_, end_, false);
-    if (out) copy_bytes(out, start, cur_, end_);
-    TXT_prv_scan();
+    const unsigned char* const end = end_;
+    const unsigned char* start = skip(cur_, end, false);
+    const unsigned char* stop = find_end(start, end, false);
+    cur_ = skip(stop, end, true);
+    if (out) copy_bytes(out, start, stop, end);
 }
 
 void xmap_class::TXT_str_scan_comma(std::string* out)
