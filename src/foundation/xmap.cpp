@@ -9,7 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
+// The 16-byte paths need SSE2, which every x86-64 processor has; elsewhere,
+// or built with XMAP_PORTABLE (as the tests build the scanners once more),
+// the scanners go 8 bytes at a time.
+#if defined(__SSE2__) && !defined(XMAP_PORTABLE)
+#define XMAP_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -127,7 +131,7 @@ static uint64_t bytes_below(uint64_t w, unsigned char n)
 static const unsigned char* find_end(const unsigned char* p, const unsigned char* end, bool blanks)
 {
     const unsigned char below = blanks ? ' ' + 1 : '\r' + 1;
-#if defined(__SSE2__)
+#if defined(XMAP_SSE2)
     const __m128i top = _mm_set1_epi8((char)(below - 1));
     for (; end - p >= 16; p += 16) {
         const __m128i bytes = _mm_loadu_si128((const __m128i*)p);
@@ -503,7 +507,7 @@ struct real_classes {
 };
 static constexpr real_classes real_class;
 
-#if defined(__SSE2__)
+#if defined(XMAP_SSE2)
 // The inverse of an odd number modulo 2^64: Newton's step doubles the bits
 // that are right, and an odd a is its own inverse to 3 bits.
 static constexpr uint64_t odd_inverse(uint64_t a)
@@ -596,7 +600,7 @@ __attribute__((always_inline)) inline double xmap_class::scan_real(bool sci)
 {
     skip_blanks();
     const unsigned char* p = cur_;
-#if defined(__SSE2__)
+#if defined(XMAP_SSE2)
     if (end_ - p >= 16) {
         double value;
         if (const unsigned char* stop = scan_real_16(p, &value)) {
