@@ -129,7 +129,10 @@ void BM_degree_frame(benchmark::State& state)
         state.SkipWithError(failure);
         return;
     }
-    time_screen_frame(state, [] { handle_deg(); });
+    time_screen_frame(state, [] {
+        handle_deg();
+        deg_map_area();
+    });
     state.SetLabel(state.range(0) ? "whole, plot mode 4" : "handle_deg, plot mode 4");
 }
 

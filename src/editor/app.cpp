@@ -23,7 +23,7 @@
 // [SECTION] Modes
 
 // The degree view's keys (zoom, pan and the tile capture) take mode 0's key
-// entry; its screen draws its map area last (deg_map_area).
+// entry; its map area is drawn after its screen (deg_map_area).
 APP_mode_t app_modes[mode_count] = {
     {handle_deg, handle_deg_key}, // degree view
     {handle_fac, handle_fac_key}, // facade editor
@@ -139,6 +139,7 @@ void APP_update()
 
     const int mode = stg.edit_mode;
     if (mode >= 0 && mode < mode_count && app_modes[mode].screen) app_modes[mode].screen();
+    if (mode == mode_degree) deg_map_area();
 }
 
 void APP_handlekey(int type, int value)

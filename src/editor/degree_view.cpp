@@ -59,7 +59,6 @@ void handle_deg()
     BTN_is_int(20, 40, &pmap.map_is_3d, 0, "|2-D");
     BTN_is_int(20, 20, &pmap.map_is_3d, 1, "|3-D");
     geoid.check_ref(lon + 0.5f, lat + 0.5f);
-    deg_map_area();
 }
 
 void deg_load_overlay(const std::string& path)

@@ -21,10 +21,10 @@ const int deg_capture_size = 10;
 // The screen of mode 0, once per frame: the longitude and latitude fields
 // (they show the reference tile's south-west corner), the window size fields,
 // the plot switches and the 2-D/3-D choice; then the reference point follows
-// the fields, loading another tile when they name one; last the map area.
+// the fields, loading another tile when they name one.
 void handle_deg();
-// The map area of mode 0, drawn at the end of handle_deg: the plot-mode tabs,
-// the border, the 2-D map, the key hint, the overlay buttons and the overlay.
+// The map area of mode 0, drawn after handle_deg: the plot-mode tabs, the
+// border, the 2-D map, the key hint, the overlay buttons and the overlay.
 void deg_map_area();
 // The keys of mode 0: zoom, pan, and 'g' or 'p' for the tile capture.
 void handle_deg_key(int kind, int key);
