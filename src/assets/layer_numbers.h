@@ -6,6 +6,9 @@
 
 const int layer_terrain = 5;
 const int layer_beaches = 25;
+// Everything of the airports, from their shoulders to their markings.
+const int layer_airports_first = 60;
+const int layer_airports_last = 1930;
 // Line paint: paint layer k of a definition draws in layer layer_markings + k.
 const int layer_markings = 1920;
 const int layer_roads = 1940;

@@ -19,7 +19,7 @@ const obj_group_name kGroupNames[] = {
     {"taxiways", 100, 1000},
     {"runways", 1100, 1900},
     {"markings", layer_markings, layer_markings},
-    {"airports", 60, 1930},
+    {"airports", layer_airports_first, layer_airports_last},
     {"roads", layer_roads, layer_roads},
     {"objects", layer_objects, layer_objects},
     {"light_objects", layer_light_objects, layer_light_objects},

@@ -343,8 +343,9 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     glFogf(GL_FOG_END, depths.fog_end);
 
     OGL_setstate(fog_true, 0, lit_true, al_none, deR_true, deW_true);
-    // Lights on the terrain are points of any size the GL allows.
-    OGL_clear_depth_near_viewport(OGL_widest_reach());
+    // The map covers most of the window at every size the window may have,
+    // so a clear limited to its box never pays.
+    glClear(GL_DEPTH_BUFFER_BIT);
     glGetDoublev(GL_MODELVIEW_MATRIX, mv);
     glGetDoublev(GL_PROJECTION_MATRIX, pr);
     glGetIntegerv(GL_VIEWPORT, vp);

@@ -14,9 +14,9 @@
 // Layer-number ranges of the pass: terrain and beaches, airports, roads and
 // objects, cars (layer_cars), and whatever lies above.
 enum {
-    terrain_range_last = 59,
-    airport_range_last = 1930,
-    object_range_last = 1959,
+    terrain_range_last = layer_airports_first - 1,
+    airport_range_last = layer_airports_last,
+    object_range_last = layer_cars - 1,
     top_layer = 2000,
 };
 

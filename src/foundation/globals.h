@@ -99,7 +99,7 @@ extern std::ofstream dat;            // the data log "Data.txt"
 extern std::string stls[stls_count]; // language texts: 0 the screen title, i + 1 text i
 
 // The render record. The OpenGL extension detection (gfx/extensions.h) fills
-// its first eight fields at start-up; the strings are the GL's own, not copies.
+// its first nine fields at start-up; the strings are the GL's own, not copies.
 struct obj_mod_struct; // a loaded 3-D object (assets/obj_model.h)
 
 struct ren_struct {
@@ -111,6 +111,7 @@ struct ren_struct {
     const char* gl_renderer = nullptr;   // GL_RENDERER
     const char* gl_version = nullptr;    // GL_VERSION
     const char* gl_extensions = nullptr; // GL_EXTENSIONS
+    float widest_point_or_line = 1.0f;   // the largest point size or line width the GL allows
     int night_vision = 0;                // 2-D colours drawn as monochrome green
     float global_alpha = 1.0f;           // multiplies the alpha of every 2-D colour
     float lit_level_1 = 0.0f;            // lighting levels of colr_class::set_lit_col

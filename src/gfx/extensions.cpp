@@ -5,6 +5,7 @@
 #include "foundation/globals.h"
 #include "platform/gl_library.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -193,6 +194,13 @@ void OGL_extensions::detect(const OGL_driver& driver)
     GLfloat point_range[2] = {0.0f, 0.0f};
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
     glGetFloatv(GL_POINT_SIZE_RANGE, point_range);
+    ren.widest_point_or_line = 1.0f;
+    for (GLenum limit : {GL_ALIASED_POINT_SIZE_RANGE, GL_SMOOTH_POINT_SIZE_RANGE,
+                         GL_ALIASED_LINE_WIDTH_RANGE, GL_SMOOTH_LINE_WIDTH_RANGE}) {
+        GLfloat range[2] = {1.0f, 1.0f};
+        glGetFloatv(limit, range);
+        ren.widest_point_or_line = std::max(ren.widest_point_or_line, range[1]);
+    }
 
     // Options that forbid features. They do not undo the limits above (apart
     // from the anisotropy) nor bring the dependencies between flags back.

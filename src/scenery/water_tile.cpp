@@ -113,20 +113,19 @@ void make_DEF_file(int lat, int lon, REN_degree* degree)
     // The two triangles of a cell: south-west, north-west, north-east and
     // south-west, north-east, south-east, as (column, row) offsets.
     static const int corners[6][2] = {{0, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 1}, {1, 0}};
-    // Each grid point is built once, when a triangle first uses it, and a
-    // border point is offered to the edge matching then.
+    // Each grid point is built once, and a border point offered to the edge
+    // matching once (an edge's points have keys of their own, so the order
+    // of the offers changes nothing).
+    static_assert(water_columns % water_patch_cells == 0 && water_rows % water_patch_cells == 0,
+                  "the patches cover the whole grid");
     const int grid_width = water_columns + 1;
     std::vector<water_vertex> grid((size_t)grid_width * (water_rows + 1));
-    std::vector<char> built(grid.size(), 0);
-    auto vertex_at = [&](int i, int j) -> const water_vertex& {
-        const size_t at = (size_t)j * grid_width + (size_t)i;
-        if (!built[at]) {
-            grid[at] = grid_vertex(lat, lon, i, j);
-            offer_edges(degree, i, j, &grid[at]);
-            built[at] = 1;
+    for (int j = 0; j <= water_rows; ++j)
+        for (int i = 0; i <= water_columns; ++i) {
+            water_vertex& v = grid[(size_t)j * grid_width + (size_t)i];
+            v = grid_vertex(lat, lon, i, j);
+            offer_edges(degree, i, j, &v);
         }
-        return grid[at];
-    };
     for (int pi = 0; pi < water_columns / water_patch_cells; ++pi)
         for (int pj = 0; pj < water_rows / water_patch_cells; ++pj) {
             xdl* list = xdl_allocate(layer->group, GL_TRIANGLES, 1, 0, 0, 0);
@@ -139,7 +138,7 @@ void make_DEF_file(int lat, int lon, REN_degree* degree)
                         for (int k = 0; k < 3; ++k) {
                             const int i = pi * water_patch_cells + ci + corners[3 * t + k][0];
                             const int j = pj * water_patch_cells + cj + corners[3 * t + k][1];
-                            const water_vertex& v = vertex_at(i, j);
+                            const water_vertex& v = grid[(size_t)j * grid_width + (size_t)i];
                             for (int a = 0; a < 3; ++a) {
                                 xyz[3 * k + a] = v.xyz[a];
                                 normals[3 * k + a] = v.normal[a];

@@ -102,13 +102,7 @@ void OGL_clear_depth_near_viewport(int reach)
 
 int OGL_widest_reach()
 {
-    GLfloat widest = 1, range[2] = {1, 1};
-    for (GLenum limit : {GL_ALIASED_POINT_SIZE_RANGE, GL_SMOOTH_POINT_SIZE_RANGE,
-                         GL_ALIASED_LINE_WIDTH_RANGE, GL_SMOOTH_LINE_WIDTH_RANGE}) {
-        glGetFloatv(limit, range);
-        widest = std::max(widest, range[1]);
-    }
-    return (int)std::ceil(widest / 2) + 1;
+    return (int)std::ceil(ren.widest_point_or_line / 2) + 1;
 }
 
 void OGL_poly_offset(int level)

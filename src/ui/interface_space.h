@@ -42,7 +42,8 @@ void OGL_scissors_end();
 void OGL_clear_depth_near_viewport(int reach);
 
 // How far past the viewport, in pixels, the GL's widest point or line can
-// draw: half the largest size it allows, and one pixel more for rounding.
+// draw: half the largest size it allows (read with the GL's other limits,
+// gfx/extensions.h), and one pixel more for rounding.
 int OGL_widest_reach();
 
 // Level 0: no polygon offset; any other level pulls filled polygons toward

@@ -376,20 +376,28 @@ void cell_quad(const atlas_rect_t& c, float x0, float y0, float x1, float y1)
                   (float)c.s1 / a, (float)c.t1 / a);
 }
 
-} // namespace
-
-void BTN_frame1(int style, float x, float y, float width, int colour)
+// BTN_frame1's bar of the style in the colour, left open as a quads
+// primitive for more cells in the same state; false (nothing begun) for a
+// style that has no bar.
+bool frame1_begin(int style, float x, float y, float width, int colour)
 {
     const atlas_bar_t* b = ATL_bar(style);
     if (!b) {
         fatal("Bad BTN_frame1 call!");
-        return;
+        return false;
     }
     atlas_state(ATL_SLOT, colour);
     if (b->flags & ATL_PAST_TOP) clamp_atlas_top();
     glBegin(GL_QUADS);
     frame1_quads(*b, style, x, y, width);
-    glEnd();
+    return true;
+}
+
+} // namespace
+
+void BTN_frame1(int style, float x, float y, float width, int colour)
+{
+    if (frame1_begin(style, x, y, width, colour)) glEnd();
 }
 
 namespace
@@ -484,15 +492,7 @@ void BTN_util_draw_boxed_button(float x, float y, float width, float offset, int
 {
     // The box and its arrows in one primitive: the same atlas state, white,
     // drawn in the same order as one call each would draw them.
-    const atlas_bar_t* b = ATL_bar(9);
-    if (!b) {
-        fatal("Bad BTN_frame1 call!");
-        return;
-    }
-    atlas_state(ATL_SLOT, 0);
-    if (b->flags & ATL_PAST_TOP) clamp_atlas_top();
-    glBegin(GL_QUADS);
-    frame1_quads(*b, 9, x, y, width);
+    if (!frame1_begin(9, x, y, width, 0)) return;
     for (int k = 0; k < count; ++k) {
         float cx = x + offset + 5 + 10 * (float)k - 5 * (float)count;
         cell_quad(ATL_DIGIT_ARROW_DOWN, cx - 7, y - 13 - 9, cx + 7, y - 13 + 9);

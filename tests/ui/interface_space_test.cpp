@@ -3,6 +3,7 @@
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "gfx/camera.h"
+#include "gfx/extensions.h"
 #include "test_support.h"
 
 #include <GL/gl.h>
@@ -214,6 +215,7 @@ TEST_F(InterfaceSpace, DepthClearedOverTheViewportAndItsReach)
 TEST_F(InterfaceSpace, WidestPointPassesOverTheDepthClearedWithTheWidestReach)
 {
     ASSERT_TRUE(gl.ok()); // 256 x 256
+    glExt.init_extensions();
     GLfloat range[2] = {1, 1};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
     glMatrixMode(GL_PROJECTION);
