@@ -486,6 +486,7 @@ class MovieRecording : public testing::Test
         tman = tman_class();
         tex_hash.clear();
         mnw = mnw_struct();
+        OGL_forget_state(); // the state of the test's context, gone with it
         qtim.mov_dx = 320;
         qtim.mov_dy = 0;
         xtim.sec_since_start = 0;

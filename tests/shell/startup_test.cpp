@@ -5,6 +5,7 @@
 #include "foundation/thread.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
+#include "gfx/gl_state.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
@@ -176,7 +177,11 @@ struct FullStartup : ::testing::Test {
         for (const char* rel :
              {"Resources/menus/english/Veldmark.txt", "Resources/text/english/Veldmark.txt"})
             dir.write(rel, TempDir::read(std::string(VELDMARK_DEMO_DIR) + "/" + rel));
+        // A fresh program: no window, and a state cache that remembers no
+        // context's state (an earlier test's would keep the new context's
+        // texturing off).
         mnw = mnw_struct();
+        OGL_forget_state();
         PLAT_init();
         MACIBM_open_logs();
     }
