@@ -5,9 +5,6 @@
 // freed with its display groups.
 #pragma once
 
-#include "engine/degree.h"
-#include "engine/layer.h"
-#include "gfx/display_list.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "platform/install.h"
@@ -19,7 +16,6 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -83,17 +79,4 @@ inline std::string bench_read_file(const std::string& path)
         out.append(buf, n);
     fclose(f);
     return out;
-}
-
-// Finalizes each display group of the degree's layers once (layers may share
-// one), then deletes the degree.
-inline void bench_free_degree(REN_degree* d)
-{
-    std::vector<xdl_group*> groups;
-    for (REN_layer* l = d->layers; l; l = l->next)
-        if (l->group && std::find(groups.begin(), groups.end(), l->group) == groups.end())
-            groups.push_back(l->group);
-    for (xdl_group* g : groups)
-        xdl_finalize_group(g);
-    delete d;
 }

@@ -7,18 +7,17 @@
 #include "engine/degree.h"
 #include "engine/geoid.h"
 #include "engine/layer.h"
-#include "gfx/display_list.h"
 
 #include "bench_support.h"
 #include "dsf_compose.h"
 #include "tile_reference.h"
+#include "unfinished_degree.h"
 
 #include <benchmark/benchmark.h>
 
 #include <ftw.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +116,7 @@ static void BM_LoadTile(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        bench_free_degree(d);
+        free_unfinished_degree(d);
         state.ResumeTiming();
     }
     state.SetBytesProcessed((int64_t)(state.iterations() * bytes));

@@ -9,7 +9,6 @@
 #include "engine/layer.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
-#include "gfx/display_list.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "packages/scenery_packages.h"
@@ -18,10 +17,10 @@
 
 #include "bench_support.h"
 #include "tile_reference.h"
+#include "unfinished_degree.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -90,7 +89,7 @@ static void BM_LoadEnvTile(benchmark::State& state)
         const int result =
             read_ENV_mem((const unsigned char*)b.data(), b.size(), tile_rel, 35, -118, d, package);
         state.PauseTiming();
-        bench_free_degree(d);
+        free_unfinished_degree(d);
         state.ResumeTiming();
         if (result != 2) {
             state.SkipWithError("the tile did not load");

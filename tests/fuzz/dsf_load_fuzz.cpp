@@ -10,11 +10,10 @@
 #include "engine/degree.h"
 #include "engine/geoid.h"
 #include "engine/layer.h"
-#include "gfx/display_list.h"
 
 #include "fuzz_support.h"
+#include "unfinished_degree.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,12 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fprintf(stderr, "a tile in memory gave the result %d\n", result);
         abort();
     }
-    std::vector<xdl_group*> groups;
-    for (REN_layer* l = degree->layers; l; l = l->next)
-        if (l->group && std::find(groups.begin(), groups.end(), l->group) == groups.end())
-            groups.push_back(l->group);
-    for (xdl_group* g : groups)
-        xdl_finalize_group(g);
-    delete degree;
+    free_unfinished_degree(degree);
     return 0;
 }
