@@ -1,16 +1,16 @@
 // Frames of the degree view in plot mode 4 (the world's own terrain
-// textures) over the demo folder's sample tile, beside a frame that only
-// clears and presents, on Mesa's software renderer through an offscreen
-// window of 1024 x 768.
+// textures) over the demo folder's sample tile, top-down and oblique, beside
+// a frame that only clears and presents, on Mesa's software renderer through
+// an offscreen window of 1024 x 768.
 //
 // The program starts as main starts it (window, interface layout, interface
 // textures and colours, menus and texts, then the world: packages, settings
 // and the first tile, the sample degree -118/34). "handle_deg" times the
 // degree view's own drawing (its fields and the map area); "whole" the
 // program's whole frame of the degree view: APP_update and the menu bar over
-// it. Before timing, one frame is read back: the map area must show the
-// sample tile's terrain pictures (meadow and orchard), or the benchmark
-// reports an error instead of a time.
+// it. Before timing, one frame of each view is read back: the map area must
+// show the sample tile's terrain pictures (meadow and orchard), or the
+// benchmark reports an error instead of a time.
 #include "airports/apt_list.h"
 #include "editor/app.h"
 #include "editor/degree_view.h"
@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -56,8 +57,8 @@ bool shows_texel(const unsigned char* p, const float* c)
 }
 
 // Reads back the map area of the frame just drawn; true when each terrain
-// picture covers at least 2 % of it.
-bool map_shows_the_terrain()
+// picture covers at least 1 / share of it.
+bool map_shows_the_terrain(int share)
 {
     const float s = mnw.ui_scale;
     const int x0 = (int)((pmap.frame_left + mnw.scr_ox) * s);
@@ -74,7 +75,7 @@ bool map_shows_the_terrain()
         for (int t = 0; t < kTexelCount; ++t)
             counts[t] += shows_texel(&rgb[i], kTexels[t]);
     for (int t = 0; t < kTexelCount; ++t)
-        if (counts[t] < w * h / 50) return false;
+        if (counts[t] < w * h / share) return false;
     return true;
 }
 
@@ -99,8 +100,17 @@ const char* start_once()
         bench_present();
     }
     APP_update();
-    if (!map_shows_the_terrain()) return "the map does not show the sample tile's terrain pictures";
+    if (!map_shows_the_terrain(50))
+        return "the map does not show the sample tile's terrain pictures";
     bench_present();
+    // The oblique view sees the tile's north-east quarter, where the meadow
+    // takes less of the frame.
+    pmap.map_is_3d = 1;
+    APP_update();
+    const bool oblique = map_shows_the_terrain(200);
+    bench_present();
+    pmap.map_is_3d = 0;
+    if (!oblique) return "the oblique map does not show the sample tile's terrain pictures";
     return nullptr;
 }
 
@@ -121,22 +131,31 @@ void BM_clear_and_swap(benchmark::State& state)
 
 // range(0): 0 the degree view's own drawing (fields and map area) over a
 // clear, 1 the program's frame of the degree view as the frame loop draws
-// it. The counter "x_clear" is the ratio of its median to a clear-and-swap's
-// in the same run.
+// it; range(1): 0 the top-down map, 1 the oblique one. The counter "x_clear" is the ratio of its
+// median to a clear-and-swap's in the same run.
 void BM_degree_frame(benchmark::State& state)
 {
     if (const char* failure = ready()) {
         state.SkipWithError(failure);
         return;
     }
+    pmap.map_is_3d = (int)state.range(1);
     time_screen_frame(state, [] {
         handle_deg();
         deg_map_area();
     });
-    state.SetLabel(state.range(0) ? "whole, plot mode 4" : "handle_deg, plot mode 4");
+    pmap.map_is_3d = 0;
+    std::string label = state.range(0) ? "whole, plot mode 4" : "handle_deg, plot mode 4";
+    state.SetLabel(label + (state.range(1) ? ", 3-D" : ", 2-D"));
 }
 
 } // namespace
 
 BENCHMARK(BM_clear_and_swap)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_degree_frame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_degree_frame)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 #include "engine/geoid.h"
 #include "engine/region.h"
 #include "engine/terrain_draw.h"
+#include "engine/yter.h"
 #include "foundation/globals.h"
 #include "foundation/nav_records.h"
 #include "gfx/camera.h"
@@ -45,7 +46,8 @@ enum {
 
 const int col_frame = 54;  // the frame behind a map without terrain
 const int col_marked = 48; // the marked runway
-const int col_label = 12;  // runway labels and the scale
+const int col_label = 12;  // runway labels, and the scale over the frame's fill
+const int col_scale_over_terrain = 48;
 const int col_startup = 1; // start-up locations
 const int col_airway = 70; // airway lines and boxes
 const int col_airway_name = 48;
@@ -133,7 +135,7 @@ void plot_runways(const std::vector<pmap_airport_t>& airports)
             for (int c : {2, 3, 1, 0})
                 glVertex3fv(r.corners[c]);
             glEnd();
-            if (pmap.zoom > label_zoom) {
+            if (pmap.view_zoom() > label_zoom) {
                 const float* c1 = r.corners[0];
                 const float* c2 = r.corners[1];
                 const float* c3 = r.corners[2];
@@ -149,7 +151,7 @@ void plot_runways(const std::vector<pmap_airport_t>& airports)
 
 void plot_roads()
 {
-    const float alpha = pmap_road_alpha(pmap.zoom);
+    const float alpha = pmap_road_alpha(pmap.view_zoom());
     for (REN_degree* d : master_region.degrees) {
         for (RoadChain_t* c : d->road_chains()) {
             auto t = d->road_defs.road_types.find(c->type);
@@ -170,20 +172,21 @@ void plot_scale()
     const float l = pmap.frame_left + 5, b = pmap.frame_bottom + 5;
     const float r = pmap.frame_right - 5, t = pmap.frame_top - 5;
     const float px = pmap.px_per_nm;
-    OGL_line(col_label, 1.0f, l, b, r, b);
-    OGL_line(col_label, 1.0f, l, b, l, t);
+    const int col = pmap_scale_colour(stg.plot_mode);
+    OGL_line(col, 1.0f, l, b, r, b);
+    OGL_line(col, 1.0f, l, b, l, t);
     if (!(px > 0.0f)) return; // a degenerate view has no scale to mark
     const float Lx = (r - l) / px, Ly = (t - b) / px;
     const int step = pmap_scale_step(px);
     for (float v = (float)step; v <= Lx + 0.01f; v += (float)step) {
         const float x = l + v * px;
-        OGL_line(col_label, 1.0f, x, b, x, b + 10);
-        OGL_number(col_label, x - 9, b + 15, v, 3, 0, charset_digits);
+        OGL_line(col, 1.0f, x, b, x, b + 10);
+        OGL_number(col, x - 9, b + 15, v, 3, 0, charset_digits);
     }
     for (float v = (float)step; v <= Ly; v += (float)step) {
         const float y = b + v * px;
-        OGL_line(col_label, 1.0f, l, y, l + 10, y);
-        OGL_number(col_label, l + 15, y - 3, v, 3, 0, charset_digits);
+        OGL_line(col, 1.0f, l, y, l + 10, y);
+        OGL_number(col, l + 15, y - 3, v, 3, 0, charset_digits);
     }
 }
 
@@ -195,6 +198,19 @@ float pmap_camera_height(float X, float Z, float w, float h, float zoom)
 {
     const float ratio = std::max((X / Z) / (w / h), 1.0f);
     return ((Z / zoom) * ratio / 0.33333334f) * 0.75f;
+}
+
+// The oblique camera looks down at 45 degrees and its frustum reaches a third
+// of the distance above its axis (26.6 degrees below the horizon), so the top
+// of the view meets the ground twice the camera's height ahead. A quarter of
+// the box's diagonal puts that at half the diagonal, the distance of the
+// box's corners: the view shows the tile out to its corner. The farthest
+// point of the box then lies at most sqrt(5) / 4 of the diagonal away (under
+// 90 km for a one-degree tile, plus the ground's height), inside the fog
+// start and the far plane of pmap_depths, 150 km for cameras below 86 km.
+float pmap_oblique_margin(float X, float Z)
+{
+    return 0.25f * std::sqrt(X * X + Z * Z);
 }
 
 pmap_depths_t pmap_depths(float height)
@@ -228,6 +244,13 @@ pmap_colours_t pmap_colours(int plot_mode)
     default:
         return {51, 51, 51};
     }
+}
+
+int pmap_scale_colour(int plot_mode)
+{
+    // Black on the light grey fill; elsewhere the scale lies over terrain or
+    // the window's dark background beyond the tile.
+    return plot_mode == 0 ? col_label : col_scale_over_terrain;
 }
 
 float pmap_road_alpha(float zoom)
@@ -287,13 +310,18 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
 
     const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
     const float W = frame_width, Hf = frame_height;
-    float cam_pitch = pitch, cam_heading = heading, h = 0.0f;
-    float tx = 0.0f, ty = 0.0f, tz = 0.0f;
-    if (!map_is_3d) {
+    // The camera's height h over the reference plane. The oblique camera
+    // stands over the ground at the reference point (sea level where no tile
+    // covers it) and looks down by the pitch: a turn about -x by a positive
+    // angle raises the view, as the top-down view's -90 lowers it.
+    float cam_pitch = -pitch, cam_heading = heading, tx = 0.0f, tz = 0.0f, h;
+    if (map_is_3d) {
+        h = yter.ret_ter_y_hs(0.0f, 0.0f, yter_checker_map) + pmap_oblique_margin(X, Z);
+    } else {
         h = pmap_camera_height(X, Z, W, Hf, zoom);
         cam_pitch = -90.0f;
         cam_heading = 0.0f;
-        tx = -viewer_x, ty = -h, tz = -viewer_z;
+        tx = -viewer_x, tz = -viewer_z;
     }
     const pmap_depths_t depths = pmap_depths(h);
 
@@ -304,7 +332,7 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
                  frustum_extent, frame_top + mnw.scr_oy, depths.near_d, depths.far_d, 1.0f);
     xcam.Rotate(cam_pitch, -1, 0, 0);
     xcam.Rotate(cam_heading, 0, 1, 0);
-    xcam.Translate(tx, ty, tz);
+    xcam.Translate(tx, -h, tz);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(xcam.mv_matrix);
 

@@ -73,7 +73,7 @@ void plot_course(float x, float y, int index, int colour)
     const vec_nav_struct& nav = vec_nav[(size_t)index];
     const float course =
         nav.heading + 180.0f + (geoid.lon_ctr - nav.lon) * std::sin(nav.lat * degtorad);
-    const float z = pmap.zoom;
+    const float z = pmap.view_zoom();
     auto at = [&](float dist, float deg, float* px, float* py) {
         *px = x + dist * z * std::sin(deg * degtorad);
         *py = y + dist * z * std::cos(deg * degtorad);
@@ -110,7 +110,7 @@ void plot_icon(float x, int type, float y, int index, float heading, int colour)
         __MACIBM_alert(0, "Bad plot_icon type!", "Type is:", shown, "", ALERT_fatal, "pmap",
                        __LINE__);
     }
-    if (pmap.zoom <= label_zoom) return;
+    if (pmap.view_zoom() <= label_zoom) return;
     if (type == 11) {
         plot_label(x, y, vec_fix[(size_t)index].name, colour);
     } else if (type == 1) {

@@ -89,6 +89,10 @@ class pmap_class
     // mouse; the last two pointers are not written. Leaves the full-window
     // 2-D view set.
     void plot_2d_map(float* map_x, float* map_z, float*, float*);
+    // The zoom that the drawing's zoom-dependent parts (labels, road alpha,
+    // course arrows) use: the top-down zoom, or 1, the whole tile, in the
+    // oblique view, where the zoom keys change nothing visible.
+    float view_zoom() const { return map_is_3d ? 1.0f : zoom; }
     // A key handler of the map's own, with limits on zoom and viewer; the
     // editor's degree view has its own keys and does not call it.
     void poke_pmap(int kind, int key);
@@ -117,6 +121,9 @@ void push_rnum_2d_xyz(float x, float y, float z, float heading, const std::strin
 // The height (metres) of the top-down camera over a box X by Z metres seen
 // in a frame w by h units at zoom.
 float pmap_camera_height(float X, float Z, float w, float h, float zoom);
+// The height (metres) of the oblique camera over the ground under it, for a
+// box X by Z metres around it.
+float pmap_oblique_margin(float X, float Z);
 // Fog start and end, near and far planes for a camera height.
 struct pmap_depths_t {
     float fog_start, fog_end, near_d, far_d;
@@ -127,6 +134,9 @@ struct pmap_colours_t {
     int airport, tower, navaid;
 };
 pmap_colours_t pmap_colours(int plot_mode);
+// Palette colour of the scale of nautical miles in a plot mode: it must read
+// on that mode's background.
+int pmap_scale_colour(int plot_mode);
 // Alpha of the road lines at a zoom: 0.1 at zoom 1, 1.0 from zoom 20.
 float pmap_road_alpha(float zoom);
 // Step of the scale, nautical miles, for px_per_nm units per mile.

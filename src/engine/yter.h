@@ -40,6 +40,7 @@ enum {
 const int yter_checker_count = 2198; // checkers 0 .. 2197
 const int yter_checker_build = 21;   // the scenery builders' checker
 const int yter_checker_plane = 0;    // the user's aircraft; 75 .. 2197 are the others'
+const int yter_checker_map = 1;      // the degree view's oblique map camera
 const int yter_checker_first_other = 75;
 
 class yter_class

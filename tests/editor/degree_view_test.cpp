@@ -12,6 +12,7 @@
 #include "engine/pmap.h"
 #include "engine/region.h"
 #include "engine/world_start.h"
+#include "engine/yter.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "gfx/image_io.h"
@@ -24,8 +25,10 @@
 #include "editor_fixture.h"
 #include "map_reference.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -385,57 +388,125 @@ int lit_pixels_of(const screenshot& s, const pixel_rect& r, const float* rgb)
     return n;
 }
 
+// The altitude ramp's colour at the demo tiles' heights, and the sample
+// tile's terrain pictures (meadow and orchard), from the demo generator.
+const float kLowlands[3] = {0.35f, 0.6f, 0.3f};
+const float kMeadow[3] = {0.35f, 0.55f, 0.22f};
+const float kOrchardGround[3] = {0.45f, 0.4f, 0.25f};
+const float kOrchardTrees[3] = {0.15f, 0.4f, 0.12f};
+
+// The first texel of a slot's picture (R, G, B each 0..1): the colour a
+// map style draws where it uses that picture.
+void first_texel(int slot, float* rgb)
+{
+    tman.bind_ref(slot, 0, 0);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    std::vector<float> texels((size_t)std::max(w * h, 1) * 4, -1.0f);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+    tman.reset_bind();
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = texels[(size_t)k];
+}
+
+// The map area of the degree view, two pixels in from its frame.
+pixel_rect map_area()
+{
+    return to_pixels(pmap.frame_left + 2, pmap.frame_bottom + 2, pmap.frame_right - 2,
+                     pmap.frame_top - 2);
+}
+
+// Shots of the map in plot modes 0 to 4, kept as name + mode + ".png".
+std::vector<screenshot> shots_of_modes(const TempDir& dir, const std::string& name)
+{
+    std::vector<screenshot> shots;
+    for (int mode = 0; mode < 5; ++mode) {
+        stg.plot_mode = mode;
+        frame(0, 0, 0, 0, 0);
+        shots.push_back(read_back());
+        keep(dir, shots.back(), name + std::to_string(mode) + ".png");
+    }
+    return shots;
+}
+
 } // namespace
 
 TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
 {
-    const pixel_rect map = to_pixels(pmap.frame_left + 2, pmap.frame_bottom + 2,
-                                     pmap.frame_right - 2, pmap.frame_top - 2);
-    screenshot shots[5];
-    for (int mode = 0; mode < 5; ++mode) {
-        stg.plot_mode = mode;
-        frame(0, 0, 0, 0, 0);
-        shots[mode] = read_back();
-        keep(program.dir, shots[mode], "degree_mode" + std::to_string(mode) + ".png");
-    }
-    // Mode 0: the frame's fill; the sample airport's runways as quads, the
-    // first of each airport in the marking colour.
-    EXPECT_GT(pixels_of(shots[0], map, colr.rgb[54]), (map.x1 - map.x0) * (map.y1 - map.y0) / 2);
-    // Altitude colours and the world's terrain textures: many colours, and
-    // not the same pictures.
-    EXPECT_GT(colours_in(shots[3], map).size(), 20u);
-    EXPECT_GT(colours_in(shots[4], map).size(), 50u);
+    const pixel_rect map = map_area();
     const int area = (map.x1 - map.x0) * (map.y1 - map.y0);
-    EXPECT_GT(differing(shots[3], shots[4], map), area / 2);
-    EXPECT_GT(differing(shots[1], shots[3], map), area / 4);
-
-    // Each mode's own colours, from the demo folder's map pictures and the
-    // sample tile's terrain pictures, and none of the other modes'.
+    // The map styles' land and water colours, as their slots hold them.
+    float flat_land[3], flat_water[3], altitude_water[3];
+    first_texel(tex_slot_map_flat_land, flat_land);
+    first_texel(tex_slot_map_flat_land + 1, flat_water);
+    first_texel(tex_slot_map_altitude_land + 1, altitude_water);
+    // Each mode's own colours, and none of the other modes'. The oblique
+    // view looks north-east from the tile's centre, away from its water in
+    // the west.
     const struct {
         int mode;
-        float rgb[3];
+        const float* rgb;
         const char* what;
+        bool oblique; // seen in the oblique view too
     } pictures[] = {
-        {1, {0.55f, 0.7f, 0.4f}, "flat land"},
-        {1, {0.3f, 0.45f, 0.75f}, "flat water"},
-        {3, {0.35f, 0.6f, 0.3f}, "the altitude ramp's lowlands"},
-        {3, {0.4f, 0.6f, 0.85f}, "the altitude map's water"},
-        {4, {0.35f, 0.55f, 0.22f}, "meadow"},
-        {4, {0.45f, 0.4f, 0.25f}, "orchard ground"},
-        {4, {0.15f, 0.4f, 0.12f}, "orchard trees"},
+        {1, flat_land, "flat land", true},
+        {1, flat_water, "flat water", false},
+        {3, kLowlands, "the altitude ramp's lowlands", true},
+        {3, altitude_water, "the altitude map's water", false},
+        {4, kMeadow, "meadow", true},
+        {4, kOrchardGround, "orchard ground", true},
+        {4, kOrchardTrees, "orchard trees", true},
     };
-    for (int mode : {1, 3, 4})
-        for (const auto& p : pictures) {
-            const int n = lit_pixels_of(shots[mode], map, p.rgb);
-            if (p.mode == mode)
-                EXPECT_GT(n, area / 50) << "mode " << mode << ": " << p.what;
+    // The scale's bottom line, between its first ticks.
+    const pixel_rect scale = to_pixels(pmap.frame_left + 8, pmap.frame_bottom + 4,
+                                       pmap.frame_left + 20, pmap.frame_bottom + 7);
+
+    screenshot top_down; // plot mode 4
+    for (int oblique = 0; oblique < 2; ++oblique) {
+        pmap.map_is_3d = oblique;
+        const char* view = oblique ? "3-D" : "2-D";
+        const std::vector<screenshot> shots =
+            shots_of_modes(program.dir, oblique ? "degree_3d_mode" : "degree_mode");
+        // Mode 0: the frame's fill.
+        EXPECT_GT(pixels_of(shots[0], map, colr.rgb[54]), area / 2) << view;
+        // Altitude colours and the world's terrain textures: many colours,
+        // and not the same pictures.
+        EXPECT_GT(colours_in(shots[3], map).size(), 20u) << view;
+        EXPECT_GT(colours_in(shots[4], map).size(), 50u) << view;
+        EXPECT_GT(differing(shots[3], shots[4], map), area / 2) << view;
+        EXPECT_GT(differing(shots[1], shots[3], map), area / 4) << view;
+        // The oblique view sees less of the meadow.
+        const int seen = oblique ? area / 200 : area / 50;
+        for (int mode : {1, 3, 4})
+            for (const auto& p : pictures) {
+                const int n = lit_pixels_of(shots[(size_t)mode], map, p.rgb);
+                if (p.mode == mode && (p.oblique || !oblique))
+                    EXPECT_GT(n, seen) << view << " mode " << mode << ": " << p.what;
+                else
+                    EXPECT_LT(n, area / 500) << view << " mode " << mode << ": " << p.what;
+            }
+        // Modes 1 and 2 differ only by the airways, which the editor never
+        // lists.
+        EXPECT_EQ(differing(shots[1], shots[2], map), 0) << view;
+        if (oblique)
+            EXPECT_GT(differing(shots[4], top_down, map), area / 4);
+        else
+            top_down = shots[4];
+        // The scale, top-down only, in a colour that reads on its mode's
+        // background: black on the fill, white over terrain.
+        const int scale_colour[5] = {12, 48, 48, 48, 48};
+        for (int mode = 0; mode < 5; ++mode) {
+            const int n = pixels_of(shots[(size_t)mode], scale, colr.rgb[scale_colour[mode]]);
+            if (oblique)
+                EXPECT_EQ(n, 0) << "mode " << mode;
             else
-                EXPECT_LT(n, area / 500) << "mode " << mode << ": " << p.what;
+                EXPECT_GE(n, (scale.x1 - scale.x0) * 3 / 4) << "mode " << mode;
         }
-    // Modes 1 and 2 differ only by the airways, which the editor never lists.
-    EXPECT_EQ(differing(shots[1], shots[2], map), 0);
+    }
 
     // Zoomed in over the sample airport: the runway quads.
+    pmap.map_is_3d = 0;
     stg.plot_mode = 0;
     double p[3];
     geoid.lle_to_local(34.5, -117.6, 10000, p);
@@ -445,14 +516,65 @@ TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
     const screenshot runways = read_back();
     keep(program.dir, runways, "degree_runways.png");
     EXPECT_GT(pixels_of(runways, map, colr.rgb[48]), 200);
+}
 
-    // 3-D: the fixed view from the reference point; another picture.
-    stg.plot_mode = 4;
+// The oblique camera stands a quarter of the tile's diagonal above the ground
+// at the reference point, looking down: on the sample tile, on the ENV tile
+// and over a degree of water, each plot mode shows its own colours.
+TEST_F(DegreeWorld, ObliqueViewOverLandAndWater)
+{
     pmap.map_is_3d = 1;
+    const pixel_rect map = map_area();
+    const int area = (map.x1 - map.x0) * (map.y1 - map.y0);
+    const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
+    const float ground = yter.ret_ter_y_hs(0, 0, yter_checker_map);
+    EXPECT_GT(ground, 50.0f); // the sample tile lies above sea level there
     frame(0, 0, 0, 0, 0);
-    const screenshot oblique = read_back();
-    keep(program.dir, oblique, "degree_3d.png");
-    EXPECT_GT(differing(oblique, shots[4], map), area / 4);
+    // The eye, -R^T t of the stored model-view.
+    double eye[3];
+    for (int i = 0; i < 3; ++i)
+        eye[i] = -(mv[4 * i] * mv[12] + mv[4 * i + 1] * mv[13] + mv[4 * i + 2] * mv[14]);
+    EXPECT_NEAR(eye[0], 0, 1);
+    EXPECT_NEAR(eye[1], ground + 0.25 * std::sqrt(X * X + Z * Z), 1);
+    EXPECT_NEAR(eye[2], 0, 1);
+    // Looking down: world up has an eye z towards the viewer.
+    EXPECT_GT(mv[6], 0.5);
+
+    float flat_land[3], flat_water[3], altitude_water[3];
+    first_texel(tex_slot_map_flat_land, flat_land);
+    first_texel(tex_slot_map_flat_land + 1, flat_water);
+    first_texel(tex_slot_map_altitude_land + 1, altitude_water);
+    frame(95, 610, 1, 0, 0); // the latitude's units cell, upper half: 35
+    ASSERT_EQ(geoid.ilat_sou, 35);
+    const std::vector<screenshot> env = shots_of_modes(program.dir, "degree_3d_env");
+    geoid.set_for_planet(-140.5f, 20.5f); // no scenery: the default water tile
+    const std::vector<screenshot> water = shots_of_modes(program.dir, "degree_3d_water");
+
+    // Most of the frame in the mode's colour of the tile's ground.
+    const struct {
+        const std::vector<screenshot>& shots;
+        int mode;
+        const float* rgb;
+        const char* what;
+    } grounds[] = {
+        {env, 1, flat_land, "ENV tile, flat land"}, {env, 2, flat_land, "ENV tile, flat land"},
+        {env, 3, kLowlands, "ENV tile, lowlands"},  {water, 1, flat_water, "water, flat"},
+        {water, 2, flat_water, "water, flat"},      {water, 3, altitude_water, "water, altitude"},
+    };
+    for (const auto& g : grounds)
+        EXPECT_GT(lit_pixels_of(g.shots[(size_t)g.mode], map, g.rgb), area / 2) << g.what;
+    for (const std::vector<screenshot>* shots : {&env, &water})
+        EXPECT_GT(pixels_of((*shots)[0], map, colr.rgb[54]), area / 2);
+    // The world style: the ENV tile's land uses; the sea, dark and blue.
+    EXPECT_GT(colours_in(env[4], map).size(), 50u);
+    int sea = 0;
+    for (int y = map.y0; y < map.y1; ++y)
+        for (int x = map.x0; x < map.x1; ++x) {
+            const unsigned p = water[4].at(x, y);
+            const int r = (int)(p >> 16), g = (int)((p >> 8) & 0xFF), b = (int)(p & 0xFF);
+            sea += b > r + 8 && b > g;
+        }
+    EXPECT_GT(sea, area / 2);
 }
 
 // The map clears the depth its terrain and lights draw over itself: in every

@@ -36,6 +36,13 @@ TEST(MapRules, CameraHeightAndDepths)
     EXPECT_FLOAT_EQ(pmap_camera_height(120, 100, 400, 600, 2),
                     ((50 / 0.33333334f) * ratio) * 0.75f);
 
+    // The oblique camera: a quarter of the box's diagonal, for boxes of one
+    // degree at the equator, at 34 and 70 degrees, and none.
+    const float margins[][3] = {
+        {111320, 110574, 39226}, {92290, 110940, 36077}, {38075, 111690, 29500}, {0, 0, 0}};
+    for (const auto& m : margins)
+        EXPECT_NEAR(pmap_oblique_margin(m[0], m[1]), m[2], 1) << m[0] << " x " << m[1];
+
     const pmap_depths_t low = pmap_depths(1000);
     EXPECT_FLOAT_EQ(low.fog_start, 150000);
     EXPECT_FLOAT_EQ(low.fog_end, 300000);
@@ -255,7 +262,7 @@ TEST_F(Map2D, ScaleTicksEveryStepOfNauticalMilesOnlyTopDown)
     EXPECT_TRUE(left.empty());
 }
 
-TEST_F(Map2D, ObliqueViewFromTheReferencePoint)
+TEST_F(Map2D, ObliqueViewFromAboveTheReferencePoint)
 {
     pmap.map_is_3d = 1;
     pmap.zoom = 7.0f;
@@ -264,10 +271,21 @@ TEST_F(Map2D, ObliqueViewFromTheReferencePoint)
     const double n = pr[14] / (pr[10] - 1), f = pr[14] / (pr[10] + 1);
     EXPECT_NEAR(n, 1.5, 1e-3);
     EXPECT_NEAR(f, 150000, 1500);
-    // No translation: the eye at the reference point; zoom and viewer unused.
-    EXPECT_NEAR(mv[12], 0, 1e-9);
-    EXPECT_NEAR(mv[13], 0, 1e-9);
-    EXPECT_NEAR(mv[14], 0, 1e-9);
+    // No tile loaded: the eye over sea level at the reference point, by the
+    // margin; zoom and viewer unused.
+    const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
+    double eye[3];
+    for (int i = 0; i < 3; ++i)
+        eye[i] = -(mv[4 * i] * mv[12] + mv[4 * i + 1] * mv[13] + mv[4 * i + 2] * mv[14]);
+    EXPECT_NEAR(eye[0], 0, 0.01);
+    EXPECT_NEAR(eye[1], pmap_oblique_margin(X, Z), 0.01);
+    EXPECT_NEAR(eye[2], 0, 0.01);
+    // The view axis, world -z of the eye: down by the pitch (45), towards the
+    // heading (45, north-east: +x, -z).
+    const double s = std::sqrt(0.5);
+    EXPECT_NEAR(-mv[2], s * s, 1e-6);
+    EXPECT_NEAR(-mv[6], -s, 1e-6);
+    EXPECT_NEAR(-mv[10], -s * s, 1e-6);
 }
 
 TEST_F(Map2D, RunwaysGreyLevelsAndTheMarkedOne)
@@ -353,6 +371,10 @@ TEST_F(Map2D, RunwayLabelsOnlyAboveZoomTen)
     EXPECT_EQ(pmap.labels[1].text, "18");
     // End 0 lies south: its label sits 10 units further south, centred.
     EXPECT_LT(pmap.labels[0].y, pmap.labels[1].y);
+    // The oblique view uses no zoom.
+    pmap.map_is_3d = 1;
+    draw();
+    EXPECT_TRUE(pmap.labels.empty());
 }
 
 TEST_F(Map2D, SymbolColoursPerPlotMode)

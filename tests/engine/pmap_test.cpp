@@ -39,17 +39,21 @@ class MapSymbols : public ::testing::Test
         glLoadIdentity();
         glViewport(0, 0, 1024, 1024);
         saved_zoom = pmap.zoom;
+        saved_3d = pmap.map_is_3d;
         pmap.zoom = 1.0f;
+        pmap.map_is_3d = 0;
     }
     void TearDown() override
     {
         pmap.zoom = saved_zoom;
+        pmap.map_is_3d = saved_3d;
         vec_nav.clear();
         vec_fix.clear();
         pmap_airport_code_name = nullptr;
     }
     TestGLContext gl{1024, 1024};
     float saved_zoom = 0;
+    int saved_3d = 0;
 };
 
 struct rect {
@@ -182,12 +186,14 @@ TEST_F(MapSymbols, LabelsOnlyAboveZoom2)
         int type, index;
         float zoom;
         std::string label; // empty: no label
+        int oblique = 0;   // the zoom counts only top-down
     } cases[] = {
         {11, 0, 2.0f, ""},      {11, 0, 2.01f, "ABCDE"}, {1, 3, 2.0f, ""},
-        {1, 3, 3.0f, "KXYZ: "}, {2, 0, 9.0f, ""},
+        {1, 3, 3.0f, "KXYZ: "}, {2, 0, 9.0f, ""},        {1, 3, 3.0f, "", 1},
     };
     for (const auto& c : cases) {
         pmap.zoom = c.zoom;
+        pmap.map_is_3d = c.oblique;
         const auto q = quads(gl_feedback([&] { plot_icon(500, c.type, 400, c.index, 0, 48); }));
         ASSERT_FALSE(q.empty());
         const size_t glyphs = q.size() - 1;
