@@ -40,7 +40,7 @@ namespace
 // tools/mkdemo/sample_tile.cpp): the lit map scales them, so a pixel
 // showing one has the same proportions of red, green and blue.
 const float kTexels[][3] = {
-    {0.35f, 0.55f, 0.22f}, // meadow
+    {0.35f, 0.55f, 0.22f}, // meadow, first
     {0.45f, 0.40f, 0.25f}, // orchard ground
     {0.15f, 0.40f, 0.12f}, // orchard trees
 };
@@ -57,8 +57,8 @@ bool shows_texel(const unsigned char* p, const float* c)
 }
 
 // Reads back the map area of the frame just drawn; true when each terrain
-// picture covers at least 1 / share of it.
-bool map_shows_the_terrain(int share)
+// picture from kTexels[first] on covers at least 2 % of it.
+bool map_shows_the_terrain(int first)
 {
     const float s = mnw.ui_scale;
     const int x0 = (int)((pmap.frame_left + mnw.scr_ox) * s);
@@ -74,8 +74,8 @@ bool map_shows_the_terrain(int share)
     for (size_t i = 0; i < rgb.size(); i += 3)
         for (int t = 0; t < kTexelCount; ++t)
             counts[t] += shows_texel(&rgb[i], kTexels[t]);
-    for (int t = 0; t < kTexelCount; ++t)
-        if (counts[t] < w * h / share) return false;
+    for (int t = first; t < kTexelCount; ++t)
+        if (counts[t] < w * h / 50) return false;
     return true;
 }
 
@@ -100,14 +100,14 @@ const char* start_once()
         bench_present();
     }
     APP_update();
-    if (!map_shows_the_terrain(50))
+    if (!map_shows_the_terrain(0))
         return "the map does not show the sample tile's terrain pictures";
     bench_present();
-    // The oblique view sees the tile's north-east quarter, where the meadow
-    // takes less of the frame.
+    // The oblique view looks north-east from the tile's centre, over the
+    // orchard alone.
     pmap.map_is_3d = 1;
     APP_update();
-    const bool oblique = map_shows_the_terrain(200);
+    const bool oblique = map_shows_the_terrain(1);
     bench_present();
     pmap.map_is_3d = 0;
     if (!oblique) return "the oblique map does not show the sample tile's terrain pictures";

@@ -442,8 +442,8 @@ TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
     first_texel(tex_slot_map_flat_land + 1, flat_water);
     first_texel(tex_slot_map_altitude_land + 1, altitude_water);
     // Each mode's own colours, and none of the other modes'. The oblique
-    // view looks north-east from the tile's centre, away from its water in
-    // the west.
+    // view looks north-east from the tile's centre, over the orchard, away
+    // from the meadow and the water in the west.
     const struct {
         int mode;
         const float* rgb;
@@ -454,7 +454,7 @@ TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
         {1, flat_water, "flat water", false},
         {3, kLowlands, "the altitude ramp's lowlands", true},
         {3, altitude_water, "the altitude map's water", false},
-        {4, kMeadow, "meadow", true},
+        {4, kMeadow, "meadow", false},
         {4, kOrchardGround, "orchard ground", true},
         {4, kOrchardTrees, "orchard trees", true},
     };
@@ -476,13 +476,12 @@ TEST_F(DegreeWorld, PlotModesAnd3DOverTheSampleTile)
         EXPECT_GT(colours_in(shots[4], map).size(), 50u) << view;
         EXPECT_GT(differing(shots[3], shots[4], map), area / 2) << view;
         EXPECT_GT(differing(shots[1], shots[3], map), area / 4) << view;
-        // The oblique view sees less of the meadow.
-        const int seen = oblique ? area / 200 : area / 50;
         for (int mode : {1, 3, 4})
             for (const auto& p : pictures) {
                 const int n = lit_pixels_of(shots[(size_t)mode], map, p.rgb);
-                if (p.mode == mode && (p.oblique || !oblique))
-                    EXPECT_GT(n, seen) << view << " mode " << mode << ": " << p.what;
+                if (p.mode == mode && oblique && !p.oblique) continue; // out of view
+                if (p.mode == mode)
+                    EXPECT_GT(n, area / 50) << view << " mode " << mode << ": " << p.what;
                 else
                     EXPECT_LT(n, area / 500) << view << " mode " << mode << ": " << p.what;
             }
