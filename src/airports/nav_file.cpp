@@ -3,6 +3,7 @@
 #include "engine/atmosphere.h"
 #include "foundation/alert.h"
 #include "foundation/filesys.h"
+#include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/strutil.h"
 #include "foundation/xmap.h"
@@ -58,9 +59,7 @@ const float ship_range = 100000.0f;
 
 std::string nav_path(const char* file)
 {
-    return std::string(atmo.planet == 1 ? "Resources:Mars nav data:"
-                                        : "Resources:Earth nav data:") +
-           file;
+    return std::string(atmo.planet == 1 ? mar_path : ear_path) + file;
 }
 
 // The writers' headers say "<version> version" and then the kept text: a
