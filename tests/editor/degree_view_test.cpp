@@ -6,6 +6,7 @@
 
 #include "editor/app.h"
 #include "airports/apt_records.h"
+#include "airports/nav_file.h"
 #include "engine/atmosphere.h"
 #include "engine/degree.h"
 #include "foundation/alert.h"
@@ -14,6 +15,7 @@
 #include "engine/world_start.h"
 #include "engine/yter.h"
 #include "foundation/globals.h"
+#include "foundation/nav_records.h"
 #include "foundation/window_state.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
@@ -173,6 +175,11 @@ class DegreeWorld : public ::testing::Test
     }
     void TearDown() override
     {
+        vec_nav.clear();
+        nav_freq_hash.clear();
+        vec_fix.clear();
+        vec_loa.clear();
+        vec_hia.clear();
         if (started) {
             master_region.mark_all_for_death();
             master_region.start_region();
@@ -697,4 +704,64 @@ TEST_F(DegreeWorld, TheOverlayCoversTheFramesHeightFromItsLeftEdge)
     stg.overlay_tex = 0;
     frame(0, 0, 0, 0, 0);
     EXPECT_FALSE(changed(read_back(), l + 3));
+}
+
+TEST_F(DegreeWorld, TheNavigationFilesShowOnTheMapAfterAReload)
+{
+    // Low airways show in plot mode 1, high ones in mode 2; navaids and fixes
+    // in every mode.
+    screenshot before[3];
+    for (int mode = 0; mode < 3; ++mode) {
+        stg.plot_mode = mode;
+        frame(0, 0, 0, 0, 0);
+        before[mode] = read_back();
+    }
+    ASSERT_EQ(IO_nav(0), 1);
+    ASSERT_EQ(IO_fix(0), 1);
+    ASSERT_EQ(IO_awy(0), 1);
+    geoid.set_for_planet(-117.5f, 34.5f);
+    EXPECT_EQ(vor_lcl_to_wrl.size(), 1u);
+    EXPECT_EQ(fix_lcl_to_wrl.size(), 3u); // the fourth lies far away
+    EXPECT_EQ(loa_lcl_to_wrl.size(), 2u);
+    EXPECT_EQ(hia_lcl_to_wrl.size(), 2u);
+
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        stg.plot_mode = mode;
+        frame(0, 0, 0, 0, 0);
+        const screenshot after = read_back();
+        keep(program.dir, after, "degree_navigation" + std::to_string(mode) + ".png");
+        // Every navaid with a symbol (a DME has none) and every fix of the
+        // degree drawn where its symbol is queued.
+        int navaids = 0, fixes = 0, airways = 0, airways_seen = 0;
+        const std::vector<plot_2d_struct>& queued = pmap.symbols;
+        for (size_t i = 0; i < queued.size(); ++i) {
+            const plot_2d_struct& s = queued[i];
+            if (s.type == 1 || s.type == 15) continue; // airports and start-up locations
+            if (s.type == 22 || s.type == 23) {
+                // A segment's two ends: its line and its name box between them.
+                ASSERT_LT(i + 1, queued.size());
+                // (one of them reaches far out of the degree).
+                const float mx = (s.x + queued[i + 1].x) / 2, my = (s.y + queued[i + 1].y) / 2;
+                if (mx > pmap.frame_left + 8 && mx < pmap.frame_right - 8 &&
+                    my > pmap.frame_bottom + 8 && my < pmap.frame_top - 8) {
+                    EXPECT_GT(
+                        differing(before[mode], after, to_pixels(mx - 4, my - 3, mx + 4, my + 3)),
+                        10)
+                        << "airway " << s.index;
+                    ++airways_seen;
+                }
+                ++airways;
+                ++i;
+                continue;
+            }
+            s.type == 11 ? ++fixes : ++navaids;
+            const pixel_rect at = to_pixels(s.x - 4, s.y - 4, s.x + 4, s.y + 4);
+            EXPECT_GT(differing(before[mode], after, at), 4) << "symbol " << s.type;
+        }
+        EXPECT_EQ(navaids, 9);
+        EXPECT_EQ(fixes, 3);
+        EXPECT_EQ(airways, mode == 0 ? 0 : 2);
+        EXPECT_GE(airways_seen, mode == 0 ? 0 : 1);
+    }
 }

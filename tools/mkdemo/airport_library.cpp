@@ -7,7 +7,8 @@
 //       sets hold the same files
 //   airport/lines/    the 21 airport line paints over "lines.png"
 //   fixed/            the fixed objects of "lib/dynamic/", "lib/ships/",
-//                     "lib/airport/landscape/" and "lib/airport/beacons/";
+//                     "lib/airport/landscape/", "lib/airport/beacons/" and
+//                     the navaids' "lib/airport/NAVAIDS/";
 //                     the sail boat comes in two variants
 // Every object shares "fixed/fixture.png": s 0..0.5 light grey, s 0.5..1
 // red and white bands.
@@ -170,6 +171,15 @@ const fixed_file fixed[] = {
      "beacon_green"},
     {"lib/airport/beacons/beacon_seaport.obj", "fixed/beacon_seaport.obj", 2, 10, 2,
      "beacon_white"},
+    // The radio navigation aids placed in a loaded degree.
+    {"lib/airport/NAVAIDS/NDB_1.obj", "fixed/ndb_1.obj", 1, 12, 1, "obstruction_red"},
+    {"lib/airport/NAVAIDS/NDB_2.obj", "fixed/ndb_2.obj", 1, 18, 1, "obstruction_red"},
+    {"lib/airport/NAVAIDS/NDB_3.obj", "fixed/ndb_3.obj", 2, 24, 2, "obstruction_red"},
+    {"lib/airport/NAVAIDS/VOR.obj", "fixed/vor.obj", 10, 5, 10, ""},
+    {"lib/airport/NAVAIDS/ILS.obj", "fixed/ils.obj", 30, 3, 2, ""},
+    {"lib/airport/NAVAIDS/glideslope.obj", "fixed/glideslope.obj", 2, 12, 2, "obstruction_red"},
+    {"lib/airport/NAVAIDS/Marker1.obj", "fixed/marker1.obj", 3, 2, 3, ""},
+    {"lib/airport/NAVAIDS/Marker2.obj", "fixed/marker2.obj", 2, 2, 2, ""},
 };
 
 bool has(const std::string& s, const char* part)

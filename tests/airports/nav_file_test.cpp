@@ -1,0 +1,356 @@
+// The navigation data files: navaids, fixes and airway segments read into the
+// navigation lists, navaids and fixes written back.
+
+#include "airports/nav_file.h"
+
+#include "airports/apt_list.h"
+#include "engine/atmosphere.h"
+#include "foundation/globals.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace
+{
+
+const char* const nav_head = "I\n810 Version - test data\n";
+
+int read_nav(const std::string& text)
+{
+    return IO_nav_from_memory((const unsigned char*)text.data(), text.size());
+}
+int read_fix(const std::string& text)
+{
+    return IO_fix_from_memory((const unsigned char*)text.data(), text.size());
+}
+int read_awy(const std::string& text)
+{
+    return IO_awy_from_memory((const unsigned char*)text.data(), text.size());
+}
+
+// Every test starts from empty lists and puts the program's back afterwards.
+class NavFile : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        saved_nav.swap(vec_nav);
+        saved_fix.swap(vec_fix);
+        saved_loa.swap(vec_loa);
+        saved_hia.swap(vec_hia);
+        saved_hash.swap(nav_freq_hash);
+        saved_planet = atmo.planet;
+        atmo.planet = 0;
+        NAV_files_init();
+    }
+    void TearDown() override
+    {
+        saved_nav.swap(vec_nav);
+        saved_fix.swap(vec_fix);
+        saved_loa.swap(vec_loa);
+        saved_hia.swap(vec_hia);
+        saved_hash.swap(nav_freq_hash);
+        atmo.planet = saved_planet;
+        NAV_files_finish();
+    }
+    std::vector<vec_nav_struct> saved_nav;
+    std::vector<vec_fix_struct> saved_fix;
+    std::vector<vec_awy_struct> saved_loa, saved_hia;
+    std::unordered_multimap<int, int> saved_hash;
+    int saved_planet = 0;
+};
+
+using NavFileDeathTest = NavFile;
+
+TEST_F(NavFile, OnlyTheClosingRowLeavesTheSixReservedEntries)
+{
+    ASSERT_EQ(read_nav(std::string(nav_head) + "99\n"), 1);
+    ASSERT_EQ(vec_nav.size(), nav_reserved_entries);
+    const int types[] = {4, 6, 12, 4, 6, 12};
+    for (size_t i = 0; i < nav_reserved_entries; ++i) {
+        const vec_nav_struct& n = vec_nav[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(n.type, types[i]);
+        EXPECT_EQ(n.frequency, i < 3 ? 10810 : 10830);
+        EXPECT_STREQ(n.id, "----");
+        EXPECT_EQ(n.name, i < 3 ? "USS Corvane" : "USS Brevant");
+        EXPECT_EQ(n.range, 100000.0f);
+        EXPECT_EQ(n.shown, 0);
+        EXPECT_EQ(n.lat, 0.0f);
+        EXPECT_EQ(n.heading, 0.0f);
+    }
+    EXPECT_EQ(nav_freq_hash.count(10810), 3u);
+    EXPECT_EQ(nav_freq_hash.count(10830), 3u);
+
+    // A refused header keeps the reserved entries only, whatever was there.
+    vec_nav.resize(9);
+    EXPECT_EQ(read_nav("I\n1000 Version\n3 1 1 0 11000 40 0 VVV name\n"), 0);
+    EXPECT_EQ(vec_nav.size(), nav_reserved_entries);
+    EXPECT_EQ(nav_freq_hash.size(), nav_reserved_entries);
+}
+
+struct nav_row_case {
+    const char* rows; // after the header
+    size_t navaids;   // beyond the reserved ones
+    int type;         // of the first
+    float heading;
+    float range; // metres
+    const char* id;
+    const char* name;
+};
+
+TEST_F(NavFile, NavaidRows)
+{
+    const std::string long_name(60, 'N');
+    const std::string huge_name(600, 'H');
+    const std::string forty_digits(40, '9');
+    const std::string thirty_digits = "1" + std::string(29, '0');
+    const nav_row_case cases[] = {
+        {"3 34.25 -117.625 1200 11370 40 -90 VLD VELDMARK VOR\n99\n", 1, 3, 270.0f, 148160.0f,
+         "VLD", "VELDMARK VOR"},
+        {"2 34 -117 0 350 25 720 VN VALLEY NDB\n", 1, 2, 360.0f, 92600.0f, "VN", "VALLEY NDB"},
+        {"3 34 -117 0 11370 40 -360 VLD X\n", 1, 3, 0.0f, 148160.0f, "VLD", "X"},
+        {"6 34 -117 0 11010 10 400 IVMT KVMT 16 GS\n", 1, 6, 400.0f, 37040.0f, "IVMT",
+         "KVMT 16 GS"},
+        {"8 34 -117 0 75 0 160 ---- KVMT 16 MM\n", 1, 8, 160.0f, 0.0f, "----", "KVMT 16 MM"},
+        {"\n   \n\t\n4 34 -117 0 11010 18 160 IVMT KVMT 16 ILS\n  \n99\n\n", 1, 4, 160.0f, 66672.0f,
+         "IVMT", "KVMT 16 ILS"},
+        {"99\n3 34 -117 0 11370 40 10 VLD after the end row\n", 1, 3, 10.0f, 148160.0f, "VLD",
+         "after the end row"},
+        {"12 34 -117 0 11370 40 5 ABCDEFG seven letters\n", 1, 12, 5.0f, 148160.0f, "ABCD",
+         "seven letters"},
+    };
+    for (const nav_row_case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        ASSERT_EQ(read_nav(std::string(nav_head) + c.rows), 1);
+        ASSERT_EQ(vec_nav.size(), nav_reserved_entries + c.navaids);
+        const vec_nav_struct& n = vec_nav[nav_reserved_entries];
+        EXPECT_EQ(n.type, c.type);
+        EXPECT_FLOAT_EQ(n.heading, c.heading);
+        EXPECT_NEAR(n.range, c.range, 0.05f);
+        EXPECT_STREQ(n.id, c.id);
+        EXPECT_EQ(n.name, c.name);
+        EXPECT_EQ(n.shown, 1);
+        EXPECT_EQ(n.flag2, 0);
+        const auto hit = nav_freq_hash.equal_range(n.frequency);
+        ASSERT_NE(hit.first, hit.second);
+        EXPECT_EQ(hit.first->second, (int)nav_reserved_entries);
+    }
+
+    // Position and height, and names and words of any length.
+    ASSERT_EQ(read_nav(std::string(nav_head) + "3 34.25 -117.625 1200 11370 40 15 " +
+                       std::string(600, 'I') + " " + huge_name + "\n2 0 0 0 1 1 0 L " + long_name +
+                       "\n"),
+              1);
+    ASSERT_EQ(vec_nav.size(), nav_reserved_entries + 2);
+    EXPECT_EQ(vec_nav[6].lat, 34.25f);
+    EXPECT_EQ(vec_nav[6].lon, -117.625f);
+    EXPECT_NEAR(vec_nav[6].ele, 365.76f, 0.001f);
+    EXPECT_EQ(vec_nav[6].frequency, 11370);
+    EXPECT_STREQ(vec_nav[6].id, "IIII");
+    EXPECT_EQ(vec_nav[6].name, std::string(39, 'H'));
+    EXPECT_EQ(vec_nav[7].name, std::string(39, 'N'));
+
+    // Headings of many digits end up between 0 and 360.
+    for (const std::string& digits : {forty_digits, thirty_digits, "-" + forty_digits}) {
+        SCOPED_TRACE(digits);
+        ASSERT_EQ(read_nav(std::string(nav_head) + "3 0 0 0 1 40 " + digits + " V v\n"), 1);
+        const float h = vec_nav.back().heading;
+        EXPECT_TRUE(std::isfinite(h));
+        EXPECT_GE(h, 0.0f);
+        EXPECT_LE(h, 360.0f);
+    }
+}
+
+TEST_F(NavFileDeathTest, ANavaidWithoutRangeEndsTheProgram)
+{
+    EXPECT_EXIT(read_nav(std::string(nav_head) + "3 34.5 -117.25 0 11370 0 0 VLD VELDMARK VOR\n"),
+                testing::ExitedWithCode(1),
+                "I found a NAVAID with no range to speak of! This is not acceptable! It is: "
+                "VELDMARK VOR\n\nVLD nav_type=       3, lat= 34\\.500000, lon=-117\\.250000");
+}
+
+TEST_F(NavFile, FixRows)
+{
+    ASSERT_EQ(read_fix("I\n600 Version - fixes\n\n 34.500000 -117.250000 VELDA\n  \n"
+                       "99 0 DROPPED\n89.5 10 ABCDEFGHIJ\n90 0 POLE\n \n99\n"),
+              1);
+    ASSERT_EQ(vec_fix.size(), 2u);
+    EXPECT_EQ(vec_fix[0].lat, 34.5f);
+    EXPECT_EQ(vec_fix[0].lon, -117.25f);
+    EXPECT_STREQ(vec_fix[0].name, "VELDA");
+    EXPECT_STREQ(vec_fix[1].name, "ABCDEFG");
+    // A refused header leaves the list empty.
+    EXPECT_EQ(read_fix("I\n640 Version\n34 -117 VELDA\n"), 0);
+    EXPECT_TRUE(vec_fix.empty());
+    EXPECT_EQ(read_fix(std::string("I\n600 Version\n1 2 ") + std::string(600, 'F') + "\n"), 1);
+    EXPECT_STREQ(vec_fix[0].name, "FFFFFFF");
+}
+
+TEST_F(NavFile, AirwayRows)
+{
+    ASSERT_EQ(read_awy("I\n640 Version - airways\n\n"
+                       "VELDA 34.5 -117.5 RIDGE 34.75 -117.25 1 30 180 V12\n"
+                       "  \n"
+                       "RIDGE 34.75 -117.25 PEAKS 35.25 -117 2 180 450 J7-J9\n"
+                       "PEAKS 35.25 -117 VELDA 34.5 -117.5 3 10 20 T99\n"
+                       "99\n"
+                       "VELDA 34.5 -117.5 RIDGE 34.75 -117.25 2 180 450 J5\n"),
+              1);
+    ASSERT_EQ(vec_loa.size(), 1u);
+    ASSERT_EQ(vec_hia.size(), 2u);
+    EXPECT_EQ(vec_loa[0].lat1, 34.5f);
+    EXPECT_EQ(vec_loa[0].lon1, -117.5f);
+    EXPECT_EQ(vec_loa[0].lat2, 34.75f);
+    EXPECT_EQ(vec_loa[0].lon2, -117.25f);
+    EXPECT_EQ(vec_loa[0].name, "V12");
+    EXPECT_EQ(vec_hia[0].name, "J7-J9");
+    EXPECT_EQ(vec_hia[0].lat2, 35.25f);
+    EXPECT_EQ(vec_hia[1].name, "J5");
+    EXPECT_EQ(read_awy("I\n600 Version\n"), 0);
+    EXPECT_TRUE(vec_loa.empty() && vec_hia.empty());
+}
+
+// A list of navaids as a read leaves it, out of order, with one of a type
+// that is never written.
+void sample_navaids()
+{
+    read_nav(std::string(nav_head) + "3 34.25 -117.625 1200 11370 40 -90 VLD VELDMARK VOR\n"
+                                     "2 34.5 -117.5 0 350 25 10 VN VALLEY NDB\n"
+                                     "3 34.25 -117.25 0 11450 130 0 ABC AAA VOR\n"
+                                     "1 34 -117 0 1 1 0 X not written\n"
+                                     "12 34.25 -117.625 1200 11370 40 0 VLD VELDMARK DME\n"
+                                     "99\n");
+}
+
+TEST_F(NavFile, WritingNavaidsLeavesTheReservedOutAndSortsACopy)
+{
+    sample_navaids();
+    NAV_files_init();
+    const std::vector<vec_nav_struct> before = vec_nav;
+    const auto hash_before = nav_freq_hash;
+    EXPECT_EQ(NAV_nav_text(), "A\n810 version\n"
+                              "2   34.500000  -117.500000      0.0      350    25   10.00   VN "
+                              "VALLEY NDB\n"
+                              "3   34.250000  -117.250000      0.0    11450   130    0.00  ABC "
+                              "AAA VOR\n"
+                              "3   34.250000  -117.625000   1200.0    11370    40  270.00  VLD "
+                              "VELDMARK VOR\n"
+                              "12   34.250000  -117.625000   1200.0    11370    40    0.00  VLD "
+                              "VELDMARK DME\n"
+                              "99\n");
+    ASSERT_EQ(vec_nav.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(vec_nav[i].type, before[i].type) << i;
+        EXPECT_EQ(vec_nav[i].name, before[i].name) << i;
+    }
+    EXPECT_EQ(nav_freq_hash, hash_before);
+
+    // The free text of the last read's version line is written back once.
+    sample_navaids();
+    EXPECT_EQ(NAV_nav_text().substr(0, 26), "A\n810 version - test data\n");
+
+    // A list shorter than the reserved entries has nothing to write.
+    vec_nav.resize(3);
+    EXPECT_EQ(NAV_nav_text(), "A\n810 version - test data\n99\n");
+}
+
+TEST_F(NavFile, FixesAreWrittenInTheirOrder)
+{
+    read_fix("I\n600 Version\n34.5 -117.25 VELDA\n-12.125 130.5 SOUTH\n99\n");
+    EXPECT_EQ(NAV_fix_text(), "A\n600 version\n"
+                              "   34.500000  -117.250000 VELDA\n"
+                              "  -12.125000   130.500000 SOUTH\n"
+                              "99\n");
+}
+
+TEST_F(NavFile, WriteThenReadGivesTheSameLists)
+{
+    TempDir dir;
+    ScopedInstallFolder install(dir.path());
+    std::filesystem::create_directories(dir.path() + "Resources/Earth nav data");
+    sample_navaids();
+    read_fix("I\n600 Version - fixes\n34.5 -117.25 VELDA\n-12.125 130.5 SOUTH\n99\n");
+    const std::vector<vec_nav_struct> nav = vec_nav;
+    const std::vector<vec_fix_struct> fix = vec_fix;
+    ASSERT_EQ(IO_nav(1), 1);
+    ASSERT_EQ(IO_fix(1), 1);
+    const std::string nav_text = NAV_nav_text(), fix_text = NAV_fix_text();
+
+    vec_nav.clear();
+    vec_fix.clear();
+    ASSERT_EQ(IO_nav(0), 1);
+    ASSERT_EQ(IO_fix(0), 1);
+    // The same navaids in the written order, except the one never written.
+    ASSERT_EQ(vec_nav.size(), nav.size() - 1);
+    for (const vec_nav_struct& n : nav) {
+        if (n.type == 1) continue;
+        int found = 0;
+        for (const vec_nav_struct& m : vec_nav) {
+            if (m.type != n.type || m.name != n.name || m.frequency != n.frequency) continue;
+            ++found;
+            EXPECT_EQ(m.lat, n.lat);
+            EXPECT_EQ(m.lon, n.lon);
+            EXPECT_NEAR(m.ele, n.ele, 0.02f);
+            EXPECT_NEAR(m.range, n.range, 1.0f);
+            EXPECT_EQ(m.heading, n.heading);
+            EXPECT_STREQ(m.id, n.id);
+            EXPECT_EQ(m.shown, n.shown);
+        }
+        EXPECT_EQ(found, 1) << n.name;
+    }
+    ASSERT_EQ(vec_fix.size(), fix.size());
+    for (size_t i = 0; i < fix.size(); ++i) {
+        EXPECT_EQ(vec_fix[i].lat, fix[i].lat);
+        EXPECT_EQ(vec_fix[i].lon, fix[i].lon);
+        EXPECT_STREQ(vec_fix[i].name, fix[i].name);
+    }
+    // And the files come out the same again.
+    EXPECT_EQ(NAV_nav_text(), nav_text);
+    EXPECT_EQ(NAV_fix_text(), fix_text);
+    EXPECT_EQ(TempDir::read(dir.path() + "Resources/Earth nav data/nav.dat"), nav_text);
+}
+
+TEST_F(NavFile, AFailedWriteKeepsTheOldFile)
+{
+    TempDir dir;
+    ScopedInstallFolder install(dir.path());
+    const std::string nav = dir.write("Resources/Earth nav data/nav.dat", "old navaids");
+    const std::string fix = dir.write("Resources/Earth nav data/fix.dat", "old fixes");
+    // The new text can't be put beside the old file.
+    std::filesystem::create_directories(nav + ".saving/x");
+    std::filesystem::create_directories(fix + ".saving/x");
+    sample_navaids();
+    EXPECT_EQ(IO_nav(1), 0);
+    EXPECT_EQ(IO_fix(1), 0);
+    EXPECT_EQ(TempDir::read(nav), "old navaids");
+    EXPECT_EQ(TempDir::read(fix), "old fixes");
+    // Nowhere to write at all on Mars.
+    atmo.planet = 1;
+    EXPECT_EQ(IO_nav(1), 0);
+    EXPECT_EQ(IO_nav(2), 1);
+    EXPECT_EQ(IO_awy(1), 1);
+}
+
+TEST_F(NavFile, TheDemoNavaidsAreFoundByTypeAndIdentifier)
+{
+    ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
+    ASSERT_EQ(IO_nav(0), 1);
+    int index = -1;
+    EXPECT_EQ(get_index_from_id("VLD", 3, &index, 34.5f, -117.5f), 1);
+    ASSERT_GE(index, (int)nav_reserved_entries);
+    EXPECT_EQ(vec_nav[index].type, 3);
+    EXPECT_STREQ(vec_nav[index].id, "VLD");
+    EXPECT_EQ(get_index_from_id("VLD", 2, &index, 34.5f, -117.5f), 0);
+    EXPECT_EQ(IO_fix(0), 1);
+    EXPECT_EQ(IO_awy(0), 1);
+    EXPECT_FALSE(vec_fix.empty());
+    EXPECT_FALSE(vec_loa.empty());
+    EXPECT_FALSE(vec_hia.empty());
+}
+
+} // namespace
