@@ -190,6 +190,18 @@ std::vector<tile_spec> end_sequence(int markings, int displaced, const designati
     return seq;
 }
 
+// A surface code of the table, or none: the flag word holds 4 bits, the
+// table 10 codes.
+int table_surface(int surface)
+{
+    return surface >= 0 && surface < rwy_surface_count ? surface : rwy_surface_none;
+}
+
+bool precision_end(int markings)
+{
+    return markings == precision_markings || markings == precision_markings + 1;
+}
+
 float wear_at(int d, int marked_total)
 {
     if (d >= marked_total / 2) d = marked_total - d;
@@ -234,7 +246,7 @@ bool size_usable(const REN_runway_t& rw)
 void tile_runway(REN_runway_t& rw)
 {
     const vec_rwy_struct& r = *rw.rwy;
-    const int surf = r.get_surface();
+    const int surf = table_surface(r.get_surface());
     const bool paved = surf == rwy_surface_asphalt || surf == rwy_surface_concrete;
     const bool unpaved = surf >= rwy_surface_grass && surf <= rwy_surface_snow;
     const int s = surf == rwy_surface_concrete ? 1 : 0;
@@ -475,11 +487,11 @@ void REN_build_airport(int airport, REN_airport_t& out, flatten_mode_t mode, UTL
         rw.rwy = &r;
         build_rwy_layout(airport, i, 0, rw.corners, *geoid);
         measure_runway(rw);
-        rw.surface = surface_for_pavement[r.get_surface()];
-        const int surf = r.get_surface();
+        const int surf = table_surface(r.get_surface());
+        rw.surface = surface_for_pavement[surf];
         if ((rw.length > large_runway_length &&
              (surf == rwy_surface_asphalt || surf == rwy_surface_concrete)) ||
-            r.get_markings(0) >= precision_markings || r.get_markings(1) >= precision_markings)
+            precision_end(r.get_markings(0)) || precision_end(r.get_markings(1)))
             out.large_airport = 1;
         const bool usable = size_usable(rw);
         if (!usable && !r.no_geo()) no_size = true;
@@ -489,7 +501,7 @@ void REN_build_airport(int airport, REN_airport_t& out, flatten_mode_t mode, UTL
 
     for (int i = (int)apt.old_taxis.size() - 1; i >= 0; --i) {
         const vec_old_taxi_struct& t = apt.old_taxis[(size_t)i];
-        const int surf = t.get_surface();
+        const int surf = table_surface(t.get_surface());
         if (surf == rwy_surface_water) continue;
         REN_pavement_t pv;
         build_taxi_layout(airport, i, pv.corners, *geoid);

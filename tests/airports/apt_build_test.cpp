@@ -658,6 +658,31 @@ TEST_F(Build, HostileRowsAreLeftOutOrGetNoTiles)
               std::string::npos);
 }
 
+TEST_F(Build, CodesPastTheTablesBuildNothing)
+{
+    vec_rwy_struct& r = runway(30, 3000, rwy_surface_asphalt, 3, 3);
+    r.common_flags |= rwy_surface_mask;                         // surface 15
+    r.end_flags[0] |= rwy_markings_mask << rwy_markings_offset; // markings 7
+    r.disp_thr[1] = 1e30f;
+    vec_old_taxi_struct t;
+    t.lat = centre_lat;
+    t.lon = centre_lon;
+    t.len_mtr = 100;
+    t.wid_mtr = 20;
+    t.flags = 13;
+    vec_apt[0].old_taxis.push_back(t);
+    vec_apt[0].new_taxis.push_back(new_pavement(42, {0, 0, 3}));
+    const REN_airport_t a = build();
+    EXPECT_EQ(a.large_airport, 0);
+    ASSERT_EQ(a.runways.size(), 1u);
+    EXPECT_EQ(a.runways[0].surface, 0);
+    EXPECT_TRUE(a.runways[0].tiles.empty());
+    ASSERT_EQ(a.pavements.size(), 1u);
+    EXPECT_EQ(a.pavements[0].texture, 0);
+    EXPECT_EQ(a.pavements[0].surface, 0);
+    EXPECT_TRUE(a.curved_pavements.empty());
+}
+
 TEST_F(Build, ARebuildStartsAfreshAndACopyIsDeep)
 {
     runway(45, 3000, rwy_surface_concrete, 4, 4);
