@@ -18,6 +18,17 @@ const int surface_for_pavement[pavement_def_count] = {
 namespace
 {
 
+// Texture slots of pavement surfaces, also the fill of an unmarked runway.
+enum {
+    tex_pavement_asphalt = 109,
+    tex_pavement_concrete = 110,
+    tex_pavement_grass = 120,
+    tex_pavement_dirt = 121,
+    tex_pavement_gravel = 122,
+    tex_pavement_lakebed = 123,
+    tex_pavement_snow = 124,
+};
+
 const int pavement_layer = 100;
 const float pavement_scale = 25.0f; // metres per texture repeat
 
@@ -29,11 +40,16 @@ constexpr REN_draped_poly_def pavement_def(int texture, int surface)
 } // namespace
 
 const REN_draped_poly_def gPavementDefs[pavement_def_count] = {
-    pavement_def(0, surf_none),       pavement_def(109, surf_asphalt),
-    pavement_def(110, surf_concrete), pavement_def(120, surf_grass),
-    pavement_def(121, surf_dirt),     pavement_def(122, surf_gravel),
-    pavement_def(123, surf_lakebed),  pavement_def(124, surf_snow),
-    pavement_def(0, surf_none),       pavement_def(0, surf_none)};
+    pavement_def(0, surf_none),
+    pavement_def(tex_pavement_asphalt, surf_asphalt),
+    pavement_def(tex_pavement_concrete, surf_concrete),
+    pavement_def(tex_pavement_grass, surf_grass),
+    pavement_def(tex_pavement_dirt, surf_dirt),
+    pavement_def(tex_pavement_gravel, surf_gravel),
+    pavement_def(tex_pavement_lakebed, surf_lakebed),
+    pavement_def(tex_pavement_snow, surf_snow),
+    pavement_def(0, surf_none),
+    pavement_def(0, surf_none)};
 
 namespace
 {
@@ -60,16 +76,29 @@ enum {
     slot_touchdown_4 = 103,
     slot_touchdown_5 = 105,
     slot_touchdown_6 = 107,
-    slot_fill_plain = 109,   // no markings at either end
-    slot_fill_marked = 113,  // also the spacer
-    slot_fill_unpaved = 115, // + surface - grass: grass, dirt, gravel, lakebed, snow
-    slot_end_unpaved = 130,  // the same order
+    slot_fill_plain = tex_pavement_asphalt, // no markings at either end
+    slot_fill_marked = 113,                 // also the spacer
+    slot_fill_unpaved = 115,                // + surface - grass: grass, dirt, gravel, lakebed, snow
+    slot_helipad_asphalt = 125,
+    slot_helipad_concrete = 126,
+    slot_helipad_grass = 127,
+    slot_helipad_dirt = 128,
+    slot_helipad_snow = 129,
+    slot_end_unpaved = 130, // the same order as the unpaved fill
 };
 
 const int no_tile = -1;
 // The one tile of a helipad, by runway surface code.
-const int helipad_slot[rwy_surface_count] = {no_tile, 125,     126, 127,       128,
-                                             no_tile, no_tile, 129, slot_none, no_tile};
+const int helipad_slot[rwy_surface_count] = {no_tile,
+                                             slot_helipad_asphalt,
+                                             slot_helipad_concrete,
+                                             slot_helipad_grass,
+                                             slot_helipad_dirt,
+                                             no_tile,
+                                             no_tile,
+                                             slot_helipad_snow,
+                                             slot_none,
+                                             no_tile};
 
 const float threshold_wide_above = 40.0f;    // metres of the width field
 const float large_runway_length = 1500.0f;   // metres
@@ -463,6 +492,7 @@ bool APT_footprints_overlap(const float a[4][3], const float b[4][3])
 void REN_build_airport(int airport, REN_airport_t& out, flatten_mode_t mode, UTL_geoid* geoid)
 {
     out.large_airport = 0;
+    out.elevation = 0;
     out.apt_index = airport;
     out.runways.clear();
     out.pavements.clear();
