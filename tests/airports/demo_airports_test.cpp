@@ -4,6 +4,7 @@
 
 #include "airports/apt_list.h"
 
+#include "airports/apt_build.h"
 #include "airports/apt_layout.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
@@ -12,6 +13,7 @@
 #include "foundation/globals.h"
 #include "packages/scenery_packages.h"
 
+#include "build_record.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,41 @@ TEST(DemoAirports, SettingThePlanetReadsTheDefaultFileAndThePackage)
         }
     }
     EXPECT_EQ(in_degree, 4);
+
+    // Every airport builds, and builds again to the same record.
+    for (int a = 0; a < (int)vec_apt.size(); ++a) {
+        REN_airport_t first, again;
+        REN_build_airport(a, first, flatten_follow, &geoid);
+        REN_build_airport(a, again, flatten_follow, &geoid);
+        REN_build_airport(a, again, flatten_follow, &geoid);
+        EXPECT_EQ(record_fields(again), record_fields(first)) << vec_apt[a].icao;
+    }
+    // The sample airport: a precision runway crossed by a non-precision one,
+    // every painted line and light string, lit from a closed ring too.
+    int valley = -1;
+    ASSERT_EQ(get_index_from_id("KVDA", 1, &valley, 0, 0), 1);
+    REN_airport_t built;
+    REN_build_airport(valley, built, flatten_follow, &geoid);
+    EXPECT_EQ(built.large_airport, 1);
+    ASSERT_EQ(built.runways.size(), 7u); // five runways, two helipads
+    int crossing_level = 0, helipad_tiles = 0;
+    for (const REN_runway_t& r : built.runways) {
+        EXPECT_FALSE(r.tiles.empty()) << r.rwy->name[0];
+        if (r.rwy->is_helipad()) helipad_tiles += (int)r.tiles.size();
+        if (r.level > crossing_level) crossing_level = r.level;
+    }
+    EXPECT_EQ(helipad_tiles, 2);
+    EXPECT_GE(crossing_level, 1);
+    EXPECT_EQ(built.curved_pavements.size(), 2u);
+    std::vector<int> lines(line_paint_count), lights(light_string_count);
+    for (const REN_bezier_placement& p : built.line_paint)
+        ++lines.at((size_t)p.def_index);
+    for (const REN_bezier_placement& p : built.light_strings)
+        ++lights.at((size_t)p.def_index);
+    for (int i = 0; i < line_paint_count; ++i)
+        EXPECT_GE(lines[(size_t)i], 1) << "line " << i;
+    for (int i = 0; i < light_string_count; ++i)
+        EXPECT_GE(lights[(size_t)i], 1) << "light string " << i;
     xer.flush();
     EXPECT_EQ(TempDir::read(dir.path() + "Log.txt").find("Error with scenery file"),
               std::string::npos);

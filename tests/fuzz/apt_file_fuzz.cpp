@@ -1,9 +1,11 @@
 // Fuzz target of the airport data file reader: the bytes are an "apt.dat".
 // Read from memory as a package's file; when the header is accepted, the
 // same bytes as the planet's default file through the whole list (merge,
-// sort, indexes), then every runway and taxiway laid out and labelled and
-// every code searched.
+// sort, indexes), then every runway and taxiway laid out and labelled, every
+// airport built (in both flatten modes that are chosen) and every code
+// searched.
 
+#include "airports/apt_build.h"
 #include "airports/apt_file.h"
 #include "airports/apt_layout.h"
 #include "airports/apt_list.h"
@@ -43,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int t = 0; t < (int)vec_apt[a].old_taxis.size(); ++t)
             build_taxi_layout(a, t, c, ref);
         vec_apt[a].get_longest_rwy_mtrs();
+        REN_airport_t built;
+        REN_build_airport(a, built, flatten_follow, &ref);
+        REN_build_airport(a, built, flatten_sea_level, &ref);
         int index = 0;
         get_index_from_id(vec_apt[a].icao, 1, &index, 0.0f, 0.0f);
     }
