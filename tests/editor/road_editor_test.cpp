@@ -197,6 +197,13 @@ TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
     EXPECT_EQ(roa_is_dirty, 0);
     EXPECT_TRUE(exists("nets/new.net"));
     EXPECT_NE(TempDir::read(dir.path() + "nets/new.net").find("ROAD_TYPE 1 "), std::string::npos);
+
+    // Typed with its extension, the name gets no second one.
+    script.panel_path = "nets/typed.net";
+    EXPECT_EQ(roa_save(), 1);
+    EXPECT_EQ(road_path, "nets/typed.net");
+    EXPECT_TRUE(exists("nets/typed.net"));
+    EXPECT_FALSE(exists("nets/typed.net.net"));
 }
 
 TEST(RoadObjectName, RelativeToTheRoadFilesFolder)
