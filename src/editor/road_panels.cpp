@@ -314,8 +314,9 @@ static void roa_part_panel(RoadDef_t::RoadType& t)
     if (count == 0) return;
     roa_keep_between(index, 0, (int)count - 1);
     BTN_int_range(610, 250, index, 1, 0, (float)(count - 1), "edit|#");
-    // The field clamps the index in its float copy; a count beyond its one
-    // digit still leaves the index inside the list.
+    // A click steps the index within 0 to count - 1 in the field's float
+    // copy; a count beyond its one digit still leaves the index inside the
+    // list.
     if (*index < 0 || (size_t)*index >= count) *index = 0;
 
     int changed = 0;
