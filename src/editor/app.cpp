@@ -68,6 +68,20 @@ int APP_path_fits(const std::string& path, const char* what)
     return 0;
 }
 
+std::string APP_with_extension(const std::string& path, const char* ext, bool replace_own)
+{
+    const size_t sep = path.find_last_of("/:\\");
+    const size_t start = sep == std::string::npos ? 0 : sep + 1;
+    const size_t name_size = path.size() - start;
+    if (replace_own) {
+        if (name_size > 4 && path[path.size() - 4] == '.')
+            return path.substr(0, path.size() - 4) + ext;
+        return path + ext;
+    }
+    if (name_size > 1 && path.find('.', start + 1) != std::string::npos) return path;
+    return path + ext;
+}
+
 // [SECTION] Start-up and the map frame
 
 void APP_install_hooks()

@@ -64,6 +64,13 @@ int APP_slot_loaded(int slot);
 // warning naming the path, with `what` as its first line, when not.
 int APP_path_fits(const std::string& path, const char* what);
 
+// A name chosen in the save panel with a document's extension `ext` (".net"):
+// with replace_own, a typed extension of three letters (a '.' fourth from the
+// end of a file name longer than four) is dropped before ext is added, so
+// "roads.net" stays "roads.net"; without, ext is added only to a file name
+// holding no '.' after its first character ("x" becomes "x.fac").
+std::string APP_with_extension(const std::string& path, const char* ext, bool replace_own);
+
 // [SECTION] Start-up and the map frame
 
 // Installs the hooks by which the lower layers reach the engine, the airport

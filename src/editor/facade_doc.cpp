@@ -114,6 +114,8 @@ static int fac_save()
     path = path.empty() ? "Untitiled.fac" : path.substr(path.find_last_of("/:\\") + 1);
     if (path.empty()) path = "Untitiled.fac";
     if (!fac_file_panel(999, 0, &path)) return 0;
+    // A name typed without an extension gets the facade one.
+    path = APP_with_extension(path, ".fac", false);
     if (!fac_path_fits(path, "Warning: the path of the facade file is too long:")) return 0;
     if (!SaveFacadeObjFile(path.c_str(), facade)) {
         MACIBM_alert(0, "Warning: there was a problem saving the facade file:", path,
@@ -142,13 +144,16 @@ void handle_new_facade()
     if (!check_save_fac()) return;
     std::string path = "Untitiled.fac";
     if (!fac_file_panel(999, 0, &path)) return;
+    path = APP_with_extension(path, ".fac", false);
     // A path the facade path can't hold, or that is too long to name a file
     // in the install folder, is refused before anything changes.
     if (!fac_path_fits(path, "Warning: the path of the new facade file is too long:")) return;
 
     // An empty facade: the other fields (two-sided, lit texture, blending,
-    // hard surfaces, the texture slot) stay as they were.
+    // hard surfaces) stay as they were. The texture goes from the screen as
+    // it goes from the file.
     facade.texture.clear();
+    facade.tex_ref = 0;
     facade.lods.clear();
     facade.ring = 1;
     fac_set_path(path);

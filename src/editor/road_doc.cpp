@@ -82,7 +82,7 @@ int roa_save()
 {
     std::string chosen = road_path;
     if (!fac_file_panel(999, 0, &chosen)) return 0;
-    const std::string path = chosen + ".net";
+    const std::string path = APP_with_extension(chosen, ".net", true);
     if (!APP_path_fits(path, "Warning: the path of the road file is too long:")) return 0;
     // A file the reader would refuse as a whole must not replace a good one.
     const std::string why = roa_unreadable_part();

@@ -9,6 +9,7 @@
 #include "ui/labels.h"
 #include "ui/numeric_fields.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,14 @@ static int roa_max_type()
     return last > 1 ? last : 1;
 }
 
+// The road-type numbers the panels act on are the editor's own choices, not
+// the definition's: they are kept to what their fields show, so that "<-add
+// type" and "Copy from" act on the number the user sees.
+static void roa_keep_between(int* v, int lo, int hi)
+{
+    *v = std::min(std::max(*v, lo), hi);
+}
+
 // A label with one count written into it.
 static std::string roa_count_label(const char* format, size_t count)
 {
@@ -43,10 +52,13 @@ static void roa_type_panel()
     if (BTN_action(55, 25, 0, 0, 1, "Open Roads")) roa_open();
     if (BTN_action(135, 25, 0, 0, 1, "Save Roads")) roa_save();
 
-    const float max_type = (float)roa_max_type();
+    const int max_type = roa_max_type();
+    if (roa_chain) roa_keep_between(&roa_chain->type, 1, max_type);
+    roa_keep_between(&roa_chain_type, 1, max_type + 1);
     // The test chain's number chooses the edited type; not an edit.
-    if (roa_chain) BTN_int_range(100, 250, &roa_chain->type, 3, 1, max_type, "edit chain type|");
-    BTN_int_range(225, 250, &roa_chain_type, 3, 1, max_type + 1, "|new chain type to add");
+    if (roa_chain)
+        BTN_int_range(100, 250, &roa_chain->type, 3, 1, (float)max_type, "edit chain type|");
+    BTN_int_range(225, 250, &roa_chain_type, 3, 1, (float)max_type + 1, "|new chain type to add");
     if (BTN_action(176, 254, 0, 0, 1, "<-add type") && !roads.road_types.count(roa_chain_type)) {
         RoadDef_t::RoadType t;
         t.has_wires = 0;
@@ -199,6 +211,7 @@ static int roa_segment_fields(RoadDef_t::RoadType& t)
     changed |= BTN_flt_range(860, 150, &s.height2, 4, 1, -100, 100, "|(meters)");
     changed |= BTN_flt_range(800, 100, &s.s1, 4, 3, 0, 1, "s");
     changed |= BTN_flt_range(860, 100, &s.s2, 4, 3, 0, 1, "|(ratio)");
+    roa_keep_between(&roa_copy_from, 1, roa_max_type());
     BTN_int_range(800, 50, &roa_copy_from, 3, 1, (float)roa_max_type(), "Copy From|#");
     if (BTN_action(890, 50, 0, 0, 1, "Copy from")) changed |= roa_copy_type(t);
     return changed;
@@ -299,9 +312,11 @@ static void roa_part_panel(RoadDef_t::RoadType& t)
         return;
     }
     if (count == 0) return;
+    roa_keep_between(index, 0, (int)count - 1);
     BTN_int_range(610, 250, index, 1, 0, (float)(count - 1), "edit|#");
-    // The field clamps the index in its float copy; a count beyond its one
-    // digit still leaves the index inside the list.
+    // A click steps the index within 0 to count - 1 in the field's float
+    // copy; a count beyond its one digit still leaves the index inside the
+    // list.
     if (*index < 0 || (size_t)*index >= count) *index = 0;
 
     int changed = 0;

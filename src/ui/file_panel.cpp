@@ -178,7 +178,6 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
         BTN_frame2(15, 20, 300, 280, 120, "");
         BTN_frame1(9, io_cx, 52, io_dx, 0);
         if (save) {
-            if ((int)stl_input.size() > panel_name_max) stl_input.resize(panel_name_max);
             OGL_string(44, 25, 49, stl_input, 510, 100);
             const float cx = 26 + OGL_strwidth(stl_input);
             OGL_line(44, mnw.blink, cx, 48, cx, 55);
@@ -231,7 +230,14 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
         if (!folder_changed && save && return_hit) {
             // An empty name would hand back the bare folder, which the
             // caller would then write to: Save and Return wait for a name.
-            if (!stl_input.empty()) {
+            if ((int)stl_input.size() > panel_name_max) {
+                // Cut short, the name would save under one the user didn't
+                // type: refused, and the panel opens again for another.
+                MACIBM_alert(open_save, "Warning: the file name is too long:", stl_input,
+                             "Type a name of at most " + std::to_string(panel_name_max) +
+                                 " characters; nothing was saved.",
+                             "", ALERT_warning);
+            } else if (!stl_input.empty()) {
                 const std::string name = saved_name(stl_input, file_type);
                 const std::string result = file_path ? wrk_path + name : name;
                 if (!leave(open_save, remembered, 1)) return 0;

@@ -24,9 +24,10 @@ constexpr int BTN_file_types = 18;
 // Runs the panel. file_path 0 hands back the bare name, 1 the path relative
 // to the install folder. Types 9 to 12 and 14 to 17 start in their own
 // folder; for the others a path holding a separator starts in its folder.
-// On the save panel the typed name (at most 30 characters) gets the type's
-// extension, replacing the user's own; Save and Return do nothing while the
-// name is empty. Returns 1 with the result in *path when a file was picked
+// On the save panel the typed name gets the type's extension, replacing the
+// user's own; Save and Return do nothing while the name is empty, and a name
+// of more than 30 characters is refused with a warning that reopens the
+// panel. Returns 1 with the result in *path when a file was picked
 // or a name saved; 0 when cancelled or when something else switched the
 // screen (*path untouched). Bad arguments are fatal alerts.
 int BTN_opensave(int open_save, int file_path, int file_type, std::string* path);

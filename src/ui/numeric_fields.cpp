@@ -33,6 +33,17 @@ int to_int(float f)
     return (int)f;
 }
 
+// The value a field shows for v: clamped to lo..hi, then rounded to the
+// decimals with halves away from zero (so rounding may pass hi by a step).
+float shown_value(float v, int decimals, float lo, float hi)
+{
+    if (v < lo) v = lo;
+    if (v > hi) v = hi;
+    const float scale = powf(10.0f, (float)decimals);
+    const float s = v * scale;
+    return (s >= 0 ? truncf(s + 0.5f) : truncf(s - 0.5f)) / scale;
+}
+
 } // namespace
 
 int BTN_flt_range(float x, float y, float* value, int digits, int decimals, float lo, float hi,
@@ -42,6 +53,9 @@ int BTN_flt_range(float x, float y, float* value, int digits, int decimals, floa
     BTN_expand_label(label, &name, &unit, &help);
     const float right = x + 10 * (float)digits;
 
+    // The variable is only written by a click: a value no click touched keeps
+    // every digit it was read with, however far outside the field it lies.
+    float shown = shown_value(*value, decimals, lo, hi);
     int result = 0;
     if (mnw.menu_open == -1 && BTN_mouse_in(x, right, y - 18, y + 24)) {
         if (BTN_mouse_in(x, right, y - 2, y + 8)) BTN_set_help(help);
@@ -51,7 +65,10 @@ int BTN_flt_range(float x, float y, float* value, int digits, int decimals, floa
             for (int k = 0; k < cells; ++k, place /= 10.0f) {
                 const float cx = x + 10 * (float)k;
                 if (mnw.mouse_x < cx || mnw.mouse_x > cx + 10) continue;
-                *value += mnw.mouse_y >= y + 3 ? place : -place;
+                // The step starts from the number the user sees.
+                shown =
+                    shown_value(shown + (mnw.mouse_y >= y + 3 ? place : -place), decimals, lo, hi);
+                *value = shown;
                 result = 1;
                 // A click on the edge two cells share steps the left one.
                 break;
@@ -59,13 +76,7 @@ int BTN_flt_range(float x, float y, float* value, int digits, int decimals, floa
         }
     }
 
-    if (*value < lo) *value = lo;
-    if (*value > hi) *value = hi;
-    const float scale = powf(10.0f, (float)decimals);
-    const float s = *value * scale;
-    *value = (s >= 0 ? truncf(s + 0.5f) : truncf(s - 0.5f)) / scale;
-
-    draw_field(x, y, *value, digits, decimals, name, unit, true);
+    draw_field(x, y, shown, digits, decimals, name, unit, true);
     return result;
 }
 
@@ -98,7 +109,7 @@ int BTN_int_range(float x, float y, int* value, int digits, float lo, float hi, 
 {
     float copy = (float)*value;
     const int result = BTN_flt_range(x, y, &copy, digits, 0, lo, hi, label);
-    *value = to_int(copy);
+    if (result) *value = to_int(copy);
     return result;
 }
 

@@ -4,12 +4,14 @@
 // after the point, with a small arrow above and below each cell. There is no
 // typing: a click in the upper half of a cell (at or above y + 3) adds one
 // unit of that cell's place, a click in the lower half subtracts it; the
-// click zone of a cell reaches from y - 18 to y + 24, arrows included. Every
-// frame the field is drawn, the bound value is clamped to the range and then
-// rounded to the decimals (halves away from zero), so values written by
-// other code are brought into the field too. Only the leftmost ten cells
-// step. Nothing reacts while an in-window menu or pop-up is open, but the
-// clamp and the rounding still run.
+// click zone of a cell reaches from y - 18 to y + 24, arrows included. The
+// field shows the bound value clamped to the range and then rounded to the
+// decimals (halves away from zero); a click steps that shown number, and
+// only then is the bound variable written, with the stepped number clamped
+// and rounded again. A value no click touched keeps every digit it had, so
+// a definition saved without edits is saved as it was read. Only the
+// leftmost ten cells step. Nothing reacts while an in-window menu or pop-up
+// is open.
 //
 // x is the left edge of the first cell, y the number's baseline. The label
 // part ends at x - 12, the unit starts at x + 10 * digits + 12. Each editing
@@ -19,8 +21,8 @@
 
 #include <string>
 
-// The float field doing the work: clamped to lo..hi, rounded, written back
-// every frame.
+// The float field doing the work: shows the value clamped to lo..hi and
+// rounded; writes it only in the frame of a click.
 int BTN_flt_range(float x, float y, float* value, int digits, int decimals, float lo, float hi,
                   std::string label);
 
@@ -34,12 +36,12 @@ int BTN_flt(float x, float y, float* value, int digits, int decimals, int is_sig
             std::string label);
 
 // A double edited through a single-precision copy: the double keeps its full
-// value until a click; in that frame it receives the clamped, rounded copy.
+// value until a click; in that frame it receives the stepped copy.
 int BTN_dob_range(float x, float y, double* value, int digits, int decimals, float lo, float hi,
                   std::string label);
 
 // Int fields with 0 decimals, edited through a single-precision copy written
-// back every frame. BTN_int takes digit counts 1 to 10.
+// back in the frame of a click. BTN_int takes digit counts 1 to 10.
 int BTN_int_range(float x, float y, int* value, int digits, float lo, float hi, std::string label);
 int BTN_int(float x, float y, int* value, int digits, int is_signed, std::string label);
 

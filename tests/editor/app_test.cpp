@@ -34,6 +34,33 @@ TEST(MapFrame, FromTheWindowSize)
     }
 }
 
+// A name from the save panel with a document's extension: the road editor
+// replaces a typed three-letter extension, the facade editor adds its own
+// only to a name without one.
+TEST(SavedName, TheOneExtension)
+{
+    const struct {
+        const char* chosen;
+        const char* ext;
+        bool replace_own;
+        const char* saved;
+    } cases[] = {
+        {"nets/roads.net", ".net", true, "nets/roads.net"},
+        {"nets/roads.NET", ".net", true, "nets/roads.net"},
+        {"nets/roads.txt", ".net", true, "nets/roads.net"},
+        {"nets/x", ".net", true, "nets/x.net"},
+        {"a.b/x", ".net", true, "a.b/x.net"}, // a folder's '.' is no extension
+        {"my.roads", ".net", true, "my.roads.net"},
+        {"town/house", ".fac", false, "town/house.fac"},
+        {"town/house.fac", ".fac", false, "town/house.fac"},
+        {"town/house.v2", ".fac", false, "town/house.v2"},
+        {"town.v2/house", ".fac", false, "town.v2/house.fac"},
+        {"x", ".fac", false, "x.fac"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(APP_with_extension(c.chosen, c.ext, c.replace_own), c.saved) << c.chosen;
+}
+
 // Start-up clears the record and sets the plot flags; the settings file then
 // overrides what it holds.
 TEST_F(App, SettingsAtStartUp)

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 TEST(TerrainScreen, TwoTexturesOfTheDemoFolderBlended)
 {
@@ -180,5 +181,149 @@ TEST(RoadScreen, SameFrameOverAnyDepthLeftInTheWindow)
     roa_chain->type = 2; // the highway with its lamp posts
     frame(0, 0, 0, 0, 0);
     EXPECT_TRUE(same_frame_over_any_depth());
+    MACIBM_finishup(1);
+}
+
+// [SECTION] Saves write what was edited, and only that
+
+// The save panel answered with one path, as the artist would type it.
+static std::string panel_answer;
+static int answer_panel(int, int, std::string* path)
+{
+    *path = panel_answer;
+    return 1;
+}
+
+// The lines of a file below the install folder.
+static std::vector<std::string> lines_of(const TempDir& dir, const std::string& rel)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : TempDir::read(dir.path() + rel)) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The lines that differ between two files of as many lines.
+static std::vector<std::string> changed_lines(const std::vector<std::string>& a,
+                                              const std::vector<std::string>& b)
+{
+    std::vector<std::string> out;
+    EXPECT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) out.push_back(a[i] + " -> " + b[i]);
+    return out;
+}
+
+// The sample network with every type, part kind and part shown in its
+// fields: saved, it is the file Save writes straight after Open. The width
+// raised 8 to 9 and "edit objects" clicked: only the width's line changes,
+// and the house keeps its lateral position of -1.5, beyond its field's -1.
+TEST(RoadScreen, ShownFieldsLeaveTheSavedNetworkAsRead)
+{
+    DemoProgram program;
+    if (!program.start()) GTEST_SKIP() << "no video driver here";
+    open_sample_roads();
+    ASSERT_TRUE(roa_chain);
+    ASSERT_EQ(roads.road_types.size(), 3u);
+    int (*saved_panel)(int, int, std::string*) = fac_file_panel;
+    fac_file_panel = answer_panel;
+    const std::string folder = "Resources/default scenery/Sample Objects/roads/";
+
+    panel_answer = folder + "straight.net";
+    ASSERT_EQ(roa_save(), 1);
+    for (const auto& entry : roads.road_types) {
+        roa_chain->type = entry.first;
+        const RoadDef_t::RoadType& t = entry.second;
+        const size_t counts[4] = {t.segments.size(), t.wires.size(), t.objects.size(),
+                                  t.cars.size()};
+        int* indices[4] = {&roa_ed_seg, &roa_ed_wire, &roa_ed_obj, &roa_ed_car};
+        for (int kind = 0; kind < 4; ++kind)
+            for (size_t i = 0; i < counts[kind]; ++i) {
+                roa_play_type = kind;
+                *indices[kind] = (int)i;
+                frame(0, 0, 0, 0, 0);
+            }
+    }
+    EXPECT_EQ(roa_is_dirty, 0);
+    panel_answer = folder + "shown";
+    ASSERT_EQ(roa_save(), 1);
+    EXPECT_EQ(TempDir::read(program.dir.path() + folder + "shown.net"),
+              TempDir::read(program.dir.path() + folder + "straight.net"));
+
+    roa_chain->type = 1;
+    roa_play_type = roa_kind_segments;
+    frame(0, 0, 0, 0, 0);
+    frame(215, 160, 1, 1, 0); // the width's units cell, upper half
+    frame(360, 222, 1, 1, 0); // "edit objects"
+    frame(0, 0, 0, 0, 0);
+    EXPECT_EQ(roa_play_type, roa_kind_objects);
+    EXPECT_EQ(roads.road_types[1].objects[0].lat, -1.5f);
+    EXPECT_EQ(roa_is_dirty, 1);
+    panel_answer = folder + "edited.net";
+    ASSERT_EQ(roa_save(), 1);
+    const std::vector<std::string> changed =
+        changed_lines(lines_of(program.dir, folder + "straight.net"),
+                      lines_of(program.dir, folder + "edited.net"));
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].find("ROAD_TYPE 1 "), 0u) << changed[0];
+    EXPECT_NE(changed[0].find(" 9.0"), std::string::npos) << changed[0];
+
+    fac_file_panel = saved_panel;
+    MACIBM_finishup(1);
+}
+
+// A forest in texture pixels (SCALE 1024) with values finer than its fields
+// show: every tree shown in its fields and saved with no edit (the name stays
+// unchanged-green) is the file Save writes straight after Open; a percent
+// stepped changes its tree's line alone.
+TEST(ForestScreen, ShownTreesLeaveTheSavedForestAsRead)
+{
+    DemoProgram program;
+    if (!program.start()) GTEST_SKIP() << "no video driver here";
+    const std::string rel = "Resources/default scenery/Sample Forest/pixels.for";
+    program.dir.write(rel, "A\n800\nFOREST\n\nTEXTURE trees.png\n\nLOD 4000\n\n"
+                           "SCALE_X 1024\nSCALE_Y 1024\n\nSPACING 12 12\nRANDOM 4 0\n"
+                           "TREE 0 0 253 512 128 12.5 7.25 18.75 2 0 fir\n"
+                           "TREE 256 0 256 512 100 35 8 14 3 0 oak\n"
+                           "TREE 768 256 256 255 64 30 0.5 1.55 1 1 fern\n");
+    strcpy(stg.forest_file_name, rel.c_str());
+    setup_for_mode(mode_forest);
+    frame(0, 0, 0, 0, 0);
+    ASSERT_EQ(forest.layers.size(), 2u);
+    ASSERT_EQ(handle_save_forest(), 1);
+    const std::string straight = TempDir::read(program.dir.path() + rel);
+    const std::vector<std::string> straight_lines = lines_of(program.dir, rel);
+
+    for (size_t l = 0; l < forest.layers.size(); ++l)
+        for (size_t i = 0; i < forest.layers[l].trees.size(); ++i) {
+            for_cur_layer = (int)l;
+            for_cur_tree = (int)i;
+            frame(0, 0, 0, 0, 0);
+            frame(0, 0, 0, 0, 0);
+        }
+    EXPECT_EQ(for_is_dirty, 0);
+    ASSERT_EQ(handle_save_forest(), 1);
+    EXPECT_EQ(TempDir::read(program.dir.path() + rel), straight);
+
+    for_cur_layer = 0;
+    for_cur_tree = 0;
+    frame(0, 0, 0, 0, 0);
+    frame(775, 150, 1, 1, 0); // the percent's last cell, upper half: 13 shown, 14 stored
+    frame(0, 0, 0, 0, 0);
+    EXPECT_EQ(forest.layers[0].trees[0].percent, 14.0f);
+    EXPECT_EQ(for_is_dirty, 1);
+    ASSERT_EQ(handle_save_forest(), 1);
+    const std::vector<std::string> changed =
+        changed_lines(straight_lines, lines_of(program.dir, rel));
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_NE(changed[0].find(" fir -> TREE"), std::string::npos) << changed[0];
     MACIBM_finishup(1);
 }

@@ -216,6 +216,7 @@ TEST_F(FacadeDoc, SaveWithNoUsablePathAsksForAnother)
         {"gone/house.fac", "", "house.fac", 0, "gone/house.fac", 1},
         {"", "gone/c.fac", "Untitiled.fac", 0, "", 0},
         {"", too_long.c_str(), "Untitiled.fac", 0, "", 0},
+        {"", "town/typed", "Untitiled.fac", 1, "town/typed.fac", 0}, // the extension added
     };
     dir.write("town/.keep", "");
     put_facade("town/source.fac", 4);
@@ -268,13 +269,19 @@ TEST_F(FacadeDoc, NewEmptiesTheFacadeAndWritesItAtOnce)
     EXPECT_TRUE(facade.lods.empty());
     EXPECT_EQ(facade.ring, 1);
     EXPECT_EQ(facade.two_sided, 1); // left as it was
-    EXPECT_EQ(facade.tex_ref, 4000);
+    EXPECT_EQ(facade.tex_ref, 0) << "the old texture would show on screen only";
     EXPECT_EQ(fac_is_dirty, 0);
     EXPECT_EQ(fac_needs_rebuild, 1);
     EXPECT_EQ(fac_preview_zoom, 1);
     FacadeObj_t back;
     EXPECT_EQ(ReadFacadeObjFile("town/Untitiled.fac", back), 1);
     EXPECT_EQ(back.two_sided, 1);
+
+    // A name typed without an extension gets the facade one.
+    script.panel_path = "town/plain";
+    handle_new_facade();
+    EXPECT_EQ(path(), "town/plain.fac");
+    EXPECT_TRUE(exists("town/plain.fac"));
 
     // A file that can't be created: the warning, the new document stays open.
     script.panel_path = "gone/new.fac";

@@ -78,3 +78,36 @@ TEST(FacadeScreen, TheSampleInThePreviewAndAnEditInTheNextFrame)
 
     MACIBM_finishup(1);
 }
+
+// The sample with a distance finer than its field shows, every LOD and wall
+// shown in the fields and saved with no edit: the file Save writes straight
+// after Open, and the document stays unchanged.
+TEST(FacadeScreen, ShownFieldsLeaveTheSavedSampleAsRead)
+{
+    DemoProgram program;
+    if (!program.start()) GTEST_SKIP() << "no video driver here";
+    const TempDir& dir = program.dir;
+    std::string text = TempDir::read(dir.path() + sample);
+    const size_t far = text.find("LOD 2000.000000 10000.000000");
+    ASSERT_NE(far, std::string::npos);
+    text.replace(far, 28, "LOD 2000.000000 10000.250000");
+    dir.write(sample, text);
+    setup_for_mode(mode_facade);
+    frame(0, 0, 0, 0, 0);
+    ASSERT_EQ(facade.lods.size(), 2u);
+    ASSERT_EQ(handle_save_facade(), 1);
+    const std::string straight = TempDir::read(dir.path() + sample);
+    ASSERT_NE(straight.find("10000.25"), std::string::npos);
+
+    for (size_t l = 0; l < facade.lods.size(); ++l)
+        for (size_t w = 0; w < facade.lods[l].walls.size(); ++w) {
+            fac_selected_lod = (int)l;
+            fac_selected_wall = (int)w;
+            frame(0, 0, 0, 0, 0);
+            frame(0, 0, 0, 0, 0);
+        }
+    EXPECT_EQ(fac_is_dirty, 0);
+    ASSERT_EQ(handle_save_facade(), 1);
+    EXPECT_EQ(TempDir::read(dir.path() + sample), straight);
+    MACIBM_finishup(1);
+}

@@ -197,6 +197,13 @@ TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
     EXPECT_EQ(roa_is_dirty, 0);
     EXPECT_TRUE(exists("nets/new.net"));
     EXPECT_NE(TempDir::read(dir.path() + "nets/new.net").find("ROAD_TYPE 1 "), std::string::npos);
+
+    // Typed with its extension, the name gets no second one.
+    script.panel_path = "nets/typed.net";
+    EXPECT_EQ(roa_save(), 1);
+    EXPECT_EQ(road_path, "nets/typed.net");
+    EXPECT_TRUE(exists("nets/typed.net"));
+    EXPECT_FALSE(exists("nets/typed.net.net"));
 }
 
 TEST(RoadObjectName, RelativeToTheRoadFilesFolder)
@@ -361,8 +368,13 @@ TEST_F(RoadPanels, AddDeleteAddTypeAndCopyFrom)
     ASSERT_EQ(t.cars.size(), 2u);
     EXPECT_EQ(t.cars[1].speed, 10);
     EXPECT_EQ(t.cars[1].lat, 0.5f);
-    // The edited index stays where it was.
+    // The edited index stays where it was; one past the list is the last
+    // part, as its field shows.
     EXPECT_EQ(roa_ed_car, 0);
+    roa_play_type = roa_kind_objects;
+    roa_ed_obj = 5;
+    idle();
+    EXPECT_EQ(roa_ed_obj, 1);
 
     // Deleting the wires one by one: the flag goes with the last one; a
     // delete with none left changes nothing.
@@ -379,6 +391,16 @@ TEST_F(RoadPanels, AddDeleteAddTypeAndCopyFrom)
     roa_is_dirty = 0;
     click(500, 25);
     EXPECT_EQ(roa_is_dirty, 0);
+
+    // The new type's number and the copy source are what their fields show:
+    // untouched, "<-add type" acts on the shown 1, which exists.
+    EXPECT_EQ(roa_chain_type, 1);
+    click(176, 254);
+    EXPECT_EQ(roads.road_types.count(0), 0u);
+    roa_play_type = roa_kind_segments;
+    roa_copy_from = 9;
+    idle();
+    EXPECT_EQ(roa_copy_from, 3);
 
     // "<-add type": a new number makes a type of width 15 and length 30; an
     // existing one is left alone.

@@ -207,7 +207,7 @@ TEST_F(FilePanel, SavePanelNamesGetTheTypesExtension)
          "Custom Scenery/Pack/objects/house.OBJ"},
         {"Custom Scenery:", 0, 0, "house.fac", "house.fac"},
         {"Custom Scenery:x", 8, 1, "info", "Custom Scenery/info"},
-        {"Custom Scenery:", 0, 0, std::string(35, 'n'), "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+        {"Custom Scenery:", 0, 0, std::string(30, 'n'), "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
     };
     for (const auto& c : cases) {
         std::string path = c.start;
@@ -219,6 +219,38 @@ TEST_F(FilePanel, SavePanelNamesGetTheTypesExtension)
         EXPECT_EQ(path, c.expected);
         EXPECT_EQ(stl_input, "") << "the screen switch empties the typing buffer";
     }
+}
+
+// A name longer than the panel takes is never cut short to another name:
+// Return and Save refuse it with a warning and the panel stays open.
+TEST_F(FilePanel, SavePanelRefusesANameTooLong)
+{
+    std::string path = "Custom Scenery:Pack:barn";
+    const std::string long_name = "new_facade_with_a_rather_long_name.fac";
+    script = {
+        [&] {
+            stl_input = long_name;
+            return_hit = 1;
+        },
+        [&] {
+            EXPECT_EQ(mnw.scr_id, screen_save_panel);
+            stl_input = std::string(31, 'n');
+            click(282, 28);
+        },
+        [&] {
+            EXPECT_EQ(mnw.scr_id, screen_save_panel);
+            stl_input = "barn.fac";
+            return_hit = 1;
+        },
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(screen_save_panel, 1, 0, &path), 1);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(path, "Custom Scenery/Pack/barn.fac");
+    EXPECT_EQ(frames, 3);
+    EXPECT_NE(shown.find("Warning: the file name is too long: " + long_name), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find(std::string(31, 'n')), std::string::npos) << shown;
 }
 
 TEST_F(FilePanel, SaveAndReturnWaitForAName)

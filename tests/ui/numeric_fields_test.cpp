@@ -33,27 +33,87 @@ TEST_F(NumericFields, UpperHalfAddsLowerHalfSubtractsTheCellsPlace)
     }
 }
 
-TEST_F(NumericFields, EveryFrameClampsThenRounds)
+// Every kind of field, bound to a value outside its range or finer than it
+// shows: the field shows the value clamped and rounded, frames without a
+// click leave the variable exactly as it was (a definition read and saved
+// unedited stays byte for byte), and one click on the last cell steps the
+// shown number as before.
+TEST_F(NumericFields, ShowClampedAndRoundedButStoreOnlyAClick)
 {
+    enum kind_t { flt_range, flt, flt_rangeij, fltij, int_range, int_digits, dob_range };
     const struct {
-        float value;
-        int decimals;
-        float lo, hi, expected;
+        kind_t kind;
+        double value;
+        int digits, decimals;
+        float lo, hi; // for the digit kinds, lo is the signed flag
+        const char* shown;
+        double stepped; // after an upper-half click on the last cell
     } cases[] = {
-        {2.46f, 1, 0, 10, 2.5f},
-        {0.125f, 2, -1, 1, 0.13f},
-        {-0.125f, 2, -1, 1, -0.13f},
-        {0.999f, 2, 0, 0.999f, 1.0f}, // clamped first, then rounded past hi
-        {-7, 0, 0, 5, 0},
-        {1e30f, 1, 0, 99.9f, 99.9f},
-        {12.34f, 0, 0, 100, 12},
+        {flt_range, 2.46, 3, 1, 0, 10, "02.5", 2.6},
+        {flt_range, -1.5, 4, 3, -1, 2, "-1.000", -0.999},   // a road object's position
+        {flt_range, 12.5, 3, 0, 0, 100, "013", 14},         // a tree's percent
+        {flt_range, 0.24707, 5, 4, 0, 1, "0.2471", 0.2472}, // a texture coordinate
+        {flt_range, 18.75, 3, 1, 0, 99, "18.8", 18.9},      // a tree's height
+        {flt_range, 0.999, 3, 2, 0, 0.999f, "1.00", 1.0},   // rounding passes hi
+        {flt_range, 1e30, 3, 1, 0, 99.9f, "99.9", 99.9},
+        {flt, 500, 3, 1, 1, 0, "99.9", 99.9},
+        {flt, -0.125, 3, 2, 1, 0, "-0.13", -0.12},
+        {flt_rangeij, 7.25, 3, 1, 0, 99, "07.3", 7.4},
+        {fltij, -500, 3, 1, 1, 0, "-99.9", -99.8},
+        {int_range, 7, 2, 0, 0, 5, "05", 5},
+        {int_digits, -3, 2, 0, 0, 0, "00", 1},
+        {dob_range, 123.456789, 3, 1, 0, 10, "10.0", 10},
     };
     for (const auto& c : cases) {
-        float v = c.value;
-        mnw.menu_open = 1519; // a menu is open: no input, but the clamp and rounding hold
-        frame(105, 210, 1);
-        EXPECT_EQ(BTN_flt_range(X, Y, &v, 4, c.decimals, c.lo, c.hi, ""), 0);
-        EXPECT_FLOAT_EQ(v, c.expected) << c.value;
+        float f = (float)c.value;
+        int n = c.kind == int_range || c.kind == int_digits ? (int)c.value : 0;
+        double d = c.value;
+        const bool on_grid = c.kind == flt_rangeij || c.kind == fltij;
+        // The grid kinds at column 1, row 3.
+        const float x = on_grid ? 150 - 10 * (float)c.digits : X, y = on_grid ? 175 : Y;
+        auto field = [&] {
+            switch (c.kind) {
+            case flt_range:
+                return BTN_flt_range(x, y, &f, c.digits, c.decimals, c.lo, c.hi, "");
+            case flt:
+                return BTN_flt(x, y, &f, c.digits, c.decimals, (int)c.lo, "");
+            case flt_rangeij:
+                return BTN_flt_rangeij(1, 3, &f, c.digits, c.decimals, c.lo, c.hi, "");
+            case fltij:
+                return BTN_fltij(1, 3, &f, c.digits, c.decimals, (int)c.lo, "");
+            case int_range:
+                return BTN_int_range(x, y, &n, c.digits, c.lo, c.hi, "");
+            case int_digits:
+                return BTN_int(x, y, &n, c.digits, (int)c.lo, "");
+            case dob_range:
+                return BTN_dob_range(x, y, &d, c.digits, c.decimals, c.lo, c.hi, "");
+            }
+            return -1;
+        };
+        auto bound = [&]() -> double {
+            if (c.kind == int_range || c.kind == int_digits) return n;
+            return c.kind == dob_range ? d : f;
+        };
+        const double before = bound();
+        const float last_cell = x + 10 * (float)(c.digits - 1) + 5;
+
+        // Frames with the mouse away, over the field, and clicking while a
+        // menu is open.
+        frame(0, 0);
+        EXPECT_EQ(field(), 0);
+        frame(last_cell, y + 4);
+        EXPECT_EQ(field(), 0);
+        mnw.menu_open = 1519;
+        frame(last_cell, y + 10, 1);
+        EXPECT_EQ(field(), 0);
+        mnw.menu_open = -1;
+        frame(0, 0);
+        EXPECT_EQ(mono_text([&] { field(); }), c.shown) << c.value;
+        EXPECT_EQ(bound(), before) << c.value << ": changed without a click";
+
+        frame(last_cell, y + 10, 1);
+        EXPECT_EQ(field(), 1) << c.value;
+        EXPECT_FLOAT_EQ((float)bound(), (float)c.stepped) << c.value;
     }
 }
 
@@ -127,10 +187,10 @@ TEST_F(NumericFields, IntVariantsAndDerivedRanges)
     int i = 7;
     frame(0, 0);
     BTN_int_range(X, Y, &i, 2, 0, 5, "");
-    EXPECT_EQ(i, 5);
+    EXPECT_EQ(i, 7);
     frame(105, 210, 1);
     EXPECT_EQ(BTN_int_range(X, Y, &i, 2, -50, 50, ""), 1);
-    EXPECT_EQ(i, 15);
+    EXPECT_EQ(i, 17);
 
     const struct {
         int digits, decimals;
@@ -140,18 +200,17 @@ TEST_F(NumericFields, IntVariantsAndDerivedRanges)
     for (const auto& m : maxima)
         EXPECT_FLOAT_EQ(BTN_digit_max(m.digits, m.decimals), m.max);
 
+    // The derived ranges, as the fields show a value beyond them.
     float f = 500;
     frame(0, 0);
-    BTN_flt(X, Y, &f, 3, 1, 1, "");
-    EXPECT_FLOAT_EQ(f, 99.9f);
+    EXPECT_EQ(mono_text([&] { BTN_flt(X, Y, &f, 3, 1, 1, ""); }), "99.9");
     f = -500;
-    BTN_flt(X, Y, &f, 3, 1, 1, "");
-    EXPECT_FLOAT_EQ(f, -99.9f);
-    BTN_flt(X, Y, &f, 3, 1, 0, "");
-    EXPECT_FLOAT_EQ(f, 0);
+    EXPECT_EQ(mono_text([&] { BTN_flt(X, Y, &f, 3, 1, 1, ""); }), "-99.9");
+    EXPECT_EQ(mono_text([&] { BTN_flt(X, Y, &f, 3, 1, 0, ""); }), "00.0");
     i = -3;
-    BTN_int(X, Y, &i, 2, 0, "");
-    EXPECT_EQ(i, 0);
+    EXPECT_EQ(mono_text([&] { BTN_int(X, Y, &i, 2, 0, ""); }), "00");
+    EXPECT_EQ(f, -500.0f);
+    EXPECT_EQ(i, -3);
 }
 
 TEST_F(NumericFields, GridPlacesTheDigitsAtTheColumnsRightEdge)

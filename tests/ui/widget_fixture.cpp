@@ -69,6 +69,31 @@ std::vector<WidgetTest::drawn_text> WidgetTest::texts(const std::function<void()
     return out;
 }
 
+std::string WidgetTest::mono_text(const std::function<void()>& f)
+{
+    // The monospaced charsets share charset 100's grid, moved right.
+    std::map<std::pair<int, int>, char> byte_of;
+    for (int b = 255; b >= 1; --b) {
+        int c, r;
+        if (ATL_font_cell((unsigned char)b, &c, &r)) byte_of[{c, r}] = (char)b;
+    }
+    std::vector<std::pair<float, char>> glyphs;
+    for (const fb_quad& q : quads(f)) {
+        if (fabsf(q.s1 - q.s0 - 8) > 0.01f || fabsf(q.t1 - q.t0 - 11) > 0.01f) continue;
+        if (q.s0 < ATL_FONT_MONO_X0) continue;
+        const std::pair<int, int> cell(lroundf((q.s0 - ATL_FONT_MONO_X0) / 8), lroundf(q.t0 / 11));
+        glyphs.emplace_back(q.x0, byte_of.count(cell) ? byte_of[cell] : ' ');
+    }
+    std::stable_sort(glyphs.begin(), glyphs.end(),
+                     [](const std::pair<float, char>& a, const std::pair<float, char>& b) {
+                         return a.first < b.first;
+                     });
+    std::string out;
+    for (const auto& g : glyphs)
+        out += g.second;
+    return out;
+}
+
 std::vector<fb_quad> WidgetTest::pieces(const std::function<void()>& f, const atlas_rect_t& r)
 {
     std::vector<fb_quad> out;

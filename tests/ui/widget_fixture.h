@@ -30,6 +30,9 @@ class WidgetTest : public UiGL
     };
     // The charset-100 texts f draws, one per baseline, from the top.
     std::vector<drawn_text> texts(const std::function<void()>& f);
+    // The bytes of the monospaced glyphs (charsets 101 and 102) f draws, left
+    // to right: a number field's number, "-1.000".
+    std::string mono_text(const std::function<void()>& f);
     // The quads f draws from the atlas piece r.
     std::vector<fb_quad> pieces(const std::function<void()>& f, const atlas_rect_t& r);
 };
