@@ -1,6 +1,7 @@
 #include "aircraft/veh_record.h"
 
 #include "aircraft/veh_private.h"
+#include "engine/car_nav.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 
@@ -432,6 +433,20 @@ void veh_class::clear_veh()
 }
 
 void veh_class::IO_coc(int) {}
+
+int VEH_viewer(double* xyz)
+{
+    if (flt.empty()) return 0;
+    xyz[0] = flt[0].local_x;
+    xyz[1] = flt[0].local_y;
+    xyz[2] = flt[0].local_z;
+    return 1;
+}
+
+void VEH_install_hooks()
+{
+    REN_car_viewer_hook = VEH_viewer;
+}
 
 flt_class::flt_class() : flt_fields()
 {

@@ -1,5 +1,6 @@
 #include "aircraft/veh_record.h"
 
+#include "engine/car_nav.h"
 #include "veh_fixture.h"
 
 #include <gtest/gtest.h>
@@ -465,6 +466,27 @@ TEST_F(VehRecord, ARecordWithoutFlightStateHasNothingGone)
     EXPECT_EQ(v().has_this_wing(30), 1);
     v().part[12].x = 4.0f;
     EXPECT_EQ(v().get_foil_loc(12, 1.0f, 'X'), 4.0f);
+}
+
+TEST_F(VehRecord, TheFirstFlightStateIsTheViewer)
+{
+    VEH_install_hooks();
+    ASSERT_EQ(REN_car_viewer_hook, &VEH_viewer);
+    REN_car_viewer_hook = nullptr;
+    flt.resize(2);
+    flt[0].local_x = 1.5;
+    flt[0].local_y = -2.0;
+    flt[0].local_z = 1e7;
+    flt[1].local_x = 9.0;
+    double xyz[3] = {};
+    EXPECT_EQ(VEH_viewer(xyz), 1);
+    EXPECT_EQ(xyz[0], 1.5);
+    EXPECT_EQ(xyz[1], -2.0);
+    EXPECT_EQ(xyz[2], 1e7);
+    flt.clear();
+    xyz[0] = 4.0;
+    EXPECT_EQ(VEH_viewer(xyz), 0);
+    EXPECT_EQ(xyz[0], 4.0);
 }
 
 } // namespace
