@@ -5,6 +5,7 @@
 #include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
+#include "aircraft/veh_record.h"
 #include "airports/apt_list.h"
 #include "engine/atmosphere.h"
 #include "engine/pmap.h"
@@ -90,6 +91,7 @@ void APP_install_hooks()
     APT_install_hooks();
     DSF_install_flatten_hooks();
     DEG_install_hooks();
+    VEH_install_hooks();
 }
 
 void APP_clear_settings()
