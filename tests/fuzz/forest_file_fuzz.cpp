@@ -2,9 +2,12 @@
 // folder of its own (so every texture they name is not found), and when read
 // whole, written and read back twice, which must give the same forest again
 // (to the six decimals the file keeps: a rectangle is stored as its edges, so
-// a width written again may differ in its last float bit). Nothing of a
-// forest file may end the program.
+// a width written again may differ in its last float bit). What was read is
+// built over a square of 600 m, as a tile's cell would. Nothing of a forest
+// file may end the program.
+#include "assets/forest_build.h"
 #include "assets/forest_file.h"
+#include "assets/receivers.h"
 
 #include "foundation/globals.h"
 
@@ -66,6 +69,15 @@ static bool same_forest(const forest_info_struct& a, const forest_info_struct& b
 
 static std::string folder;
 
+// Takes the trees and keeps nothing.
+class null_patch : public REN_extrude_patch
+{
+  public:
+    void extrude_patch(int, int, float*, float*, float*, float*, float*, int, float, float) override
+    {
+    }
+};
+
 // The folder holds nothing between two inputs; it goes when the run ends.
 static void remove_folder()
 {
@@ -83,6 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     app_path = folder;
     forest_info_struct forest;
     if (!io_read_forest_data("Custom Scenery:Pack:test.for", data, size, forest)) return 0;
+    null_patch trees;
+    const std::vector<std::vector<float>> square = {{0, 0, 0, 600, 0, 0, 600, 0, 600, 0, 0, 600}};
+    extrude_forest(forest, square, 1, 0, 0, 600, 600, &trees);
     if (!io_write_forest("g.for", forest)) return 0;
     forest_info_struct again, third;
     if (!io_read_forest("g.for", again) || !io_write_forest("h.for", again) ||
