@@ -16,8 +16,8 @@ const std::string& fuzz_install_folder();
 // packages, libraries, objects and textures, in a temporary folder of its
 // own, removed when the process ends; makes it the install folder and reads
 // its scenery packages and libraries anew (another target may have changed
-// them). Inputs are read from memory: nothing is written into it. Returns
-// its path, ending with '/'.
+// them). Inputs are read from memory; a target removes what it writes
+// there. Returns its path, ending with '/'.
 const std::string& fuzz_demo_folder();
 
 // Makes (once per process) an offscreen window with an OpenGL context
