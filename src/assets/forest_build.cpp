@@ -2,6 +2,7 @@
 
 #include "assets/poly_raster.h"
 #include "assets/receivers.h"
+#include "foundation/globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,8 @@ int extrude_forest(const forest_info_struct& forest,
     if (!(threshold > 0)) return 0;
     // A grid without a positive spacing would never end.
     if (!(forest.spacing_x > 0 && forest.spacing_z > 0)) return 0;
+    // Without layers no grid point can take a tree: no row is worth walking.
+    if (forest.layers.empty()) return 0;
 
     // Every non-horizontal edge of every winding, x as the rasterizer's x
     // and z as its scanline coordinate.
@@ -132,17 +135,19 @@ int extrude_forest(const forest_info_struct& forest,
     // Rows and columns are counted, not summed, so a step that is small
     // beside the coordinates still moves on.
     const double row_step = m * forest.spacing_z;
+    const long steps_per_point = (long)forest.layers.size();
+    long steps = 0;
     int placed = 0;
-    for (long row = 0;; ++row) {
+    for (long row = 0; steps < kForestMostSteps; ++row, ++steps) {
         const double z = z_start + (double)row * row_step;
         if (row) raster.AdvanceScanline(z);
-        if (!(z <= z_end) || raster.Done()) break;
+        if (!(z <= z_end) || raster.Done()) return placed;
         int a, b;
         while (raster.GetRange(a, b)) {
             const double x_a = std::trunc(std::max((double)a, (double)x_min));
             const double x_b = std::trunc(std::min((double)b, (double)x_max));
             if (!(x_a <= x_b)) continue;
-            for (long col = 0;; ++col) {
+            for (long col = 0; steps < kForestMostSteps; ++col, steps += steps_per_point) {
                 const double x = x_a + (double)col * forest.spacing_x;
                 if (!(x <= x_b)) break;
                 for (const tree_layer_struct& layer : forest.layers)
@@ -150,5 +155,8 @@ int extrude_forest(const forest_info_struct& forest,
             }
         }
     }
+    xer << "A forest with a spacing of " << forest.spacing_x << " by " << forest.spacing_z
+        << " m stopped after " << kForestMostSteps
+        << " rows and grid points; the rest of it is left bare.\n";
     return placed;
 }

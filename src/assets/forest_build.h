@@ -23,11 +23,17 @@
 
 class REN_extrude_patch;
 
+// The most work one forest does in one call: rows walked plus grid points
+// tried (once per layer). A forest of one cell at any spacing a real forest
+// uses stays far below it; a finer grid stops there, with a line in the log,
+// and leaves the rest of its rows bare.
+const long kForestMostSteps = 1L << 20;
+
 // polygons: windings of x, y, z floats per point in local metres (y unused).
 // density: the chance, 0 to 1, that a grid point of a layer gets a tree.
 // Only rows and columns within [x_min, x_max] x [z_min, z_max] are filled.
 // Returns the number of grid points that passed the density test. A forest
-// whose spacing is not greater than 0 places nothing.
+// whose spacing is not greater than 0, or without layers, places nothing.
 int extrude_forest(const forest_info_struct& forest,
                    const std::vector<std::vector<float>>& polygons, float density, float x_min,
                    float z_min, float x_max, float z_max, REN_extrude_patch* receiver);

@@ -161,6 +161,44 @@ static std::string texture_file_name(int slot)
     return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
+// A value as "%f" writes it and as the reader takes it back.
+static float as_read_back(float v, std::string* text)
+{
+    *text = std::string();
+    str_appendf(*text, "%f", v);
+    xmap_class x;
+    x.use_memory((const unsigned char*)text->data(), text->size());
+    return x.TXT_flt_scan();
+}
+
+// The trunk position of a tree as written: the file keeps it in texture
+// units, the tree as a fraction of the width, and the fraction is the
+// written value over the written width. Of the floats next to sc times the
+// width, the one whose written text reads back closest to sc is written
+// (the product itself unless another is strictly closer), so that once
+// saved, a tree reads back a fraction that writes the same text again.
+static std::string trunk_offset_text(const tree_info_struct& tr)
+{
+    const int kTries = 4; // floats tried on each side of the product
+    std::string width_text, best_text, text;
+    const float w = as_read_back(tr.s2 - tr.s1, &width_text);
+    const float product = tr.sc * (tr.s2 - tr.s1);
+    float best = std::fabs(as_read_back(product, &best_text) / w - tr.sc);
+    float down = product, up = product;
+    for (int i = 0; i < kTries && best > 0; ++i) {
+        down = std::nextafter(down, -INFINITY);
+        up = std::nextafter(up, INFINITY);
+        for (float o : {down, up}) {
+            const float miss = std::fabs(as_read_back(o, &text) / w - tr.sc);
+            if (miss < best) {
+                best = miss;
+                best_text = text;
+            }
+        }
+    }
+    return best_text;
+}
+
 // The canonical text of a forest file; false when a value can't be written
 // so that it reads back (not a finite number, a comment with a line end).
 static bool forest_text(const forest_info_struct& forest, std::string& t)
@@ -184,8 +222,9 @@ static bool forest_text(const forest_info_struct& forest, std::string& t)
                  // "%f" keeps six decimals: a smaller width would come back as 0.
                  std::fabs(w) >= 0.0000005f && std::fabs(h) >= 0.0000005f &&
                  tr.comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-            str_appendf(t, "TREE %f %f %f %f %f %f %f %f %d %d %s\n", tr.s1, tr.t1, w, h, offset,
-                        tr.percent, tr.min_h, tr.max_h, tr.quads, (int)i, tr.comment.c_str());
+            str_appendf(t, "TREE %f %f %f %f %s %f %f %f %d %d %s\n", tr.s1, tr.t1, w, h,
+                        trunk_offset_text(tr).c_str(), tr.percent, tr.min_h, tr.max_h, tr.quads,
+                        (int)i, tr.comment.c_str());
         }
     return ok;
 }

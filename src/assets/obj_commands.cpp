@@ -6,6 +6,7 @@
 #include "gfx/gl_state.h"
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -150,36 +151,44 @@ void point_pool::done_pool_data(float* p)
 }
 
 // The buffer (or the data in memory) bound for drawing; the base address
-// of the vertex arrays.
-static const char* bind_pool(point_pool* pool)
+// of the vertex arrays, as a number: in a buffer the arrays' addresses are
+// offsets from 0, and an empty pool in memory has no address at all, so
+// neither is a pointer that may be stepped.
+static uintptr_t bind_pool(point_pool* pool)
 {
     if (glExt.vbo_avail) {
         const unsigned long name = pool->vbo, none = 0;
         OGL_bind_vbo(name);
         OGL_bind_vbo_ind(none);
     }
-    return pool->vbo ? nullptr : reinterpret_cast<const char*>(pool->data.data());
+    return pool->vbo ? 0 : reinterpret_cast<uintptr_t>(pool->data.data());
+}
+
+// The address of an array at offset bytes from base.
+static const void* array_at(uintptr_t base, size_t offset)
+{
+    return reinterpret_cast<const void*>(base + offset);
 }
 
 void point_pool::setup_vbo_tris()
 {
-    const char* base = bind_pool(this);
+    const uintptr_t base = bind_pool(this);
     OGL_setclientstate(1, 1, 0, 0x3);
-    glVertexPointer(3, GL_FLOAT, 32, base);
-    glNormalPointer(GL_FLOAT, 32, base + 12);
+    glVertexPointer(3, GL_FLOAT, 32, array_at(base, 0));
+    glNormalPointer(GL_FLOAT, 32, array_at(base, 12));
     // Both units read the same s, t.
     glClientActiveTexture(GL_TEXTURE1);
-    glTexCoordPointer(2, GL_FLOAT, 32, base + 24);
+    glTexCoordPointer(2, GL_FLOAT, 32, array_at(base, 24));
     glClientActiveTexture(GL_TEXTURE0);
-    glTexCoordPointer(2, GL_FLOAT, 32, base + 24);
+    glTexCoordPointer(2, GL_FLOAT, 32, array_at(base, 24));
 }
 
 void point_pool::setup_vbo_lines()
 {
-    const char* base = bind_pool(this) + 32 * (size_t)num_st;
+    const uintptr_t base = bind_pool(this) + 32 * (uintptr_t)num_st;
     OGL_setclientstate(1, 0, 1, 0);
-    glVertexPointer(3, GL_FLOAT, 24, base);
-    glColorPointer(3, GL_FLOAT, 24, base + 12);
+    glVertexPointer(3, GL_FLOAT, 24, array_at(base, 0));
+    glColorPointer(3, GL_FLOAT, 24, array_at(base, 12));
 }
 
 // [SECTION] Model
@@ -313,8 +322,7 @@ void obj_command_builder::accum_attr1(int op, float v)
         field = &poly_os;
         // Compared as a float: an offset past what an int holds (or not a
         // number) must not be turned into one first.
-        if (v > (float)model->max_poly_os)
-            model->max_poly_os = v < 2147483648.0f ? (int)v : INT_MAX;
+        if (v > (float)model->max_poly_os) model->max_poly_os = obj_poly_os_level(v);
         break;
     default:
         return;

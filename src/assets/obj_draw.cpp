@@ -202,7 +202,7 @@ static void run_command(obj_mod_struct* m, const vec_act_struct& c, int tex_unit
         s.apply();
         break;
     case obj_op_poly_os:
-        OGL_poly_offset((int)c.p[0].f);
+        OGL_poly_offset(obj_poly_os_level(c.p[0].f));
         s.depth_write = c.p[0].f > 0.0f ? st_no_depth_write : st_depth_write;
         s.apply();
         break;

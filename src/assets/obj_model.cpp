@@ -15,6 +15,7 @@
 #include "packages/scenery_packages.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 // Never destroyed: models live until the program ends, and their buffer
@@ -329,7 +330,20 @@ int obj_get_group(const obj_mod_struct* m, int def)
 {
     if (m->layer_group != 0) return m->layer_group;
     if (m->max_poly_os <= 0) return def;
-    return def + m->max_poly_os - 5;
+    return obj_layer_moved(def, (long long)m->max_poly_os - 5);
+}
+
+int obj_poly_os_level(float v)
+{
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.0f) return INT_MAX;
+    if (v <= -2147483648.0f) return INT_MIN;
+    return (int)v;
+}
+
+int obj_layer_moved(int layer, long long offset)
+{
+    return (int)std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, layer + offset));
 }
 
 float obj_get_weight(const obj_mod_struct* m)

@@ -295,6 +295,11 @@ int obj_get_tex2(const obj_mod_struct* model);
 // The drawing layer: the layer group; else def, moved down by 5 less than
 // the largest polygon offset when there is one.
 int obj_get_group(const obj_mod_struct* model, int def);
+// The whole polygon-offset level of an ATTR_poly_os value: truncated towards
+// zero and held in the int range; 0 for a value that is not a number.
+int obj_poly_os_level(float v);
+// A layer number moved by offset, held in the int range.
+int obj_layer_moved(int layer, long long offset);
 float obj_get_weight(const obj_mod_struct* model);
 float obj_get_max_LOD_sqr(const obj_mod_struct* model);
 std::string obj_get_path(const obj_mod_struct* model);

@@ -457,7 +457,8 @@ int build_obs_v8(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
             const int offset = x->TXT_int_scan();
             m->layer_group = layer_objects;
             for (const obj_group_name* g = kGroupNames; g->name; ++g)
-                if (name == g->name) m->layer_group = offset + (offset <= 0 ? g->first : g->last);
+                if (name == g->name)
+                    m->layer_group = obj_layer_moved(offset <= 0 ? g->first : g->last, offset);
             break;
         }
         case k_hard:

@@ -21,8 +21,15 @@ int (*REN_region_handle_airport)(float* point, int mode, float* elevation) = nul
 
 REN_region::~REN_region()
 {
+    clear();
+}
+
+void REN_region::clear()
+{
+    degree_index.clear();
     for (REN_degree* d : degrees)
         delete d;
+    degrees.clear();
 }
 
 REN_degree* REN_region::find_lon_lat(int lon, int lat)

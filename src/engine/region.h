@@ -42,6 +42,8 @@ class REN_region
     // indexes it; the region owns it from now on.
     void add_degree(REN_degree* deg);
     void mark_all_for_death();
+    // Deletes every tile and empties the index.
+    void clear();
     // First half of a rebuild: airport flattening for the load to come, and
     // every marked tile deleted (its links cleared in the survivors).
     void start_region();

@@ -5,6 +5,7 @@
 #include "engine/drape.h"
 #include "engine/geoid.h"
 #include "engine/pmap.h"
+#include "engine/region.h"
 #include "engine/yter.h"
 #include "shell/app_hooks.h"
 
@@ -22,6 +23,11 @@ static void set_reference(int planet, float lon_wes, float lat_sou)
     atmo.set_to_planet(planet);
 }
 
+static void unload_world()
+{
+    master_region.clear();
+}
+
 void REN_install_shell_hooks()
 {
     MACIBM_world_hooks.get_reference = get_reference;
@@ -31,6 +37,7 @@ void REN_install_shell_hooks()
     MACIBM_world_hooks.viewer[0] = &pmap.viewer_x;
     MACIBM_world_hooks.viewer[1] = &pmap.viewer_y;
     MACIBM_world_hooks.viewer[2] = &pmap.viewer_z;
+    MACIBM_world_hooks.unload_world = unload_world;
     yter_install_hooks();
     REN_install_drape_hooks();
 }

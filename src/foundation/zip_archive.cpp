@@ -417,22 +417,60 @@ static int unpack_entries(unzFile zf, const std::string& out_path, std::string* 
     }
 }
 
+// True when a folder on the way from root to rel (its last part aside) is a
+// link on disk: a link made there would land somewhere its name doesn't say.
+static bool made_through_link(const std::string& root, const std::string& rel)
+{
+    std::vector<std::string> parts = split_components(with_slashes(rel));
+    if (!parts.empty()) parts.pop_back();
+    std::string path = root;
+    for (const std::string& part : parts) {
+        if (part.empty() || part == ".") continue;
+        path += part;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return true;
+        path += '/';
+    }
+    return false;
+}
+
+// Takes away the links made so far, the last made first.
+static void remove_links(const std::vector<std::string>& made)
+{
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        unlink(it->c_str());
+}
+
 // Makes the noted links, then follows each one through the links on disk,
 // lexically, whether or not its last target exists: should a chain of links
 // lead outside the folder, every link of this archive is taken away again.
+// A link is never made through another link, so each one is taken away at
+// the path it was made at.
 static int make_links(unzFile zf, const std::string& out_path,
                       const std::vector<PendingLink>& links)
 {
+    std::vector<std::string> made;
     for (const PendingLink& link : links) {
+        std::string path = link.dest;
+        set_dir_chars(path);
+        const std::string rel = path.substr(std::min(path.size(), out_path.size()));
+        int err = 0;
+        if (made_through_link(out_path, rel)) {
+            xer << "Zip to file refused the link " << link.dest
+                << ": it would be made through a link in " << out_path << ".\n";
+            err = zip_fail(zip_err_bad_name, __LINE__);
+        }
         unz_file_pos pos = link.pos;
-        int err = unzGoToFilePos(zf, &pos);
+        if (!err) err = unzGoToFilePos(zf, &pos);
         ZipEntry e;
         if (err == UNZ_OK) err = current_entry(zf, &e);
         if (err == UNZ_OK) err = unzip_symlink(zf, link.dest, e.info, out_path);
         if (err) {
             xer << "UNZIP zip_to_file failed with err=" << err << "\n";
+            remove_links(made);
             return err;
         }
+        made.push_back(path);
     }
     for (const PendingLink& link : links) {
         std::string path = link.dest;
@@ -441,11 +479,7 @@ static int make_links(unzFile zf, const std::string& out_path,
             continue;
         xer << "Zip to file refused the link " << link.dest << ": it leads outside " << out_path
             << ".\n";
-        for (const PendingLink& other : links) {
-            std::string p = other.dest;
-            set_dir_chars(p);
-            unlink(p.c_str());
-        }
+        remove_links(made);
         return zip_fail(zip_err_bad_name, __LINE__);
     }
     return 0;

@@ -160,7 +160,15 @@ void DSF_ReadLibrary(int package, const std::string& lib_path, const unsigned ch
                     "Library error: you cannot have a ratio of more than 2^24 lib items for %s "
                     "-> %s.",
                     file.c_str(), name.c_str());
-            word = lib_kind_export | (ratio & lib_weight_mask);
+            uint32_t weight = ratio & lib_weight_mask;
+            if (weight > lib_weight_most) {
+                DSF_NonFatalError(report_file,
+                                  "Library error: a ratio of more than %u lib items for %s -> %s "
+                                  "counts as %u.",
+                                  lib_weight_most, file.c_str(), name.c_str(), lib_weight_most);
+                weight = lib_weight_most;
+            }
+            word = lib_kind_export | weight;
         }
         // A file is named from the package folder (it may lie in another
         // package), never absolute and never outside the install folder.

@@ -37,6 +37,11 @@ struct lib_region {
 // Bits of lib_entry::weight_and_kind: the weight, and the two kind bits that
 // end a search (see the lookups).
 constexpr uint32_t lib_weight_mask = 0xFFFFFF;
+// The most an EXPORT_RATIO weighs: a list of a virtual path's files holds
+// each file as often as its weight, and a thousand to one is already far
+// past what a library means by a ratio. A larger weight is reported and
+// counts as this.
+constexpr uint32_t lib_weight_most = 1000;
 constexpr uint32_t lib_kind_exclude = 0x1000000; // EXPORT_EXCLUDE: the search ends after it
 constexpr uint32_t lib_kind_export = 0x2000000; // EXPORT, EXPORT_RATIO: ends before another package
 constexpr uint32_t lib_word_export = lib_kind_export | 1;

@@ -38,5 +38,8 @@ struct MACIBM_world_hooks_t {
     // top-down map at the origin and ignored when read.
     int* map_is_3d = nullptr;
     float* viewer[3] = {nullptr, nullptr, nullptr};
+    // Frees every loaded tile; the finish-up calls it while the context and
+    // the texture manager are still there.
+    void (*unload_world)() = nullptr;
 };
 extern MACIBM_world_hooks_t MACIBM_world_hooks;

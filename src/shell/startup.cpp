@@ -170,6 +170,7 @@ void MACIBM_finishup(int save)
         if (!cmdline.has_option("--fps_test")) pref.IO_set(pref_op_settings, 1);
         THREAD_shutdown();
     }
+    if (MACIBM_world_hooks.unload_world) MACIBM_world_hooks.unload_world();
     MACIBM_setres(0);
     if (mnw.sec_win_up) MACIBM_nuke_context(1);
     MACIBM_nuke_context(0);

@@ -1,7 +1,9 @@
 #include "assets/forest_build.h"
 
 #include "assets/receivers.h"
+#include "foundation/globals.h"
 #include "recording_receiver.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,45 @@ TEST(ForestBuild, TreesPerGrid)
             EXPECT_EQ(std::fmod(t.first, 10.0f), 0);
             EXPECT_EQ(std::fmod(t.second, 10.0f), 0);
         }
+    }
+}
+
+TEST(ForestBuild, GridTooFineStopsAtTheBound)
+{
+    // A layer without tree types: every grid point passes the density test
+    // and nothing is emitted, so the count is the points tried.
+    struct Case {
+        const char* what;
+        float spacing_x, spacing_z;
+        int layers;
+        float x_min; // beyond 100: rows without a single grid point
+        bool stops;
+    } cases[] = {
+        {"columns", 0.0005f, 10, 1, -big, true},
+        {"rows", 1000, 0.00001f, 1, -big, true},
+        {"rows without points", 1, 0.00001f, 1, 200, true},
+        {"two layers", 0.001f, 10, 2, -big, true},
+        {"no layers", 0.001f, 0.00001f, 0, -big, false},
+        {"a real forest", 1, 1, 1, -big, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        xer.open(dir.path() + "Log.txt");
+        forest_info_struct f;
+        f.spacing_x = c.spacing_x;
+        f.spacing_z = c.spacing_z;
+        f.layers.resize((size_t)c.layers);
+        RecordingReceiver rec;
+        const int n = extrude_forest(f, {rect(0, 0, 100, 100)}, 1, c.x_min, -big, big, big, &rec);
+        xer.close();
+        const bool logged =
+            TempDir::read(dir.path() + "Log.txt").find("stopped after") != std::string::npos;
+        EXPECT_EQ(logged, c.stops);
+        // Each layer's try counts.
+        EXPECT_LE(n, kForestMostSteps);
+        if (c.stops && c.x_min < 0) EXPECT_GT(n, kForestMostSteps / 3);
+        if (c.what == std::string("a real forest")) EXPECT_EQ(n, 100 * 101);
     }
 }
 

@@ -85,6 +85,35 @@ TEST_F(ForestFile, FixturesReadAndWriteBackInCanonicalForm)
     EXPECT_EQ(log(), "");
 }
 
+TEST_F(ForestFile, TreesWriteTheSameTextAfterEverySave)
+{
+    // The trunk is kept as a fraction of the width: far outside the
+    // rectangle, each save once moved it by a float step.
+    const std::string head = "A\n800\nFOREST\n\nTEXTURE trees.png\n\nLOD 20000.000000\n\n"
+                             "SCALE_X 1.0\nSCALE_Y 1.0\n\nSPACING 100.000000 100.000000\n"
+                             "RANDOM 0.000000 0.000000\n";
+    const char* trees[] = {
+        "TREE 0.500000 0.000000 0.250002 746.000000 5904.025391 0.000000 0.000000 0.000000 0 0 \n",
+        "TREE 0.500000 0.000000 0.250002 746.000000 -5904.025391 0.000000 0.000000 0.000000 0 0 \n",
+        "TREE 0.000000 0.000000 0.001000 0.500000 123456.000000 50.000000 5.000000 9.000000 2 0 "
+        "x\n",
+        "TREE 0.250000 0.125000 0.250000 0.625000 0.125000 100.000000 10.000000 20.000000 2 0 "
+        "oak\n",
+        "TREE 0.100000 0.200000 0.300000 0.400000 0.033333 40.000000 3.000000 7.500000 4 0 \n",
+    };
+    for (const char* tree : trees) {
+        SCOPED_TRACE(tree);
+        const std::string text = head + tree;
+        dir.write("forests/cycle.for", text);
+        for (int cycle = 0; cycle < 8; ++cycle) {
+            forest_info_struct f;
+            ASSERT_EQ(io_read_forest("forests:cycle.for", f), 1);
+            ASSERT_EQ(io_write_forest("forests:cycle.for", f), 1);
+            ASSERT_EQ(TempDir::read(dir.path() + "forests/cycle.for"), text) << "cycle " << cycle;
+        }
+    }
+}
+
 TEST_F(ForestFile, Fields)
 {
     dir.write("forests/mixed.for", TempDir::read(testdata_path("forest/mixed.for")));

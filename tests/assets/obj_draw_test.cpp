@@ -354,6 +354,9 @@ TEST_F(ObjDraw, StateCommandsSetTheGL)
         // clang-format off
         {{cmd(obj_op_poly_os, 2)}, 0, true, false, true, true, false, false},
         {{cmd(obj_op_poly_os, 0.9f)}, 0, false, false, true, true, false, false},
+        {{cmd(obj_op_poly_os, 3e9f)}, 0, true, false, true, true, false, false},
+        {{cmd(obj_op_poly_os, -3e9f)}, 0, true, true, true, true, false, false},
+        {{cmd(obj_op_poly_os, NAN)}, 0, false, true, true, true, false, false},
         {{cmd(obj_op_poly_os, 2), cmd(obj_op_poly_os, 0)}, 0, false, true, true, true, false, false},
         {{cmd(obj_op_no_depth)}, 0, false, false, false, true, false, false},
         {{cmd(obj_op_no_depth), cmd(obj_op_depth)}, 0, false, true, true, true, false, false},
@@ -395,7 +398,11 @@ TEST_F(ObjDraw, ObjectThatFailedToLoadDrawsNothing)
 {
     look_ortho();
     obj_mod_struct empty;
+    // Read whole, but without a single vertex.
+    obj_mod_struct* no_points = load("none.obj", "A\n800\nOBJ\n\nTRIS 0 0\n");
+    ASSERT_NE(no_points, nullptr);
     const std::vector<gl_fb_prim> prims = gl_feedback([&] {
+        plot_obj(no_points, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, &cam);
         plot_obj(nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, &cam);
         plot_obj_inloop(nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, &cam);
         plot_obj(&empty, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, &cam);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace
@@ -271,6 +272,9 @@ TEST_F(ObjModel, AttributesOfTheModel)
         {"ATTR_layer_group objects -1\n", 1949, 0, ""},
         {"ATTR_layer_group runways 2\n", 1902, 0, ""},
         {"ATTR_layer_group nowhere 3\n", 1950, 0, ""},
+        // Past what a layer number holds: held at its ends.
+        {"ATTR_poly_os 3000000000\n", INT_MAX, 0, "14 3e+09;14 0;"},
+        {"ATTR_layer_group objects 2147483647\n", INT_MAX, 0, ""},
         {"ATTR_no_blend\nslung_load_weight 12.5\n", 1950, 12.5f, "12 0.5;13;"},
         {"ATTR_no_blend 0.25\nATTR_blend\n", 1950, 0, "12 0.25;13;"},
         {"ATTR_cockpit\nATTR_no_cockpit\nATTR_no_cull\nATTR_reset\n", 1950, 0, "16;15;10;11;"},

@@ -229,6 +229,29 @@ TEST_F(ZipArchive, ChainOfLinksToWhatDoesNotExistYetIsTakenAway)
     EXPECT_TRUE(exists(inst + "in"));
 }
 
+TEST_F(ZipArchive, LinkMadeThroughALinkRefusesTheArchive)
+{
+    // "l1" is the folder itself, so "l1/l1/l1/x" lands at "x", where its
+    // target climbs out of the folder; nothing of the archive may stay.
+    tmp.write("outside/.keep", "");
+    EXPECT_EQ(zip_to_file(zip({{"l1", ".", kLink | 0777},
+                               {"l1/l1/l1/x", "../../outside/new2.txt", kLink | 0777}}),
+                          "", nullptr, 0),
+              zip_err_bad_name);
+    EXPECT_FALSE(exists(inst + "x"));
+    EXPECT_FALSE(exists(inst + "l1"));
+    EXPECT_NE(log().find("Zip to file refused the link " + inst +
+                         "l1/l1/l1/x: it would be made through a link"),
+              std::string::npos);
+    // The same link in a real folder stays inside and is kept.
+    EXPECT_EQ(
+        zip_to_file(
+            zip({{"a/", "", 040755}, {"a/b/", "", 040755}, {"a/b/x", "../../y", kLink | 0777}}), "",
+            nullptr, 0),
+        0);
+    EXPECT_TRUE(exists(inst + "a/b/x"));
+}
+
 TEST_F(ZipArchive, EntryWhosePathWouldBeTooLongRefusesTheArchive)
 {
     // An install folder near 254 characters and a 255-byte name: past the

@@ -1,9 +1,11 @@
-// Fuzz target of the DSF tile loader: the bytes are a tile of a package in
-// an empty install folder, loaded into a fresh degree at (34, -118). Only
-// water and virtual ortho terrain resolve there, so every other definition
-// fails the file, as do broken patches. Nothing of a tile may end the
-// program: a result of 1 must leave the degree without layers, 2 or 3 may
-// leave layers only with lists or open groups that the degree then frees.
+// Fuzz target of the DSF tile loader: the bytes are the tile of the sample
+// tile's package in a copy of the demo install folder, on an offscreen GL
+// context, loaded into a fresh degree at (34, -118): the definitions it
+// names resolve to the demo's terrain, objects, forests, facades and roads
+// through the packages' libraries. Nothing of a tile may end the program
+// (a fatal alert is a finding): a result of 1 must leave the degree without
+// layers, 2 or 3 may leave layers only with lists or open groups that the
+// degree then frees.
 #include "scenery/dsf_load.h"
 
 #include "engine/atmosphere.h"
@@ -22,7 +24,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz_install_folder();
+    fuzz_demo_folder();
+    if (!fuzz_gl_context()) abort();
     fuzz_alerts(false);
     atmo.radius = 6378145.0f;
     const double d2r = 3.14159265358979323846 / 180.0;
@@ -34,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     degree->lon = -118;
     const std::vector<char> image(data, data + size);
     const int result = read_DSF_mem(image.data(), image.data() + image.size(),
-                                    "Custom Scenery/Fuzz/Earth nav data/+30-120/+34-118.dsf",
-                                    degree, "Custom Scenery/Fuzz/");
+                                    "Custom Scenery/Sample Tile/Earth nav data/+30-120/+34-118.dsf",
+                                    degree, "Custom Scenery/Sample Tile/");
     if (result == 1 && degree->layers) {
         fprintf(stderr, "a failed tile left layers in its degree\n");
         abort();

@@ -1,10 +1,14 @@
-// Forest files, which the user opens: read from memory in an empty install
-// folder of its own (so every texture they name is not found), and when read
-// whole, written and read back twice, which must give the same forest again
-// (to the six decimals the file keeps: a rectangle is stored as its edges, so
-// a width written again may differ in its last float bit). Nothing of a
-// forest file may end the program.
+// Forest files, which the user opens: read from memory as a forest of the
+// demo's sample forest package in a copy of the demo install folder (so the
+// texture it names may be found), and when read whole, written and read back twice, which must give
+// the same forest again (to the six decimals the file keeps: a rectangle is stored as its edges, so
+// a width written again may differ in its last float bit). What was read is
+// built over a square of 600 m, as a tile's cell would. Nothing of a forest
+// file may end the program.
+#include "assets/forest_build.h"
 #include "assets/forest_file.h"
+#include "assets/receivers.h"
+#include "fuzz_support.h"
 
 #include "foundation/globals.h"
 
@@ -64,39 +68,44 @@ static bool same_forest(const forest_info_struct& a, const forest_info_struct& b
     return true;
 }
 
-static std::string folder;
+static std::string folder; // the copy of the demo install folder
+// The sample forest's package, where the inputs and the files written lie.
+static const std::string pack = "Resources:default scenery:Sample Forest:";
+static const std::string pack_dir = "Resources/default scenery/Sample Forest/";
 
-// The folder holds nothing between two inputs; it goes when the run ends.
-static void remove_folder()
+// Takes the trees and keeps nothing.
+class null_patch : public REN_extrude_patch
 {
-    rmdir(folder.c_str());
-}
+  public:
+    void extrude_patch(int, int, float*, float*, float*, float*, float*, int, float, float) override
+    {
+    }
+};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (folder.empty()) {
-        char tmpl[] = "/tmp/forest_fuzz_XXXXXX";
-        if (!mkdtemp(tmpl)) abort();
-        folder = std::string(tmpl) + "/";
-        atexit(remove_folder);
-    }
-    app_path = folder;
+    folder = fuzz_demo_folder();
+    if (!fuzz_gl_context()) abort();
+    fuzz_alerts(false);
     forest_info_struct forest;
-    if (!io_read_forest_data("Custom Scenery:Pack:test.for", data, size, forest)) return 0;
-    if (!io_write_forest("g.for", forest)) return 0;
+    if (!io_read_forest_data(pack + "fuzz.for", data, size, forest)) return 0;
+    null_patch trees;
+    const std::vector<std::vector<float>> square = {{0, 0, 0, 600, 0, 0, 600, 0, 600, 0, 0, 600}};
+    extrude_forest(forest, square, 1, 0, 0, 600, 600, &trees);
+    if (!io_write_forest(pack + "g.for", forest)) return 0;
     forest_info_struct again, third;
-    if (!io_read_forest("g.for", again) || !io_write_forest("h.for", again) ||
-        !io_read_forest("h.for", third)) {
+    if (!io_read_forest(pack + "g.for", again) || !io_write_forest(pack + "h.for", again) ||
+        !io_read_forest(pack + "h.for", third)) {
         fprintf(stderr, "a written forest file doesn't read back:\n%s\n",
-                whole_file(folder + "g.for").c_str());
+                whole_file(folder + pack_dir + "g.for").c_str());
         abort();
     }
     if (!same_forest(again, third)) {
         fprintf(stderr, "a forest file reads back changed:\n%s\n",
-                whole_file(folder + "g.for").c_str());
+                whole_file(folder + pack_dir + "g.for").c_str());
         abort();
     }
-    unlink((folder + "g.for").c_str());
-    unlink((folder + "h.for").c_str());
+    unlink((folder + pack_dir + "g.for").c_str());
+    unlink((folder + pack_dir + "h.for").c_str());
     return 0;
 }

@@ -2,6 +2,9 @@
 
 #include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "gfx/extensions.h"
+#include "packages/scenery_packages.h"
+#include "platform/sdl_window.h"
 
 #include <ftw.h>
 #include <sys/stat.h>
@@ -9,8 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 static std::string fuzz_folder;
+static std::string fuzz_demo; // the copy of the demo install folder
 static bool fuzz_fatal_ok = false;
 static std::string fuzz_last_alert; // shown when a fatal alert is a finding
 
@@ -29,16 +34,56 @@ static void remove_tree(const std::string& path, bool keep_top)
 static void remove_folder_at_exit()
 {
     if (!fuzz_folder.empty()) remove_tree(fuzz_folder, false);
+    if (!fuzz_demo.empty()) remove_tree(fuzz_demo, false);
+}
+
+static std::string make_temp_folder()
+{
+    static bool cleanup = atexit(remove_folder_at_exit) == 0;
+    (void)cleanup;
+    const char* tmp = getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/veldmark-fuzz-XXXXXX";
+    if (!mkdtemp(&templ[0])) abort();
+    return templ + "/";
+}
+
+const std::string& fuzz_demo_folder()
+{
+    if (fuzz_demo.empty()) {
+        fuzz_demo = make_temp_folder();
+        std::error_code err;
+        std::filesystem::copy(VELDMARK_DEMO_DIR, fuzz_demo,
+                              std::filesystem::copy_options::recursive, err);
+        if (err) {
+            fprintf(stderr, "the demo install folder %s can't be copied: %s\n", VELDMARK_DEMO_DIR,
+                    err.message().c_str());
+            abort();
+        }
+    }
+    app_path = fuzz_demo;
+    DSF_ScanSceneryFolder();
+    return fuzz_demo;
+}
+
+bool fuzz_gl_context()
+{
+    static const bool made = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (!PLAT_init()) return false;
+        void* window = nullptr;
+        void* context = nullptr;
+        if (!PLAT_window_open("fuzz", 0, 0, 64, 64, 1, PLAT_gl_request(), 0, &window, &context))
+            return false;
+        glExt.init_extensions();
+        return true;
+    }();
+    return made;
 }
 
 const std::string& fuzz_install_folder()
 {
     if (fuzz_folder.empty()) {
-        const char* tmp = getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/veldmark-fuzz-XXXXXX";
-        if (!mkdtemp(&templ[0])) abort();
-        fuzz_folder = templ + "/";
-        atexit(remove_folder_at_exit);
+        fuzz_folder = make_temp_folder();
     } else {
         remove_tree(fuzz_folder, true);
     }

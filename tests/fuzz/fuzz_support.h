@@ -12,6 +12,18 @@
 // empties it. Returns its path, ending with '/'.
 const std::string& fuzz_install_folder();
 
+// Makes (once per process) a copy of the demo install folder, with its
+// packages, libraries, objects and textures, in a temporary folder of its
+// own, removed when the process ends; makes it the install folder and reads
+// its scenery packages and libraries anew (another target may have changed
+// them). Inputs are read from memory; a target removes what it writes
+// there. Returns its path, ending with '/'.
+const std::string& fuzz_demo_folder();
+
+// Makes (once per process) an offscreen window with an OpenGL context
+// current, and reads the GL's extensions; false when none can be made.
+bool fuzz_gl_context();
+
 // Writes a whole file below the install folder (making its folders); rel
 // uses '/' separators.
 void fuzz_write(const std::string& rel, const uint8_t* data, size_t size);

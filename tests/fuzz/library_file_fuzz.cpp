@@ -38,14 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DSF_LookupLibraryResource(10, 40, path, 12345);
         path = chain.first;
         DSF_LookupLibraryResourceAnywhere(path, 7);
-        // Listing repeats each file by its weight: only small ones here.
-        uint64_t total = 0;
-        for (const lib_entry* e = chain.second; e; e = e->next)
-            total += e->weight_and_kind & lib_weight_mask;
-        if (total < 4096) {
-            DSF_LookupLibraryResourceMultiple(-180, -90, chain.first, files);
-            DSF_LookupLibraryResourceAnywhereMultiple(chain.first, files);
-        }
+        DSF_LookupLibraryResourceMultiple(-180, -90, chain.first, files);
+        DSF_LookupLibraryResourceAnywhereMultiple(chain.first, files);
     }
     DSF_ClearLibrary();
     return 0;

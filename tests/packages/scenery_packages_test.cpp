@@ -154,15 +154,25 @@ TEST_F(SceneryPackages, LibraryCommands)
         {head + "EXPORT_RATIO 3 lib/a.obj a.obj\nEXPORT_RATIO 0 lib/a.obj b.obj",
          "lib/a.obj|0|2000003|a.obj|\nlib/a.obj|0|2000000|b.obj|\n",
          {}},
-        {head + "EXPORT_RATIO 16777215 lib/a.obj a.obj\n", "lib/a.obj|0|2ffffff|a.obj|\n", {}},
+        {head + "EXPORT_RATIO 1000 lib/a.obj a.obj\n", "lib/a.obj|0|20003e8|a.obj|\n", {}},
+        {head + "EXPORT_RATIO 1001 lib/a.obj a.obj\n",
+         "lib/a.obj|0|20003e8|a.obj|\n",
+         {"Library error: a ratio of more than 1000 lib items for a.obj -> lib/a.obj counts as "
+          "1000."}},
+        {head + "EXPORT_RATIO 16777215 lib/a.obj a.obj\n",
+         "lib/a.obj|0|20003e8|a.obj|\n",
+         {"Library error: a ratio of more than 1000 lib items for a.obj -> lib/a.obj counts as "
+          "1000."}},
         {head + "EXPORT_RATIO 16777216 lib/a.obj a.obj\n",
          "lib/a.obj|0|2000000|a.obj|\n",
          {"Library error: you cannot have a ratio of more than 2^24 lib items for a.obj -> "
           "lib/a.obj."}},
         {head + "EXPORT_RATIO -1 lib/a.obj a.obj\n",
-         "lib/a.obj|0|2ffffff|a.obj|\n",
+         "lib/a.obj|0|20003e8|a.obj|\n",
          {"Library error: you cannot have a ratio of more than 2^24 lib items for a.obj -> "
-          "lib/a.obj."}},
+          "lib/a.obj.",
+          "Library error: a ratio of more than 1000 lib items for a.obj -> lib/a.obj counts as "
+          "1000."}},
         {"A\n700\nLIBRARY\nEXPORT lib/a.obj a.obj\n",
          "",
          {"Incorrect version for scenery library file.  Will skip."}},

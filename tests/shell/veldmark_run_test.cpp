@@ -67,6 +67,20 @@ bool run_until_quit(const std::string& exe, const std::string& log_path, bool* s
     return true;
 }
 
+// Replaces the line `from` of the copied demo's settings file by `to`;
+// false when the demo's settings have no such line. settings: the new text.
+bool replace_setting(TempDir& dir, const std::string& from, const std::string& to,
+                     std::string* settings)
+{
+    const std::string name = "Resources/preferences/Set Veldmark.prf";
+    *settings = TempDir::read(dir.path() + name);
+    const size_t at = settings->find("\n" + from + "\n");
+    if (at == std::string::npos) return false;
+    settings->replace(at + 1, from.size(), to);
+    dir.write(name, *settings);
+    return true;
+}
+
 } // namespace
 
 TEST(VeldmarkRun, OpensTheStartScreenAndQuitsOnRequest)
@@ -118,12 +132,8 @@ TEST(VeldmarkRun, KeepsTheReferenceTile)
     fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
     const std::string exe = dir.path() + "veldmark";
     const std::string settings_path = dir.path() + "Resources/preferences/Set Veldmark.prf";
-    std::string settings = TempDir::read(settings_path);
-    const std::string demo_line = "\n_lon_wes -118.000000\n";
-    const size_t at = settings.find(demo_line);
-    ASSERT_NE(at, std::string::npos) << settings;
-    settings.replace(at, demo_line.size(), "\n_lon_wes -100.000000\n");
-    dir.write("Resources/preferences/Set Veldmark.prf", settings);
+    std::string settings;
+    ASSERT_TRUE(replace_setting(dir, "_lon_wes -118.000000", "_lon_wes -100.000000", &settings));
 
     const std::string log_path = dir.path() + "Log.txt";
     bool started = false;
@@ -135,4 +145,26 @@ TEST(VeldmarkRun, KeepsTheReferenceTile)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // Read at start-up, written back at quit.
     EXPECT_EQ(TempDir::read(settings_path), settings);
+}
+
+TEST(VeldmarkRun, StartsOnTheEnvTileAndQuitsCleanly)
+{
+    // Only an ENV tile holds textures of its own in its degree, which the
+    // finish-up must hand back while the texture manager is still there.
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
+    std::string settings;
+    ASSERT_TRUE(replace_setting(dir, "_lat_sou 34.000000", "_lat_sou 35.000000", &settings));
+
+    const std::string log_path = dir.path() + "Log.txt";
+    bool started = false;
+    int status = 0;
+    if (!run_until_quit(dir.path() + "veldmark", log_path, &started, &status))
+        FAIL() << "veldmark did not quit\n" << TempDir::read(log_path);
+    const std::string log = TempDir::read(log_path);
+    ASSERT_TRUE(started) << log;
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_NE(log.find("+35-118.env"), std::string::npos) << log;
 }
