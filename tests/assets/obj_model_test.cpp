@@ -270,6 +270,8 @@ TEST_F(ObjModel, AttributesOfTheModel)
         {"ATTR_poly_os 0.9\n", 1950, 0, "14 0.9;14 0;"},
         {"ATTR_layer_group objects -1\n", 1949, 0, ""},
         {"ATTR_layer_group runways 2\n", 1902, 0, ""},
+        {"ATTR_layer_group taxiways 0\n", 100, 0, ""}, // 0 and below count from the first
+        {"ATTR_layer_group taxiways 1\n", 1001, 0, ""},
         {"ATTR_layer_group nowhere 3\n", 1950, 0, ""},
         {"ATTR_no_blend\nslung_load_weight 12.5\n", 1950, 12.5f, "12 0.5;13;"},
         {"ATTR_no_blend 0.25\nATTR_blend\n", 1950, 0, "12 0.25;13;"},
