@@ -173,6 +173,20 @@ TEST_F(Reference, FloorBelowChangesNothingAndFloorAboveLiftsEveryVertex)
     EXPECT_NEAR(high[1], 800.0f, 1e-3);
     // Away from it the sphere falls off.
     EXPECT_LT(REN_drape_floor_y(800, 50000, 0), 800.0f - 150.0f);
+
+    // Segments likewise: one inside a terrain triangle, one across both.
+    for (std::vector<float> seg : {std::vector<float>{10, 10, 40, 40}, {10, 10, 80, 70}}) {
+        SCOPED_TRACE(seg[2]);
+        std::vector<float> bare_line, low_line, high_line;
+        t.tree.line_split(seg.data(), bare_line, nullptr);
+        t.tree.line_split(seg.data(), low_line, &below);
+        t.tree.line_split(seg.data(), high_line, &above);
+        ASSERT_FALSE(bare_line.empty());
+        EXPECT_EQ(low_line, bare_line);
+        ASSERT_EQ(high_line.size(), bare_line.size());
+        for (size_t i = 0; i < high_line.size(); i += 3)
+            EXPECT_EQ(high_line[i + 1], REN_drape_floor_y(above, high_line[i], high_line[i + 2]));
+    }
 }
 
 TEST(DrapeCut, KeepsTheInnerSideWithItsCrossings)
