@@ -77,6 +77,26 @@ TEST_F(EnvLoadTest, BorderVerticesLieOnTheirSidesAndWeldToTheNeighbours)
     }
 }
 
+// Shading exaggerates the ground: a vertex's normal leans as a slope twice as
+// steep would have it.
+TEST_F(EnvLoadTest, NormalsLeanTwiceAsFarAsTheGround)
+{
+    ENV_ComposeTile t = tile();
+    t.elevation.resize((size_t)(cols * rows));
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i)
+            t.elevation[(size_t)vertex(i, j)] = 60 * i; // rising to the east
+    ASSERT_EQ(load_env(t), 2);
+    // At the reference point, where local y is up.
+    const float* w = plane_xyz7[env_index(74, 100)];
+    const float* e = plane_xyz7[env_index(76, 100)];
+    const float* n = plane_nrm7[env_index(75, 100)];
+    const float slope = (e[1] - w[1]) / (e[0] - w[0]);
+    ASSERT_GT(slope, 0.05f);
+    EXPECT_NEAR(-n[0] / n[1], 2 * slope, 0.01f * slope);
+    EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-5f);
+}
+
 TEST_F(EnvLoadTest, CornerOfAHigherRankBlendsWithItsPattern)
 {
     ENV_ComposeTile t = tile();
