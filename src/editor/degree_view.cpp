@@ -32,8 +32,8 @@ namespace
 const int col_hint = 46;
 const int col_overlay = 48;
 const int charset_digits = 101;
-const int overlay_flags = 2;
-const int capture_flags = 514;
+const int overlay_flags = tex_color_rgba;
+const int capture_flags = tex_color_rgba | tex_flag_keep;
 const char* const capture_path = "scratch_array-t_QT_movie";
 
 void load_capture_slot()

@@ -23,23 +23,26 @@ const char* const sea_state_folders[sea_state_count] = {
     "1 Calm:", "2 Smooth:", "3 Slight:", "4 Moderate:", "5 Rough:", "6 Very Rough:", "7 High:"};
 
 // Grey alpha with mipmaps.
-const int sea_flags = 3 | tex_flag_mipmap;
+const int sea_flags = tex_color_alpha | tex_flag_mipmap;
 
 const struct {
     int slot;
     int flags;
     const char* path;
 } map_textures[] = {
-    {tex_slot_map_flat_land + 0, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_land.png"},
-    {tex_slot_map_flat_land + 1, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_water.png"},
-    {tex_slot_map_flat_land + 2, 1 | tex_flag_keep, "Resources:bitmaps:world:maps:nrt_airport.png"},
-    {tex_slot_map_altitude_land, 1 | tex_flag_clamp | tex_flag_no_scale | tex_flag_keep,
+    {tex_slot_map_flat_land + 0, tex_color_rgb | tex_flag_keep,
+     "Resources:bitmaps:world:maps:nrt_land.png"},
+    {tex_slot_map_flat_land + 1, tex_color_rgb | tex_flag_keep,
+     "Resources:bitmaps:world:maps:nrt_water.png"},
+    {tex_slot_map_flat_land + 2, tex_color_rgb | tex_flag_keep,
+     "Resources:bitmaps:world:maps:nrt_airport.png"},
+    {tex_slot_map_altitude_land, tex_color_rgb | tex_flag_clamp | tex_flag_no_scale | tex_flag_keep,
      "Resources:bitmaps:world:maps:sec_land.png"},
-    {tex_slot_map_altitude_land + 1, 1 | tex_flag_keep,
+    {tex_slot_map_altitude_land + 1, tex_color_rgb | tex_flag_keep,
      "Resources:bitmaps:world:maps:sec_water.png"},
-    {tex_slot_map_altitude_land + 2, 1 | tex_flag_keep,
+    {tex_slot_map_altitude_land + 2, tex_color_rgb | tex_flag_keep,
      "Resources:bitmaps:world:maps:sec_airport.png"},
-    {tex_slot_powerlines, 2 | tex_flag_keep, "Resources:bitmaps:world:powerlines.png"},
+    {tex_slot_powerlines, tex_color_rgba | tex_flag_keep, "Resources:bitmaps:world:powerlines.png"},
 };
 
 void no_object(const std::string& path)

@@ -50,6 +50,13 @@ const int tex_type_free = -105;            // the load type of a free slot
 // 1 RGB, 2 RGBA, 3 alpha (grey), 4 RGB or RGBA as the file has it (3 bytes
 // without alpha), 5 the same (4 bytes with alpha), 6 depth, 7 RGB; 0 is refused.
 const int tex_flag_color = 0x07;
+const int tex_color_rgb = 1;
+const int tex_color_rgba = 2;
+const int tex_color_alpha = 3;
+const int tex_color_file_rgb = 4;  // RGB, or RGBA when the file has alpha
+const int tex_color_file_rgba = 5; // RGBA, or RGB when the file has none
+const int tex_color_depth = 6;
+const int tex_color_rgb_too = 7; // as tex_color_rgb
 const int tex_flag_mipmap = 0x08;
 const int tex_flag_clamp = 0x10;
 const int tex_flag_double = 0x20;   // double the resolution factor (at most 1)

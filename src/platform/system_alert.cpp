@@ -17,3 +17,8 @@ bool PLAT_message_box(const std::string& text)
     return display_wanted() &&
            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Veldmark", text.c_str(), nullptr) == 0;
 }
+
+bool PLAT_open_url(const std::string& url)
+{
+    return SDL_OpenURL(url.c_str()) == 0;
+}

@@ -40,8 +40,8 @@ const int surface_ground = 11;
 
 // Texture flags of an image terrain: those of a terrain definition's
 // "BASE_TEX_NOWRAP" and "LIT_TEX_NOWRAP".
-const int image_base_flags = 29;
-const int image_lit_flags = 28;
+const int image_base_flags = tex_color_file_rgba | tex_flag_mipmap | tex_flag_clamp;
+const int image_lit_flags = tex_color_file_rgb | tex_flag_mipmap | tex_flag_clamp;
 
 bool first_pass(const DSF_LoadState* s)
 {

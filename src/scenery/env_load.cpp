@@ -41,9 +41,9 @@ const int surface_water = 1;
 const int surface_ground = 11;
 
 // Load flags of the textures.
-const int custom_tex_flags = 5 | tex_flag_mipmap | tex_flag_clamp; // 29
-const int land_use_tex_flags = 1 | tex_flag_mipmap;                // 9
-const int border_tex_flags = 3 | tex_flag_mipmap;                  // 11
+const int custom_tex_flags = tex_color_file_rgba | tex_flag_mipmap | tex_flag_clamp;
+const int land_use_tex_flags = tex_color_rgb | tex_flag_mipmap;
+const int border_tex_flags = tex_color_alpha | tex_flag_mipmap;
 
 // Blocks of cells per patch: Earth 15 x 20 (10 x 10 blocks), Mars 16 x 16.
 const int block_cols[2] = {15, 16};

@@ -21,6 +21,13 @@ namespace
 // Tile reader results.
 enum { tile_none = 0, tile_failed = 1, tile_complete = 2, tile_overlay = 3 };
 
+// The driver's state: the texture-loading task, made by the first call and
+// queued after every call.
+struct tile_load_state {
+    REN_bkgndtask_loadtex* loader = nullptr;
+};
+tile_load_state tile_state;
+
 // Offers the degree to the packages, then the legacy folder; returns whether
 // one of them completed it.
 bool read_scenery(int lat, int lon, REN_degree* degree)
@@ -80,8 +87,12 @@ void IO_scene(int mode, int lat, int lat_os, int lon, int lon_os)
         degree->finish();
     }
 
-    // One texture-loading task for the run, queued after every call.
-    static REN_bkgndtask_loadtex* loader = nullptr;
-    if (!loader) loader = new REN_bkgndtask_loadtex;
-    loader->queue();
+    if (!tile_state.loader) tile_state.loader = new REN_bkgndtask_loadtex;
+    tile_state.loader->queue();
+}
+
+void IO_scene_finish()
+{
+    delete tile_state.loader; // leaves the queue as it goes
+    tile_state = tile_load_state();
 }

@@ -13,3 +13,6 @@ const char* const legacy_scenery_folder = "Resources/";
 // save request, only warns; other modes load nothing. Every mode shows the
 // progress line and queues the background loading of scenery textures.
 void IO_scene(int mode, int lat, int lat_os, int lon, int lon_os);
+// Drops the texture-loading task, out of the queue; the next IO_scene makes
+// it again. Not while the task is being stepped.
+void IO_scene_finish();

@@ -9,6 +9,7 @@
 #include "foundation/xtime.h"
 #include "foundation/zip_archive.h"
 #include "platform/http.h"
+#include "platform/system_alert.h"
 #include "shell/frame_loop.h"
 #include "ui/buttons.h"
 #include "ui/draw2d.h"
@@ -16,7 +17,6 @@
 #include "ui/screens.h"
 #include "ui/text.h"
 
-#include <SDL.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -270,7 +270,7 @@ void go_to_URL(std::string url)
         MACIBM_alert(0, "String too long!", url, "", "", ALERT_fatal);
         return;
     }
-    SDL_OpenURL(url.c_str());
+    PLAT_open_url(url);
 }
 
 // The author and credit lines: wording of our own.

@@ -141,6 +141,22 @@ TEST_F(Layout, RecordGeometry)
     r.lon1 = -121.99;
     EXPECT_NEAR(r.get_psi_degs(), 90.0f, 1e-4f);
 
+    // At 60 N a degree of longitude is half as long as one of latitude.
+    const struct {
+        double lat0, lon0, lat1, lon1;
+        float len, psi;
+    } high[] = {
+        {60.0, 0.0, 60.0, 0.02, 1111.2f, 90.0f},         // east-west
+        {60.0, 0.0, 60.01, 0.02, 1571.355f, 44.9957f},   // oblique
+        {60.01, 0.02, 60.0, 0.0, 1571.355f, -135.0043f}, // the same, the other way
+    };
+    for (const auto& c : high) {
+        vec_rwy_struct h;
+        h.lat0 = c.lat0, h.lon0 = c.lon0, h.lat1 = c.lat1, h.lon1 = c.lon1;
+        EXPECT_NEAR(h.get_len_mtrs(), c.len, 0.01f) << c.lat0 << " " << c.lon1;
+        EXPECT_NEAR(h.get_psi_degs(), c.psi, 1e-3f) << c.lat0 << " " << c.lon1;
+    }
+
     // An airport whose only runway record is a helipad sits at its centre.
     vec_rwy_struct& h = add_runway();
     h.set_old(33.25, -118.75, 45.0f, 20.0f);

@@ -271,6 +271,8 @@ TEST_F(ObjModel, AttributesOfTheModel)
         {"ATTR_poly_os 0.9\n", 1950, 0, "14 0.9;14 0;"},
         {"ATTR_layer_group objects -1\n", 1949, 0, ""},
         {"ATTR_layer_group runways 2\n", 1902, 0, ""},
+        {"ATTR_layer_group taxiways 0\n", 100, 0, ""}, // 0 and below count from the first
+        {"ATTR_layer_group taxiways 1\n", 1001, 0, ""},
         {"ATTR_layer_group nowhere 3\n", 1950, 0, ""},
         // Past what a layer number holds: held at its ends.
         {"ATTR_poly_os 3000000000\n", INT_MAX, 0, "14 3e+09;14 0;"},

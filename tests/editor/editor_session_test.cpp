@@ -30,6 +30,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -180,33 +181,46 @@ void add_typed_name(const char* name)
                      [] { push_key(SDL_SCANCODE_RETURN, nullptr); }});
 }
 
+// The end of the log, for a failure's message.
+std::string log_end()
+{
+    xer.flush();
+    const std::string log = TempDir::read(app_path + "Log.txt");
+    return log.substr(log.size() > 800 ? log.size() - 800 : 0);
+}
+
 double script_clock()
 {
     clock_now += 0.05;
     ++frames;
     // Two frames after each step: the events are taken in the next frame,
     // and what they start (a tab's screen, a menu command) settles in it.
+    bool gone_wrong = false;
     if (idle > 0) {
         --idle;
-    } else if (next_step < steps.size()) {
-        if (steps[next_step].ready()) {
-            SCOPED_TRACE(steps[next_step].what);
-            steps[next_step].act();
-            ++next_step;
-            idle = 2;
-        }
+    } else if (next_step < steps.size() && steps[next_step].ready()) {
+        SCOPED_TRACE(steps[next_step].what);
+        steps[next_step].act();
+        ++next_step;
+        idle = 2;
+    } else if (on(screen_alert) || on(screen_save_question)) {
+        // An alert or a question that no step waits for stays up for good.
+        ADD_FAILURE() << "an unexpected " << (on(screen_alert) ? "alert" : "save-changes question")
+                      << " before: "
+                      << (next_step < steps.size() ? steps[next_step].what : "the end")
+                      << "; the log ends:\n"
+                      << log_end();
+        gone_wrong = true;
     }
-    if (frames > 4000) {
-        // A step that never became ready: leave every screen and quit.
-        if (frames == 4001)
-            ADD_FAILURE() << "stuck before: "
-                          << (next_step < steps.size() ? steps[next_step].what : "the end")
-                          << " on screen " << mnw.scr_id << "; the log ends:\n"
-                          << [] {
-                                 xer.flush();
-                                 const std::string log = TempDir::read(app_path + "Log.txt");
-                                 return log.substr(log.size() > 800 ? log.size() - 800 : 0);
-                             }();
+    if (frames == 4001)
+        ADD_FAILURE() << "stuck before: "
+                      << (next_step < steps.size() ? steps[next_step].what : "the end")
+                      << " on screen " << mnw.scr_id << "; the log ends:\n"
+                      << log_end();
+    if (gone_wrong || frames > 4000) {
+        // Leave every screen and quit, skipping the steps left.
+        frames = std::max(frames, 4002);
+        next_step = steps.size();
         app_done = 1;
         MACIBM_startwind(screen_main);
     }

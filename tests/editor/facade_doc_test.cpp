@@ -156,9 +156,10 @@ TEST_F(FacadeDoc, OpenTakesOnlyAFileReadToItsEnd)
     ASSERT_EQ(back.lods.size(), 1u);
     EXPECT_EQ(back.two_sided, 1);
 
-    // A good Open: the path as the file system spells it, clean, the view
-    // reset and a rebuild asked for.
-    fac_is_dirty = 0;
+    // A good Open after an edit answered "Don't save": the path as the file
+    // system spells it, clean, the view reset and a rebuild asked for.
+    fac_is_dirty = 1;
+    script.answer = 2;
     fac_preview_psi = 30;
     fac_preview_the = 20;
     fac_preview_zoom = 3;

@@ -91,6 +91,19 @@ TEST_F(ForestDoc, FailedOpensAndReReadsKeepTheDocument)
     EXPECT_EQ(first_tree(), "oak");
     EXPECT_EQ(for_is_dirty, 0);
     EXPECT_TRUE(script.questions.empty());
+
+    // A good Open after an edit answered "Don't save": the file as it is on
+    // disk, clean.
+    forest.lod = 4321;
+    for_is_dirty = 1;
+    script = modal_script();
+    script.answer = 2;
+    script.panel_ok = 1;
+    script.panel_path = "woods/good.for";
+    handle_open_forest();
+    EXPECT_EQ(script.questions.size(), 1u);
+    EXPECT_EQ(forest.lod, 1234);
+    EXPECT_EQ(for_is_dirty, 0);
 }
 
 TEST_F(ForestDoc, KeysOtherThanSpaceAndSpaceWithoutPathDoNothing)

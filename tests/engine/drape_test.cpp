@@ -1,11 +1,11 @@
 #include "engine/drape.h"
 
-#include "assets/paint_drape.h"
 #include "engine/atmosphere.h"
 #include "engine/geoid.h"
 #include "engine/ytest.h"
 #include "foundation/mempool.h"
-#include "recording_receiver.h"
+
+#include "draped_area.h"
 
 #include <gtest/gtest.h>
 
@@ -49,29 +49,6 @@ struct TwoHalves : Terrain {
         high = add({100, 0, 100, 100, 0, 100});
     }
 };
-
-double wound(const float* a, const float* b, const float* c)
-{
-    return ((double)b[0] - a[0]) * ((double)c[2] - a[2]) -
-           ((double)b[2] - a[2]) * ((double)c[0] - a[0]);
-}
-
-// Sum of the triangles' areas in x-z, each checked not to be wound negatively
-// and to lie on the slope.
-double checked_area(const std::vector<float>& out)
-{
-    EXPECT_EQ(out.size() % 9, 0u);
-    double area = 0;
-    for (size_t i = 0; i + 8 < out.size(); i += 9) {
-        double w = wound(&out[i], &out[i + 3], &out[i + 6]);
-        // Cut points that round to the same float leave slivers of no area.
-        EXPECT_GE(w, 0) << "triangle " << i / 9;
-        area += w / 2;
-        for (int v = 0; v < 3; ++v)
-            EXPECT_NEAR(out[i + 3 * v + 1], slope_y(out[i + 3 * v], out[i + 3 * v + 2]), 1e-3);
-    }
-    return area;
-}
 
 // A reference point at 34 N, 118 W on the Earth, restored afterwards.
 struct Reference : ::testing::Test {
@@ -142,7 +119,7 @@ TEST(Drape, TriangleAcrossAnEdgeIsCutIntoAFanOnEachSide)
     t.tree.tri_split(tri, out, nullptr);
     // One triangle below the edge, a quadrilateral (two triangles) above it.
     EXPECT_EQ(out.size(), 27u);
-    EXPECT_NEAR(checked_area(out), 450.0, 1e-3);
+    EXPECT_NEAR(checked_area(out, slope_y), 450.0, 1e-3);
     for (size_t i = 0; i < out.size(); i += 3)
         EXPECT_LE(out[i] + out[i + 2], 110.0f + 1e-4f);
 }
@@ -196,6 +173,20 @@ TEST_F(Reference, FloorBelowChangesNothingAndFloorAboveLiftsEveryVertex)
     EXPECT_NEAR(high[1], 800.0f, 1e-3);
     // Away from it the sphere falls off.
     EXPECT_LT(REN_drape_floor_y(800, 50000, 0), 800.0f - 150.0f);
+
+    // Segments likewise: one inside a terrain triangle, one across both.
+    for (std::vector<float> seg : {std::vector<float>{10, 10, 40, 40}, {10, 10, 80, 70}}) {
+        SCOPED_TRACE(seg[2]);
+        std::vector<float> bare_line, low_line, high_line;
+        t.tree.line_split(seg.data(), bare_line, nullptr);
+        t.tree.line_split(seg.data(), low_line, &below);
+        t.tree.line_split(seg.data(), high_line, &above);
+        ASSERT_FALSE(bare_line.empty());
+        EXPECT_EQ(low_line, bare_line);
+        ASSERT_EQ(high_line.size(), bare_line.size());
+        for (size_t i = 0; i < high_line.size(); i += 3)
+            EXPECT_EQ(high_line[i + 1], REN_drape_floor_y(above, high_line[i], high_line[i + 2]));
+    }
 }
 
 TEST(DrapeCut, KeepsTheInnerSideWithItsCrossings)
@@ -292,204 +283,4 @@ TEST(DrapeLine, PileKeepsTheFirstPieceOfAKey)
     std::vector<float> z_out;
     along_z.dump_to_vector(z_out, 0);
     EXPECT_EQ(z_out, (std::vector<float>{2, 2, 4, 1, 1, 9}));
-}
-
-// [SECTION] Line paint and draped polygons over the terrain
-
-namespace
-{
-
-REN_line_paint_def paint_def()
-{
-    REN_line_paint_def d;
-    d.lod = 500;
-    d.texture = 7;
-    d.s_left = {0.1f};
-    d.s_centre = {0.5f};
-    d.s_right = {0.9f};
-    d.scale_x = 2;
-    d.scale_y = 5;
-    return d;
-}
-
-REN_bezier_placement straight_path(float param, std::vector<std::vector<float>> rings)
-{
-    REN_bezier_placement p;
-    p.param = param;
-    p.chains = rings;
-    return p;
-}
-
-// x, y, z rings from x, z pairs.
-std::vector<float> ring(std::vector<float> xz)
-{
-    std::vector<float> out;
-    for (size_t i = 0; i + 1 < xz.size(); i += 2)
-        out.insert(out.end(), {xz[i], 0, xz[i + 1]});
-    return out;
-}
-
-std::vector<int> types(const RecordingReceiver& r)
-{
-    std::vector<int> t;
-    for (const RecordedPatch& p : r.calls)
-        t.push_back(p.type);
-    return t;
-}
-
-// The draped triangles of every type-0 call, checked as checked_area does.
-double draped_area(const RecordingReceiver& r)
-{
-    std::vector<float> all;
-    for (const RecordedPatch& p : r.calls)
-        if (p.type == REN_patch_triangles) all.insert(all.end(), p.xyz.begin(), p.xyz.end());
-    return checked_area(all);
-}
-
-} // namespace
-
-TEST(LinePaint, OpenPathPaintsTwoPiecesAndClosedThree)
-{
-    REN_install_drape_hooks();
-    TwoHalves t;
-    REN_line_paint_def def = paint_def();
-    struct Case {
-        float param;
-        int vertices;
-    } cases[] = {{0, 8}, {0.9f, 8}, {1, 12}, {-2.5f, 12}, {7.0e9f, 12}};
-    for (const Case& c : cases) {
-        REN_bezier_placement p = straight_path(c.param, {ring({10, 10, 50, 10, 50, 50})});
-        RecordingReceiver rec;
-        REN_build_line_paint(&def, &p, &rec, &t.tree, 0, nullptr);
-        ASSERT_EQ(types(rec),
-                  (std::vector<int>{REN_patch_begin_state, REN_patch_quads, REN_patch_reset}))
-            << c.param;
-        EXPECT_EQ(rec.calls[0].count, REN_list_quads);
-        const RecordedPatch& q = rec.calls[1];
-        EXPECT_EQ(q.count, c.vertices);
-        EXPECT_EQ(q.lod_far, 500.0f);
-        // The strip is 0.8 m to each side of the path (scale 2 x 0.4) and
-        // lies on the terrain at the path's points.
-        EXPECT_NEAR(q.z(0), 10 + 0.8f, 1e-4);
-        EXPECT_NEAR(q.z(1), 10 - 0.8f, 1e-4);
-        EXPECT_NEAR(q.y(0), slope_y(10, 10), 1e-4);
-        EXPECT_EQ(q.s(0), 0.9f);
-        EXPECT_EQ(q.s(1), 0.1f);
-    }
-}
-
-TEST(LinePaint, CurvedPathFollowsItsCurveAndNothingOffTheTerrain)
-{
-    REN_install_drape_hooks();
-    TwoHalves t;
-    REN_line_paint_def def = paint_def();
-    REN_bezier_placement p;
-    p.curve = 1;
-    // From (10, 10) to (90, 10), bulging towards +z.
-    p.chains = {{10, 0, 10, 10, 0, 60, 90, 0, 10, 90, 0, -40}};
-    RecordingReceiver rec;
-    REN_build_line_paint(&def, &p, &rec, &t.tree, 0, nullptr);
-    ASSERT_EQ(rec.calls.size(), 3u);
-    EXPECT_GT(rec.calls[1].count, 8 * 4);
-
-    // A layer the definition doesn't have, and a path outside the terrain.
-    RecordingReceiver none;
-    REN_build_line_paint(&def, &p, &none, &t.tree, 1, nullptr);
-    REN_bezier_placement far = straight_path(0, {ring({500, 500, 600, 500})});
-    REN_build_line_paint(&def, &far, &none, &t.tree, 0, nullptr);
-    EXPECT_TRUE(none.calls.empty());
-}
-
-TEST(DrapedPolygon, RingsTessellateOverTheTerrain)
-{
-    REN_install_drape_hooks();
-    struct Case {
-        const char* name;
-        std::vector<std::vector<float>> rings;
-        double area;
-    } cases[] = {
-        {"square", {ring({10, 10, 10, 90, 90, 90, 90, 10})}, 6400},
-        {"square with a hole",
-         {ring({10, 10, 10, 90, 90, 90, 90, 10}), ring({30, 30, 30, 70, 70, 70, 70, 30})},
-         4800},
-        // Two squares overlapping by 20 x 20: the overlap is outside (odd).
-        {"crossing rings",
-         {ring({10, 10, 10, 60, 60, 60, 60, 10}), ring({40, 40, 40, 90, 90, 90, 90, 40})},
-         4200},
-    };
-    REN_draped_poly_def def;
-    def.texture = 7;
-    def.surface = 4;
-    def.scale_x = 10;
-    def.scale_y = 20;
-    for (const Case& c : cases) {
-        TwoHalves t;
-        REN_bezier_placement p = straight_path(0, c.rings);
-        RecordingReceiver rec;
-        REN_build_draped_poly(&def, &p, &rec, &t.tree, nullptr);
-        ASSERT_GE(rec.calls.size(), 3u) << c.name;
-        EXPECT_EQ(rec.calls.front().type, REN_patch_begin_state);
-        EXPECT_EQ(rec.calls.front().count, REN_list_triangles);
-        EXPECT_EQ(rec.calls.back().type, REN_patch_reset);
-        EXPECT_NEAR(draped_area(rec), c.area, 1e-2) << c.name;
-        for (const RecordedPatch& q : rec.primitives()) {
-            EXPECT_EQ(q.surface, 4);
-            for (int v = 0; v < q.count; ++v) {
-                EXPECT_NEAR(q.s(v), q.x(v) / 10, 1e-5) << c.name;
-                EXPECT_NEAR(q.t(v), -q.z(v) / 20, 1e-5) << c.name;
-            }
-        }
-    }
-}
-
-TEST(DrapedPolygon, APointThatIsNotANumberBuildsNothing)
-{
-    REN_install_drape_hooks();
-    TwoHalves t;
-    REN_draped_poly_def def;
-    def.scale_x = def.scale_y = 10;
-    REN_bezier_placement p = straight_path(0, {ring({10, 10, 10, NAN, 90, 90, 90, 10})});
-    RecordingReceiver rec;
-    REN_build_draped_poly(&def, &p, &rec, &t.tree, nullptr);
-    EXPECT_TRUE(rec.calls.empty());
-}
-
-TEST(DrapedPolygon, TextureTurnsWithTheHeading)
-{
-    REN_install_drape_hooks();
-    TwoHalves t;
-    REN_draped_poly_def def;
-    def.texture = 7;
-    def.scale_x = 10;
-    def.scale_y = 20;
-    REN_bezier_placement p = straight_path(90, {ring({10, 10, 10, 40, 40, 40, 40, 10})});
-    RecordingReceiver rec;
-    REN_build_draped_poly(&def, &p, &rec, &t.tree, nullptr);
-    std::vector<RecordedPatch> prims = rec.primitives();
-    ASSERT_FALSE(prims.empty());
-    const RecordedPatch& q = prims[0];
-    EXPECT_NEAR(q.s(0), q.z(0) / 10, 1e-5);
-    EXPECT_NEAR(q.t(0), q.x(0) / 20, 1e-5);
-}
-
-TEST(DrapedPolygon, CurvedRingIsSubdividedAndCovered)
-{
-    REN_install_drape_hooks();
-    TwoHalves t;
-    REN_draped_poly_def def;
-    def.texture = 7;
-    def.scale_x = 10;
-    def.scale_y = 10;
-    // A ring of four curved sides, roughly a circle of radius 30 about (50, 50).
-    const float k = 30 * 0.5523f;
-    REN_bezier_placement p;
-    p.curve = 1;
-    p.chains = {{50, 0, 20, 50 - k, 0, 20, 20, 0, 50, 20, 0, 50 + k,
-                 50, 0, 80, 50 + k, 0, 80, 80, 0, 50, 80, 0, 50 - k}};
-    RecordingReceiver rec;
-    REN_build_draped_poly(&def, &p, &rec, &t.tree, nullptr);
-    // Inside the circle by no more than the kept chord errors allow.
-    double area = draped_area(rec);
-    EXPECT_GT(area, 2720.0);
-    EXPECT_LT(area, 2835.0);
 }

@@ -124,10 +124,25 @@ TEST(Edges, HandleEdge)
     EXPECT_FALSE(east->handle_edge(dir_north, 11.5f, 21.0f, w, vn));
     EXPECT_EQ(east->edges[dir_north].count(11.5f), 1u);
 
-    // A loaded neighbour whose opposite edge is empty: unchanged, true.
+    // A key below every key of the neighbour's edge: its first entry.
     float u[3] = {7, 8, 9};
     EXPECT_TRUE(west->handle_edge(dir_east, 11.0f, 20.25f, u, vn));
-    EXPECT_EQ(u[0], 1.0f); // 20.25 lies below every key of east's west edge: its first entry
+    EXPECT_EQ(u[0], 1.0f);
+
+    // A loaded neighbour whose opposite edge is empty (nothing on the east
+    // tile's south side): unchanged, recorded, true.
+    REN_degree* south = new REN_degree;
+    south->lon = 11, south->lat = 19;
+    r.add_degree(south);
+    ASSERT_TRUE(east->edges[dir_south].empty());
+    float s[3] = {7, 8, 9}, sn[3] = {0, 0, 1};
+    EXPECT_TRUE(south->handle_edge(dir_north, 11.5f, 20.0f, s, sn));
+    EXPECT_EQ(s[0], 7.0f);
+    EXPECT_EQ(s[1], 8.0f);
+    EXPECT_EQ(s[2], 9.0f);
+    EXPECT_EQ(sn[2], 1.0f);
+    ASSERT_EQ(south->edges[dir_north].count(11.5f), 1u);
+    EXPECT_EQ(south->edges[dir_north][11.5f].point[0], 7.0f);
 }
 
 TEST(Edges, EmptyEdgeWarnings)

@@ -7,6 +7,9 @@
 #include "foundation/globals.h"
 #include "gfx/camera.h"
 #include "gfx/image_io.h"
+#include "scenery/water_tile.h"
+
+#include "tile_edges.h"
 
 #include <GL/gl.h>
 
@@ -30,6 +33,68 @@ TEST_F(EnvLoadTest, OneLandUseGivesOneBaseLayerAndTheWaterLayer)
     int i = 0, j = 0;
     const float* mid = plane_xyz7[env_index(75, 100)];
     EXPECT_NEAR(find_local_y(mid[0] + 3, mid[2] - 3, &i, &j), mid[1], 1.0);
+}
+
+// The tile's ground 300 m up and water tiles to its north and east, loaded
+// before it or after: every border point lies on its side, and the later
+// tile's sides run through the earlier's points.
+TEST_F(EnvLoadTest, BorderVerticesLieOnTheirSidesAndWeldToTheNeighbours)
+{
+    ENV_ComposeTile t = tile();
+    t.elevation.assign((size_t)(cols * rows), 300);
+    dir.write(env_tile_rel, ENV_ComposeBytes(t));
+    const struct {
+        int lat, lon, towards_env;
+    } waters[] = {{35, -118, dir_south}, {34, -117, dir_west}};
+    for (bool env_first : {true, false}) {
+        SCOPED_TRACE(env_first ? "the ENV tile first" : "the water first");
+        REN_region region;
+        REN_degree* env = new REN_degree;
+        env->lat = 34;
+        env->lon = -118;
+        REN_degree* water[2] = {};
+        auto load_waters = [&] {
+            for (int k = 0; k < 2; ++k) {
+                water[k] = new REN_degree;
+                water[k]->lat = waters[k].lat;
+                water[k]->lon = waters[k].lon;
+                region.add_degree(water[k]);
+                make_DEF_file(waters[k].lat, waters[k].lon, water[k]);
+            }
+        };
+        if (!env_first) load_waters();
+        region.add_degree(env);
+        ASSERT_EQ(read_ENV_file(34, -118, env, test_package), 2);
+        if (env_first) load_waters();
+        expect_edges_on_the_border(*env, 34, -118);
+        for (int k = 0; k < 2; ++k) {
+            expect_edges_on_the_border(*water[k], waters[k].lat, waters[k].lon);
+            if (env_first)
+                expect_no_seam(*env, *water[k], waters[k].towards_env);
+            else
+                expect_no_seam(*water[k], *env, (waters[k].towards_env + 4) % dir_count);
+        }
+    }
+}
+
+// Shading exaggerates the ground: a vertex's normal leans as a slope twice as
+// steep would have it.
+TEST_F(EnvLoadTest, NormalsLeanTwiceAsFarAsTheGround)
+{
+    ENV_ComposeTile t = tile();
+    t.elevation.resize((size_t)(cols * rows));
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i)
+            t.elevation[(size_t)vertex(i, j)] = 60 * i; // rising to the east
+    ASSERT_EQ(load_env(t), 2);
+    // At the reference point, where local y is up.
+    const float* w = plane_xyz7[env_index(74, 100)];
+    const float* e = plane_xyz7[env_index(76, 100)];
+    const float* n = plane_nrm7[env_index(75, 100)];
+    const float slope = (e[1] - w[1]) / (e[0] - w[0]);
+    ASSERT_GT(slope, 0.05f);
+    EXPECT_NEAR(-n[0] / n[1], 2 * slope, 0.01f * slope);
+    EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-5f);
 }
 
 TEST_F(EnvLoadTest, CornerOfAHigherRankBlendsWithItsPattern)

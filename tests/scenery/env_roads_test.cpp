@@ -130,14 +130,15 @@ TEST_F(EnvRoadsTest, JunctionsAndDraping)
     c.lists[3] = {{20002000}, {-20002150}, {20002150}, {-20002225}};
     c.lists[4] = {{0, 34.5f, -117.25f, 'x'},          {0, 34.6f, -117.25f, 'e'},
                   {0, line - 50 * metre, lon, 'x'},   {0, line + 0.001f, lon, 'e'},
-                  {0, line - 0.5f * metre, lon, 'x'}, {0, line + 0.001f, lon, 'e'}};
+                  {0, line - 0.5f * metre, lon, 'x'}, {0, line + 0.001f, lon, 'e'},
+                  {0, line - 50 * metre, lon, 'x'},   {0, line + 0.5f * metre, lon, 'e'}};
     c.lists[5] = {{C}, {50007600}};
     ENV_read_segments(parsed(c), deg.get());
     const std::vector<RoadChain_t*>& chains = deg->roads.chain_set;
-    ASSERT_EQ(chains.size(), 7u);
+    ASSERT_EQ(chains.size(), 8u);
     // One junction for C in lists 0 and 2; list 5 adds nothing.
     EXPECT_EQ(chains[0]->end, chains[1]->start);
-    EXPECT_EQ(last_node_id, 12); // the last float point's
+    EXPECT_EQ(last_node_id, 14); // the last float point's
     // List 3: about 1380 m gives two shape points, 690 m none.
     EXPECT_EQ(chains[2]->shape_points.size(), 6u);
     EXPECT_EQ(chains[3]->shape_points.size(), 0u);
@@ -145,10 +146,12 @@ TEST_F(EnvRoadsTest, JunctionsAndDraping)
     const float* b = chains[2]->get_nth_pt(3);
     EXPECT_NEAR(chains[2]->shape_points[0], a[0] + (b[0] - a[0]) / 3, 0.5);
     // Float points: a separate junction from any integer point; a row edge
-    // crossed 50 m from the start gives a shape point, 0.5 m none.
+    // crossed 50 m from the start gives a shape point, 0.5 m from the start
+    // or from the end none.
     EXPECT_NE(chains[4]->start, chains[0]->end);
     EXPECT_EQ(chains[5]->shape_points.size(), 3u);
     EXPECT_EQ(chains[6]->shape_points.size(), 0u);
+    EXPECT_EQ(chains[7]->shape_points.size(), 0u);
 }
 
 TEST_F(EnvRoadsTest, FindLocalYWalksFromAFarHint)

@@ -4,6 +4,7 @@
 #include "scenery/env_load.h"
 
 #include "engine/degree.h"
+#include "engine/graphstate.h"
 #include "engine/layer.h"
 #include "gfx/display_list.h"
 #include "gfx/extensions.h"
@@ -34,17 +35,23 @@ TEST(SampleEnv, TileLoadsFromTheDemoPackages)
             results.push_back(read_ENV_file(35, -118, &deg, p));
     EXPECT_EQ(results, std::vector<int>{2});
     EXPECT_EQ(landuse_path.size(), 80u);
-    // Water, the five land uses as bases and as borders, the pond.
-    int layers = 0;
+    // Water, the five land uses as bases and as borders, the pond: all
+    // terrain layers, numbered 5, the custom texture drawn last.
+    std::vector<REN_layer*> layers;
     for (REN_layer* l = deg.layers; l; l = l->next)
-        ++layers;
-    EXPECT_EQ(layers, 12);
-    EXPECT_EQ(deg.textures.size(), 1u); // the pond
+        layers.push_back(l);
+    ASSERT_EQ(layers.size(), 12u);
+    for (REN_layer* l : layers)
+        EXPECT_EQ(l->number, 5);
+    ASSERT_EQ(deg.textures.size(), 1u); // the pond
+    EXPECT_TRUE(layers.back()->state->matches_base(deg.textures[0]));
     size_t objects = 0;
     for (const auto& bin : deg.object_bins)
         objects += bin.size();
     EXPECT_EQ(objects, 9u); // all but the record of no object
-    EXPECT_GT(deg.terrain_tree.tri_count, 2 * 150 * 200 - 1);
+    // Two height-test triangles for each of the 150 x 200 cells, on its top
+    // base layer.
+    EXPECT_EQ(deg.terrain_tree.tri_count, 2 * 150 * 200);
     for (REN_layer* l = deg.layers; l; l = l->next)
         if (l->group) xdl_finalize_group(l->group);
     EXPECT_EQ(demo.log().find("Failed to find"), std::string::npos) << demo.log();

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace
@@ -30,6 +32,8 @@ class TileLoad : public EnvLoadTest
     void TearDown() override
     {
         test_region_clear();
+        IO_scene_finish();
+        EXPECT_FALSE(loader_queued());
         REN_bkgndtask::reset_queue();
         EnvLoadTest::TearDown();
     }
@@ -111,6 +115,66 @@ TEST_F(TileLoad, OnlyAnOverlayGetsTheWaterBesideIt)
     EXPECT_EQ(d->has_scenery, 0);
     EXPECT_EQ(d->exclusions[excl_obj], (std::vector<float>{1, 2, 3, 4}));
     EXPECT_TRUE(has_water(d));
+}
+
+// Which tiles the driver reads, in which order, and whether the degree ends
+// complete, for the tiles that the two packages (the overlay package first)
+// hold. The log names each tile read and the water tile.
+TEST_F(TileLoad, PackagesAreReadInOrderUntilOneCompletesTheDegree)
+{
+    enum { none = 0, base = 1, overlay = 2, env = 4 };
+    const struct {
+        int first, second;
+        const char* reads;
+        int has_scenery;
+    } cases[] = {
+        {none, none, "DEF", 0},
+        {base, overlay, "DSF Over", 1},
+        {overlay, base, "DSF Over, DSF Test", 1},
+        {overlay, none, "DSF Over, DEF", 0},
+        {overlay, overlay, "DSF Over, DSF Test, DEF", 0},
+        {overlay | env, none, "DSF Over, DEF", 0}, // an overlay's package is done with
+        {overlay | env, env, "DSF Over, ENV Test", 1},
+        {base | env, none, "DSF Over", 1},
+        {env, base, "ENV Over", 1},
+        {none, env, "ENV Test", 1},
+        {none, overlay | env, "DSF Test, DEF", 0},
+    };
+    const struct {
+        const char* package;
+        const char* name;
+    } packages[2] = {{test_overlay_package, "Over"}, {test_package, "Test"}};
+    const std::string env_tile = "Earth nav data/+30-120/+34-118.env";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " " << c.second);
+        for (int k = 0; k < 2; ++k) {
+            const int holds = k == 0 ? c.first : c.second;
+            const std::string p = packages[k].package;
+            std::remove((dir.path() + p + test_tile_name).c_str());
+            std::remove((dir.path() + p + env_tile).c_str());
+            if (holds & base) write_dsf(p.c_str(), {{"sim/exclude_obj", "1/2/3/4"}});
+            if (holds & overlay) write_dsf(p.c_str(), {{"sim/overlay", "1"}});
+            if (holds & env) dir.write(p + env_tile, ENV_ComposeBytes(tile()));
+        }
+        const size_t before = log().size();
+        test_region_clear();
+        IO_scene(0, 34, 0, -118, 0);
+        REN_degree* d = loaded();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->has_scenery, c.has_scenery);
+        // The tiles read, from the load-time lines of the log.
+        std::istringstream lines(log().substr(before));
+        std::string line, reads;
+        while (std::getline(lines, line)) {
+            const size_t at = line.find(" load time: ");
+            if (at == std::string::npos) continue;
+            std::string read = line.substr(0, at);
+            for (const auto& p : packages)
+                if (line.find(p.package) != std::string::npos) read += std::string(" ") + p.name;
+            reads += (reads.empty() ? "" : ", ") + read;
+        }
+        EXPECT_EQ(reads, c.reads);
+    }
 }
 
 TEST_F(TileLoad, FailedDsfThenEnvCompletesWithOneWarning)

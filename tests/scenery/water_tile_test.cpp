@@ -17,6 +17,7 @@
 
 #include "test_region.h"
 #include "test_support.h"
+#include "tile_edges.h"
 #include "tile_reference.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,26 @@ TEST_F(WaterTile, BorderVerticesGoToTheirEdges)
     EXPECT_EQ(deg->edges[dir_west].count(0.0f), 1u);
     for (int d : {dir_north_west, dir_north_east, dir_south_east, dir_south_west})
         EXPECT_TRUE(deg->edges[d].empty()) << d;
+    // Each point lies on its side of the degree, at its key.
+    expect_edges_on_the_border(*deg, 0, 0);
+}
+
+TEST_F(WaterTile, NeighboursShareTheirSidesPoints)
+{
+    make_DEF_file(0, 0, deg);
+    const struct {
+        int lat, lon, towards_first;
+    } neighbours[] = {{0, 1, dir_west}, {1, 0, dir_south}, {-1, 0, dir_north}, {0, -1, dir_east}};
+    for (const auto& n : neighbours) {
+        SCOPED_TRACE(testing::Message() << n.lat << "," << n.lon);
+        REN_degree* next = new REN_degree;
+        next->lat = n.lat;
+        next->lon = n.lon;
+        master_region.add_degree(next);
+        make_DEF_file(n.lat, n.lon, next);
+        expect_edges_on_the_border(*next, n.lat, n.lon);
+        expect_no_seam(*deg, *next, n.towards_first);
+    }
 }
 
 TEST_F(WaterTile, SurfaceCurvesAwayFromTheReferencePoint)

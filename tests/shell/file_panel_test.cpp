@@ -10,7 +10,9 @@
 #include "widget_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -80,6 +82,18 @@ class FilePanel : public WidgetTest
     // The y of the list row `below` rows under the middle row.
     static float row(int below) { return 180 - 10 * (float)below; }
     static void cancel() { click(42, 28); }
+    // A press on the file button of a path field at (100, 100), and the
+    // panel's clicks from "Custom Scenery" down to house.obj.
+    void pick_house()
+    {
+        frames = 0;
+        frame(100 - 17, 103, 1);
+        script = {
+            [] { click(100, row(-1)); }, // "Pack"
+            [] { click(100, row(0)); },  // "objects"
+            [] { click(100, row(0)); },  // "house.obj"
+        };
+    }
 
     TempDir dir;
     std::unique_ptr<ScopedInstallFolder> install;
@@ -338,12 +352,7 @@ TEST_F(FilePanel, PathFieldShowsTheLastNameAndOpensThePanel)
     EXPECT_EQ(BTN_path_shown("a"), "");
 
     char buffer[64] = "Custom Scenery:x";
-    frame(100 - 17, 103, 1); // the file button
-    script = {
-        [] { click(100, row(-1)); }, // "Pack"
-        [] { click(100, row(0)); },  // "objects"
-        [] { click(100, row(0)); },  // "house.obj"
-    };
+    pick_house();
     auto drawn = texts(
         [&] { EXPECT_EQ(BTN_select_file_chr(100, 100, 998, 1, 7, buffer, sizeof buffer, ""), 1); });
     EXPECT_STREQ(buffer, "Custom Scenery/Pack/objects/house.obj");
@@ -356,12 +365,7 @@ TEST_F(FilePanel, PathFieldShowsTheLastNameAndOpensThePanel)
 TEST_F(FilePanel, PathFieldRefusesAPathThatDoesNotFit)
 {
     char buffer[20] = "Custom Scenery:x";
-    frame(100 - 17, 103, 1); // the file button
-    script = {
-        [] { click(100, row(-1)); }, // "Pack"
-        [] { click(100, row(0)); },  // "objects"
-        [] { click(100, row(0)); },  // "house.obj"
-    };
+    pick_house();
     testing::internal::CaptureStderr();
     texts(
         [&] { EXPECT_EQ(BTN_select_file_chr(100, 100, 998, 1, 7, buffer, sizeof buffer, ""), 0); });
@@ -370,6 +374,36 @@ TEST_F(FilePanel, PathFieldRefusesAPathThatDoesNotFit)
     EXPECT_NE(shown.find("Warning: the chosen path is too long for this field:"), std::string::npos)
         << shown;
     EXPECT_NE(shown.find("Custom Scenery/Pack/objects/house.obj"), std::string::npos) << shown;
+}
+
+// At the field's size: the path and its terminating zero fit exactly, or the
+// path is refused; nothing is written past the field.
+TEST_F(FilePanel, PathFieldTakesAPathThatFitsWithItsZero)
+{
+    const std::string chosen = "Custom Scenery/Pack/objects/house.obj";
+    const struct {
+        int size;
+        int taken;
+    } cases[] = {
+        {(int)chosen.size() + 1, 1},
+        {(int)chosen.size(), 0},
+        {(int)chosen.size() - 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        // The field, then a guard byte just past it.
+        std::vector<char> field((size_t)c.size + 1, '#');
+        std::snprintf(field.data(), (size_t)c.size, "Custom Scenery:x");
+        wrk_path.clear();
+        pick_house();
+        testing::internal::CaptureStderr();
+        int result = -1;
+        texts([&] { result = BTN_select_file_chr(100, 100, 998, 1, 7, field.data(), c.size, ""); });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.taken);
+        EXPECT_STREQ(field.data(), c.taken ? chosen.c_str() : "Custom Scenery:x");
+        EXPECT_EQ(field[(size_t)c.size], '#');
+    }
 }
 
 } // namespace
