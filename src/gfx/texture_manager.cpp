@@ -394,7 +394,10 @@ void tex_range_alert(const char* message, const std::string& path, double value)
 bool check_dxy(int n, const std::string& path)
 {
     if (n >= 1 && n <= IMG_MAX_DIM) return true;
-    tex_range_alert("Trying to create a texture either less than 1 or greater than 1024!", path, n);
+    const char* message = "Trying to create a texture either less than 1 or greater than 1024!";
+    // A picture from outside the program fails its load instead.
+    if (IMG_refuse_softly(message, path, "value:", std::to_string(n))) return false;
+    tex_range_alert(message, path, n);
     return false;
 }
 
@@ -587,6 +590,10 @@ int tman_class::load_texture_io(tex_load_vars* v)
     v->format = colors[code].format;
     v->bytes = colors[code].bytes;
     v->alpha = colors[code].alpha;
+    // Pictures that scenery, definitions and documents name never end the
+    // program: one that can't be used fails like a missing one.
+    const bool outside = v->fail == tex_fail_scenery || v->fail == tex_fail_aircraft;
+    if (outside) IMG_outside_load_begin();
     int result = 0;
     if (!v->path.empty() && load_buf_into_scratch(v->path, v->slot, v->load_type, v->flags,
                                                   &v->image_w, &v->image_h, &v->tex_w, &v->tex_h)) {
@@ -603,6 +610,7 @@ int tman_class::load_texture_io(tex_load_vars* v)
         result = 3;
         v->pixels = scratch_array_temp;
     }
+    if (outside) v->why = IMG_outside_load_end();
     if (v->flags & tex_flag_main) v->pixels = scratch_array;
     return result;
 }
@@ -696,7 +704,9 @@ int tman_class::load_texture_ogl(tex_load_vars* v, int result)
                          v->path, ALERT_fatal);
             break;
         }
-        xer << "WARNING: we are missing the texture: " << v->path << ".\n";
+        xer << "WARNING: we are missing the texture: " << v->path << ".";
+        if (!v->why.empty()) xer << " It can't be used: " << v->why;
+        xer << "\n";
         return 0;
     }
 

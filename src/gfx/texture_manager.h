@@ -72,6 +72,7 @@ struct tex_load_vars {
     int image_w = 0, image_h = 0; // size after scaling
     int tex_w = 0, tex_h = 0;     // the power-of-two texture holding it
     std::string path;
+    std::string why;                 // why a picture that exists could not be used
     unsigned char* pixels = nullptr; // rows bottom up, tex_w x bytes long (textures)
 };
 
@@ -206,7 +207,8 @@ extern int scratch_dx, scratch_dy;
 float get_scale(const std::string& path, int slot, int load_type, int flags, int width, int height,
                 int* image_w, int* image_h, int* tex_w, int* tex_h, int* off_x, int* off_y,
                 int reader);
-// Fatal alert unless 1 <= n <= 1024; returns whether n is inside.
+// Fatal alert unless 1 <= n <= 1024 (a picture from outside the program
+// fails its load instead, IMG_refuse_softly); returns whether n is inside.
 bool check_dxy(int n, const std::string& path);
 // The fatal alert of a value out of range: the message, the path, "value:"
 // and the value.
