@@ -596,6 +596,11 @@ int IMG_user_load_end()
     return img_user.undecodable - mark;
 }
 
+bool IMG_in_user_load()
+{
+    return !img_user.marks.empty();
+}
+
 void IMG_outside_load_begin()
 {
     if (img_user.outside_depth++ == 0) img_user.outside_why.clear();

@@ -102,6 +102,7 @@ extern std::string ping_path;
 // how many pictures could not be decoded since its own begin.
 void IMG_user_load_begin();
 int IMG_user_load_end();
+bool IMG_in_user_load();
 
 // Loads of pictures that scenery, a definition file or a user's document
 // names (the texture manager's scenery and aircraft failure modes) run

@@ -471,7 +471,10 @@ int tman_class::load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_
         auto found = tex_hash.find(path);
         if (found != tex_hash.end()) {
             int s = found->second;
-            if (refs[s].load_time == tex_load_now) return s;
+            // In a user's load a picture that failed before is read again:
+            // the user may have mended it, and if not, is told again.
+            const bool retry = IMG_in_user_load() && refs[s].tex_name != (unsigned)s;
+            if (refs[s].load_time == tex_load_now && !retry) return s;
             return load_texture_int(fail, tex_type_texture, s, flags, path, 0);
         }
         // The highest free slot from the first automatic one up, else a new one.
@@ -500,13 +503,6 @@ int tman_class::load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_
 int tman_class::load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,
                                   const std::string& path, int* undecodable, int manual_ref)
 {
-    // A picture that failed before is read again: the user may have mended
-    // it, and if not, is told again.
-    auto known = tex_hash.find(path);
-    if (known != tex_hash.end()) {
-        ref_dat_struct& r = refs[(size_t)known->second];
-        if (r.tex_name != (unsigned)known->second) r.load_time = tex_load_deferred;
-    }
     const int flags_before[3] = {scene_fail, plane_fail, instl_fail};
     IMG_user_load_begin();
     const int slot = load_texture(fail, manual_ref, flags, time, path);

@@ -156,7 +156,9 @@ class tman_class
 
     // Loads path into slot manual_ref (1..3386), or with 0 into an automatic
     // slot found or made for the path. Returns the slot; 0 for an empty path
-    // and for a fixed slot whose file could not be read.
+    // and for a fixed slot whose file could not be read. In a user's load
+    // (gfx/image_io.h) a slot of the path that shows the placeholder is read
+    // again.
     int load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_load_time time,
                      const std::string& path);
     // load_texture for a load the user started (gfx/image_io.h): a picture
