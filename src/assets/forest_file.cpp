@@ -9,6 +9,7 @@
 #include "packages/resource_locate.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 
@@ -17,6 +18,10 @@
 // Forest textures: mipmapped, clamped at the edges, at twice the resolution
 // factor (at most 1), RGB or RGBA as the file has it.
 static const int forest_tex_flags = tex_flag_double | tex_flag_clamp | tex_flag_mipmap | 5;
+
+// "%f" keeps six decimals: a size below this would be written as 0, which
+// no reading takes.
+const float forest_least_size = 0.0000005f;
 
 static int read_forest(xmap_class& x, const std::string& path, forest_info_struct& out)
 {
@@ -40,12 +45,19 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
         return 0;
     };
 
-    // The scales divide every texture value of the TREE statements after them.
-    auto read_scale = [&x](float& scale) {
-        const float v = x.TXT_flt_scan();
-        if (v == 0 || !std::isfinite(v)) return false;
+    // The scales divide every texture value of the TREE statements after
+    // them. The word must be a number as a whole: the scanner would make
+    // one of any word ("nan" or "abc" too).
+    // Returns why the scale can't be taken, or null.
+    auto read_scale = [&x](float& scale) -> const char* {
+        std::string word;
+        x.TXT_str_scan_space(&word);
+        char* end = nullptr;
+        const float v = std::strtof(word.c_str(), &end);
+        if (word.empty() || *end != '\0' || !std::isfinite(v)) return "is not a number.";
+        if (v == 0) return "must not be 0.";
         scale = v;
-        return true;
+        return nullptr;
     };
 
     while (!x.at_end()) {
@@ -70,9 +82,11 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             forest.lod = x.TXT_flt_scan();
             if (!std::isfinite(forest.lod)) return refuse(line_start, "LOD is not a number.");
         } else if (x.TXT_str_scan_match("SCALE_X", 0)) {
-            if (!read_scale(scale_x)) return refuse(line_start, "SCALE_X must not be 0.");
+            if (const char* why = read_scale(scale_x))
+                return refuse(line_start, std::string("SCALE_X ") + why);
         } else if (x.TXT_str_scan_match("SCALE_Y", 0)) {
-            if (!read_scale(scale_y)) return refuse(line_start, "SCALE_Y must not be 0.");
+            if (const char* why = read_scale(scale_y))
+                return refuse(line_start, std::string("SCALE_Y ") + why);
         } else if (x.TXT_str_scan_match("SPACING", 0)) {
             forest.spacing_x = x.TXT_flt_scan();
             forest.spacing_z = x.TXT_flt_scan();
@@ -106,7 +120,8 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             tree.t2 = t + h;
             // Far from 0 a small width is lost in the sum: the tree would be
             // written with a width of 0, which no reading takes.
-            if (tree.s2 - tree.s1 == 0 || tree.t2 - tree.t1 == 0)
+            if (std::fabs(tree.s2 - tree.s1) < forest_least_size ||
+                std::fabs(tree.t2 - tree.t1) < forest_least_size)
                 return refuse(line_start, "A TREE needs a width and a height.");
             tree.sc = offset / w;
             tree.aspect = w / h;
@@ -213,14 +228,14 @@ static bool forest_text(const forest_info_struct& forest, std::string& t)
     // no reading takes.
     bool ok = xmap_all_finite({forest.lod, forest.spacing_x, forest.spacing_z, forest.random_x,
                                forest.random_z}) &&
-              forest.spacing_x >= 0.0000005f && forest.spacing_z >= 0.0000005f;
+              forest.spacing_x >= forest_least_size && forest.spacing_z >= forest_least_size;
     for (size_t i = 0; i < forest.layers.size(); ++i)
         for (const tree_info_struct& tr : forest.layers[i].trees) {
             const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1, offset = tr.sc * w;
             ok = ok &&
                  xmap_all_finite({tr.s1, tr.t1, w, h, offset, tr.percent, tr.min_h, tr.max_h}) &&
                  // "%f" keeps six decimals: a smaller width would come back as 0.
-                 std::fabs(w) >= 0.0000005f && std::fabs(h) >= 0.0000005f &&
+                 std::fabs(w) >= forest_least_size && std::fabs(h) >= forest_least_size &&
                  tr.comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
             str_appendf(t, "TREE %f %f %f %f %s %f %f %f %d %d %s\n", tr.s1, tr.t1, w, h,
                         trunk_offset_text(tr).c_str(), tr.percent, tr.min_h, tr.max_h, tr.quads,

@@ -229,11 +229,12 @@ int fac_take_bitmap(const std::string& chosen)
     int undecodable = 0;
     int slot = tman.load_user_texture(tex_fail_quiet, 2, tex_load_now, chosen, &undecodable);
     if (!APP_slot_loaded(slot)) slot = 0;
-    facade.tex_ref = slot;
     if (!slot) {
+        // The screen keeps showing the picture the facade still names.
         if (!undecodable) MACIBM_alert(0, "Unable to load bitmap", "", "", chosen, ALERT_warning);
         return 0;
     }
+    facade.tex_ref = slot;
 
     // Texture names are relative to the facade's folder, so the bitmap must
     // lie in it or below it. The slot keeps the bitmap either way.

@@ -7,6 +7,8 @@
 #include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "foundation/xmap.h"
+#include "gfx/image_io.h"
+#include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
 #include "ui/interface_space.h"
 
@@ -30,11 +32,20 @@ static int roa_first_time = 1;
 // read, so that a failed Open or re-read can't leave an empty definition for
 // the next Save to write over the good file. The reader warns about a
 // statement it refuses, naming the line; a file that is missing or is no
-// road file at all is said here. Returns 1 when taken.
+// road file at all is said here; a picture it names that can't be decoded
+// is said by its reader, and refuses the file too. Returns 1 when taken.
 static int roa_read(const std::string& path)
 {
     RoadDef_t fresh;
-    if (fresh.ReadFromDef(roa_lon, roa_lat, path.c_str())) {
+    const int scene_fail = tman.scene_fail;
+    IMG_user_load_begin();
+    const int read = fresh.ReadFromDef(roa_lon, roa_lat, path.c_str());
+    if (IMG_user_load_end()) {
+        // Warned already, naming the picture: no later notice of it.
+        tman.scene_fail = scene_fail;
+        return 0;
+    }
+    if (read) {
         roads = std::move(fresh);
         roa_is_dirty = 0;
         return 1;

@@ -6,6 +6,7 @@
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "lights/light_defs.h"
+#include "packages/scenery_errors.h"
 #include "packages/scenery_packages.h"
 #include "shell/prefs.h"
 
@@ -50,10 +51,23 @@ void no_object(const std::string& path)
     MACIBM_alert(0, "Could not open object!", "", "", path, ALERT_fatal);
 }
 
+// A custom package may export a file in the place of an object of the
+// install: one that can't be built is reported against its package and the
+// install's own file is used. Only the install's own file failing is fatal.
 void load_object(obj_mod_struct** into, const std::string& path)
 {
-    *into = build_obs_lib(path, 0);
-    if (!*into) no_object(path);
+    std::string file = path;
+    const int listed = DSF_LookupLibraryResourceAnywhere(file, 0);
+    *into = listed ? build_obs(file, 0, 0, 0) : nullptr;
+    if (*into) return;
+    std::string own = path;
+    if (listed && DSF_LookupLibraryResourceInstalled(own) && own != file) {
+        DSF_NonFatalError(file.c_str(), "Could not open object %s; the installed %s is used.",
+                          path.c_str(), own.c_str());
+        *into = build_obs(own, 0, 0, 0);
+        if (*into) return;
+    }
+    no_object(path);
 }
 
 void load_variants(std::vector<obj_mod_struct*>* into, const std::string& path)

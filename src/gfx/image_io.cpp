@@ -572,12 +572,16 @@ static void img_scratch_read(img_read_t* r, img_scale_ctx_t* scale, unsigned cha
 }
 
 // The loads the user started: the count of undecodable pictures met at each
-// open begin, and the count so far.
+// open begin, and the count so far; and the depth of open outside loads with
+// the reason of the first picture they refused. Per thread: the background
+// loader reads pictures on a thread of its own.
 struct img_user_load_state {
     std::vector<int> marks;
     int undecodable = 0;
+    int outside_depth = 0;
+    std::string outside_why;
 };
-static img_user_load_state img_user;
+static thread_local img_user_load_state img_user;
 
 void IMG_user_load_begin()
 {
@@ -592,18 +596,51 @@ int IMG_user_load_end()
     return img_user.undecodable - mark;
 }
 
+bool IMG_in_user_load()
+{
+    return !img_user.marks.empty();
+}
+
+void IMG_outside_load_begin()
+{
+    if (img_user.outside_depth++ == 0) img_user.outside_why.clear();
+}
+
+std::string IMG_outside_load_end()
+{
+    if (img_user.outside_depth > 0) --img_user.outside_depth;
+    std::string why = img_user.outside_why;
+    if (img_user.outside_depth == 0) img_user.outside_why.clear();
+    return why;
+}
+
+bool IMG_refuse_softly(const std::string& title, const std::string& line2, const std::string& line3,
+                       const std::string& line4)
+{
+    if (!img_user.marks.empty()) {
+        ++img_user.undecodable;
+        MACIBM_alert(0, title, line2, line3, line4, ALERT_warning);
+        return true;
+    }
+    if (img_user.outside_depth == 0) return false;
+    if (img_user.outside_why.empty()) {
+        std::string why = title;
+        for (const std::string* l : {&line2, &line3, &line4})
+            if (!l->empty()) why += " " + *l;
+        img_user.outside_why = why;
+    }
+    return true;
+}
+
 // A file that exists but can't be decoded: fatal for the program's own
-// resources; in a user's load a warning, and the load fails like a missing
-// file, so the document that asked for it stays as it was.
+// resources; in a user's load a warning, in an outside load a reason for the
+// caller's report, and the load fails like a missing file, so the document
+// that asked for it stays as it was.
 static void img_undecodable(const char* title, const std::string& line2, const std::string& line3,
                             const std::string& line4)
 {
-    if (img_user.marks.empty()) {
+    if (!IMG_refuse_softly(title, line2, line3, line4))
         MACIBM_alert(0, title, line2, line3, line4, ALERT_fatal);
-        return;
-    }
-    ++img_user.undecodable;
-    MACIBM_alert(0, title, line2, line3, line4, ALERT_warning);
 }
 
 static void img_log_png_warning(void*, const char* message)
@@ -658,12 +695,11 @@ int load_png_into_scratch(std::string path, int slot, int load_type, int flags,
         img_undecodable("PING-FILE ERROR!", r.message, path, "");
         return 0;
     case IMG_PNG_ERROR:
+        // libpng's own words first; in a user's or an outside load they are
+        // the whole report.
+        if (IMG_refuse_softly("PNG error!", r.message, ping_path, "")) return 0;
         MACIBM_alert(0, "PNG error!", r.message, ping_path, "", ALERT_warning);
-        // In a user's load the warning above names the file already.
-        if (img_user.marks.empty())
-            img_undecodable("PING-FILE ERROR!", "setjmp(png_ptr->jmpbuf", path, "");
-        else
-            ++img_user.undecodable;
+        MACIBM_alert(0, "PING-FILE ERROR!", "setjmp(png_ptr->jmpbuf", path, "", ALERT_fatal);
         return 0;
     case IMG_NO_CASE:
         img_undecodable("No case to handle this png!", path, "", "");

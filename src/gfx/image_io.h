@@ -85,8 +85,9 @@ std::string IMG_write_bmp(const unsigned char* pixels, int width, int height);
 // Paths are install-folder relative. Each reader returns 1 when it produced a
 // picture (its sizes in the four pointers) and 0 when there is nothing to read
 // (no such file; for the scratch reader a path not its own); a file that exists
-// but cannot be decoded raises a fatal alert, or a warning in a user's load. Load types, flags and
-// sizes are those of the texture loader (gfx/texture_manager.h).
+// but cannot be decoded raises a fatal alert, a warning in a user's load, or
+// nothing in an outside load (below). Load types, flags and sizes are those of
+// the texture loader (gfx/texture_manager.h).
 
 // The second scratch buffer (the main one is scratch_array, platform/install.h).
 extern unsigned char* scratch_array_temp;
@@ -101,6 +102,24 @@ extern std::string ping_path;
 // how many pictures could not be decoded since its own begin.
 void IMG_user_load_begin();
 int IMG_user_load_end();
+bool IMG_in_user_load();
+
+// Loads of pictures that scenery, a definition file or a user's document
+// names (the texture manager's scenery and aircraft failure modes) run
+// between IMG_outside_load_begin and IMG_outside_load_end, on the thread that
+// reads them. Outside a user's load, a file that exists but can't be decoded,
+// or whose size is out of range, raises no alert there: the reader returns 0
+// as for a missing file, and the end returns why (empty when nothing was
+// refused), for the caller's own report.
+void IMG_outside_load_begin();
+std::string IMG_outside_load_end();
+
+// A picture that can't be used, described by an alert's lines: in a user's
+// load a warning with those lines, in an outside load the reason kept for
+// IMG_outside_load_end; both return true. Anywhere else it returns false,
+// and the caller raises its fatal alert.
+bool IMG_refuse_softly(const std::string& title, const std::string& line2, const std::string& line3,
+                       const std::string& line4);
 
 // The picture a caller has laid out in the main scratch image, rows of the
 // texture width, for a path beginning with "scratch_array".

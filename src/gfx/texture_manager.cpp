@@ -394,7 +394,10 @@ void tex_range_alert(const char* message, const std::string& path, double value)
 bool check_dxy(int n, const std::string& path)
 {
     if (n >= 1 && n <= IMG_MAX_DIM) return true;
-    tex_range_alert("Trying to create a texture either less than 1 or greater than 1024!", path, n);
+    const char* message = "Trying to create a texture either less than 1 or greater than 1024!";
+    // A picture from outside the program fails its load instead.
+    if (IMG_refuse_softly(message, path, "value:", std::to_string(n))) return false;
+    tex_range_alert(message, path, n);
     return false;
 }
 
@@ -468,7 +471,10 @@ int tman_class::load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_
         auto found = tex_hash.find(path);
         if (found != tex_hash.end()) {
             int s = found->second;
-            if (refs[s].load_time == tex_load_now) return s;
+            // In a user's load a picture that failed before is read again:
+            // the user may have mended it, and if not, is told again.
+            const bool retry = IMG_in_user_load() && refs[s].tex_name != (unsigned)s;
+            if (refs[s].load_time == tex_load_now && !retry) return s;
             return load_texture_int(fail, tex_type_texture, s, flags, path, 0);
         }
         // The highest free slot from the first automatic one up, else a new one.
@@ -497,13 +503,6 @@ int tman_class::load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_
 int tman_class::load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,
                                   const std::string& path, int* undecodable, int manual_ref)
 {
-    // A picture that failed before is read again: the user may have mended
-    // it, and if not, is told again.
-    auto known = tex_hash.find(path);
-    if (known != tex_hash.end()) {
-        ref_dat_struct& r = refs[(size_t)known->second];
-        if (r.tex_name != (unsigned)known->second) r.load_time = tex_load_deferred;
-    }
     const int flags_before[3] = {scene_fail, plane_fail, instl_fail};
     IMG_user_load_begin();
     const int slot = load_texture(fail, manual_ref, flags, time, path);
@@ -587,6 +586,10 @@ int tman_class::load_texture_io(tex_load_vars* v)
     v->format = colors[code].format;
     v->bytes = colors[code].bytes;
     v->alpha = colors[code].alpha;
+    // Pictures that scenery, definitions and documents name never end the
+    // program: one that can't be used fails like a missing one.
+    const bool outside = v->fail == tex_fail_scenery || v->fail == tex_fail_aircraft;
+    if (outside) IMG_outside_load_begin();
     int result = 0;
     if (!v->path.empty() && load_buf_into_scratch(v->path, v->slot, v->load_type, v->flags,
                                                   &v->image_w, &v->image_h, &v->tex_w, &v->tex_h)) {
@@ -603,6 +606,7 @@ int tman_class::load_texture_io(tex_load_vars* v)
         result = 3;
         v->pixels = scratch_array_temp;
     }
+    if (outside) v->why = IMG_outside_load_end();
     if (v->flags & tex_flag_main) v->pixels = scratch_array;
     return result;
 }
@@ -696,7 +700,9 @@ int tman_class::load_texture_ogl(tex_load_vars* v, int result)
                          v->path, ALERT_fatal);
             break;
         }
-        xer << "WARNING: we are missing the texture: " << v->path << ".\n";
+        xer << "WARNING: we are missing the texture: " << v->path << ".";
+        if (!v->why.empty()) xer << " It can't be used: " << v->why;
+        xer << "\n";
         return 0;
     }
 

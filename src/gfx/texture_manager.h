@@ -79,6 +79,7 @@ struct tex_load_vars {
     int image_w = 0, image_h = 0; // size after scaling
     int tex_w = 0, tex_h = 0;     // the power-of-two texture holding it
     std::string path;
+    std::string why;                 // why a picture that exists could not be used
     unsigned char* pixels = nullptr; // rows bottom up, tex_w x bytes long (textures)
 };
 
@@ -162,7 +163,9 @@ class tman_class
 
     // Loads path into slot manual_ref (1..3386), or with 0 into an automatic
     // slot found or made for the path. Returns the slot; 0 for an empty path
-    // and for a fixed slot whose file could not be read.
+    // and for a fixed slot whose file could not be read. In a user's load
+    // (gfx/image_io.h) a slot of the path that shows the placeholder is read
+    // again.
     int load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_load_time time,
                      const std::string& path);
     // load_texture for a load the user started (gfx/image_io.h): a picture
@@ -213,7 +216,8 @@ extern int scratch_dx, scratch_dy;
 float get_scale(const std::string& path, int slot, int load_type, int flags, int width, int height,
                 int* image_w, int* image_h, int* tex_w, int* tex_h, int* off_x, int* off_y,
                 int reader);
-// Fatal alert unless 1 <= n <= 1024; returns whether n is inside.
+// Fatal alert unless 1 <= n <= 1024 (a picture from outside the program
+// fails its load instead, IMG_refuse_softly); returns whether n is inside.
 bool check_dxy(int n, const std::string& path);
 // The fatal alert of a value out of range: the message, the path, "value:"
 // and the value.

@@ -369,6 +369,20 @@ int DSF_LookupLibraryResourceAnywhere(std::string& path, int seed)
     return lib_choose(path, lib_taken(it->second, true, 0, 0), seed);
 }
 
+int DSF_LookupLibraryResourceInstalled(std::string& path)
+{
+    auto it = dsf_library.find(path);
+    if (it == dsf_library.end()) return 0;
+    for (const lib_entry* e = it->second; e; e = e->next) {
+        const bool custom = (size_t)e->package >= package_is_custom.size() ||
+                            package_is_custom[(size_t)e->package] != 0;
+        if (custom) continue;
+        path = lib_file(e);
+        return 1;
+    }
+    return 0;
+}
+
 // Every file of the chain, as often as its weight, up to where the stop
 // rules end it; `anywhere` takes the entries whatever their region.
 static int lib_list(bool anywhere, int lon, int lat, const std::string& path,

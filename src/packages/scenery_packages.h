@@ -94,6 +94,11 @@ void DSF_ClearLibrary();
 int DSF_LookupLibraryResource(int lon, int lat, std::string& path, int seed);
 // The same among every export of every package, wherever valid.
 int DSF_LookupLibraryResourceAnywhere(std::string& path, int seed);
+// The install's own file for the virtual path: the first export of its
+// chain from a package that is not a custom one. Returns 1 with path
+// replaced, or 0 with path as it was. A file that a custom package exports
+// in its place and that can't be used falls back on this one.
+int DSF_LookupLibraryResourceInstalled(std::string& path);
 // Every file the library offers for the virtual path at the tile, each as
 // often as its weight, into files (emptied first). 1 when there is one.
 int DSF_LookupLibraryResourceMultiple(int lon, int lat, const std::string& path,

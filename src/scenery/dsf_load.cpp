@@ -396,6 +396,10 @@ int read_DSF_mem(const char* start, const char* stop, const std::string& path, R
     if (err != dsf_ErrOK) {
         xer << "DSF load failed, file=" << path << ", err=" << err << " (" << dsfErrorMessages[err]
             << ").\n";
+        // Once per file: a fault that a loader step reported already stays
+        // the only report.
+        if (err != dsf_ErrCouldNotOpenFile)
+            DSF_FAIL(&s, "The DSF file can't be read: %s.", dsfErrorMessages[err]);
         DSF_CleanLoadStateFromError(&s);
         return err == dsf_ErrCouldNotOpenFile ? 0 : 1;
     }

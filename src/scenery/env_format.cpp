@@ -242,6 +242,11 @@ int ENV_parse(const unsigned char* data, size_t size, int lat, int lon, int plan
     env_cursor c{data + 5, data + size, data[0] == 'a'};
 
     t.grid.resize((size_t)(t.imax + 1) * (size_t)(t.jmax + 1));
+    // A grid cut short would give the rest of the tile one land class.
+    if (c.left() < t.grid.size() * env_vertex_bytes) {
+        *problem = "The terrain grid of the ENV file is cut short.";
+        return env_refused;
+    }
     for (ENV_vertex& v : t.grid) {
         const int code = c.i32();
         const unsigned char high = c.u8();

@@ -29,8 +29,9 @@ extern const int file_jmax[2];
 const int env_cols = 151;
 const int env_rows = 201;
 const int env_store_size = env_cols * env_rows;
-const int env_layers = 4;  // layers of a cell: 0 the base, 1 .. 3 overlays
-const int env_corners = 4; // SW, NW, NE, SE
+const int env_vertex_bytes = 10; // a grid vertex: position code, elevation (2 bytes), terrain code
+const int env_layers = 4;        // layers of a cell: 0 the base, 1 .. 3 overlays
+const int env_corners = 4;       // SW, NW, NE, SE
 
 inline int env_index(int i, int j)
 {

@@ -527,7 +527,12 @@ int read_ENV_mem(const unsigned char* data, size_t size, const std::string& path
     ENV_tile t;
     std::string problem;
     const int parsed = ENV_parse(data, size, lat, lon, atmo.planet, &t, &problem);
-    if (parsed == env_absent) return 0;
+    if (parsed == env_absent) {
+        // A file in a tile's place that is no ENV tile: said, and left out.
+        DSF_NonFatalError(DSF_SlashedPath(path).c_str(),
+                          "This is not an ENV file of a version this program reads.");
+        return 0;
+    }
     if (!land_use_inited) {
         ENV_read_land_use();
         land_use_inited = 1;

@@ -12,6 +12,8 @@
 #include "foundation/alert.h"
 #include "foundation/paths.h"
 #include "packages/resource_locate.h"
+#include "packages/scenery_errors.h"
+#include "packages/scenery_packages.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -296,8 +298,20 @@ void ENV_finish_roads(REN_degree* degree, int lat, int lon)
         return;
     }
     if (!degree->road_defs.ReadFromDef(lon, lat, path.c_str())) {
-        MACIBM_alert(0, "Could not load network def!", "", "", path, ALERT_fatal);
-        return;
+        // A custom package's file in the place of the install's own is
+        // reported against that package; the install's own file is used.
+        std::string own = legacy_roads;
+        if (!DSF_LookupLibraryResourceInstalled(own))
+            DSF_LocateResourceNoLib(road_resource_kind, legacy_roads, "", false, own);
+        if (own.empty() || own == path) {
+            MACIBM_alert(0, "Could not load network def!", "", "", path, ALERT_fatal);
+            return;
+        }
+        DSF_NonFatalError(path.c_str(), "Could not load network def! %s", path.c_str());
+        if (!degree->road_defs.ReadFromDef(lon, lat, own.c_str())) {
+            MACIBM_alert(0, "Could not load network def!", "", "", own, ALERT_fatal);
+            return;
+        }
     }
     const float* b = degree->box;
     degree->roads.ProcessChains(true, b[0] - 100, b[1] + 100, b[4] - 100, b[5] + 100);

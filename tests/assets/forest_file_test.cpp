@@ -190,6 +190,13 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
         {"TREE \n", "Line 4: A TREE needs"},
         {"SCALE_X 0\n", "Line 4: SCALE_X must not be 0."},
         {"\nSCALE_Y 0\n", "Line 5: SCALE_Y must not be 0."},
+        // Words that the number scanner would turn into some number.
+        {"SCALE_X nan\n", "Line 4: SCALE_X is not a number."},
+        {"SCALE_Y inf\n", "Line 4: SCALE_Y is not a number."},
+        {"SCALE_X abc\n", "Line 4: SCALE_X is not a number."},
+        // A width that would be written as 0 after the scale.
+        {"SCALE_X 1000000000\nTREE 0 0 1 1 0 100 1 2 1 0 thin\n",
+         "Line 5: A TREE needs a width and a height."},
         {"SPACING 0 10\n", "Line 4: SPACING must be greater than 0."},
         {"SPACING 10 -1\n", "Line 4: SPACING must be greater than 0."},
         {"LOD 1\r\nSPACING 10\r\n", "Line 5: SPACING must be greater than 0."},

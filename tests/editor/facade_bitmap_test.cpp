@@ -103,11 +103,13 @@ TEST_F(FacadeBitmap, MissingImageLeavesNoSlotAndNoName)
 {
     set_path("town/house.fac");
     ASSERT_EQ(fac_take_bitmap("town/brick.png"), 1);
+    const int brick = facade.tex_ref;
     fac_is_dirty = 0;
     fac_needs_rebuild = 0;
     for (int again = 0; again < 2; ++again) {
         EXPECT_EQ(fac_take_bitmap("town/none.png"), 0);
-        EXPECT_EQ(facade.tex_ref, 0);
+        // Screen and document agree: both keep the brick picture.
+        EXPECT_EQ(facade.tex_ref, brick);
         EXPECT_EQ(facade.texture, "brick.png");
         EXPECT_EQ(fac_is_dirty, 0);
         EXPECT_EQ(fac_needs_rebuild, 0);
@@ -131,6 +133,7 @@ TEST_F(FacadeBitmap, UndecodableImageWarnsAndFailsLikeAMissingOne)
 
     set_path("town/house.fac");
     ASSERT_EQ(fac_take_bitmap("town/brick.png"), 1);
+    const int brick = facade.tex_ref;
     fac_is_dirty = 0;
     const struct {
         const char* path;
@@ -143,7 +146,7 @@ TEST_F(FacadeBitmap, UndecodableImageWarnsAndFailsLikeAMissingOne)
         SCOPED_TRACE(c.path);
         const size_t before = log().size();
         EXPECT_EQ(fac_take_bitmap(c.path), 0);
-        EXPECT_EQ(facade.tex_ref, 0);
+        EXPECT_EQ(facade.tex_ref, brick);
         EXPECT_EQ(facade.texture, "brick.png");
         EXPECT_EQ(fac_is_dirty, 0);
         const std::string added = log().substr(before);

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -80,6 +81,17 @@ TEST_F(RoadDoc, FailedOpensAndReReadsKeepTheDocumentAndItsPath)
     dir.write("nets/good.net", road_text(12));
     dir.write("nets/facade.net", "A\n800\nFACADE\n");
     dir.write("nets/refused.net", "A\n800\nROADS\nTEXTURE 0 road.png\nROAD_TYPE 1 0 30 0 1 1 1\n");
+    // Pictures that can't be decoded: cut short, and a JPEG under a ".png" name.
+    std::string png;
+    std::vector<unsigned char> noise(64 * 64 * 3);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (unsigned char)(i * 37 % 251);
+    ASSERT_EQ(IMG_write_png(noise.data(), 64, 64, 3, &png), 1);
+    dir.write("nets/cut.png", png.substr(0, 90));
+    dir.write("nets/photo.png", "\xff\xd8\xff\xe0 JFIF" + png);
+    dir.write("nets/cut.net", road_text(12).replace(road_text(12).find("road.png"), 8, "cut.png"));
+    dir.write("nets/photo.net",
+              road_text(12).replace(road_text(12).find("road.png"), 8, "photo.png"));
     script.panel_ok = 1;
     script.panel_path = "nets/good.net";
     roa_open();
@@ -90,10 +102,17 @@ TEST_F(RoadDoc, FailedOpensAndReReadsKeepTheDocumentAndItsPath)
 
     roads.road_types[1].width = 20;
     roa_is_dirty = 1;
-    for (const char* bad : {"nets/facade.net", "nets/missing.net", "nets/refused.net"}) {
-        SCOPED_TRACE(bad);
+    // The file and what the refusal names; the cut picture twice: a second
+    // open reads it again and refuses again.
+    const char* const cases[][2] = {
+        {"nets/facade.net", "nets/facade.net"},   {"nets/missing.net", "nets/missing.net"},
+        {"nets/refused.net", "nets/refused.net"}, {"nets/cut.net", "nets/cut.png"},
+        {"nets/photo.net", "nets/photo.png"},     {"nets/cut.net", "nets/cut.png"}};
+    for (const auto& c : cases) {
+        const char* bad = c[1];
+        SCOPED_TRACE(c[0]);
         const size_t before = log().size();
-        script.panel_path = bad;
+        script.panel_path = c[0];
         roa_open();
         EXPECT_EQ(width_of_type_1(), 20);
         EXPECT_EQ(road_path, "nets/good.net");

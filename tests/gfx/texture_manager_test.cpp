@@ -273,6 +273,101 @@ TEST_F(TextureManager, MissingSceneryFileRaisesTheFlagOnce)
     EXPECT_EQ(tman.has_scene_load_fail(), 1);
 }
 
+namespace
+{
+
+// A background task that counts the manager's requests to finish.
+struct CountingFinisher : tman_force_finish_obj {
+    int calls = 0;
+    void force_finish() override { ++calls; }
+};
+
+} // namespace
+
+// A picture that scenery, a definition or a document names and that can't be
+// used fails like a missing one of its failure mode, at once or through the
+// background loader: no alert, the placeholder, the flag, and one log line
+// with the file and why. The same files stay fatal for the program's own
+// resources (DamagedFilesGiveTheReadersAlert).
+TEST_F(TextureManager, OutsidePicturesThatCannotBeUsedFailLikeMissingOnes)
+{
+    std::vector<unsigned> noise(16 * 16 * 3);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = (unsigned)(i * 37 % 251);
+    const std::string png = fixture_png(png_of(16, 16, 2, 8, noise));
+    ASSERT_GT(png.size(), 180u);
+    std::string bmp = fixture_bmp(2, 2, std::vector<uint8_t>(12, 5));
+    bmp[10] = (char)0xf0; // pixel data beyond the end of the file
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"cut.png", png.substr(0, 90), "PNG error!"},
+        {"photo.png", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01", 13) + png,
+         "PING-FILE ERROR!"},
+        {"wide.png", fixture_png(png_of(2048, 4, 0, 8, std::vector<unsigned>(2048 * 4, 1))),
+         "value: 2048"},
+        {"tall.bmp", fixture_bmp(2, 1040, std::vector<uint8_t>(2 * 1040 * 3, 1)), "value: 1040"},
+        {"far.bmp", bmp, "Bitmap file is cut short!"},
+    };
+    xer.open(dir.path() + "Log.txt");
+    int n = 0;
+    for (tex_fail_mode mode : {tex_fail_scenery, tex_fail_aircraft}) {
+        for (bool background : {false, true}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.file) + " mode " + std::to_string(mode) +
+                             (background ? " background" : ""));
+                tman.reset_scene_load_fail();
+                tman.reset_plane_load_fail();
+                const std::string name = std::to_string(n++) + c.file;
+                put(name, c.bytes);
+                int slot;
+                if (background) {
+                    // As a deferred load leaves a slot: registered, not read yet.
+                    slot = 100 + n;
+                    tman.load_texture(tex_fail_quiet, slot, 1, tex_load_now, "blank-" + name);
+                    tman.refs[slot].path = name;
+                    tman.refs[slot].fail = mode;
+                    tman.refs[slot].load_time = tex_load_deferred;
+                    tman.bkgnd_cursor = 0;
+                    CountingFinisher task;
+                    ASSERT_EQ(tman.load_scenery_async_register(&task), 1);
+                    EXPECT_EQ(tman.load_scenery_async_work(), 0);
+                    tman.load_scenery_async_finalize();
+                } else {
+                    slot = tman.load_texture(mode, 0, 1, tex_load_now, name);
+                }
+                EXPECT_EQ(tman.refs[slot].tex_name, (unsigned)tex_slot_placeholder);
+                EXPECT_EQ(mode == tex_fail_scenery ? tman.has_scene_load_fail()
+                                                   : tman.has_plane_load_fail(),
+                          1);
+                xer.flush();
+                const std::string log = TempDir::read(dir.path() + "Log.txt");
+                const std::string line = "WARNING: we are missing the texture: " + name + ".";
+                const size_t at = log.find(line);
+                ASSERT_NE(at, std::string::npos);
+                const std::string rest = log.substr(at, log.find('\n', at) - at);
+                EXPECT_NE(rest.find("It can't be used: "), std::string::npos) << rest;
+                EXPECT_NE(rest.find(c.why), std::string::npos) << rest;
+            }
+        }
+    }
+    xer.close();
+}
+
+// A user's load of a picture too large for a texture warns, naming it, and
+// fails like an undecodable one.
+TEST_F(TextureManager, UserLoadOfAnOversizedPictureWarns)
+{
+    put("wide.png", fixture_png(png_of(2048, 4, 0, 8, std::vector<unsigned>(2048 * 4, 1))));
+    int undecodable = 0;
+    const int slot =
+        tman.load_user_texture(tex_fail_quiet, 1, tex_load_now, "wide.png", &undecodable);
+    EXPECT_EQ(undecodable, 1);
+    EXPECT_EQ(tman.refs[slot].tex_name, (unsigned)tex_slot_placeholder);
+}
+
 // The GL driver runs threads of its own: each death test runs in a fresh
 // copy of the test program.
 class TextureManagerDeathTest : public TextureManager
@@ -426,16 +521,6 @@ TEST_F(TextureManager, UnloadForgetsTheBoundSlot)
 }
 
 // [SECTION] Background loading and writers
-
-namespace
-{
-
-struct CountingFinisher : tman_force_finish_obj {
-    int calls = 0;
-    void force_finish() override { ++calls; }
-};
-
-} // namespace
 
 // The background task's protocol: nothing to do gives 0 and moves the cursor
 // to the end; a deferred slot is read and uploaded in two steps, and any

@@ -42,11 +42,12 @@ TEST(EnvFormat, HeaderMarksAndVersions)
         std::string bytes;
         int result;
     } cases[] = {
-        {std::string("a\x00\x00\x02\x8a", 5), env_parsed}, // 650, most significant first
-        {std::string("i\x8a\x02\x00\x00", 5), env_parsed}, // 650, least significant first
-        {std::string("i\x77\x02\x00\x00", 5), env_parsed}, // 631
-        {std::string("a\x00\x00\x00\x3d", 5), env_parsed}, // 61
-        {std::string("i\xbc\x02\x00\x00", 5), env_absent}, // 700
+        // A known header without its grid is refused: the grid is cut short.
+        {std::string("a\x00\x00\x02\x8a", 5), env_refused}, // 650, most significant first
+        {std::string("i\x8a\x02\x00\x00", 5), env_refused}, // 650, least significant first
+        {std::string("i\x77\x02\x00\x00", 5), env_refused}, // 631
+        {std::string("a\x00\x00\x00\x3d", 5), env_refused}, // 61
+        {std::string("i\xbc\x02\x00\x00", 5), env_absent},  // 700
         {std::string("A\x00\x00\x02\x8a", 5), env_absent},
         {std::string("a\x00\x00\x02", 4), env_absent},
         {std::string(), env_absent},
@@ -54,12 +55,6 @@ TEST(EnvFormat, HeaderMarksAndVersions)
     for (const Case& c : cases) {
         ENV_tile t;
         EXPECT_EQ(parse(c.bytes, &t), c.result) << (int)c.bytes.size();
-        if (c.result == env_parsed) {
-            // A grid cut short reads as position 0, -10000 m, terrain 0.
-            ASSERT_EQ(t.grid.size(), 151u * 201u);
-            EXPECT_EQ(t.grid.back().lat, tile_lat);
-            EXPECT_EQ(t.grid.back().elevation, -10000);
-        }
     }
 }
 

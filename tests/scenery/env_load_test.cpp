@@ -13,6 +13,7 @@
 
 #include <GL/gl.h>
 
+#include <filesystem>
 #include <functional>
 
 TEST_F(EnvLoadTest, OneLandUseGivesOneBaseLayerAndTheWaterLayer)
@@ -286,4 +287,50 @@ TEST_F(EnvLoadTest, BandBordersDrawBlendedThroughTheLayerDrawing)
     const float grey[4] = {0.2f, 0.2f, 0.2f, 1};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, grey);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, grey);
+}
+
+// Tiles that can't be read whole are refused with the non-fatal report:
+// logged with the file and the fault, and one alert naming the package.
+TEST_F(EnvLoadTest, RefusedTilesAreReportedOnce)
+{
+    const std::string dsf_rel = std::string(test_package) + test_tile_name;
+    ASSERT_EQ(load(DSF_ComposeTile()), 2);
+    const std::string dsf = TempDir::read(dir.path() + dsf_rel);
+    const std::string env = ENV_ComposeBytes(tile());
+    const struct {
+        const char* what;
+        bool is_env;
+        std::string bytes;
+        const char* fault;
+    } cases[] = {
+        {"a DSF cut in half", false, dsf.substr(0, dsf.size() / 2), "The DSF file can't be read"},
+        {"a DSF of garbage", false, "QVRAEDSX" + std::string(40, '\0'),
+         "The DSF file can't be read"},
+        {"an ENV of garbage", true, std::string(300, 'x'), "This is not an ENV file"},
+        {"an ENV cut to a third", true, env.substr(0, env.size() / 3),
+         "The terrain grid of the ENV file is cut short."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        package_problems = {0, 0};
+        alerts().clear();
+        const size_t before = log().size();
+        const std::string rel = c.is_env ? env_tile_rel : dsf_rel;
+        dir.write(rel, c.bytes);
+        deg.reset(new REN_degree);
+        deg->lat = 34;
+        deg->lon = -118;
+        if (c.is_env)
+            read_ENV_file(34, -118, deg.get(), test_package);
+        else
+            read_DSF_file(34, -118, deg.get(), test_package);
+        dir.write(rel, "");
+        std::filesystem::remove(dir.path() + rel);
+        const std::string said = log().substr(before);
+        EXPECT_NE(said.find("***Error with scenery file \"" + rel + "\""), std::string::npos)
+            << said;
+        EXPECT_NE(said.find(c.fault), std::string::npos) << said;
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_NE(alerts()[0].find(test_package), std::string::npos) << alerts()[0];
+    }
 }

@@ -177,3 +177,26 @@ TEST_F(EnvRoadsTest, FindLocalYWalksFromAFarHint)
     EXPECT_EQ(wi, 0);
     EXPECT_EQ(wj, 80);
 }
+
+// A custom package's file in the place of the install's road network that
+// is no road file: reported against the package, and the install's own
+// network is used; the program goes on.
+TEST_F(EnvRoadsTest, AnUnreadableRoadNetworkOfAPackageFallsBackOnTheInstalledOne)
+{
+    dir.write("Resources/lib/legacy/roads.net",
+              "A\n800\nROADS\n\nTEXTURE 0 road.png\nROAD_TYPE 7 12 30 0 1 1 1\n");
+    write_png("Resources/lib/legacy/road.png");
+    dir.write(std::string(test_package) + "junk.net", "A\n800\nOBJ\n");
+    const std::string lib = "A\n800\nLIBRARY\nEXPORT lib/legacy/roads.net junk.net\n";
+    DSF_ReadLibrary(1, std::string(test_package) + "library.txt", (const unsigned char*)lib.data(),
+                    lib.size());
+    const size_t before = log().size();
+    ENV_finish_roads(deg.get(), 34, -118);
+    EXPECT_EQ(deg->road_defs.road_types.count(7), 1u);
+    EXPECT_NE(
+        log().find("Could not load network def! " + std::string(test_package) + "junk.net", before),
+        std::string::npos)
+        << log();
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_NE(alerts().back().find(test_package), std::string::npos) << alerts().back();
+}
