@@ -19,6 +19,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -64,11 +65,17 @@ static int for_read(const std::string& path)
     return 0;
 }
 
-// Writes the forest to path; a failure is shown with the path.
+// Writes the forest to path; a failure is shown with the path and why: the
+// system's word on the file, or a value that can't be written.
 static int for_write(const std::string& path)
 {
+    errno = 0;
     if (io_write_forest(path, forest)) return 1;
-    MACIBM_alert(0, "Could not save forest file", "", "", path, ALERT_warning);
+    const int err = errno;
+    MACIBM_alert(0, "Could not save forest file", "",
+                 err ? std::string(strerror(err))
+                     : std::string("A value of the forest can't be written so that it reads back."),
+                 path, ALERT_warning);
     return 0;
 }
 

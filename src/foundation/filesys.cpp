@@ -338,6 +338,9 @@ int replace_file_text(const std::string& full, const std::string& text)
     bool ok = write_all(fd, text) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     if (ok && rename(temp.c_str(), full.c_str()) == 0) return 1;
+    // The caller may show why: the write's errno, not the clean-up's.
+    const int err = errno;
     unlink(temp.c_str());
+    errno = err;
     return 0;
 }

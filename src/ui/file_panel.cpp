@@ -2,6 +2,7 @@
 
 #include "foundation/alert.h"
 #include "foundation/file_list.h"
+#include "foundation/filesys.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/window_state.h"
@@ -160,6 +161,13 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
         wrk_path = panel_types[file_type].folder;
     else
         BTN_path_folder(*path, &wrk_path);
+    // A save panel asked again after a save failed in a folder that isn't
+    // there opens in the nearest folder that is, where a name can be saved.
+    if (save)
+        while (!wrk_path.empty() && !dir_exists(wrk_path)) {
+            const int i = inner_separator(wrk_path);
+            wrk_path = i < 0 ? std::string() : wrk_path.substr(0, (size_t)i + 1);
+        }
 
     int n = opensave_getitems(file_type);
     int centre = n / 2, highlighted = n / 2;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 using ForestDoc = EditorTest;
@@ -164,6 +165,21 @@ TEST_F(ForestDoc, NewAsksFirstAndResetsOnlyForAChosenFile)
     EXPECT_EQ(back.random_z, 100);
 }
 
+TEST_F(ForestDoc, AFailedSaveSaysWhy)
+{
+    dir.write("woods/good.for", forest_text("oak"));
+    ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
+    set_forest_path("woods/good.for");
+    forest.lod = std::numeric_limits<float>::quiet_NaN();
+    for_is_dirty = 1;
+    EXPECT_EQ(handle_save_forest(), 0);
+    EXPECT_NE(log().find("Could not save forest file\n\nA value of the forest can't be written so "
+                         "that it reads back.\nwoods/good.for\n"),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(for_is_dirty, 1);
+}
+
 TEST_F(ForestDoc, FailedSaveWarnsKeepsTheMarkAndAsksForAnotherPath)
 {
     dir.write("woods/good.for", forest_text("oak"));
@@ -172,7 +188,9 @@ TEST_F(ForestDoc, FailedSaveWarnsKeepsTheMarkAndAsksForAnotherPath)
     for_is_dirty = 1;
     EXPECT_EQ(handle_save_forest(), 0);
     EXPECT_EQ(for_is_dirty, 1);
-    EXPECT_NE(log().find("Could not save forest file\n\n\ngone/good.for\n"), std::string::npos)
+    EXPECT_NE(
+        log().find("Could not save forest file\n\nNo such file or directory\ngone/good.for\n"),
+        std::string::npos)
         << log();
     ASSERT_EQ(script.panels.size(), 1u);
     EXPECT_EQ(script.panels[0].open_save, 999);

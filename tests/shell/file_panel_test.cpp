@@ -206,6 +206,30 @@ TEST_F(FilePanel, StartingFolderFromThePathOrTheType)
     }
 }
 
+TEST_F(FilePanel, SavePanelStartsInTheNearestFolderThatIsThere)
+{
+    // After a save failed in a folder that is gone, the panel asked again
+    // must not open inside it, where every name would fail again.
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"Custom Scenery:Pack:nosuch:x.fac", "Custom Scenery/Pack/"},
+        {"Custom Scenery:gone:deeper:x.fac", "Custom Scenery/"},
+        {"nosuch:x.fac", ""},
+        {"Custom Scenery:Pack:objects:x.obj", "Custom Scenery/Pack/objects/"},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.path, seen;
+        script = {[&] {
+            seen = wrk_path;
+            cancel();
+        }};
+        EXPECT_EQ(run(screen_save_panel, 1, 0, &path), 0);
+        EXPECT_EQ(seen, c.expected) << c.path;
+    }
+}
+
 TEST_F(FilePanel, SavePanelNamesGetTheTypesExtension)
 {
     const struct {
