@@ -41,6 +41,9 @@ const int distance_sign_max = 9; // the single digits the atlas has
 const int one_sided_remainder_min = 101;
 const int one_sided_remainder_max = 899;
 const int sign_text_room = 32;
+// The most stations a runway is walked for: 65536 thousand feet, far more
+// than any runway has, so that a runway of hostile length ends its walk.
+const int distance_station_max = 1 << 16;
 
 // Runway signs use the size of the 0.61 m scale.
 const sign_size_type kRunwaySignSize = 0;
@@ -331,7 +334,8 @@ void runway_signs(const parts_job& job, REN_runway_t& r, float*& cache)
     // step short of its end.
     const double step = thousand_feet_mtrs / L;
     if (step >= 1) return;
-    for (double t = step; t < 1; t += step) {
+    int station = 0;
+    for (double t = step; t < 1 && station < distance_station_max; t += step, ++station) {
         const double a = std::round(L * (1 - t) * mtrstoft / feet_per_station);
         const double b = std::round(L * t * mtrstoft / feet_per_station);
         const bool a_fits = a >= 1 && a <= distance_sign_max;
@@ -349,8 +353,6 @@ void runway_signs(const parts_job& job, REN_runway_t& r, float*& cache)
             sign(in, (float)t, heading, 0, text);
             sign(out, (float)t, heading, 0, text);
         }
-        // A step too small to move t on any more ends the stations.
-        if (t + step <= t) break;
     }
 }
 

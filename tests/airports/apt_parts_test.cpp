@@ -504,6 +504,23 @@ TEST_F(Parts, TenThousandFeetAndMoreShareTwoSidedSignsFromNineDown)
     expect_same_calls(run(apt, 1950, 136), expected_signs(want));
 }
 
+TEST_F(Parts, ARunwayOfHostileLengthEndsItsStations)
+{
+    // Its first nine stations carry the distance from end 0; the walk
+    // towards its far end stops long before.
+    vec_apt[0].rwys.resize(1);
+    vec_apt[0].rwys[0].encode(rwy_surface_asphalt, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0, 0, 0, 0, 0);
+    REN_airport_t apt;
+    add_runway(apt, 0, 1e30f, 30);
+    std::vector<want_sign> want;
+    for (int k = 1; k <= 9; ++k) {
+        want.push_back({k * 304.8f, -21, 270, "{@B}" + std::to_string(k)});
+        want.push_back({k * 304.8f, 21, 270, "{@B}" + std::to_string(k)});
+    }
+    expect_same_calls(run(apt, 1950, 136), expected_signs(want));
+}
+
 TEST_F(Parts, EndSignsAndAirportFileSigns)
 {
     // Runway 0: 1000 m, ends "09L" and "" with end signs; runway 1 a
