@@ -104,7 +104,8 @@ struct runway_ctx {
 // that isn't a number gives none).
 int lights_across(float width)
 {
-    const double n = std::floor((double)width / threshold_spacing);
+    // The quotient in single precision: 150 ft (45.72 m) makes 15 steps.
+    const double n = std::floor(width / threshold_spacing);
     if (!(n >= 0)) return 0;
     return n > threshold_row_max ? threshold_row_max : (int)n;
 }
