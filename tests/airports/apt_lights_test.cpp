@@ -260,16 +260,17 @@ TEST_F(AirportLightsTest, BlueTaxiwayEdgesEveryThirtyMetresOffRunways)
 
 TEST_F(AirportLightsTest, SeaLaneBuoysTwoHundredMetresApart)
 {
-    terrain.bands({{-4096, 4096, -1}}, 1); // open water
+    LightTree water(8192);
+    water.bands({{-8192, 8192, -1}}, 1); // open water
     vec_rwy_struct lane;
     lane.encode(9, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     ASSERT_TRUE(lane.is_sealane() && lane.get_buoy());
-    for (auto [length, n] :
-         {std::make_tuple(100.0f, 2), std::make_tuple(8000.0f, 20), std::make_tuple(3000.0f, 15)}) {
+    for (auto [length, n] : {std::make_tuple(100.0f, 2), std::make_tuple(10000.0f, 20),
+                             std::make_tuple(3000.0f, 15)}) {
         SCOPED_TRACE(length);
         airport.runways = {straight_runway(&lane, 30, length)};
         placer.placed.clear();
-        run();
+        REN_extrude_airport_lights(airport, &placer, &water.tree, &built.tree, flatten_follow);
         ASSERT_EQ(placer.placed.size(), 2u * (n + 1));
         for (int i = 0; i <= n; ++i) {
             const float z = length / 2 - length * i / n;
@@ -283,7 +284,7 @@ TEST_F(AirportLightsTest, SeaLaneBuoysTwoHundredMetresApart)
     // Without its buoy flag a sea lane has none.
     lane.encode(9, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     placer.placed.clear();
-    run();
+    REN_extrude_airport_lights(airport, &placer, &water.tree, &built.tree, flatten_follow);
     EXPECT_TRUE(placer.placed.empty());
 }
 

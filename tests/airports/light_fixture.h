@@ -22,11 +22,15 @@
 #include <string>
 #include <vector>
 
-// A tree over [-4096, 4096] metres in x and z.
+// A tree over [-half, half] metres in x and z.
 struct LightTree {
     UTL_lazy_mempool pool;
     REN_ytest_buckets tree{&pool};
-    LightTree() { tree.reset(8, -4096, -1000, -4096, 4096, 1000, 4096); }
+    float half;
+    explicit LightTree(float half = 4096) : half(half)
+    {
+        tree.reset(8, -half, -1000, -half, half, 1000, half);
+    }
     // A level rectangle of two triangles, wound as the tree wants them.
     void rect(float x0, float z0, float x1, float z1, float y, int surface, int layer)
     {
@@ -39,7 +43,7 @@ struct LightTree {
     void bands(const std::vector<std::vector<float>>& list, int surface = 4)
     {
         for (const auto& b : list)
-            rect(-4096, b[0], 4096, b[1], b[2], surface, 0);
+            rect(-half, b[0], half, b[1], b[2], surface, 0);
     }
 };
 
