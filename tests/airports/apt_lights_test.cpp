@@ -375,3 +375,81 @@ TEST_F(AirportLightsTest, LightStringsSetOntoRunwayAndTaxiway)
 }
 
 } // namespace
+
+namespace
+{
+
+// Every kind at once comes in its order: beacon, windsock, taxiway edges,
+// buoys, helipad edges, runway lights, lighting objects, light strings.
+TEST_F(AirportLightsTest, EveryKindInItsOrder)
+{
+    terrain.rect(-4096, -4096, 4096, 0, 0, 4, 0); // land to the north
+    terrain.rect(-4096, 0, 4096, 4096, -1, 1, 0); // water to the south
+    apt().bcn_lat = 0.02;                         // north of the reference point
+    apt().bcn_type = 1;
+    apt().socs.resize(1);
+    apt().socs[0].lat = 0.015;
+    vec_papi_struct papi;
+    papi.lat = 0.005;
+    papi.kind = 6;
+    apt().papis = {papi};
+    REN_pavement_t pv;
+    const float c[4][3] = {{0, 0, -100}, {20, 0, -100}, {0, 0, -195}, {20, 0, -195}};
+    std::memcpy(pv.corners, c, sizeof c);
+    pv.blue_lights = 1;
+    airport.pavements = {pv};
+    vec_rwy_struct lane, pad, rwy;
+    lane.encode(9, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    pad.encode(1, 0, 0, lgt_edge_helipad, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    rwy.encode(1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    // Listed runway first: the kinds still come in their own order.
+    airport.runways = {straight_runway(&rwy, 30, 1000, -1000, -1000),
+                       straight_runway(&pad, 20, 20, 500, -500),
+                       straight_runway(&lane, 30, 400, 0, 1000)};
+    std::vector<REN_obj_string_def> saved(kStringModelsSlow,
+                                          kStringModelsSlow + light_string_count);
+    kStringModelsSlow[0] = REN_obj_string_def();
+    kStringModelsSlow[0].groups = {{model(50)}};
+    kStringModelsSlow[0].heading_min = {0};
+    kStringModelsSlow[0].heading_max = {0};
+    REN_bezier_placement s;
+    s.param = 10;
+    s.chains = {{-500, 0, -500, -490, 0, -500}};
+    airport.light_strings = {s};
+    run();
+    std::copy(saved.begin(), saved.end(), kStringModelsSlow);
+    // The rank of each placement's kind.
+    auto rank = [&](int m) {
+        switch (m) {
+        case 100 + bm_airport:
+            return 0;
+        case 100 + bm_windsock:
+            return 1;
+        case 0:
+            return 2;
+        case 100 + bm_buoy:
+            return 3;
+        case 1:
+            return 4;
+        case 2:
+            return 5; // MIRL_ww
+        case 61:
+            return 6;
+        case 50:
+            return 7;
+        default:
+            return -1;
+        }
+    };
+    std::vector<int> seen(8);
+    int last = 0;
+    for (const Placed& p : placer.placed) {
+        const int r = rank(index_of(p));
+        ASSERT_GE(r, last) << index_of(p);
+        last = r;
+        ++seen[r];
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 12, 6, 8, 32, 1, 1}));
+}
+
+} // namespace
