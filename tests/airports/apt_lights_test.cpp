@@ -352,19 +352,13 @@ TEST_F(AirportLightsTest, LightStringsSetOntoRunwayAndTaxiway)
     terrain.bands({{-4096, 4096, 0}});
     built.rect(0, 0, 100, 100, 0.5f, 3, 100);    // taxiway
     built.rect(100, 0, 200, 100, 0.8f, 2, 1100); // runway
-    std::vector<REN_obj_string_def> saved(kStringModelsSlow,
-                                          kStringModelsSlow + light_string_count);
-    kStringModelsSlow[1] = REN_obj_string_def();
-    kStringModelsSlow[1].groups = {{model(40)}};
-    kStringModelsSlow[1].heading_min = {0};
-    kStringModelsSlow[1].heading_max = {0};
+    string_of(1, 40);
     REN_bezier_placement s;
     s.def_index = 1;
     s.param = 50;
     s.chains = {{0, 0, 50, 200, 0, 50}};
     airport.light_strings = {s};
     run();
-    std::copy(saved.begin(), saved.end(), kStringModelsSlow);
     ASSERT_EQ(placer.placed.size(), 4u);
     const float want_y[4] = {0.5f, 0.5f, 0.8f, 0.8f};
     for (int i = 0; i < 4; ++i) {
@@ -406,18 +400,12 @@ TEST_F(AirportLightsTest, EveryKindInItsOrder)
     airport.runways = {straight_runway(&rwy, 30, 1000, -1000, -1000),
                        straight_runway(&pad, 20, 20, 500, -500),
                        straight_runway(&lane, 30, 400, 0, 1000)};
-    std::vector<REN_obj_string_def> saved(kStringModelsSlow,
-                                          kStringModelsSlow + light_string_count);
-    kStringModelsSlow[0] = REN_obj_string_def();
-    kStringModelsSlow[0].groups = {{model(50)}};
-    kStringModelsSlow[0].heading_min = {0};
-    kStringModelsSlow[0].heading_max = {0};
+    string_of(0, 50);
     REN_bezier_placement s;
     s.param = 10;
     s.chains = {{-500, 0, -500, -490, 0, -500}};
     airport.light_strings = {s};
     run();
-    std::copy(saved.begin(), saved.end(), kStringModelsSlow);
     // The rank of each placement's kind.
     auto rank = [&](int m) {
         switch (m) {
