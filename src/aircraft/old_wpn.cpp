@@ -118,8 +118,8 @@ void wpn_001_to_800(int target, int weapon)
     for (int s = 0; s < veh_grid_sta; s++)
         for (int p = 0; p < veh_grid_pts; p++) {
             const int k = 4 * (s * veh_grid_pts + p);
-            w.grid[s][p][0] = ow_flt(ow_shape_x + k);
-            w.grid[s][p][1] = ow_flt(ow_shape_y + k);
-            w.grid[s][p][2] = ow_flt(ow_shape_z + k);
+            w.shape.grid[s][p][0] = ow_flt(ow_shape_x + k);
+            w.shape.grid[s][p][1] = ow_flt(ow_shape_y + k);
+            w.shape.grid[s][p][2] = ow_flt(ow_shape_z + k);
         }
 }

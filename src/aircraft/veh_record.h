@@ -154,14 +154,18 @@ struct veh_wing_class {
     veh_surf_group* surf(int n);
 };
 
+// A body's or weapon's shape: stations along it, points around each, x y z.
+struct veh_grid {
+    float grid[veh_grid_sta][veh_grid_pts][3];
+};
+
 // A part's shape and the values that older files give beside it.
 struct veh_part_shape {
     float x_b, x_c, y_b, y_c, z_b, z_c; // beside the part's x, y and z
     float scale;                        // 1 for a converted older aircraft
     float ref;                          // aircraft-wide
     float f[3];
-    // Stations along the part, points around each, x y z.
-    float grid[veh_grid_sta][veh_grid_pts][3];
+    float grid[veh_grid_sta][veh_grid_pts][3]; // as veh_grid's
 };
 
 struct veh_part_class {
@@ -230,7 +234,7 @@ struct wpn_class {
     veh_st_rect st;
     float val_f;
     int mesh_n_a, mesh_n_b; // how much of the grid the shape uses
-    float grid[veh_grid_sta][veh_grid_pts][3];
+    veh_grid shape;
     std::vector<float> data; // the weapon's own values
 };
 
