@@ -375,6 +375,8 @@ static std::string old_text(int off, int len)
 static void copy_text(char* dst, int size, int off, int len)
 {
     const std::string t = old_text(off, len);
+    if ((int)t.size() >= size)
+        xer << "Text at " << off << " without its end: cut to " << size - 1 << " characters\n";
     veh_copy_text(dst, t.c_str(), size);
 }
 
@@ -499,7 +501,7 @@ static void copy_wing(veh_class& v, int i)
     int_row(w.surf_9.on, 68336, i);
 
     veh_part_class& pt = v.part[part_of_slot(i)];
-    pt.mesh_n_a = 2 * w.piece_count;
+    pt.mesh_n_a = 2 * veh_clamp_count(w.piece_count, veh_piece_max);
     pt.mesh_n_b = wing_mesh_b;
 }
 
@@ -653,7 +655,8 @@ static void copy_wide(veh_class& v)
     v.prop_hide_flag = old_veh_int(o_prop_hide_flag);
     v.cus_auto = old_veh_int(o_cus_auto);
     v.has_gear = old_veh_int(o_has_gear);
-    v.gear_main_idx = old_veh_int(o_gear_main_idx) - old_gear_slot;
+    // In the file's 32-bit arithmetic, which wraps.
+    v.gear_main_idx = (std::int32_t)((std::uint32_t)old_veh_int(o_gear_main_idx) - old_gear_slot);
 
     for (int k = 0; k < veh_ins_max; k++) {
         v.panel_id[k] = i7x_to_8x(old_veh_int(at(old_panel_id, k)));

@@ -196,6 +196,8 @@ TEST_F(OldAcf, SlotsLandInTheirRecords)
         f.set_flt(23800 + 4 * s.slot, (float)s.slot); // z
     }
     f.set_int(22924 + 4 * 30, 3); // piece_count of slot 30
+    f.set_int(22924 + 4 * 31, 1 << 30);
+    f.set_int(638016, 70); // main gear: slot 70
     f.set_flt(24676 + 4 * 30, 4.5f);
     f.set_int(617864 + 4 * 3, 2); // gear 3 (slot 70) type
     ASSERT_TRUE(read(f, false, old_acf_version_740));
@@ -211,6 +213,8 @@ TEST_F(OldAcf, SlotsLandInTheirRecords)
     EXPECT_EQ(v().wing[42].semilen, 4.5f);
     EXPECT_EQ(v().part[42].mesh_n_a, 6);
     EXPECT_EQ(v().part[42].mesh_n_b, 14);
+    EXPECT_EQ(v().part[43].mesh_n_a, 2 * veh_piece_max);
+    EXPECT_EQ(v().gear_main_idx, 3);
     EXPECT_EQ(v().gear[3].type, 2);
     EXPECT_EQ(v().part[56].mesh_n_a, 20);
     EXPECT_EQ(v().part[62].mesh_n_b, 18);
