@@ -110,6 +110,13 @@ TEST_F(OldAcf, EitherByteOrderGivesTheSameRecord)
         EXPECT_STREQ(r->wing[9].afl_name[0], "wing.afl");
     }
     EXPECT_EQ(std::string(v().tail_num), tail.substr(0, 39));
+
+    // The restoration on its own, over the record as the file holds it.
+    const std::vector<unsigned char> file = f.bytes(true, old_acf_version_740);
+    memcpy(old_veh, file.data() + 5, old_veh_size);
+    veh_OBO_to_LBO();
+    EXPECT_EQ(old_veh_int(9508), 2);
+    EXPECT_EQ(std::string((const char*)old_veh + old_tail_num, 40), tail.substr(0, 36) + "zyxw");
 }
 
 TEST_F(OldAcf, Version700GearFlagsAreDerivedUnlessOneIsSet)
