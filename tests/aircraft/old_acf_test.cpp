@@ -266,6 +266,33 @@ TEST_F(OldAcf, DoorCornersAreStoredZFirst)
     EXPECT_EQ(v().door[2].grid[3][3][1], 2.0f);
 }
 
+TEST_F(OldAcf, NoseStationsAreMadeToRunAft)
+{
+    // Point 4 of the fuselage (slot 44): stations 0..19 at z = station,
+    // but stations 13 and 14 fall back behind station 12.
+    old_file f(old_veh_size);
+    auto at = [](int table, int s) { return table + 4 * ((44 * 20 + s) * 18 + 4); };
+    for (int s = 0; s < 20; s++) {
+        f.set_flt(at(old_shape_x, s), 100.0f + s);
+        f.set_flt(at(old_shape_z, s), (float)s);
+    }
+    f.set_flt(at(old_shape_z, 13), 11.5f);
+    f.set_flt(at(old_shape_z, 14), 11.0f);
+    f.set_flt(at(old_shape_z, 11), 10.0f); // station 11 itself is never moved
+    ASSERT_TRUE(read(f, false, old_acf_version_740));
+    const auto& g = v().part[56].shape.grid;
+    EXPECT_EQ(g[11][4][2], 10.0f);
+    EXPECT_EQ(g[12][4][2], 12.0f);
+    const float z13 = 12.0f + 0.001f;
+    EXPECT_EQ(g[13][4][2], z13);
+    EXPECT_EQ(g[13][4][0], 112.0f);
+    EXPECT_EQ(g[14][4][2], z13 + 0.001f);
+    EXPECT_EQ(g[14][4][0], 112.0f);
+    EXPECT_EQ(g[15][4][2], 15.0f);
+    EXPECT_EQ(g[15][4][0], 115.0f);
+    EXPECT_EQ(g[10][4][2], 10.0f); // 10 is not after 11 but before it
+}
+
 TEST_F(OldAcf, EmptyAirfoilNamesBecomeTheSymmetricalFoil)
 {
     old_file f(old_veh_size);
