@@ -44,6 +44,13 @@ constexpr int veh_afl_names = 4;   // airfoil files of a wing record
 constexpr int veh_name_size = 40;  // tail number, airfoil names, text_c
 constexpr int veh_text_size = 500; // text_a, text_b, attached object paths
 constexpr int veh_surf_groups = 12;
+constexpr int veh_ins_max = 300;       // instrument panel places
+constexpr int veh_grid_sta = 20;       // stations of a body or weapon shape
+constexpr int veh_grid_pts = 18;       // points of each station
+constexpr int veh_old_wide_max = 1193; // aircraft-wide values only older files supply
+constexpr int veh_old_ramp_max = 10;   // the ramp that older files give a count for
+constexpr int veh_old_switches = 10;   // switches that older files lacked
+constexpr int wpn_name_count = 4;
 
 // First indices of the part kinds.
 constexpr int veh_part_wing = 8;       // first wing
@@ -91,10 +98,15 @@ struct veh_st_rect {
 // [SECTION] The records of the lists
 
 struct veh_engn_class {
-    int type;      // engine type 0..8
-    int prop_type; // 0 fixed pitch; 1, 2, 3, 4, 7 adjustable; 3 a rotor; 5; 8 no prop
-    float pitch_fine, pitch_coarse;   // pitch limits of the prop; coarse is the larger
+    int type;         // engine type 0..8
+    int prop_type;    // 0 fixed pitch; 1, 2, 3, 4, 7 adjustable; 3 a rotor; 5; 8 no prop
+    float pitch_fine; // pitch limits of the prop; coarse is the larger
+    int engn_i1;      // from older files
+    float pitch_coarse;
+    int engn_i2;                      // from older files
+    float engn_v[13];                 // from older files
     float piece_angle[veh_piece_max]; // degrees, direction of each foil piece in x-z
+    float piece_b[veh_piece_max];     // from older files
 };
 
 // A control surface over the pieces of a wing: on[k] nonzero where piece k
@@ -114,8 +126,14 @@ struct veh_wing_class {
     float piece_len;             // semilen / piece_count
     float foil_f1, foil_f2, foil_f3;
     float dihedral; // degrees
-    float foil_f4, foil_f5, foil_f6, foil_f7;
+    float foil_f4, foil_f5;
+    int wing_i1; // from older files
+    float foil_f6, foil_f7;
     float cg_frac;
+    int wing_i2;      // from older files
+    float wing_f1[2]; // from older files
+    int wing_i3;      // from older files
+    float wing_f2[9]; // from older files
     bool ahead_of_cg;
     float piece_area[veh_piece_max]; // m^2
     float piece_mac[veh_piece_max];  // mean aerodynamic chord of each piece, m
@@ -136,13 +154,28 @@ struct veh_wing_class {
     veh_surf_group* surf(int n);
 };
 
+// A body's or weapon's shape: stations along it, points around each, x y z.
+struct veh_grid {
+    float grid[veh_grid_sta][veh_grid_pts][3];
+};
+
+// A part's shape and the values that older files give beside it.
+struct veh_part_shape {
+    float x_b, x_c, y_b, y_c, z_b, z_c; // beside the part's x, y and z
+    float scale;                        // 1 for a converted older aircraft
+    float ref;                          // aircraft-wide
+    float f[3];
+    float grid[veh_grid_sta][veh_grid_pts][3]; // as veh_grid's
+};
+
 struct veh_part_class {
     int exists;
     float x, y, z; // m
     std::int32_t part_aux;
     int st_page; // 1: t on a 256-pixel sheet, else a 1024-pixel one
     float tex_s_lo[2], tex_t_lo[2], tex_s_hi[2], tex_t_hi[2];
-    int mesh_n_a, mesh_n_b; // mesh resolution
+    int mesh_n_a, mesh_n_b; // mesh resolution: how much of the grid is used
+    veh_part_shape shape;
 };
 
 struct veh_gear_class {
@@ -156,10 +189,14 @@ struct veh_gear_class {
     float ang_src_a, ang_src_b; // degrees
     float att_y, att_z;         // m
     float ang_a, ang_b;         // degrees, the leg's direction
+    float gear_f[13];           // from older files
 };
 
 struct veh_door_class {
     int present;
+    float door_f[3];     // from older files
+    float angle;         // degrees, 0..360
+    float door_g[3];     // from older files
     float area;          // m^2
     float grid[4][4][3]; // sixteen points spanning the door
     veh_st_rect st;
@@ -171,7 +208,9 @@ struct veh_door_class {
 
 // An attached object; the conversion of older aircraft fills it.
 struct veh_att_class {
-    char path[veh_text_size];
+    char path[veh_name_size];
+    int att_i[2];   // from older files
+    float att_f[6]; // from older files
 };
 
 // Airfoil data of one wing record; only afl_a and afl_b are used here.
@@ -179,8 +218,23 @@ struct afl_class {
     float afl_a, afl_b;
 };
 
+// The fields in the order the conversion of older weapons fills them;
+// those marked "kept" it leaves alone.
 struct wpn_class {
+    int kind_a, kind_b;
+    float kept_a[3];
+    float val_a[8];
+    int val_i;
+    float val_b[3];
+    float kept_b[2];
+    float val_c[37];
+    char name[wpn_name_count][veh_name_size];
+    float val_d[12];
+    float val_e[4];
     veh_st_rect st;
+    float val_f;
+    int mesh_n_a, mesh_n_b; // how much of the grid the shape uses
+    veh_grid shape;
     std::vector<float> data; // the weapon's own values
 };
 
@@ -316,6 +370,19 @@ struct veh_fields {
     int engn_lever[veh_engn_max]; // the lever of each engine
     int prop_engn[veh_engn_max];  // the engine of each prop
     int engn_lever_flag[veh_engn_max];
+
+    // The instrument panel: an instrument identifier per place (-1 empty)
+    // and three values of the same place.
+    int panel_id[veh_ins_max];
+    float panel_v1[veh_ins_max], panel_v2[veh_ins_max], panel_v3[veh_ins_max];
+
+    // What older aircraft files hold beyond the fields above: their
+    // aircraft-wide values in the order of the old record, switches they
+    // lacked and a ramp whose length they give.
+    std::int32_t old_wide[veh_old_wide_max];
+    int old_switch[veh_old_switches];
+    int old_zero;
+    float old_ramp[veh_old_ramp_max];
 };
 
 class veh_class : public veh_fields

@@ -82,7 +82,7 @@ TEST_F(VehAutoset, PairedWingsAreMirrored)
     right.piece_v3[2] = 7.0f;
     right.surf_5.on[1] = 1;
     strcpy(right.afl_name[2], "Airfoils:root.afl");
-    v().part[11] = {1, 1.25f, 0.5f, -0.75f, 9, 1, {0.1f, 0.2f}, {}, {}, {}, 3, 4};
+    v().part[11] = {1, 1.25f, 0.5f, -0.75f, 9, 1, {0.1f, 0.2f}, {}, {}, {}, 3, 4, {}};
     v().foil_station_z[11][3] = 0.3f;
     v().foil_chord_ratio[11][3] = 0.7f;
     v().afl[11].afl_b = 2.0f;

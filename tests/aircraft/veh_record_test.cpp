@@ -346,7 +346,7 @@ TEST_F(VehRecord, PointsOnAWing)
     wg.side = -1.0f;
     wg.chord_root = 3.0f;
     wg.chord_tip = 1.0f;
-    v().part[w] = {1, 10.0f, 20.0f, 30.0f, 0, 0, {}, {}, {}, {}, 0, 0};
+    v().part[w] = {1, 10.0f, 20.0f, 30.0f, 0, 0, {}, {}, {}, {}, 0, 0, {}};
     f().wing[w] = {0.5f, 0.8f, 0.6f, 2.0f}; // dir_y, dir_x, dir_z, span_f
     for (int m = 0; m < 11; m++)
         v().foil_station_z[w][m] = 0.01f * m;
