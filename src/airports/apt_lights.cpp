@@ -234,18 +234,6 @@ obj_mod_struct* APT_light_model(int model)
     return model >= 0 && model < light_model_count ? kLightModelsSlow[model] : nullptr;
 }
 
-bool APT_inside_quad(const float (&c)[4][3], float x, float z)
-{
-    const int order[4] = {0, 2, 3, 1};
-    for (int i = 0; i < 4; ++i) {
-        const float* a = c[order[i]];
-        const float* b = c[order[(i + 1) % 4]];
-        if (a[0] == b[0] && a[2] == b[2]) return false;
-        if ((b[2] - a[2]) * (x - a[0]) - (b[0] - a[0]) * (z - a[2]) > 0) return false;
-    }
-    return true;
-}
-
 void APT_runway_point(const REN_runway_t& rw, int end, float s, float t, float& x, float& z)
 {
     // Seen from end 1 the frame is mirrored, so that s = 0 is the left edge

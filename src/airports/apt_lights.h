@@ -57,11 +57,6 @@ int splat_light_check_pavement(float x, float z, float heading, int model, int i
 // library doesn't hold.
 obj_mod_struct* APT_light_model(int model);
 
-// Whether (x, z) lies inside a runway's or taxiway's quad (outline 0, 2, 3,
-// 1): on the inner side of every edge or on it; an edge of no length holds
-// nothing.
-bool APT_inside_quad(const float (&corners)[4][3], float x, float z);
-
 // The point (s, t) of a runway: s across from the left edge (0) to the right
 // one (1), t along from end `end` (0) to the other end (1), as seen landing
 // on that end.

@@ -163,3 +163,15 @@ void push_quad(float* corners, float* st, float* st2, REN_extrude_patch* out,
                        st ? tex[0].data() : nullptr, st2 ? tex[1].data() : nullptr, surface,
                        lod_always_near, lod_no_far_limit);
 }
+
+bool APT_inside_quad(const float (&c)[4][3], float x, float z)
+{
+    const int order[4] = {0, 2, 3, 1};
+    for (int i = 0; i < 4; ++i) {
+        const float* a = c[order[i]];
+        const float* b = c[order[(i + 1) % 4]];
+        if (a[0] == b[0] && a[2] == b[2]) return false;
+        if ((b[2] - a[2]) * (x - a[0]) - (b[0] - a[0]) * (z - a[2]) > 0) return false;
+    }
+    return true;
+}

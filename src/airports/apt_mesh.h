@@ -42,6 +42,10 @@ REN_ytest_tri* APT_best_tri_at(REN_ytest_buckets* tree, float x, float z, float&
 // The layer number and the surface code a triangle was filed with.
 int APT_tri_layer(const REN_ytest_tri* t);
 int APT_tri_surface(const REN_ytest_tri* t);
+// Whether (x, z) lies inside a runway's or taxiway's quad (outline 0, 2, 3,
+// 1): on the inner side of every edge or on it; an edge of no length holds
+// nothing.
+bool APT_inside_quad(const float (&corners)[4][3], float x, float z);
 
 // Drapes the quad corners (four x, y, z in outline order, wound as the tree's
 // triangles) over tree and sends the pieces as one primitive of separate

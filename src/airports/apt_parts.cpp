@@ -49,21 +49,6 @@ const int distance_station_max = 1 << 16;
 const sign_size_type kRunwaySignSize = 0;
 const sign_style_type kRunwaySignStyle = 0;
 
-// Whether (px, pz) lies inside the quad of corners, taken in outline order
-// 0, 2, 3, 1: on the inner side of or on every edge; an edge of no length
-// holds nothing.
-bool inside_quad(const float (&c)[4][3], float px, float pz)
-{
-    const int order[4] = {0, 2, 3, 1};
-    for (int i = 0; i < 4; ++i) {
-        const float* a = c[order[i]];
-        const float* b = c[order[(i + 1) % 4]];
-        if (a[0] == b[0] && a[2] == b[2]) return false;
-        if ((b[2] - a[2]) * (px - a[0]) - (b[0] - a[0]) * (pz - a[2]) > 0) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void splat_sign(REN_runway_t* runway, float across, float along, float heading, int end,
@@ -85,10 +70,10 @@ void splat_sign(REN_runway_t* runway, float across, float along, float heading, 
     if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return;
     if (skip_on_runways)
         for (const REN_runway_t& other : airport.runways)
-            if (&other != runway && inside_quad(other.corners, p[0], p[1])) return;
+            if (&other != runway && APT_inside_quad(other.corners, p[0], p[1])) return;
     if (skip_on_pavements)
         for (const REN_pavement_t& pave : airport.pavements)
-            if (inside_quad(pave.corners, p[0], p[1])) return;
+            if (APT_inside_quad(pave.corners, p[0], p[1])) return;
     float y = 0;
     if (!y_for_mesh(p[0], p[1], ytest, y, cache)) return;
     REN_extrude_sign(p[0], y, p[1], heading, kRunwaySignStyle, kRunwaySignSize, text, patch);
