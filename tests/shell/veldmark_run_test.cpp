@@ -168,3 +168,40 @@ TEST(VeldmarkRun, StartsOnTheEnvTileAndQuitsCleanly)
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
     EXPECT_NE(log.find("+35-118.env"), std::string::npos) << log;
 }
+
+TEST(VeldmarkRun, StartsOnATileWhosePicturesCannotBeDecoded)
+{
+    // The start tile's terrain definition's picture cut short and its image
+    // terrain's lit picture a JPEG under a ".png" name: each is logged as
+    // missing, with why, and the program starts and quits as usual, every
+    // time.
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
+    const std::string terrain = "Custom Scenery/Sample Tile/terrain/";
+    const std::string orchard = TempDir::read(dir.path() + terrain + "orchard.png");
+    ASSERT_GT(orchard.size(), 90u);
+    dir.write(terrain + "orchard.png", orchard.substr(0, 90));
+    dir.write(terrain + "meadow_LIT.png",
+              std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + orchard);
+
+    const std::string log_path = dir.path() + "Log.txt";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        fs::remove(log_path); // the start is seen in this run's log
+        bool started = false;
+        int status = 0;
+        if (!run_until_quit(dir.path() + "veldmark", log_path, &started, &status))
+            FAIL() << "veldmark did not quit\n" << TempDir::read(log_path);
+        const std::string log = TempDir::read(log_path);
+        ASSERT_TRUE(started) << log;
+        ASSERT_TRUE(WIFEXITED(status)) << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+        for (const char* picture : {"orchard.png", "meadow_LIT.png"})
+            EXPECT_NE(log.find("WARNING: we are missing the texture: " + terrain + picture +
+                               ". It can't be used: "),
+                      std::string::npos)
+                << picture << " in\n"
+                << log;
+    }
+}
