@@ -41,5 +41,10 @@ extern "C" const char* __lsan_default_suppressions()
            // The dynamic loader's records of libraries opened at run time,
            // reachable only from thread-local storage (not walked, above).
            "leak:_dl_map_object_deps\n"
-           "leak:add_to_global_resize\n";
+           "leak:add_to_global_resize\n"
+           // The dynamic loader's last error, which a failed dlopen (the GL
+           // driver trying a hardware path that isn't there) leaves in the
+           // thread's thread-local storage until the next dlerror().
+           "leak:_dlerror_run\n"
+           "leak:_dl_exception_create\n";
 }

@@ -21,3 +21,12 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDMARK_TESTS=OFF
 cmake --build build-rel -j "$JOBS"
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/start_and_quit.sh build-rel/demo
+
+# Once more with the start tile's terrain picture cut short: a picture that
+# scenery names and that can't be decoded is a warning, never the end.
+cut=$(mktemp -d)
+cp -a build-rel/demo/. "$cut/"
+picture="Custom Scenery/Sample Tile/terrain/orchard.png"
+head -c 90 "build-rel/demo/$picture" >"$cut/$picture"
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/start_and_quit.sh "$cut"
+rm -rf "$cut"

@@ -524,6 +524,16 @@ void read_rows(xmap_class& x, int version, const std::string& path)
 
 const int apt_versions[] = {850, 810, 715, 703, 0};
 
+// A package's file that is there but not an airport file this reader takes
+// (another file, a binary one, a version of its own) is said, not dropped
+// without a word.
+void report_refused(const std::string& path)
+{
+    DSF_NonFatalError(path.c_str(),
+                      "This is not an apt.dat file of a version this program reads.  Its "
+                      "airports are skipped.");
+}
+
 } // namespace
 
 // [SECTION] Reading
@@ -546,6 +556,8 @@ int IO_apt(int mode, const std::string& path)
                          "The path I am looking at is as follows:", resolved,
                          "Please re-run the Aviorne updater to get this missing file.",
                          ALERT_fatal);
+        else if (x.begin())
+            report_refused(resolved);
         return 0;
     }
     // The default file is named by its path too: an empty name would say
@@ -562,7 +574,10 @@ int IO_apt_from_memory(const unsigned char* data, size_t size, int mode, const s
     x.use_memory(data, size);
     std::string version_text;
     const int version = x.check_file(file_kind_text, apt_versions, nullptr, &version_text);
-    if (!version) return 0;
+    if (!version) {
+        if (mode == 2) report_refused(path);
+        return 0;
+    }
     read_rows(x, version, path);
     return 1;
 }

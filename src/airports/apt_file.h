@@ -24,13 +24,15 @@
 // Reads an airport data file. mode 0: the planet's default file (path empty:
 // "Resources:Earth nav data:apt.dat", or the Mars folder on planet 1),
 // emptying the list first; a missing or unreadable default file is a fatal
-// alert. mode 2: a scenery package's file, appended; a missing one returns 0.
-// Any other mode returns 0. Returns 1 when a file was read (with or without
+// alert. mode 2: a scenery package's file, appended; a missing one returns 0,
+// and so does one whose header isn't taken (another file, a binary one, an
+// unknown version, an empty one) after the non-fatal scenery report naming
+// it. Any other mode returns 0. Returns 1 when a file was read (with or without
 // airports). Messages name the file by path as given.
 int IO_apt(int mode, const std::string& path);
 
 // The same over bytes in memory, named by path in its messages; a bad header
-// returns 0 in both modes.
+// returns 0 in both modes (reported in mode 2).
 int IO_apt_from_memory(const unsigned char* data, size_t size, int mode, const std::string& path);
 
 // Completes the last airport of vec_apt: converts its first old taxiway into

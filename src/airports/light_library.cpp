@@ -220,16 +220,32 @@ const char* const rerun_installer = "Please rerun the installer to get this scen
 
 // Resolves a copy of the virtual path and reads it with the reader into def;
 // the alerts name what could not be located or read.
+// A custom package's file in the place of the install's own that can't be
+// read is reported against its package and the install's own file is read;
+// only the install's own file failing is fatal.
 template <typename Def>
 void load_definition(const char* virtual_path, Def& def,
                      int (*reader)(int, int, const std::string&, Def&), const char* locate_alert,
                      const char* load_alert)
 {
-    std::string path = virtual_path;
-    if (!DSF_LookupLibraryResourceAnywhere(path, 0))
-        MACIBM_alert(0, locate_alert, rerun_installer, virtual_path, "", ALERT_fatal);
-    if (reader(0, 0, path, def) == 0)
-        MACIBM_alert(0, load_alert, rerun_installer, path, "", ALERT_fatal);
+    std::string path;
+    const int used = DSF_UseLibraryResourceAnywhere(
+        virtual_path, load_alert,
+        [&def, reader](const std::string& file) { return reader(0, 0, file, def) != 0; }, &path);
+    if (used == 0) MACIBM_alert(0, locate_alert, rerun_installer, virtual_path, "", ALERT_fatal);
+    if (used < 0) MACIBM_alert(0, load_alert, rerun_installer, path, "", ALERT_fatal);
+}
+
+// A light object, with the same fallback; null when the install's own fails.
+obj_mod_struct* load_light_object(const char* virtual_path)
+{
+    obj_mod_struct* model = nullptr;
+    DSF_UseLibraryResourceAnywhere(virtual_path, "Unable to load a light object file.",
+                                   [&model](const std::string& file) {
+                                       model = build_obs(file, 0, 0, 0);
+                                       return model != nullptr;
+                                   });
+    return model;
 }
 
 } // namespace
@@ -244,8 +260,8 @@ void set_light_sub(int light, int sub, float offset)
 void REN_airport_load_lights()
 {
     for (int i = 0; i < light_model_count; ++i) {
-        kLightModelsSlow[i] = build_obs_lib(kLightModelNamesSlow[i], 0);
-        kLightModelsFast[i] = build_obs_lib(kLightModelNamesFast[i], 0);
+        kLightModelsSlow[i] = load_light_object(kLightModelNamesSlow[i]);
+        kLightModelsFast[i] = load_light_object(kLightModelNamesFast[i]);
         if (!kLightModelsSlow[i])
             MACIBM_alert(0, "Unable to load a light object file.", rerun_installer,
                          kLightModelNamesSlow[i], "", ALERT_fatal);

@@ -61,10 +61,13 @@ static void ter_unload(int ref, int other_ref)
     if (ref < (int)tman.refs.size()) tman.unload_texture(ref);
 }
 
-void ter_load_texture(const std::string& path, int* ref, int other_ref)
+int ter_load_texture(const std::string& path, int* ref, int other_ref)
 {
-    ter_unload(*ref, other_ref);
-    *ref = 0;
+    // The picture shown already is read anew: its file may have changed.
+    if (*ref > 0 && *ref < (int)tman.refs.size() && tman.refs[(size_t)*ref].path == path) {
+        ter_unload(*ref, other_ref);
+        *ref = 0;
+    }
     // A picture that exists but can't be decoded is a warning, as for a
     // missing one, and the load fails.
     int undecodable = 0;
@@ -73,12 +76,24 @@ void ter_load_texture(const std::string& path, int* ref, int other_ref)
     // A failed load into an automatic slot hands the slot back showing the
     // placeholder; the slot is given up again.
     if (slot && !APP_slot_loaded(slot)) {
-        ter_unload(slot, other_ref);
+        if (slot != *ref) ter_unload(slot, other_ref);
         slot = 0;
     }
+    if (!slot) {
+        // The picture shown before stays.
+        if (!undecodable) MACIBM_alert(0, "Could not open texture", "", "", path, ALERT_warning);
+        return 0;
+    }
+    if (slot != *ref) ter_unload(*ref, other_ref);
     *ref = slot;
-    if (!slot && !undecodable)
-        MACIBM_alert(0, "Could not open texture", "", "", path, ALERT_warning);
+    return 1;
+}
+
+int ter_pick_texture(const std::string& chosen, std::string* path, int* ref, int other_ref)
+{
+    if (!ter_load_texture(chosen, ref, other_ref)) return 0;
+    *path = chosen;
+    return 1;
 }
 
 // Drops the GL's error flags: a refused program text leaves one, which
@@ -233,8 +248,9 @@ void ter_draw_preview()
 // A texture button with its path line: the panel on the path, then the load.
 static void ter_texture_row(float y, const char* label, std::string* path, int* ref, int other)
 {
-    if (BTN_action(953, y, 0, 0, 1, label) && fac_file_panel(998, 2, path))
-        ter_load_texture(*path, ref, other);
+    std::string chosen = *path;
+    if (BTN_action(953, y, 0, 0, 1, label) && fac_file_panel(998, 2, &chosen))
+        ter_pick_texture(chosen, path, ref, other);
     BTN_frame1(9, 487, y + 3, 580, 0);
     OGL_string(44, 202, y, *path, OGL_nowrap, 100);
 }

@@ -75,11 +75,19 @@ void ter_zoom_range(float z, float* lo, float* hi);
 
 // [SECTION] Files
 
-// Loads the texture at *path into *ref's place: the slot *ref held is
-// unloaded first (unless it is 0, the placeholder or other_ref's slot too),
-// then the file is loaded into an automatic slot. A file that can't be read
-// leaves *ref 0 after the warning "Could not open texture" naming the path.
-void ter_load_texture(const std::string& path, int* ref, int other_ref);
+// Loads the texture at path into *ref's place, in an automatic slot; the
+// slot *ref held is unloaded then (unless it is 0, the placeholder or
+// other_ref's slot too). The picture *ref shows already is read anew from
+// its file. A file that can't be read leaves *ref as it was (or 0, where it
+// showed that file) after the warning "Could not open texture" naming the
+// path (the image reader's own for a picture that can't be decoded), and
+// returns 0; 1 when loaded.
+int ter_load_texture(const std::string& path, int* ref, int other_ref);
+
+// A picture chosen for a texture: loaded as above, and only when it loads
+// does *path name it; else screen and path keep the picture before.
+// Returns 1 when loaded.
+int ter_pick_texture(const std::string& chosen, std::string* path, int* ref, int other_ref);
 
 // (Re)loads the fragment program from ter_shader_path into a new program
 // object, the earlier one deleted. A program the GL takes is logged with its

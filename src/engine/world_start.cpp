@@ -6,7 +6,6 @@
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "lights/light_defs.h"
-#include "packages/scenery_errors.h"
 #include "packages/scenery_packages.h"
 #include "shell/prefs.h"
 
@@ -56,18 +55,14 @@ void no_object(const std::string& path)
 // install's own file is used. Only the install's own file failing is fatal.
 void load_object(obj_mod_struct** into, const std::string& path)
 {
-    std::string file = path;
-    const int listed = DSF_LookupLibraryResourceAnywhere(file, 0);
-    *into = listed ? build_obs(file, 0, 0, 0) : nullptr;
-    if (*into) return;
-    std::string own = path;
-    if (listed && DSF_LookupLibraryResourceInstalled(own) && own != file) {
-        DSF_NonFatalError(file.c_str(), "Could not open object %s; the installed %s is used.",
-                          path.c_str(), own.c_str());
-        *into = build_obs(own, 0, 0, 0);
-        if (*into) return;
-    }
-    no_object(path);
+    obj_mod_struct* model = nullptr;
+    const int used = DSF_UseLibraryResourceAnywhere(path, "Could not open object",
+                                                    [&model](const std::string& file) {
+                                                        model = build_obs(file, 0, 0, 0);
+                                                        return model != nullptr;
+                                                    });
+    *into = model;
+    if (used != 1) no_object(path);
 }
 
 void load_variants(std::vector<obj_mod_struct*>* into, const std::string& path)

@@ -383,6 +383,23 @@ int DSF_LookupLibraryResourceInstalled(std::string& path)
     return 0;
 }
 
+int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
+                                   const std::function<bool(const std::string&)>& use,
+                                   std::string* file)
+{
+    std::string chosen = path;
+    if (!DSF_LookupLibraryResourceAnywhere(chosen, 0)) return 0;
+    if (file) *file = chosen;
+    if (use(chosen)) return 1;
+    // Only the install's own file failing is the caller's failure.
+    std::string own = path;
+    if (!DSF_LookupLibraryResourceInstalled(own) || own == chosen) return -1;
+    DSF_NonFatalError(chosen.c_str(), "%s %s; the installed %s is used.", failure, path.c_str(),
+                      own.c_str());
+    if (file) *file = own;
+    return use(own) ? 1 : -1;
+}
+
 // Every file of the chain, as often as its weight, up to where the stop
 // rules end it; `anywhere` takes the entries whatever their region.
 static int lib_list(bool anywhere, int lon, int lat, const std::string& path,

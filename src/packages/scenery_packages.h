@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -99,6 +100,17 @@ int DSF_LookupLibraryResourceAnywhere(std::string& path, int seed);
 // replaced, or 0 with path as it was. A file that a custom package exports
 // in its place and that can't be used falls back on this one.
 int DSF_LookupLibraryResourceInstalled(std::string& path);
+// Hands use() the file the libraries export for the virtual path among every
+// package (as DSF_LookupLibraryResourceAnywhere with seed 0). When use()
+// refuses a custom package's file in the place of the install's own, the
+// refusal is reported against that file (the non-fatal scenery report
+// "<failure> <virtual path>; the installed <file> is used.") and use() gets
+// the install's own file. Returns 0 when nothing is exported under the path,
+// 1 when use() took a file, -1 when it refused every file it got; *file (when
+// given) receives the last file handed over.
+int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
+                                   const std::function<bool(const std::string&)>& use,
+                                   std::string* file = nullptr);
 // Every file the library offers for the virtual path at the tile, each as
 // often as its weight, into files (emptied first). 1 when there is one.
 int DSF_LookupLibraryResourceMultiple(int lon, int lat, const std::string& path,

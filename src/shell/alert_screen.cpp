@@ -54,7 +54,10 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
     MACIBM_startwind(screen_alert);
     forget_press();
     const std::string* lines[4] = {&line1, &line2, &line3, &line4};
-    while (mnw.scr_id == screen_alert) {
+    // A quit that the application has taken (the window closed, the system
+    // asking the program to end) ends the wait: the program ends instead of
+    // waiting for the button, the alert's lines already in the log.
+    while (mnw.scr_id == screen_alert && !app_done) {
         OGL_plot_back_col();
         BTN_fillwin(1, 21);
         std::string label;

@@ -279,8 +279,21 @@ TEST_F(AptFile, VersionAndHeader)
     // A file before 810 has no VASI angles: 3.00 degrees.
     EXPECT_NEAR(vec_apt[0].rwys[0].get_gls_slope(0), 3.0f, 0.01f);
 
-    for (const char* bad : {"A\n900 Version\n1 0 0 0 KBAD Bad\n", "X\n850\n", "", "A\n"})
-        EXPECT_EQ(read_text(bad), 0) << bad;
+    // A package's file that isn't taken is reported once, naming it.
+    const std::string binary("a\0\0\3\x52\x01\xff\0", 8);
+    for (const std::string& bad :
+         {std::string("A\n900 Version\n1 0 0 0 KBAD Bad\n"), std::string("X\n850\n"), std::string(),
+          std::string("A\n"), binary}) {
+        const size_t at = log().size();
+        EXPECT_EQ(read_text(bad, "Custom Scenery/B/Earth nav data/apt.dat"), 0) << bad;
+        const std::string added = log().substr(at);
+        EXPECT_EQ(count(added, "***Error with scenery file \"Custom Scenery/B/Earth nav "
+                               "data/apt.dat\""),
+                  1u)
+            << added;
+        EXPECT_EQ(count(added, "This is not an apt.dat file of a version this program reads."), 1u)
+            << added;
+    }
     EXPECT_EQ(vec_apt.size(), 1u);
     EXPECT_EQ(IO_apt(1, "anything"), 0);
 }
@@ -299,7 +312,16 @@ TEST_F(AptFile, FilesFromTheInstallFolder)
     ASSERT_EQ(vec_apt.size(), 1u);
     EXPECT_STREQ(vec_apt[0].icao, "MARS");
     EXPECT_EQ(IO_apt(2, "Custom Scenery/P/Earth nav data/apt.dat"), 1);
+    // A package without the file: nothing to say. One with a binary file in
+    // its place: reported once, naming it.
+    const size_t before_q = log().size();
     EXPECT_EQ(IO_apt(2, "Custom Scenery/Q/Earth nav data/apt.dat"), 0);
+    EXPECT_EQ(log().size(), before_q) << log();
+    dir.write("Custom Scenery/R/Earth nav data/apt.dat", std::string("i\x52\x03\0\0\xff", 6));
+    EXPECT_EQ(IO_apt(2, "Custom Scenery/R/Earth nav data/apt.dat"), 0);
+    EXPECT_EQ(
+        count(log(), "***Error with scenery file \"Custom Scenery/R/Earth nav data/apt.dat\""), 1u)
+        << log();
     ASSERT_EQ(vec_apt.size(), 2u);
     EXPECT_STREQ(vec_apt[1].icao, "KPKG");
     atmo.planet = saved_planet;

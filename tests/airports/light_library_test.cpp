@@ -179,6 +179,53 @@ TEST_F(LightLibrary, EveryApproachBarHasFlushLights)
         }
 }
 
+// A custom package exporting a light object, a light string or a line paint
+// of the library as a file that can't be read: reported against that
+// package, and the install's own file is used.
+TEST_F(LightLibrary, AnUnreadableFileOfAPackageFallsBackOnTheInstalledOne)
+{
+    use_copy("custom");
+    const struct {
+        const char* virtual_path;
+        const char* junk;
+        const char* failure;
+    } cases[] = {
+        {"lib/airport/lights/slow/TDZL.obj", "junk.obj", "Unable to load a light object file."},
+        {"lib/airport/lights/fast/102_edge_twy_B.str", "junk.str",
+         "Could not load a needed scenery file defining airport lights."},
+        {"lib/airport/lines/7_taxi_hold.lin", "junk.lin",
+         "Could not load a needed scenery file defining airport line paint"},
+    };
+    const std::string pkg = "Custom Scenery/Junk Lights/";
+    std::string library = "A\n800\nLIBRARY\n\n";
+    for (const auto& c : cases)
+        library += std::string("EXPORT ") + c.virtual_path + " " + c.junk + "\n";
+    std::filesystem::create_directories(root + pkg);
+    std::ofstream(root + pkg + "library.txt") << library;
+    for (const auto& c : cases)
+        std::ofstream(root + pkg + c.junk) << "a line of text\n";
+    xer.open(dir.path() + "Log.txt");
+    prepare();
+    REN_airport_load_lights();
+    xer.close();
+    const std::string log = TempDir::read(dir.path() + "Log.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.virtual_path);
+        EXPECT_NE(log.find("***Error with scenery file \"" + pkg + c.junk + "\""),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find(std::string(c.failure) + " " + c.virtual_path + "; the installed "),
+                  std::string::npos)
+            << log;
+    }
+    ASSERT_NE(kLightModelsSlow[33], nullptr);
+    EXPECT_NE(obj_get_path(kLightModelsSlow[33]).find(lib_folder), std::string::npos)
+        << obj_get_path(kLightModelsSlow[33]);
+    EXPECT_FALSE(kStringModelsFast[1].groups.empty());
+    EXPECT_FALSE(kLineModels[6].s_left.empty());
+    EXPECT_NE(kLineModels[6].texture, 0);
+}
+
 TEST_F(LightLibraryDeathTest, FirstMissingOrBrokenResourceEndsStartUp)
 {
     // A missing fast object, though nothing draws the fast set.

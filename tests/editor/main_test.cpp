@@ -20,14 +20,15 @@ struct RunResult {
     std::string out;
 };
 
-// Copies the executable into the folder and runs it there with the arguments.
-RunResult run_copy(const TempDir& dir, const std::string& args)
+// Copies the executable into the folder and runs it there with the arguments,
+// after the command prefix `env` (e.g. "env -u NAME").
+RunResult run_copy(const TempDir& dir, const std::string& args, const std::string& env = "")
 {
     namespace fs = std::filesystem;
     const std::string exe = dir.path() + "veldmark";
     if (!fs::exists(exe)) fs::copy_file(std::string(VELDMARK_DEMO_DIR) + "/veldmark", exe);
     RunResult r;
-    FILE* p = popen(("'" + exe + "' " + args + " </dev/null").c_str(), "r");
+    FILE* p = popen((env + " '" + exe + "' " + args + " </dev/null").c_str(), "r");
     if (!p) return r;
     char buf[4096];
     size_t n;
@@ -55,6 +56,18 @@ TEST(Main, HelpPrintsTheUsageAndEndsWithStatusZero)
     EXPECT_EQ(r.out.back(), '\n');
     const std::string log = TempDir::read(dir.path() + "Log.txt");
     EXPECT_NE(log.find("\n     '--help'\n"), std::string::npos) << log;
+}
+
+TEST(Main, HelpEndsWithStatusZeroWhereTheGlDriverTriesTheHardware)
+{
+    // Without the tests' software-renderer setting the GL driver first tries
+    // a hardware path that isn't there; what that leaves behind in the
+    // dynamic loader is no leak of the program's (a sanitized build would
+    // end with the leak checker's code 66).
+    TempDir dir;
+    const RunResult r = run_copy(dir, "-h", "env -u LIBGL_ALWAYS_SOFTWARE -u LP_NUM_THREADS");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: Aviorne [options...]\n", 0), 0u) << r.out;
 }
 
 TEST(Main, RunWritesBothLogsInTheInstallFolder)

@@ -265,33 +265,56 @@ TEST_F(TerrainEditor, EachTextureKeepsItsOwnSlot)
 TEST_F(TerrainEditor, TexturesThatCannotBeReadWarnWithTheirPath)
 {
     load_both();
-    const int one = ter_tex1_ref;
-    ter_tex2_path = "ground/missing.png";
-    ter_load_texture(ter_tex2_path, &ter_tex2_ref, ter_tex1_ref);
-    EXPECT_EQ(ter_tex2_ref, 0);
-    EXPECT_NE(log().find("Could not open texture\n\n\nground/missing.png\n"), std::string::npos)
-        << log();
-    EXPECT_TRUE(APP_slot_loaded(one));
-    ter_draw_preview();
-    EXPECT_EQ(ter_tex2_ref, tex_slot_placeholder);
+    const int one = ter_tex1_ref, two = ter_tex2_ref;
+    ter_preview_mode = ter_mode_tex_two;
 
-    // A picture that exists but can't be decoded (cut short, or a JPEG named
-    // ".png") fails the same way, with the image reader's warning naming it.
+    // A picture that is missing, cut short, or a JPEG named ".png" warns,
+    // naming it (the image reader's warning for the two that exist), and
+    // fails the pick: screen and path keep the picture before.
     const std::string whole = TempDir::read(dir.path() + "ground/one.png");
     dir.write("ground/cut.png", whole.substr(0, whole.size() / 2));
     dir.write("ground/photo.png", TempDir::read(testdata_path("images/photo_jpeg.png")));
-    for (const char* bad : {"ground/cut.png", "ground/photo.png"}) {
+    const struct {
+        const char* path;
+        const char* warning;
+    } cases[] = {{"ground/missing.png", "Could not open texture\n\n\nground/missing.png\n"},
+                 {"ground/cut.png", "ground/cut.png"},
+                 {"ground/photo.png", "ground/photo.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         const size_t at = log().size();
-        ter_tex2_path = bad;
-        ter_load_texture(ter_tex2_path, &ter_tex2_ref, ter_tex1_ref);
-        EXPECT_EQ(ter_tex2_ref, 0) << bad;
+        EXPECT_EQ(ter_pick_texture(c.path, &ter_tex2_path, &ter_tex2_ref, ter_tex1_ref), 0);
         const std::string added = log().substr(at);
-        EXPECT_NE(added.find(bad), std::string::npos) << added;
-        const bool warned = added.find("PNG error!") != std::string::npos ||
-                            added.find("PING-FILE ERROR!") != std::string::npos;
-        EXPECT_TRUE(warned) << added;
+        EXPECT_NE(added.find(c.warning), std::string::npos) << added;
+        if (c.path != std::string("ground/missing.png")) {
+            const bool warned = added.find("PNG error!") != std::string::npos ||
+                                added.find("PING-FILE ERROR!") != std::string::npos;
+            EXPECT_TRUE(warned) << added;
+        }
+        EXPECT_EQ(ter_tex2_path, "ground/two.png");
+        EXPECT_EQ(ter_tex2_ref, two);
+        EXPECT_TRUE(APP_slot_loaded(two));
+        EXPECT_EQ(tman.refs[(size_t)two].path, "ground/two.png");
         EXPECT_TRUE(APP_slot_loaded(one));
+        ter_draw_preview();
+        EXPECT_TRUE(near(corner(0), tex2));
     }
+
+    // A good pick names the new picture and shows it.
+    put_png("ground/three.png", {0, 255, 0}, 255);
+    EXPECT_EQ(ter_pick_texture("ground/three.png", &ter_tex2_path, &ter_tex2_ref, ter_tex1_ref), 1);
+    EXPECT_EQ(ter_tex2_path, "ground/three.png");
+    EXPECT_EQ(tex_hash.count("ground/two.png"), 0u);
+    ter_draw_preview();
+    EXPECT_TRUE(near(corner(0), {0, 255, 0}));
+
+    // The shown picture picked again after its file went bad: neither
+    // screen nor path shows another picture than the file's.
+    dir.write("ground/three.png", whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(ter_pick_texture("ground/three.png", &ter_tex2_path, &ter_tex2_ref, ter_tex1_ref), 0);
+    EXPECT_EQ(ter_tex2_path, "ground/three.png");
+    EXPECT_EQ(ter_tex2_ref, 0);
+    EXPECT_TRUE(APP_slot_loaded(one));
 
     // Space before anything was chosen: two warnings with empty paths.
     ter_reset();
@@ -304,6 +327,37 @@ TEST_F(TerrainEditor, TexturesThatCannotBeReadWarnWithTheirPath)
     EXPECT_NE(added.find(warning, first + warning.size()), std::string::npos) << added;
     EXPECT_EQ(ter_tex1_ref, 0);
     EXPECT_EQ(ter_tex2_ref, 0);
+}
+
+TEST_F(TerrainEditor, TheTextureButtonPicksThroughThePanel)
+{
+    load_both();
+    const int two = ter_tex2_ref;
+    const std::string whole = TempDir::read(dir.path() + "ground/one.png");
+    dir.write("ground/cut.png", whole.substr(0, whole.size() / 2));
+    const struct {
+        const char* chosen;
+        const char* path_after; // "Texture 2"'s path after the click
+    } cases[] = {{"ground/cut.png", "ground/two.png"}, {"ground/one.png", "ground/one.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const std::string before = ter_tex2_path;
+        script = modal_script();
+        script.panel_ok = 1;
+        script.panel_path = c.chosen;
+        mnw.menu_open = -1;
+        mnw.mouse_x = 953;
+        mnw.mouse_y = 10;
+        mnw.click = 1;
+        handle_ter();
+        mnw.click = 0;
+        ASSERT_EQ(script.panels.size(), 1u);
+        EXPECT_EQ(script.panels[0].start, before);
+        EXPECT_EQ(ter_tex2_path, c.path_after);
+    }
+    // The failed pick left texture 2's slot; the good one shares texture 1's.
+    EXPECT_FALSE(APP_slot_loaded(two));
+    EXPECT_EQ(ter_tex2_ref, ter_tex1_ref);
 }
 
 TEST_F(TerrainEditor, KeysFeedTheWheelAndTheFrameDropsIt)

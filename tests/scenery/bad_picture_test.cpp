@@ -15,6 +15,7 @@
 #include "scenery/terrain_def.h"
 
 #include "asset_folder.h"
+#include "env_load_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,10 @@ class BadPicture : public AssetFolderTest
 {
 };
 
+class BadTilePicture : public EnvLoadTest
+{
+};
+
 // A PNG large enough that 90 bytes hold only its start.
 std::string noisy_png()
 {
@@ -40,19 +45,25 @@ std::string noisy_png()
     return png;
 }
 
+// The two pictures that can't be decoded: cut after 90 bytes, and a JPEG's
+// start before a PNG under a ".png" name.
+struct bad_picture {
+    const char* name;
+    std::string bytes;
+};
+std::vector<bad_picture> bad_pictures()
+{
+    const std::string png = noisy_png();
+    return {{"cut", png.substr(0, 90)},
+            {"jpeg", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + png}};
+}
+
 } // namespace
 
 TEST_F(BadPicture, EveryReaderTakesItAsAMissingPicture)
 {
-    const std::string png = noisy_png();
-    ASSERT_GT(png.size(), 200u);
-    const struct {
-        const char* name;
-        std::string bytes;
-    } pictures[] = {
-        {"cut", png.substr(0, 90)},
-        {"jpeg", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + png},
-    };
+    ASSERT_GT(noisy_png().size(), 200u);
+    const std::vector<bad_picture> pictures = bad_pictures();
     // Each reader: its file's name, its text naming "pic.png", the read
     // (true when it took the file), and whether it is a user's load.
     const struct {
@@ -127,5 +138,78 @@ TEST_F(BadPicture, EveryReaderTakesItAsAMissingPicture)
             ASSERT_NE(slot, tex_hash.end());
             EXPECT_EQ(tman.refs[(size_t)slot->second].tex_name, (unsigned)tex_slot_placeholder);
         }
+    }
+}
+
+// The tile loaders: a DSF tile whose definitions name such a picture (image
+// terrain, a terrain definition, an object, a draped polygon, a beach) and an
+// ENV tile whose custom terrain texture is one. Each tile loads, each picture
+// is logged as missing with why, and its slot shows the placeholder.
+TEST_F(BadTilePicture, TileLoadersTakeItAsAMissingPicture)
+{
+    const std::string pkg = test_package;
+    for (const bad_picture& pic : bad_pictures()) {
+        SCOPED_TRACE(pic.name);
+        const std::string f = std::string(pic.name) + "/";
+        // The DSF tile's definitions, each naming its own picture.
+        const struct {
+            const char* file;
+            const char* text;
+            const char* picture;
+        } defs[] = {
+            {"images/pic.png", nullptr, "images/pic.png"},
+            {"t.ter", "A\n800\nTERRAIN\n\nBASE_TEX ter.png\n", "ter.png"},
+            {"t.obj", "A\n800\nOBJ\n\nTEXTURE obj.png\n", "obj.png"},
+            {"t.pol", "A\n850\nDRAPED_POLYGON\nTEXTURE pol.png\nSCALE 10 10\n", "pol.png"},
+            {"t.bch", "A\n800\nBEACH\nBASE_TEX bch.png\nSIZE_X 5\n", "bch.png"},
+        };
+        for (const auto& d : defs) {
+            dir.write(pkg + f + d.picture, pic.bytes);
+            if (d.text) dir.write(pkg + f + d.file, d.text);
+        }
+        DSF_ComposeTile t;
+        t.terrain = {f + "images/pic.png", f + "t.ter"};
+        t.objects = {f + "t.obj"};
+        t.polygons = {f + "t.pol", f + "t.bch"};
+        t.patches = {whole_tile_patch(0, 1, 7), whole_tile_patch(1, 1, 7)};
+        t.placed = {{0, -117.5, 34.5, 0}};
+
+        // The ENV tile with its custom texture.
+        dir.write(pkg + "custom terrain textures/" + f + "rocks.png", pic.bytes);
+        ENV_ComposeTile env = tile();
+        env.ter[(size_t)vertex(40, 50)] = ENV_TerrainCode(1, 0, 1, 4, 1000);
+        env.custom_names = {f + "rocks"};
+
+        tman.reset_scene_load_fail();
+        const size_t before = log().size();
+        deg.reset(new REN_degree);
+        deg->lat = 34;
+        deg->lon = -118;
+        ASSERT_EQ(load(t), 2) << log().substr(before);
+        for (REN_layer* l : layers())
+            xdl_finalize_group(l->group);
+        deg.reset(new REN_degree);
+        deg->lat = 34;
+        deg->lon = -118;
+        ASSERT_EQ(load_env(env), 2) << log().substr(before);
+        const std::string said = log().substr(before);
+
+        std::vector<std::string> paths;
+        for (const auto& d : defs)
+            paths.push_back(pkg + f + d.picture);
+        paths.push_back(pkg + "custom terrain textures/" + f + "rocks.png");
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path);
+            EXPECT_NE(
+                said.find("WARNING: we are missing the texture: " + path + ". It can't be used: P"),
+                std::string::npos)
+                << said;
+            const int slot = slot_of(path);
+            ASSERT_NE(slot, 0);
+            EXPECT_EQ(tman.refs[(size_t)slot].tex_name, (unsigned)tex_slot_placeholder);
+        }
+        EXPECT_EQ(tman.has_scene_load_fail(), 1);
+        EXPECT_EQ(said.find("***Error with scenery file"), std::string::npos) << said;
+        EXPECT_TRUE(alerts().empty());
     }
 }

@@ -81,6 +81,22 @@ bool replace_setting(TempDir& dir, const std::string& from, const std::string& t
     return true;
 }
 
+// Runs the executable of dir until it quits (run_until_quit) and checks that
+// it started and ended with status 0; returns the log it left.
+std::string run_cleanly(const TempDir& dir)
+{
+    const std::string log_path = dir.path() + "Log.txt";
+    std::filesystem::remove(log_path); // the start is seen in this run's log
+    bool started = false;
+    int status = 0;
+    const bool quit = run_until_quit(dir.path() + "veldmark", log_path, &started, &status);
+    const std::string log = TempDir::read(log_path);
+    EXPECT_TRUE(quit) << "veldmark did not quit\n" << log;
+    EXPECT_TRUE(started) << log;
+    EXPECT_TRUE(quit && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log;
+    return log;
+}
+
 } // namespace
 
 TEST(VeldmarkRun, OpensTheStartScreenAndQuitsOnRequest)
@@ -157,14 +173,34 @@ TEST(VeldmarkRun, StartsOnTheEnvTileAndQuitsCleanly)
     std::string settings;
     ASSERT_TRUE(replace_setting(dir, "_lat_sou 34.000000", "_lat_sou 35.000000", &settings));
 
-    const std::string log_path = dir.path() + "Log.txt";
-    bool started = false;
-    int status = 0;
-    if (!run_until_quit(dir.path() + "veldmark", log_path, &started, &status))
-        FAIL() << "veldmark did not quit\n" << TempDir::read(log_path);
-    const std::string log = TempDir::read(log_path);
-    ASSERT_TRUE(started) << log;
-    ASSERT_TRUE(WIFEXITED(status)) << log;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    const std::string log = run_cleanly(dir);
     EXPECT_NE(log.find("+35-118.env"), std::string::npos) << log;
+}
+
+TEST(VeldmarkRun, StartsOnATileWhosePicturesCannotBeDecoded)
+{
+    // The start tile's terrain definition's picture cut short and its image
+    // terrain's lit picture a JPEG under a ".png" name: each is logged as
+    // missing, with why, and the program starts and quits as usual, every
+    // time.
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
+    const std::string terrain = "Custom Scenery/Sample Tile/terrain/";
+    const std::string orchard = TempDir::read(dir.path() + terrain + "orchard.png");
+    ASSERT_GT(orchard.size(), 90u);
+    dir.write(terrain + "orchard.png", orchard.substr(0, 90));
+    dir.write(terrain + "meadow_LIT.png",
+              std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + orchard);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const std::string log = run_cleanly(dir);
+        for (const char* picture : {"orchard.png", "meadow_LIT.png"})
+            EXPECT_NE(log.find("WARNING: we are missing the texture: " + terrain + picture +
+                               ". It can't be used: "),
+                      std::string::npos)
+                << picture << " in\n"
+                << log;
+    }
 }
