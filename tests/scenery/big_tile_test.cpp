@@ -4,6 +4,7 @@
 #include "scenery/dsf_read.h"
 
 #include "big_tile.h"
+#include "dsf_idle_client.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,7 @@ struct BigTileCount {
 
 DSFCallbacks_t counting_callbacks()
 {
-    DSFCallbacks_t cb;
-    cb.NextPass = [](int, void*) { return 1; };
-    cb.AcceptTerrainDef = [](const char*, void*) {};
-    cb.AcceptObjectDef = [](const char*, void*) {};
-    cb.AcceptPolygonDef = [](const char*, void*) {};
-    cb.AcceptNetworkDef = [](const char*, void*) {};
-    cb.AcceptProperty = [](const char*, const char*, void*) {};
-    cb.BeginPatch = [](unsigned, double, double, unsigned char, int, void*) {};
+    DSFCallbacks_t cb = dsf_idle_callbacks();
     cb.BeginPrimitive = [](int type, void* ref) {
         BigTileCount* c = static_cast<BigTileCount*>(ref);
         c->prim_type = type;
@@ -42,7 +36,6 @@ DSFCallbacks_t counting_callbacks()
         BigTileCount* c = static_cast<BigTileCount*>(ref);
         c->triangles += c->prim_type == 0 ? c->prim_vertices / 3 : c->prim_vertices - 2;
     };
-    cb.EndPatch = [](void*) {};
     cb.AddObject = [](unsigned, double* p, void* ref) {
         BigTileCount* c = static_cast<BigTileCount*>(ref);
         ++c->objects;
@@ -51,15 +44,9 @@ DSFCallbacks_t counting_callbacks()
     cb.BeginSegment = [](unsigned, unsigned, double*, bool, void* ref) {
         ++static_cast<BigTileCount*>(ref)->segments;
     };
-    cb.AddSegmentShapePoint = [](double*, bool, void*) {};
-    cb.EndSegment = [](double*, bool, void*) {};
     cb.BeginPolygon = [](unsigned, unsigned short, int, void* ref) {
         ++static_cast<BigTileCount*>(ref)->polygons;
     };
-    cb.BeginPolygonWinding = [](void*) {};
-    cb.AddPolygonPoint = [](double*, void*) {};
-    cb.EndPolygonWinding = [](void*) {};
-    cb.EndPolygon = [](void*) {};
     return cb;
 }
 
