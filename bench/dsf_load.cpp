@@ -8,9 +8,11 @@
 // do nothing) of the same bytes: "x_decode" is the ratio of their medians,
 // "ns_per_tri" the load's median per terrain triangle, and "peak_per_tri"
 // the bytes the process's peak resident memory grew by over one load (file
-// read, load and teardown), per terrain triangle, measured in a child process
-// whose peak is reset first (VmHWM of /proc/self/status after writing 5 to
-// /proc/self/clear_refs).
+// read, load, then the lists packed into buffer objects and everything
+// freed), per terrain triangle, measured in a child process whose peak is
+// reset first (VmHWM of /proc/self/status after writing 5 to
+// /proc/self/clear_refs); "tree_per_tri" the part of it that the degree's
+// memory pool and its height-test tree's pool hold after the load.
 #include "scenery/dsf_load.h"
 
 #include "engine/atmosphere.h"
@@ -152,7 +154,10 @@ const int big_lat = 34, big_lon = -118;
 const int big_min_cells = 64;
 const int big_iterations = 5; // medians of five, at every size
 
-// Each size's tile, written on first use into a temporary folder of its own.
+// Each size's tile, all written at the first use by a child process (so that
+// the memory that composing takes never lies free in this process's heap,
+// where a load measured after it would find it), into a temporary folder of
+// their own.
 struct BigTiles {
     std::string dir;
     std::string path(int cells)
@@ -160,13 +165,21 @@ struct BigTiles {
         if (dir.empty()) {
             dir = "/tmp/veldmark-bench-XXXXXX";
             if (!mkdtemp(&dir[0])) return dir = "";
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (int c = big_min_cells; c <= dsf_big_tile_cells; c *= 2)
+                    if (!DSF_ComposeFile(name(c),
+                                         DSF_BigTile(big_lat, big_lon, DSF_BigTileCountsFor(c))))
+                        _exit(1);
+                _exit(0);
+            }
+            int status = 1;
+            if (pid < 0 || waitpid(pid, &status, 0) != pid || status != 0) return "";
         }
-        const std::string p = dir + "/big" + std::to_string(cells) + ".dsf";
         struct stat st;
-        if (stat(p.c_str(), &st) == 0) return p;
-        return DSF_ComposeFile(p, DSF_BigTile(big_lat, big_lon, DSF_BigTileCountsFor(cells))) ? p
-                                                                                              : "";
+        return stat(name(cells).c_str(), &st) == 0 ? name(cells) : "";
     }
+    std::string name(int cells) const { return dir + "/big" + std::to_string(cells) + ".dsf"; }
     ~BigTiles()
     {
         if (!dir.empty()) nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
@@ -220,15 +233,19 @@ long status_kb(const char* field)
 
 // Bytes the peak resident memory grows by over one read and load of path, in
 // a child process with a GL window of its own (terrain textures load as the
-// tile loads); -1 when it can't be measured.
-double load_peak_bytes(const std::string& path)
+// tile loads), and the bytes of the degree's pool and height-test tree pool
+// after the load; -1 when they can't be measured.
+struct big_peak {
+    double peak = -1, tree = -1;
+};
+big_peak load_peak_bytes(const std::string& path)
 {
     int fd[2];
-    if (pipe(fd) != 0) return -1;
+    if (pipe(fd) != 0) return big_peak();
     const pid_t pid = fork();
     if (pid == 0) {
         close(fd[0]);
-        double grew = -1;
+        double grew = -1, tree = -1;
         tile_reference_set(big_lat, big_lon);
         big_package();
         FILE* clear = nullptr;
@@ -239,25 +256,31 @@ double load_peak_bytes(const std::string& path)
                 std::string bytes = bench_read_file(path);
                 REN_degree* d = nullptr;
                 const bool ok = load_big(bytes, path, &d);
+                // The file goes before the lists are packed, as the tile
+                // load driver releases it.
+                std::string().swap(bytes);
+                tree = (double)d->terrain_tree.tri_pool->allocated +
+                       (double)d->terrain_tree.node_pool->allocated;
                 free_unfinished_degree(d);
                 if (ok) grew = 1024.0 * (status_kb("VmHWM:") - before);
             }
         }
-        ssize_t w = write(fd[1], &grew, sizeof grew);
-        _exit(w == (ssize_t)sizeof grew ? 0 : 1);
+        const big_peak out{grew, tree};
+        ssize_t w = write(fd[1], &out, sizeof out);
+        _exit(w == (ssize_t)sizeof out ? 0 : 1);
     }
     close(fd[1]);
-    double grew = -1;
-    if (pid < 0 || read(fd[0], &grew, sizeof grew) != (ssize_t)sizeof grew) grew = -1;
+    big_peak got;
+    if (pid < 0 || read(fd[0], &got, sizeof got) != (ssize_t)sizeof got) got = big_peak();
     close(fd[0]);
     if (pid > 0) waitpid(pid, nullptr, 0);
-    return grew;
+    return got;
 }
 
 // The peaks of every size, each in a child process forked before this one
 // opens its GL window (a process holding a GL context doesn't fork cleanly),
 // then this process's window; false when there is none.
-std::map<int, double> big_peaks;
+std::map<int, big_peak> big_peaks;
 bool big_ready()
 {
     static int state = 0;
@@ -312,8 +335,10 @@ static void BM_LoadBigTile(benchmark::State& state)
     if (!decode.empty() && median(decode) > 0)
         state.counters["x_decode"] = median(load) / median(decode);
     if (!load.empty()) state.counters["ns_per_tri"] = median(load) * 1e9 / tris;
-    if (big_peaks.count(cells) && big_peaks[cells] >= 0)
-        state.counters["peak_per_tri"] = big_peaks[cells] / tris;
+    if (big_peaks.count(cells) && big_peaks[cells].peak >= 0) {
+        state.counters["peak_per_tri"] = big_peaks[cells].peak / tris;
+        state.counters["tree_per_tri"] = big_peaks[cells].tree / tris;
+    }
     state.counters["file_MB"] = bytes.size() / 1e6;
 }
 BENCHMARK(BM_LoadBigTile)
