@@ -152,7 +152,8 @@ namespace
 
 const int big_lat = 34, big_lon = -118;
 const int big_min_cells = 64;
-const int big_iterations = 5; // medians of five, at every size
+const int big_iterations = 5;        // medians of five loads of the big tiles
+const int big_small_iterations = 41; // and of more of the small ones
 
 // Each size's tile, all written at the first use by a child process (so that
 // the memory that composing takes never lies free in this process's heap,
@@ -341,9 +342,17 @@ static void BM_LoadBigTile(benchmark::State& state)
     }
     state.counters["file_MB"] = bytes.size() / 1e6;
 }
+// The small tiles load in milliseconds, where a busy machine's noise is
+// largest: their medians are of more loads.
 BENCHMARK(BM_LoadBigTile)
     ->RangeMultiplier(2)
-    ->Range(big_min_cells, dsf_big_tile_cells)
+    ->Range(big_min_cells, dsf_big_tile_cells / 4)
+    ->Iterations(big_small_iterations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBigTile)
+    ->RangeMultiplier(2)
+    ->Range(dsf_big_tile_cells / 2, dsf_big_tile_cells)
     ->Iterations(big_iterations)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
