@@ -1,0 +1,273 @@
+// The demo's airports in their loaded tiles: the airports group of a
+// finished tile with the airports of each cell and the tile's flatten mode,
+// and the sample airport's cell inflated through the group's own machinery:
+// its steps in order, its layers in the tile, the light extruder on the last
+// entry, and a second inflation that adds nothing.
+#include "airports/apt_inflate.h"
+
+#include "airports/apt_list.h"
+#include "airports/apt_records.h"
+#include "airports/light_library.h"
+#include "assets/layer_numbers.h"
+#include "engine/atmosphere.h"
+#include "engine/bkgndtask.h"
+#include "engine/degree.h"
+#include "engine/extrude_lights.h"
+#include "engine/graphstate.h"
+#include "engine/inflatable_group.h"
+#include "engine/layer.h"
+#include "engine/region.h"
+#include "foundation/globals.h"
+#include "gfx/extensions.h"
+#include "gfx/gl_state.h"
+#include "lights/light_defs.h"
+#include "scenery/tile_load.h"
+#include "demo_scenery.h"
+#include "sample_tile.h"
+#include "test_region.h"
+#include "test_support.h"
+#include "tile_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The demo's planet read: the airport list of the default file and the
+// package, with the airport hooks installed; the list emptied again after.
+class DemoAirports
+{
+  public:
+    DemoAirports()
+    {
+        APT_install_hooks();
+        atmo.set_to_planet(0);
+        REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
+        REN_airport_load_lights();
+    }
+    ~DemoAirports()
+    {
+        // The library's objects go with the object cache.
+        for (int i = 0; i < light_model_count; ++i)
+            kLightModelsSlow[i] = kLightModelsFast[i] = nullptr;
+        for (int i = 0; i < light_string_count; ++i)
+            kStringModelsSlow[i] = kStringModelsFast[i] = REN_obj_string_def();
+        for (int i = 0; i < line_paint_count; ++i)
+            kLineModels[i] = REN_line_paint_def();
+        kLightSubs.clear();
+        vec_apt.clear();
+        apt_long_hash.clear();
+        apt_icao_hash.clear();
+        REN_airport_inflatable_hook = nullptr;
+    }
+    DemoAirports(const DemoAirports&) = delete;
+    DemoAirports& operator=(const DemoAirports&) = delete;
+};
+
+int airport_index(const char* icao)
+{
+    for (size_t i = 0; i < vec_apt.size(); ++i)
+        if (std::string(vec_apt[i].icao) == icao) return (int)i;
+    return -1;
+}
+
+REN_inflatablegroup* airports_group(REN_degree* deg)
+{
+    for (REN_inflatablegroup* g : deg->groups)
+        if (g->name == "airports") return g;
+    return nullptr;
+}
+
+// The cell of the group that collected airport index, as "i,j"; "" when
+// none did.
+std::string cell_of(REN_inflatablegroup* g, int index, flatten_mode_t* mode)
+{
+    for (int j = 0; j < g->n; ++j)
+        for (int i = 0; i < g->n; ++i) {
+            auto* a = dynamic_cast<REN_inflatable_airports*>(g->cell(i, j)->inflatable);
+            if (!a) continue;
+            const std::vector<int>& ix = a->apt_indexes;
+            if (std::find(ix.begin(), ix.end(), index) == ix.end()) continue;
+            *mode = a->flatten_mode;
+            return std::to_string(i) + "," + std::to_string(j);
+        }
+    return "";
+}
+
+struct loaded_case {
+    const char* icao;
+    int lat, lon;
+    const char* cell;
+    flatten_mode_t mode;
+};
+
+TEST(SampleAirports, EachLoadedTileCollectsItsAirportsWithItsFlattenMode)
+{
+    TempDir dir;
+    TestGLContext gl(32, 32);
+    ASSERT_TRUE(gl.ok());
+    glExt.init_extensions();
+    ScopedDemoScenery demo(dir);
+    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
+    DemoAirports airports;
+    ASSERT_EQ(vec_apt.size(), 6u);
+    const loaded_case cases[] = {
+        {"KVDA", 34, -118, "1,1", flatten_follow},    // on the boundary of rows 1 and 2
+        {"KVSP", 34, -118, "0,0", flatten_follow},    // the sea lane
+        {"KVMT", 34, -118, "2,0", flatten_follow},    // the package's airport
+        {"KVNO", 47, -123, "2,2", flatten_sea_level}, // no package covers these
+        {"KVEA", 40, -76, "3,3", flatten_sea_level},
+    };
+    for (const loaded_case& c : cases) {
+        SCOPED_TRACE(c.icao);
+        tile_reference_set(c.lat, c.lon);
+        REN_bkgndtask::reset_queue();
+        IO_scene(0, c.lat, 0, c.lon, 0);
+        ASSERT_FALSE(master_region.degrees.empty());
+        REN_degree* deg = master_region.degrees.back();
+        REN_inflatablegroup* g = airports_group(deg);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->layers, std::vector<REN_layer*>{nullptr});
+        int cells = 0;
+        for (const auto& cell : g->cells)
+            cells += dynamic_cast<REN_inflatable_airports*>(cell.inflatable) != nullptr;
+        EXPECT_EQ(cells, 16);
+        flatten_mode_t mode = flatten_above_elevation;
+        EXPECT_EQ(cell_of(g, airport_index(c.icao), &mode), c.cell);
+        EXPECT_EQ(mode, c.mode);
+        // The editor never inflates: nothing is built at loading.
+        EXPECT_EQ(g->cell(1, 1)->state, REN_inflatablegroup::cell_deflated);
+        test_region_clear();
+        IO_scene_finish();
+    }
+    REN_bkgndtask::reset_queue();
+}
+
+// [SECTION] The sample airport inflated
+
+// Notes every step the group gives it, then takes it.
+class RecordingAirports : public REN_inflatable_airports
+{
+  public:
+    using REN_inflatable_airports::REN_inflatable_airports;
+    struct call {
+        int step;
+        REN_layer* layer;
+        int index, count;
+        bool lights;        // the receivers are the light extruder
+        size_t built_after; // airports with runways after the step
+    };
+    void do_inflate_step(int step, REN_layer* layer, int index, int count, REN_extrude_patch* patch,
+                         REN_extrude_object* object) override
+    {
+        REN_inflatable_airports::do_inflate_step(step, layer, index, count, patch, object);
+        size_t built = 0;
+        for (const REN_airport_t& a : airports)
+            built += !a.runways.empty();
+        calls.push_back({step, layer, index, count,
+                         dynamic_cast<REN_extrude_lights*>(patch) != nullptr, built});
+    }
+    std::vector<call> calls;
+};
+
+int run_queue()
+{
+    int steps = 0;
+    while (REN_bkgndtask::get_queue_depth() > 0 && steps++ < 100000)
+        REN_bkgndtask::do_opengl_work();
+    return steps;
+}
+
+std::vector<REN_layer*> degree_layers(REN_degree* deg)
+{
+    std::vector<REN_layer*> out;
+    for (REN_layer* l = deg->layers; l; l = l->next)
+        out.push_back(l);
+    return out;
+}
+
+TEST(SampleAirports, TheSampleAirportsCellInflatesThroughItsGroup)
+{
+    TempDir dir;
+    TestGLContext gl(32, 32);
+    ASSERT_TRUE(gl.ok());
+    glExt.init_extensions();
+    OGL_forget_state();
+    ScopedDemoScenery demo(dir);
+    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
+    DemoAirports airports;
+    REN_bkgndtask::reset_queue();
+    inflate_count = 0;
+    REN_degree* deg = sample_tile_in_region();
+    REN_inflatablegroup* g = airports_group(deg);
+    ASSERT_NE(g, nullptr);
+    RecordingAirports* cell = new RecordingAirports(deg, 1, 1);
+    g->add_inflatable(1, 1, cell);
+    ASSERT_EQ(cell->apt_indexes, std::vector<int>{airport_index("KVDA")});
+    const std::vector<REN_layer*> before = degree_layers(deg);
+
+    g->inflate_subgroup(1, 1);
+    run_queue();
+    EXPECT_EQ(g->cell(1, 1)->state, REN_inflatablegroup::cell_inflated);
+
+    // The empty entry builds the record while it is the group's only, and
+    // so last, entry; then every airport layer in the group's list gets one
+    // step, the last one through the light extruder.
+    const std::vector<RecordingAirports::call> first = cell->calls;
+    ASSERT_EQ(first.size(), g->layers.size());
+    EXPECT_EQ(first[0].layer, nullptr);
+    EXPECT_EQ(first[0].count, 1);
+    EXPECT_TRUE(first[0].lights);
+    EXPECT_EQ(first[0].built_after, 1u);
+    std::vector<int> numbers;
+    for (size_t k = 1; k < first.size(); ++k) {
+        const RecordingAirports::call& c = first[k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(c.index, (int)k);
+        EXPECT_EQ(c.count, (int)g->layers.size());
+        EXPECT_EQ(c.layer, g->layers[k]);
+        EXPECT_EQ(c.lights, k + 1 == first.size());
+        numbers.push_back(c.layer->number);
+    }
+    // The airport's layers, all of them in the tile's list: the fixed
+    // pavements, signs and snow, runway tiles, pavements and paint. Every
+    // other new layer of the tile is a light layer of the light extruder.
+    const std::vector<REN_layer*> after = degree_layers(deg);
+    for (size_t k = 1; k < g->layers.size(); ++k)
+        EXPECT_NE(std::find(after.begin(), after.end(), g->layers[k]), after.end());
+    for (REN_layer* l : after)
+        if (std::find(before.begin(), before.end(), l) == before.end() &&
+            std::find(g->layers.begin(), g->layers.end(), l) == g->layers.end())
+            EXPECT_TRUE(l->state && l->state->get_type() == gs_lights) << l->number;
+    for (int n : {layer_apt_fixed_pavement, layer_apt_signs, layer_apt_snow})
+        EXPECT_EQ(std::count(numbers.begin(), numbers.end(), n), n == 70 ? 4 : 1) << n;
+    auto in_range = [&](int lo, int hi) {
+        return std::count_if(numbers.begin(), numbers.end(),
+                             [&](int n) { return n >= lo && n <= hi; });
+    };
+    EXPECT_GT(in_range(layer_apt_runway, layer_apt_runway + 20), 1);
+    EXPECT_GT(in_range(layer_apt_pavement, layer_apt_pavement + 20), 0);
+    EXPECT_GT(in_range(layer_markings, layer_markings + 4), 0);
+    const size_t tiles = cell->airports[0].runways[0].tiles.size();
+    EXPECT_GT(tiles, 0u);
+
+    // Inflated again: the record rebuilt from empty lists, every layer found.
+    g->deflate_subgroup(1, 1);
+    cell->calls.clear();
+    g->inflate_subgroup(1, 1);
+    run_queue();
+    EXPECT_EQ(cell->calls.size(), first.size());
+    EXPECT_EQ(degree_layers(deg), after);
+    EXPECT_EQ(cell->airports.size(), 1u);
+    EXPECT_EQ(cell->airports[0].runways[0].tiles.size(), tiles);
+
+    REN_bkgndtask::reset_queue();
+    test_region_clear();
+    EXPECT_EQ(inflate_count, 0);
+}
+
+} // namespace
