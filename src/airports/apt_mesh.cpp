@@ -44,7 +44,53 @@ void map_st(const float* st, double dx, double dz, const double* u, const double
     out[1] = (float)(vv > 0 ? t0 + (t1 - t0) * (dx * v[0] + dz * v[1]) / vv : t0);
 }
 
+// The best built triangle so far and its height at the query point.
+struct best_tri {
+    float x, z;
+    REN_ytest_tri* tri;
+    float y;
+};
+
+int keep_best(REN_ytest_tri* t, void* ref)
+{
+    best_tri* b = (best_tri*)ref;
+    const float y = y_from_tri_vec(t->pts, t->pts + 3, t->pts + 6, b->x, b->z);
+    if (!b->tri || APT_tri_layer(t) > APT_tri_layer(b->tri) ||
+        (APT_tri_layer(t) == APT_tri_layer(b->tri) && y >= b->y)) {
+        b->tri = t;
+        b->y = y;
+    }
+    return 0; // every triangle on the path counts
+}
+
 } // namespace
+
+int APT_tri_layer(const REN_ytest_tri* t)
+{
+    return (int)(t->surf_layer >> 16);
+}
+
+int APT_tri_surface(const REN_ytest_tri* t)
+{
+    return (int)(t->surf_layer & 0xFFFF);
+}
+
+REN_ytest_tri* APT_first_tri_at(REN_ytest_buckets* tree, float x, float z)
+{
+    if (!finite_xz(x, z) || !tree_usable(tree)) return nullptr;
+    REN_ytest_tri* found = nullptr;
+    tree->for_tris_at(x, z, take_first, &found);
+    return found;
+}
+
+REN_ytest_tri* APT_best_tri_at(REN_ytest_buckets* tree, float x, float z, float& y)
+{
+    if (!finite_xz(x, z) || !tree_usable(tree)) return nullptr;
+    best_tri best = {x, z, nullptr, 0.0f};
+    tree->for_tris_at(x, z, keep_best, &best);
+    if (best.tri) y = best.y;
+    return best.tri;
+}
 
 int y_for_mesh(float x, float z, REN_ytest_buckets* tree, float& y, float*& cache)
 {
@@ -53,9 +99,7 @@ int y_for_mesh(float x, float z, REN_ytest_buckets* tree, float& y, float*& cach
         y = y_from_tri_vec(cache, cache + 3, cache + 6, x, z);
         return 1;
     }
-    if (!tree_usable(tree)) return 0;
-    REN_ytest_tri* found = nullptr;
-    tree->for_tris_at(x, z, take_first, &found);
+    REN_ytest_tri* found = APT_first_tri_at(tree, x, z);
     if (!found) return 0;
     cache = found->pts;
     y = y_from_tri_vec(cache, cache + 3, cache + 6, x, z);

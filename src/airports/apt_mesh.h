@@ -6,6 +6,7 @@
 
 class REN_extrude_patch;
 class REN_ytest_buckets;
+struct REN_ytest_tri;
 
 // How airport pieces meet the terrain.
 enum flatten_mode_t {
@@ -27,6 +28,20 @@ enum flatten_mode_t {
 // extent. A point on an edge is inside; a triangle with an edge of no length
 // in plan holds nothing.
 int y_for_mesh(float x, float z, REN_ytest_buckets* tree, float& y, float*& cache);
+
+// The point queries of a tree. Both answer nothing (null, 0) for a point that
+// isn't finite, outside the tree's box, or for a tree without triangles.
+// The first triangle under (x, z) on the path from the root to its finest
+// cell (root first, blocks newest first).
+REN_ytest_tri* APT_first_tri_at(REN_ytest_buckets* tree, float x, float z);
+// Of every triangle under (x, z) on that path the best for built geometry:
+// the highest layer number, and among equal layers the one whose height at
+// the point is at least the best so far (a later one of equal height wins).
+// Returns it and sets y to its height at the point.
+REN_ytest_tri* APT_best_tri_at(REN_ytest_buckets* tree, float x, float z, float& y);
+// The layer number and the surface code a triangle was filed with.
+int APT_tri_layer(const REN_ytest_tri* t);
+int APT_tri_surface(const REN_ytest_tri* t);
 
 // Drapes the quad corners (four x, y, z in outline order, wound as the tree's
 // triangles) over tree and sends the pieces as one primitive of separate

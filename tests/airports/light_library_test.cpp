@@ -3,6 +3,7 @@
 // broken resource ending start-up with its alert.
 #include "airports/light_library.h"
 
+#include "airports/apt_lights.h"
 #include "assets/obj_model.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
@@ -160,6 +161,22 @@ TEST_F(LightLibrary, DemoFolderFillsEveryTable)
     // Loading again gives the same table, not a doubled one.
     REN_airport_load_lights();
     EXPECT_EQ(kLightSubs[34].size(), 5u);
+}
+
+// Every bar of an approach light table has its flush lights, the first of
+// which replaces it on pavement.
+TEST_F(LightLibrary, EveryApproachBarHasFlushLights)
+{
+    use_copy("demo");
+    prepare();
+    REN_airport_load_lights();
+    EXPECT_TRUE(kLightSubs[0].empty());
+    for (int kind = 1; kind < app_light_kind_count; ++kind)
+        for (const app_light_placement_t* row = kAppLightTables[kind]; row->model != -1; ++row) {
+            ASSERT_GE(row->model, 0);
+            ASSERT_LT(row->model, light_model_count);
+            EXPECT_FALSE(kLightSubs[row->model].empty()) << kind << " " << row->model;
+        }
 }
 
 TEST_F(LightLibraryDeathTest, FirstMissingOrBrokenResourceEndsStartUp)
