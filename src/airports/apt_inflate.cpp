@@ -1,6 +1,9 @@
 #include "airports/apt_inflate.h"
 
+#include "airports/apt_lights.h"
+#include "airports/apt_parts.h"
 #include "airports/apt_records.h"
+#include "airports/apt_textures.h"
 #include "airports/light_library.h"
 #include "assets/layer_numbers.h"
 #include "engine/atmosphere.h"
@@ -62,29 +65,6 @@ REN_layer* find_pavement_layer(REN_degree* degree, int number, int tex,
     return find_layer(degree, number, gs, layers, flags, nullptr);
 }
 
-// [SECTION] What an inflation runs
-//
-// The builders an airport goes through, in one place: its record, the
-// ground parts and signs of one layer, its lights, and the airport
-// textures the layers draw with.
-
-void build_record(int apt_index, REN_airport_t& airport, flatten_mode_t mode)
-{
-    REN_build_airport(apt_index, airport, mode, &geoid);
-}
-
-void extrude_layer_parts(REN_airport_t&, REN_layer*, REN_extrude_patch*, REN_ytest_buckets*,
-                         flatten_mode_t)
-{
-}
-
-void extrude_lights(REN_airport_t&, REN_extrude_object*, REN_ytest_buckets*, REN_ytest_buckets*,
-                    flatten_mode_t)
-{
-}
-
-void load_airport_textures() {}
-
 } // namespace
 
 // [SECTION] The inflatable
@@ -137,14 +117,16 @@ void REN_inflatable_airports::do_inflate_step(int step, REN_layer* layer, int in
 {
     if (!layer) {
         if (step >= 0 && step < (int)airports.size())
-            build_record(apt_indexes[(size_t)step], airports[(size_t)step], flatten_mode);
+            REN_build_airport(apt_indexes[(size_t)step], airports[(size_t)step], flatten_mode,
+                              &geoid);
         return;
     }
     for (REN_airport_t& a : airports)
-        extrude_layer_parts(a, layer, patch, &degree->terrain_tree, flatten_mode);
+        REN_extrude_parts(a, layer, patch, &degree->terrain_tree, flatten_mode);
     if (index != count - 1) return;
     for (REN_airport_t& a : airports)
-        extrude_lights(a, object, &degree->terrain_tree, &degree->hard_tree, flatten_mode);
+        REN_extrude_airport_lights(a, object, &degree->terrain_tree, &degree->hard_tree,
+                                   flatten_mode);
 }
 
 void REN_inflatable_airports::generate_layers(std::vector<REN_layer*>& layers,
@@ -165,7 +147,8 @@ int REN_airport_second_texture(int tex)
 void REN_build_airport_layers(REN_degree* degree, REN_airport_t& airport,
                               std::vector<REN_layer*>& layers, std::vector<int>& flags)
 {
-    load_airport_textures();
+    // Nothing loads the airport pictures at start-up.
+    REN_airport_load_textures();
 
     for (const int* t = always_texes; *t; ++t)
         find_pavement_layer(degree, layer_apt_fixed_pavement, *t, layers, flags);

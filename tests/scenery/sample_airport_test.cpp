@@ -12,6 +12,7 @@
 #include "engine/atmosphere.h"
 #include "engine/bkgndtask.h"
 #include "engine/degree.h"
+#include "engine/drape.h"
 #include "engine/extrude_lights.h"
 #include "engine/graphstate.h"
 #include "engine/inflatable_group.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@ class DemoAirports
     DemoAirports()
     {
         APT_install_hooks();
+        REN_install_drape_hooks(); // as the editor's start-up does
         atmo.set_to_planet(0);
         REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
         REN_airport_load_lights();
@@ -149,7 +152,29 @@ TEST(SampleAirports, EachLoadedTileCollectsItsAirportsWithItsFlattenMode)
 
 // [SECTION] The sample airport inflated
 
-// Notes every step the group gives it, then takes it.
+// Passes every placement on to the group's receiver, counting them.
+class CountingObjects : public REN_extrude_object
+{
+  public:
+    explicit CountingObjects(REN_extrude_object* to_) : to(to_) {}
+    float extrude_obj(float x, float y, float z, float heading, bool on_ground, float tag,
+                      obj_mod_struct* obj) override
+    {
+        ++count;
+        return to->extrude_obj(x, y, z, heading, on_ground, tag, obj);
+    }
+    void extrude_obj_lonlat(double lon, double lat, float heading, float tag, obj_mod_struct* obj,
+                            float* out) override
+    {
+        ++count;
+        to->extrude_obj_lonlat(lon, lat, heading, tag, obj, out);
+    }
+    REN_extrude_object* to;
+    int count = 0;
+};
+
+// Notes every step the group gives it, then takes it, with the placements
+// it sent.
 class RecordingAirports : public REN_inflatable_airports
 {
   public:
@@ -160,16 +185,19 @@ class RecordingAirports : public REN_inflatable_airports
         int index, count;
         bool lights;        // the receivers are the light extruder
         size_t built_after; // airports with runways after the step
+        int placements;
     };
     void do_inflate_step(int step, REN_layer* layer, int index, int count, REN_extrude_patch* patch,
                          REN_extrude_object* object) override
     {
-        REN_inflatable_airports::do_inflate_step(step, layer, index, count, patch, object);
+        CountingObjects objects(object);
+        REN_inflatable_airports::do_inflate_step(step, layer, index, count, patch, &objects);
         size_t built = 0;
         for (const REN_airport_t& a : airports)
             built += !a.runways.empty();
         calls.push_back({step, layer, index, count,
-                         dynamic_cast<REN_extrude_lights*>(patch) != nullptr, built});
+                         dynamic_cast<REN_extrude_lights*>(patch) != nullptr, built,
+                         objects.count});
     }
     std::vector<call> calls;
 };
@@ -222,6 +250,7 @@ TEST(SampleAirports, TheSampleAirportsCellInflatesThroughItsGroup)
     EXPECT_EQ(first[0].layer, nullptr);
     EXPECT_EQ(first[0].count, 1);
     EXPECT_TRUE(first[0].lights);
+    EXPECT_EQ(first[0].placements, 0);
     EXPECT_EQ(first[0].built_after, 1u);
     std::vector<int> numbers;
     for (size_t k = 1; k < first.size(); ++k) {
@@ -231,18 +260,33 @@ TEST(SampleAirports, TheSampleAirportsCellInflatesThroughItsGroup)
         EXPECT_EQ(c.count, (int)g->layers.size());
         EXPECT_EQ(c.layer, g->layers[k]);
         EXPECT_EQ(c.lights, k + 1 == first.size());
+        // The lights go out with the last entry only.
+        EXPECT_EQ(c.placements > 0, k + 1 == first.size());
         numbers.push_back(c.layer->number);
     }
     // The airport's layers, all of them in the tile's list: the fixed
     // pavements, signs and snow, runway tiles, pavements and paint. Every
-    // other new layer of the tile is a light layer of the light extruder.
+    // other new layer of the tile holds lights or the objects that carry
+    // them.
     const std::vector<REN_layer*> after = degree_layers(deg);
     for (size_t k = 1; k < g->layers.size(); ++k)
         EXPECT_NE(std::find(after.begin(), after.end(), g->layers[k]), after.end());
     for (REN_layer* l : after)
         if (std::find(before.begin(), before.end(), l) == before.end() &&
             std::find(g->layers.begin(), g->layers.end(), l) == g->layers.end())
-            EXPECT_TRUE(l->state && l->state->get_type() == gs_lights) << l->number;
+            EXPECT_TRUE(l->state &&
+                        (l->state->get_type() == gs_lights || l->state->get_type() == gs_object))
+                << l->number;
+    // Geometry in the airport's layers, lights and light objects filed.
+    const size_t patches = g->cell(1, 1)->patches.size(), objects = g->cell(1, 1)->objects.size();
+    std::set<int> filed;
+    for (const extrude_result_t& r : g->cell(1, 1)->patches)
+        filed.insert(r.layer->number);
+    EXPECT_GT(patches, 0u);
+    EXPECT_GT(objects, 0u);
+    for (int n : {layer_apt_fixed_pavement, layer_apt_pavement, layer_apt_runway, layer_apt_snow,
+                  layer_apt_signs, layer_markings})
+        EXPECT_EQ(filed.count(n), 1u) << n;
     for (int n : {layer_apt_fixed_pavement, layer_apt_signs, layer_apt_snow})
         EXPECT_EQ(std::count(numbers.begin(), numbers.end(), n), n == 70 ? 4 : 1) << n;
     auto in_range = [&](int lo, int hi) {
@@ -264,6 +308,8 @@ TEST(SampleAirports, TheSampleAirportsCellInflatesThroughItsGroup)
     EXPECT_EQ(degree_layers(deg), after);
     EXPECT_EQ(cell->airports.size(), 1u);
     EXPECT_EQ(cell->airports[0].runways[0].tiles.size(), tiles);
+    EXPECT_EQ(g->cell(1, 1)->patches.size(), patches);
+    EXPECT_EQ(g->cell(1, 1)->objects.size(), objects);
 
     REN_bkgndtask::reset_queue();
     test_region_clear();
