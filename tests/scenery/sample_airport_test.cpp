@@ -2,7 +2,9 @@
 // finished tile with the airports of each cell and the tile's flatten mode,
 // and the sample airport's cell inflated through the group's own machinery:
 // its steps in order, its layers in the tile, the light extruder on the last
-// entry, and a second inflation that adds nothing.
+// entry, and a second inflation that adds nothing; then drawn through the
+// terrain draw pass into pictures: runway tiles with their threshold bars and
+// numbers, painted lines, signs and light points.
 #include "airports/apt_inflate.h"
 
 #include "airports/apt_list.h"
@@ -11,6 +13,7 @@
 #include "assets/layer_numbers.h"
 #include "engine/atmosphere.h"
 #include "engine/bkgndtask.h"
+#include "engine/cull.h"
 #include "engine/degree.h"
 #include "engine/drape.h"
 #include "engine/extrude_lights.h"
@@ -19,7 +22,11 @@
 #include "engine/layer.h"
 #include "engine/region.h"
 #include "foundation/globals.h"
+#include "engine/terrain_draw.h"
+#include "engine/yter.h"
+#include "gfx/camera.h"
 #include "gfx/extensions.h"
+#include "gfx/image_io.h"
 #include "gfx/gl_state.h"
 #include "lights/light_defs.h"
 #include "scenery/tile_load.h"
@@ -32,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -317,3 +326,168 @@ TEST(SampleAirports, TheSampleAirportsCellInflatesThroughItsGroup)
 }
 
 } // namespace
+
+// [SECTION] The sample airport drawn
+
+const int kSize = 512;
+
+int hidden()
+{
+    return 0;
+}
+
+struct picture {
+    std::vector<unsigned char> rgb; // rows bottom first
+    int count(bool (*is)(int r, int g, int b)) const
+    {
+        int n = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+            n += is(rgb[i], rgb[i + 1], rgb[i + 2]);
+        return n;
+    }
+};
+
+bool is_white(int r, int g, int b)
+{
+    return r > 180 && g > 180 && b > 180;
+}
+bool is_pavement(int r, int g, int b)
+{
+    return r > 20 && r < 150 && std::abs(r - g) < 20 && std::abs(g - b) < 20;
+}
+bool is_yellow(int r, int g, int b)
+{
+    return r > 150 && g > 110 && b < 90;
+}
+bool is_red(int r, int g, int b)
+{
+    return r > 140 && g < 70 && b < 70;
+}
+// Light points are small and faint in a software-rendered frame.
+bool is_lit(int r, int g, int b)
+{
+    return r + g + b > 40;
+}
+bool is_green_light(int r, int g, int b)
+{
+    return is_lit(r, g, b) && g > r + 5 && g > b;
+}
+bool is_white_light(int r, int g, int b)
+{
+    return r + g + b > 150 && std::abs(r - g) < 40 && std::abs(g - b) < 60;
+}
+
+TEST(SampleAirports, TheSampleAirportDrawsThroughTheDrawPass)
+{
+    TempDir dir;
+    TestGLContext gl(kSize, kSize);
+    ASSERT_TRUE(gl.ok());
+    glExt.init_extensions();
+    OGL_forget_state();
+    ScopedDemoScenery demo(dir);
+    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
+    DemoAirports airports;
+    REN_bkgndtask::reset_queue();
+    inflate_count = 0;
+    const float saved_alpha = ren.light_alpha;
+    ren.light_alpha = 1; // nothing sets the airport lights' master alpha
+    const int saved_objects = stg.plot_objects;
+    stg.plot_objects = 1;
+    REN_degree* deg = sample_tile_in_region();
+    REN_inflatablegroup* g = airports_group(deg);
+    ASSERT_NE(g, nullptr);
+    g->inflate_subgroup(1, 1);
+    REN_bkgndtask_loadtex loader; // the tile's textures, as the tile loader queues them
+    loader.queue();
+    run_queue();
+    ASSERT_EQ(g->cell(1, 1)->state, REN_inflatablegroup::cell_inflated);
+
+    std::vector<int (*)()> shows;
+    for (REN_layer* l = deg->layers; l; l = l->next)
+        shows.push_back(l->show);
+
+    enum { from_above, from_south, from_west };
+    // perspective: a 30-degree view, as the lights' sizes want it.
+    auto draw = [&](const char* name, int lo, int hi, double lat, double lon, double half, int from,
+                    bool perspective = false) {
+        double at[3];
+        geoid.lle_to_local(lat, lon, 0, at);
+        at[1] = yter.ret_ter_y_hs((float)at[0], (float)at[2], yter_checker_map);
+        // Near enough for the parts' distance ranges.
+        const double view_deg = 30;
+        const double eye = perspective ? half / std::tan(view_deg / 2 * M_PI / 180)
+                                       : std::min(std::max(10 * half, 30.0), 2500.0);
+        xcam_class cam;
+        if (perspective)
+            cam.SetupPerspective(view_deg, 1, 1, 20000);
+        else
+            cam.SetupOrtho(-half, half, -half, half, 1, 20000);
+        if (from == from_south) // 30 degrees up
+            cam.LookAtPtFromPt(at[0], at[1] + eye * 0.5, at[2] + eye * 0.866, at[0], at[1], at[2],
+                               0, 1, 0);
+        else if (from == from_west)
+            cam.LookAtPtFromPt(at[0] - eye * 0.866, at[1] + eye * 0.5, at[2], at[0], at[1], at[2],
+                               0, 1, 0);
+        else // north up
+            cam.LookAtPtFromPt(at[0], at[1] + eye, at[2], at[0], at[1], at[2], 0, 0, -1);
+        glViewport(0, 0, kSize, kSize);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixd(cam.proj_matrix);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixd(cam.mv_matrix);
+        glFogf(GL_FOG_DENSITY, 0);
+        const float white[4] = {1, 1, 1, 1};
+        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+        int k = 0;
+        for (REN_layer* l = deg->layers; l; l = l->next, ++k)
+            l->show = l->number >= lo && l->number <= hi ? shows[(size_t)k] : hidden;
+        OGL_terrain_grid(0, 0, 0, &cam);
+        glFinish();
+        picture p;
+        p.rgb.resize((size_t)kSize * kSize * 3);
+        glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
+        std::string png;
+        EXPECT_NE(IMG_write_png(p.rgb.data(), kSize, kSize, 3, &png), 0);
+        dir.write(std::string(name) + ".png", png);
+        return p;
+    };
+    const int area = kSize * kSize;
+    // The whole airport, every layer.
+    const picture whole = draw("airport", 0, 2000, 34.5, -117.6, 2200, from_above);
+    EXPECT_GT(whole.count(is_pavement), area / 200);
+    // Runway 09L's threshold: white bars and numbers on the runway's tiles.
+    const picture threshold =
+        draw("threshold", layer_apt_runway, layer_apt_runway + 99, 34.5, -117.6195, 60, from_above);
+    EXPECT_GT(threshold.count(is_white), area / 20);
+    EXPECT_GT(threshold.count(is_pavement), area / 20);
+    // The painted lines: yellow.
+    const picture lines =
+        draw("lines", layer_markings, layer_markings + 4, 34.485, -117.615, 2, from_above);
+    EXPECT_GT(lines.count(is_yellow), area / 100);
+    // The signs: a mandatory one facing south, a location and direction one
+    // facing west.
+    const picture red =
+        draw("sign_red", layer_apt_signs, layer_apt_signs, 34.5015, -117.605, 3, from_south);
+    EXPECT_GT(red.count(is_red), area / 50);
+    const picture yellow =
+        draw("sign_yellow", layer_apt_signs, layer_apt_signs, 34.501, -117.61, 4, from_west);
+    EXPECT_GT(yellow.count(is_yellow), 300);
+    EXPECT_GT(yellow.count(is_red), area / 100);
+    // The lights alone: points.
+    const picture lights = draw("lights", 1929, 1999, 34.5, -117.6, 2200, from_above, true);
+    EXPECT_GT(lights.count(is_lit), 300);
+    // Runway 09L seen on its approach from the west: the directional
+    // lights face the pilot, the green threshold and the approach lights.
+    const picture end = draw("lights_09L", 1929, 1999, 34.5, -117.62, 300, from_west, true);
+    EXPECT_GT(end.count(is_lit), 300);
+    EXPECT_GT(end.count(is_green_light), 20);
+    EXPECT_GT(end.count(is_white_light), 100);
+    ren.light_alpha = saved_alpha;
+    stg.plot_objects = saved_objects;
+    REN_bkgndtask::reset_queue();
+    test_region_clear();
+    EXPECT_EQ(inflate_count, 0);
+}
