@@ -20,6 +20,7 @@ const int first_touchdown_slot = 97;
 const int last_touchdown_slot = 108;
 const int after_designation_slot = 95;
 const int plain_fill_slot = 109;
+const int first_marked_slot = 113; // the marked fills, then the unpaved ones
 
 const char* const paired_names[] = {"displaced_first",  "displaced_middle", "displaced_last",
                                     "threshold_visual", "threshold",        "threshold_wide",
@@ -57,6 +58,18 @@ std::string paired_name(int slot)
 // alpha.
 const int tile_flags = tex_color_rgb | tex_flag_mipmap;
 const int sign_flags = tex_color_file_rgba | tex_flag_mipmap;
+// Runway tiles and the wear run 0 to 1 along and across their quads and
+// never repeat: a repeating picture would blend its far edge into its near
+// one. Pavement surfaces, shoulders and blast pads repeat.
+const int clamped_flags = tile_flags | tex_flag_clamp;
+
+bool clamped(int slot)
+{
+    return (slot >= first_paired_slot && slot <= last_touchdown_slot) ||
+           (slot >= first_marked_slot && slot < first_pavement) ||
+           (slot >= apt_slot_helipad_first && slot < first_unpaved_end + unpaved_count) ||
+           slot == apt_slot_wear;
+}
 
 } // namespace
 
@@ -114,7 +127,7 @@ void REN_airport_load_textures()
             tman.refs[(size_t)slot].load_type == tex_type_texture)
             continue;
         const bool sign = slot == apt_slot_signs || slot == apt_slot_signs_lit;
-        tman.load_texture(tex_fail_instrument, slot, sign ? sign_flags : tile_flags, tex_load_now,
-                          path);
+        const int flags = sign ? sign_flags : clamped(slot) ? clamped_flags : tile_flags;
+        tman.load_texture(tex_fail_instrument, slot, flags, tex_load_now, path);
     }
 }

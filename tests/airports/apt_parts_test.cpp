@@ -155,7 +155,8 @@ class Parts : public ::testing::Test
     }
 
     // What one layer gets.
-    RecordingReceiver run(REN_airport_t& apt, int number, int base)
+    RecordingReceiver run(REN_airport_t& apt, int number, int base,
+                          flatten_mode_t flatten = flatten_follow)
     {
         REN_layer layer(&pool);
         layer.number = number;
@@ -166,7 +167,7 @@ class Parts : public ::testing::Test
             layer.state = state;
         }
         RecordingReceiver out;
-        REN_extrude_parts(apt, &layer, &out, &tree, flatten_follow);
+        REN_extrude_parts(apt, &layer, &out, &tree, flatten);
         return out;
     }
 
@@ -363,6 +364,55 @@ TEST_F(Parts, EachLayerGetsWhatBelongsInIt)
     for (int v = 0; v < q.count; ++v) {
         EXPECT_NEAR(q.s(v), 0.04f * q.z(v), 1e-4);
         EXPECT_NEAR(q.t(v), 0.04f * q.x(v), 1e-4);
+    }
+}
+
+TEST_F(Parts, FlattenedPavementsAndLinesStayAtOrAboveTheElevation)
+{
+    // The ground lies at 0; the airport's elevation is 50 m above the
+    // sphere. Following the ground they lie on it; flattened, not below
+    // the elevation.
+    REN_airport_t apt;
+    apt.elevation = 50;
+    apt.curved_pavements.resize(1);
+    apt.curved_pavements[0].shape.def_index = rwy_surface_asphalt;
+    apt.curved_pavements[0].shape.chains = {{300, 0, 100, 400, 0, 100, 400, 0, 150, 300, 0, 150}};
+    apt.line_paint.resize(1);
+    apt.line_paint[0].chains = {{300, 0, -100, 400, 0, -100}};
+    const struct {
+        int number, base;
+    } layers[] = {{100, 109}, {1920, line_slot}};
+    for (const auto& l : layers) {
+        SCOPED_TRACE(l.number);
+        for (flatten_mode_t mode : {flatten_follow, flatten_sea_level}) {
+            const std::vector<RecordedPatch> prims = run(apt, l.number, l.base, mode).primitives();
+            ASSERT_FALSE(prims.empty());
+            for (const RecordedPatch& p : prims)
+                for (int v = 0; v < p.count; ++v) {
+                    const float floor = REN_drape_floor_y(50, p.x(v), p.z(v));
+                    if (mode == flatten_follow)
+                        EXPECT_EQ(p.y(v), 0);
+                    else
+                        EXPECT_GE(p.y(v), floor - 1e-3f);
+                }
+        }
+    }
+    // An old taxiway is held up only in the mode that floors every piece.
+    apt.curved_pavements.clear();
+    apt.pavements.resize(1);
+    set_corners(apt.pavements[0].corners, 100, 200, 100, 150);
+    apt.pavements[0].texture = 109;
+    for (flatten_mode_t mode : {flatten_follow, flatten_above_elevation, flatten_sea_level}) {
+        SCOPED_TRACE(mode);
+        const std::vector<RecordedPatch> prims = run(apt, 100, 109, mode).primitives();
+        ASSERT_EQ(prims.size(), 1u);
+        for (int v = 0; v < prims[0].count; ++v) {
+            const RecordedPatch& p = prims[0];
+            if (mode == flatten_above_elevation)
+                EXPECT_GE(p.y(v), REN_drape_floor_y(50, p.x(v), p.z(v)) - 1e-3f);
+            else
+                EXPECT_EQ(p.y(v), 0);
+        }
     }
 }
 

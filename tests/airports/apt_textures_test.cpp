@@ -107,6 +107,11 @@ TEST_F(AirportTextureLoad, EveryPictureLoadsOnceIntoItsSlot)
         EXPECT_EQ(r.load_time, tex_load_now) << slot;
         EXPECT_EQ(r.fail, tex_fail_instrument) << slot;
     }
+    // Tiles and wear never repeat; shoulders, pads and pavements do.
+    for (int slot : {11, 39, 113, 119, 130, apt_slot_wear})
+        EXPECT_TRUE(tman.refs[(size_t)slot].flags & tex_flag_clamp) << slot;
+    for (int slot : {apt_slot_blast_asphalt, 109, apt_slot_shoulder_1, 120, apt_slot_snow})
+        EXPECT_FALSE(tman.refs[(size_t)slot].flags & tex_flag_clamp) << slot;
     EXPECT_EQ(tman.refs[apt_slot_signs].image_w, 1024);
     EXPECT_EQ(tman.refs[apt_slot_signs].image_h, 128);
     const unsigned uploads = tex_upload_serial;
