@@ -178,7 +178,7 @@ TEST_F(AppLightsTest, BuoysOnlyOnOpenWater)
     terrain.rect(-4096, -4096, 0, 4096, -1, 1, 0);   // water to the west
     terrain.rect(0, -4096, 4096, 4096, 3, 4, 0);     // land to the east
     built.rect(-200, -100, -100, 100, 0.5f, 1, 50);  // low built water
-    built.rect(-400, -100, -300, 100, 0.5f, 3, 100); // pavement
+    built.rect(-400, -100, -300, 100, 0.5f, 1, 100); // pavement, even of a water surface
     const struct {
         const char* name;
         float x;

@@ -260,16 +260,17 @@ TEST_F(AirportLightsTest, BlueTaxiwayEdgesEveryThirtyMetresOffRunways)
 
 TEST_F(AirportLightsTest, SeaLaneBuoysTwoHundredMetresApart)
 {
-    terrain.bands({{-4096, 4096, -1}}, 1); // open water
+    LightTree water(8192);
+    water.bands({{-8192, 8192, -1}}, 1); // open water
     vec_rwy_struct lane;
     lane.encode(9, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     ASSERT_TRUE(lane.is_sealane() && lane.get_buoy());
-    for (auto [length, n] :
-         {std::make_tuple(100.0f, 2), std::make_tuple(8000.0f, 20), std::make_tuple(3000.0f, 15)}) {
+    for (auto [length, n] : {std::make_tuple(100.0f, 2), std::make_tuple(10000.0f, 20),
+                             std::make_tuple(3000.0f, 15)}) {
         SCOPED_TRACE(length);
         airport.runways = {straight_runway(&lane, 30, length)};
         placer.placed.clear();
-        run();
+        REN_extrude_airport_lights(airport, &placer, &water.tree, &built.tree, flatten_follow);
         ASSERT_EQ(placer.placed.size(), 2u * (n + 1));
         for (int i = 0; i <= n; ++i) {
             const float z = length / 2 - length * i / n;
@@ -283,7 +284,7 @@ TEST_F(AirportLightsTest, SeaLaneBuoysTwoHundredMetresApart)
     // Without its buoy flag a sea lane has none.
     lane.encode(9, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     placer.placed.clear();
-    run();
+    REN_extrude_airport_lights(airport, &placer, &water.tree, &built.tree, flatten_follow);
     EXPECT_TRUE(placer.placed.empty());
 }
 
@@ -351,19 +352,13 @@ TEST_F(AirportLightsTest, LightStringsSetOntoRunwayAndTaxiway)
     terrain.bands({{-4096, 4096, 0}});
     built.rect(0, 0, 100, 100, 0.5f, 3, 100);    // taxiway
     built.rect(100, 0, 200, 100, 0.8f, 2, 1100); // runway
-    std::vector<REN_obj_string_def> saved(kStringModelsSlow,
-                                          kStringModelsSlow + light_string_count);
-    kStringModelsSlow[1] = REN_obj_string_def();
-    kStringModelsSlow[1].groups = {{model(40)}};
-    kStringModelsSlow[1].heading_min = {0};
-    kStringModelsSlow[1].heading_max = {0};
+    string_of(1, 40);
     REN_bezier_placement s;
     s.def_index = 1;
     s.param = 50;
     s.chains = {{0, 0, 50, 200, 0, 50}};
     airport.light_strings = {s};
     run();
-    std::copy(saved.begin(), saved.end(), kStringModelsSlow);
     ASSERT_EQ(placer.placed.size(), 4u);
     const float want_y[4] = {0.5f, 0.5f, 0.8f, 0.8f};
     for (int i = 0; i < 4; ++i) {
@@ -371,6 +366,78 @@ TEST_F(AirportLightsTest, LightStringsSetOntoRunwayAndTaxiway)
         EXPECT_FLOAT_EQ(placer.placed[i].y, want_y[i]);
         EXPECT_EQ(index_of(placer.placed[i]), 40);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// Every kind at once comes in its order: beacon, windsock, taxiway edges,
+// buoys, helipad edges, runway lights, lighting objects, light strings.
+TEST_F(AirportLightsTest, EveryKindInItsOrder)
+{
+    terrain.rect(-4096, -4096, 4096, 0, 0, 4, 0); // land to the north
+    terrain.rect(-4096, 0, 4096, 4096, -1, 1, 0); // water to the south
+    apt().bcn_lat = 0.02;                         // north of the reference point
+    apt().bcn_type = 1;
+    apt().socs.resize(1);
+    apt().socs[0].lat = 0.015;
+    vec_papi_struct papi;
+    papi.lat = 0.005;
+    papi.kind = 6;
+    apt().papis = {papi};
+    REN_pavement_t pv;
+    const float c[4][3] = {{0, 0, -100}, {20, 0, -100}, {0, 0, -195}, {20, 0, -195}};
+    std::memcpy(pv.corners, c, sizeof c);
+    pv.blue_lights = 1;
+    airport.pavements = {pv};
+    vec_rwy_struct lane, pad, rwy;
+    lane.encode(9, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    pad.encode(1, 0, 0, lgt_edge_helipad, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    rwy.encode(1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    // Listed runway first: the kinds still come in their own order.
+    airport.runways = {straight_runway(&rwy, 30, 1000, -1000, -1000),
+                       straight_runway(&pad, 20, 20, 500, -500),
+                       straight_runway(&lane, 30, 400, 0, 1000)};
+    string_of(0, 50);
+    REN_bezier_placement s;
+    s.param = 10;
+    s.chains = {{-500, 0, -500, -490, 0, -500}};
+    airport.light_strings = {s};
+    run();
+    // The rank of each placement's kind.
+    auto rank = [&](int m) {
+        switch (m) {
+        case 100 + bm_airport:
+            return 0;
+        case 100 + bm_windsock:
+            return 1;
+        case 0:
+            return 2;
+        case 100 + bm_buoy:
+            return 3;
+        case 1:
+            return 4;
+        case 2:
+            return 5; // MIRL_ww
+        case 61:
+            return 6;
+        case 50:
+            return 7;
+        default:
+            return -1;
+        }
+    };
+    std::vector<int> seen(8);
+    int last = 0;
+    for (const Placed& p : placer.placed) {
+        const int r = rank(index_of(p));
+        ASSERT_GE(r, last) << index_of(p);
+        last = r;
+        ++seen[r];
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 12, 6, 8, 32, 1, 1}));
 }
 
 } // namespace

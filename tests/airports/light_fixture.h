@@ -18,15 +18,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
-// A tree over [-4096, 4096] metres in x and z.
+// A tree over [-half, half] metres in x and z.
 struct LightTree {
     UTL_lazy_mempool pool;
     REN_ytest_buckets tree{&pool};
-    LightTree() { tree.reset(8, -4096, -1000, -4096, 4096, 1000, 4096); }
+    float half;
+    explicit LightTree(float half = 4096) : half(half)
+    {
+        tree.reset(8, -half, -1000, -half, half, 1000, half);
+    }
     // A level rectangle of two triangles, wound as the tree wants them.
     void rect(float x0, float z0, float x1, float z1, float y, int surface, int layer)
     {
@@ -39,7 +44,7 @@ struct LightTree {
     void bands(const std::vector<std::vector<float>>& list, int surface = 4)
     {
         for (const auto& b : list)
-            rect(-4096, b[0], 4096, b[1], b[2], surface, 0);
+            rect(-half, b[0], half, b[1], b[2], surface, 0);
     }
 };
 
@@ -65,6 +70,7 @@ class LightTest : public testing::Test
             saved_builtin[i] = *slots[i];
             *slots[i] = builtin(i);
         }
+        saved_strings.assign(kStringModelsSlow, kStringModelsSlow + light_string_count);
         saved_apt.swap(vec_apt);
         saved_nav.swap(vec_nav);
         saved_geoid = geoid;
@@ -81,6 +87,7 @@ class LightTest : public testing::Test
         kLightSubs = saved_subs;
         for (int i = 0; i < bm_count; ++i)
             *builtin_slots[i] = saved_builtin[i];
+        std::copy(saved_strings.begin(), saved_strings.end(), kStringModelsSlow);
         vec_apt.swap(saved_apt);
         vec_nav.swap(saved_nav);
         geoid = saved_geoid;
@@ -88,6 +95,14 @@ class LightTest : public testing::Test
     }
 
     obj_mod_struct* model(int i) { return (obj_mod_struct*)&fake[i]; }
+    // Light string def places light model m, straight ahead.
+    void string_of(int def, int m)
+    {
+        kStringModelsSlow[def] = REN_obj_string_def();
+        kStringModelsSlow[def].groups = {{model(m)}};
+        kStringModelsSlow[def].heading_min = {0};
+        kStringModelsSlow[def].heading_max = {0};
+    }
     obj_mod_struct* builtin(int i) { return (obj_mod_struct*)&fake[light_model_count + i]; }
     // The light model index of a placement; 100 + the built-in slot for the
     // built-in models; -1 for anything else.
@@ -115,6 +130,7 @@ class LightTest : public testing::Test
     char fake[light_model_count + bm_count] = {};
     obj_mod_struct* saved_models[light_model_count] = {};
     std::vector<std::vector<light_sub_t>> saved_subs;
+    std::vector<REN_obj_string_def> saved_strings;
     obj_mod_struct** builtin_slots[bm_count] = {};
     obj_mod_struct* saved_builtin[bm_count] = {};
     std::vector<vec_apt_struct> saved_apt;
