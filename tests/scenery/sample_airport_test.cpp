@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <functional>
 #include <cstdlib>
 #include <set>
@@ -80,6 +81,43 @@ class DemoAirports
     DemoAirports& operator=(const DemoAirports&) = delete;
 };
 
+// The demo folder with its airports read, a GL context for the tiles'
+// display lists and the background queue empty; the region and the queue
+// emptied again after.
+class SampleAirports : public ::testing::Test
+{
+  protected:
+    static constexpr int kSize = 512; // the pictures' width and height
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl.ok());
+        glExt.init_extensions();
+        OGL_forget_state();
+        demo.reset(new ScopedDemoScenery(dir));
+        reference.reset(new ScopedTileReference(sample_tile_lat, sample_tile_lon));
+        airports.reset(new DemoAirports);
+        REN_bkgndtask::reset_queue();
+        inflate_count = 0;
+    }
+    void TearDown() override
+    {
+        REN_bkgndtask::reset_queue();
+        test_region_clear();
+        IO_scene_finish();
+        EXPECT_EQ(inflate_count, 0);
+        airports.reset();
+        reference.reset();
+        demo.reset();
+    }
+
+    TempDir dir;
+    TestGLContext gl{kSize, kSize};
+    std::unique_ptr<ScopedDemoScenery> demo;
+    std::unique_ptr<ScopedTileReference> reference;
+    std::unique_ptr<DemoAirports> airports;
+};
+
 int airport_index(const char* icao)
 {
     for (size_t i = 0; i < vec_apt.size(); ++i)
@@ -117,15 +155,8 @@ struct loaded_case {
     flatten_mode_t mode;
 };
 
-TEST(SampleAirports, EachLoadedTileCollectsItsAirportsWithItsFlattenMode)
+TEST_F(SampleAirports, EachLoadedTileCollectsItsAirportsWithItsFlattenMode)
 {
-    TempDir dir;
-    TestGLContext gl(32, 32);
-    ASSERT_TRUE(gl.ok());
-    glExt.init_extensions();
-    ScopedDemoScenery demo(dir);
-    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
-    DemoAirports airports;
     ASSERT_EQ(vec_apt.size(), 6u);
     const loaded_case cases[] = {
         {"KVDA", 34, -118, "1,1", flatten_follow},    // on the boundary of rows 1 and 2
@@ -156,7 +187,6 @@ TEST(SampleAirports, EachLoadedTileCollectsItsAirportsWithItsFlattenMode)
         test_region_clear();
         IO_scene_finish();
     }
-    REN_bkgndtask::reset_queue();
 }
 
 // [SECTION] The sample airport inflated
@@ -227,18 +257,8 @@ std::vector<REN_layer*> degree_layers(REN_degree* deg)
     return out;
 }
 
-TEST(SampleAirports, TheSampleAirportsCellInflatesThroughItsGroup)
+TEST_F(SampleAirports, TheSampleAirportsCellInflatesThroughItsGroup)
 {
-    TempDir dir;
-    TestGLContext gl(32, 32);
-    ASSERT_TRUE(gl.ok());
-    glExt.init_extensions();
-    OGL_forget_state();
-    ScopedDemoScenery demo(dir);
-    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
-    DemoAirports airports;
-    REN_bkgndtask::reset_queue();
-    inflate_count = 0;
     REN_degree* deg = sample_tile_in_region();
     REN_inflatablegroup* g = airports_group(deg);
     ASSERT_NE(g, nullptr);
@@ -280,12 +300,14 @@ TEST(SampleAirports, TheSampleAirportsCellInflatesThroughItsGroup)
     const std::vector<REN_layer*> after = degree_layers(deg);
     for (size_t k = 1; k < g->layers.size(); ++k)
         EXPECT_NE(std::find(after.begin(), after.end(), g->layers[k]), after.end());
-    for (REN_layer* l : after)
-        if (std::find(before.begin(), before.end(), l) == before.end() &&
-            std::find(g->layers.begin(), g->layers.end(), l) == g->layers.end())
-            EXPECT_TRUE(l->state &&
-                        (l->state->get_type() == gs_lights || l->state->get_type() == gs_object))
-                << l->number;
+    for (REN_layer* l : after) {
+        if (std::find(before.begin(), before.end(), l) != before.end() ||
+            std::find(g->layers.begin(), g->layers.end(), l) != g->layers.end())
+            continue;
+        EXPECT_TRUE(l->state &&
+                    (l->state->get_type() == gs_lights || l->state->get_type() == gs_object))
+            << l->number;
+    }
     // Geometry in the airport's layers, lights and light objects filed.
     const size_t patches = g->cell(1, 1)->patches.size(), objects = g->cell(1, 1)->objects.size();
     std::set<int> filed;
@@ -319,17 +341,11 @@ TEST(SampleAirports, TheSampleAirportsCellInflatesThroughItsGroup)
     EXPECT_EQ(cell->airports[0].runways[0].tiles.size(), tiles);
     EXPECT_EQ(g->cell(1, 1)->patches.size(), patches);
     EXPECT_EQ(g->cell(1, 1)->objects.size(), objects);
-
-    REN_bkgndtask::reset_queue();
-    test_region_clear();
-    EXPECT_EQ(inflate_count, 0);
 }
 
 } // namespace
 
 // [SECTION] The sample airport drawn
-
-const int kSize = 512;
 
 int hidden()
 {
@@ -377,18 +393,8 @@ bool is_white_light(int r, int g, int b)
     return r + g + b > 150 && std::abs(r - g) < 40 && std::abs(g - b) < 60;
 }
 
-TEST(SampleAirports, TheSampleAirportDrawsThroughTheDrawPass)
+TEST_F(SampleAirports, TheSampleAirportDrawsThroughTheDrawPass)
 {
-    TempDir dir;
-    TestGLContext gl(kSize, kSize);
-    ASSERT_TRUE(gl.ok());
-    glExt.init_extensions();
-    OGL_forget_state();
-    ScopedDemoScenery demo(dir);
-    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
-    DemoAirports airports;
-    REN_bkgndtask::reset_queue();
-    inflate_count = 0;
     const float saved_alpha = ren.light_alpha;
     ren.light_alpha = 1; // nothing sets the airport lights' master alpha
     const int saved_objects = stg.plot_objects;
@@ -487,7 +493,4 @@ TEST(SampleAirports, TheSampleAirportDrawsThroughTheDrawPass)
     EXPECT_GT(end.count(is_white_light), 100);
     ren.light_alpha = saved_alpha;
     stg.plot_objects = saved_objects;
-    REN_bkgndtask::reset_queue();
-    test_region_clear();
-    EXPECT_EQ(inflate_count, 0);
 }
