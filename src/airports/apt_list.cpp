@@ -1,10 +1,12 @@
 #include "airports/apt_list.h"
 
 #include "airports/apt_file.h"
+#include "airports/apt_inflate.h"
 #include "airports/apt_layout.h"
 #include "airports/apt_records.h"
 #include "airports/light_library.h"
 #include "engine/atmosphere.h"
+#include "engine/degree.h"
 #include "engine/pmap.h"
 #include "engine/world_start.h"
 #include "foundation/nav_records.h"
@@ -175,6 +177,7 @@ void APT_install_hooks()
     atmo_read_planet_nav = read_planet_nav;
     world_load_airport_lights = REN_airport_load_lights;
     world_load_curved_defs = REN_airport_load_curved_defs;
+    REN_airport_inflatable_hook = REN_make_airport_inflatable;
     BTN_list_hooks.airport_text = airport_text;
     BTN_list_hooks.index_from_id = get_index_from_id;
 }

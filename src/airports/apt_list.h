@@ -29,5 +29,6 @@ int APT_name_before(const std::string& a, const std::string& b);
 // Installs the airport data's calls into the layers below: the planet's
 // read into atmo's set_to_planet, the records and the code search into the
 // airport and navaid name lists, the airport light library's loads into
-// world start-up, the airports' codes and names into the map's labels.
+// world start-up, the airports' codes and names into the map's labels, the
+// airport inflatable into the tile's completion.
 void APT_install_hooks();

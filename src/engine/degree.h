@@ -26,6 +26,7 @@
 #include <vector>
 
 class REN_graphstate;
+class REN_inflatable;
 class REN_inflatablegroup;
 
 const int deg_bins = 16; // 4 x 4 placement cells
@@ -195,6 +196,11 @@ class REN_degree
     REN_layer* layers = nullptr; // sorted by number; equal numbers in creation order
     int death_mark = 0;
 };
+
+// The inflatable that builds the airports of cell (i, j) of a finished tile,
+// installed by the airport layer (APT_install_hooks); without it the
+// airports group's cells stay empty.
+extern REN_inflatable* (*REN_airport_inflatable_hook)(REN_degree* degree, int i, int j);
 
 // The serial number the next new layer takes; one counter for the run.
 extern int REN_layer_serial;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <set>
 
+REN_inflatable* (*REN_airport_inflatable_hook)(REN_degree*, int, int) = nullptr;
 float REN_car_spawn_carry = 0;
 int REN_car_spawn_carry_set = 0;
 UTL_stat cars_num_target("cars/num_target", UTL_stat_per_frame, 0);
@@ -212,9 +213,11 @@ void REN_degree::queue_airports()
 {
     REN_inflatablegroup* g = new REN_inflatablegroup("airports", 4, 50000, this);
     g->add_layer(nullptr, 0);
-    // TODO(airport building): one REN_inflatable_airports(this, i, j) per
-    // cell, row by row, collecting the airports of its cell; until then the
-    // group's cells have nothing to build.
+    // Row by row: (0, 0), (1, 0) .. (3, 3) as (column, row).
+    if (REN_airport_inflatable_hook)
+        for (int j = 0; j < g->n; ++j)
+            for (int i = 0; i < g->n; ++i)
+                g->add_inflatable(i, j, REN_airport_inflatable_hook(this, i, j));
     groups.push_back(g);
 }
 

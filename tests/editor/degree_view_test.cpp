@@ -5,6 +5,7 @@
 #include "editor/degree_view.h"
 
 #include "editor/app.h"
+#include "aircraft/veh_record.h"
 #include "airports/apt_records.h"
 #include "airports/nav_file.h"
 #include "engine/atmosphere.h"
@@ -764,4 +765,88 @@ TEST_F(DegreeWorld, TheNavigationFilesShowOnTheMapAfterAReload)
         EXPECT_EQ(airways, mode == 0 ? 0 : 2);
         EXPECT_GE(airways_seen, mode == 0 ? 0 : 1);
     }
+}
+
+// [SECTION] The sample airport built by the library
+
+namespace
+{
+
+bool is_bar_white(unsigned p)
+{
+    const int r = (int)(p >> 16), g = (int)((p >> 8) & 0xFF), b = (int)(p & 0xFF);
+    return r > 170 && g > 170 && b > 160;
+}
+bool is_asphalt(unsigned p)
+{
+    const int r = (int)(p >> 16), g = (int)((p >> 8) & 0xFF), b = (int)(p & 0xFF);
+    return r > 25 && r < 120 && std::abs(r - g) < 12 && std::abs(g - b) < 12;
+}
+int count_in(const screenshot& s, const pixel_rect& r, bool (*is)(unsigned))
+{
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x)
+            n += is(s.at(x, y));
+    return n;
+}
+
+} // namespace
+
+// The editor never inflates the airports it collects: plot mode 4 shows no
+// airport geometry over the sample airport. A flight record at the airport
+// and the library's preload build the cells around it; the next frames
+// show runway 09L's tiles with their threshold bars and numbers and a
+// painted line with its light string.
+TEST_F(DegreeWorld, TheSampleAirportShowsOnceTheLibraryBuildsIt)
+{
+    const pixel_rect map = map_area();
+    const int area = (map.x1 - map.x0) * (map.y1 - map.y0);
+    stg.plot_mode = 4;
+    stg.plot_objects = 1;
+    pmap.map_is_3d = 0;
+    struct view {
+        const char* name;
+        double lat, lon;
+        float zoom;
+    };
+    const view threshold = {"threshold", 34.5, -117.6195, 600};
+    const view line = {"line", 34.485, -117.6175, 600};
+    auto show = [&](const view& v, const char* when) {
+        double p[3];
+        geoid.lle_to_local(v.lat, v.lon, 0, p);
+        pmap.viewer_x = (float)p[0], pmap.viewer_z = (float)p[2];
+        pmap.zoom = v.zoom;
+        frame(0, 0, 0, 0, 0);
+        const screenshot s = read_back();
+        keep(program.dir, s, std::string("airport_") + v.name + "_" + when + ".png");
+        return s;
+    };
+    const screenshot bare = show(threshold, "before");
+    const screenshot bare_line = show(line, "before");
+    const int bare_white = count_in(bare, map, is_bar_white); // the frame and its key line
+    EXPECT_LT(bare_white, area / 200);
+    EXPECT_LT(count_in(bare, map, is_asphalt), area / 100);
+
+    // One aircraft at the airport, the lights' master alpha that nothing
+    // sets, and the preload of every cell near it.
+    double at[3];
+    geoid.lle_to_local(34.5, -117.6, 0, at);
+    flt.assign(1, flt_class());
+    flt[0].local_x = at[0];
+    flt[0].local_y = yter.ret_ter_y_hs((float)at[0], (float)at[2], yter_checker_map);
+    flt[0].local_z = at[2];
+    const float saved_alpha = ren.light_alpha;
+    ren.light_alpha = 1;
+    master_region.preload_all(0);
+
+    const screenshot built = show(threshold, "after");
+    EXPECT_GT(count_in(built, map, is_bar_white) - bare_white, area / 10);
+    EXPECT_GT(count_in(built, map, is_asphalt), area / 20);
+    const screenshot built_line = show(line, "after");
+    // A line a pixel wide at this scale, with its light string's points.
+    EXPECT_GT(differing(bare_line, built_line, map), 800);
+
+    flt.clear();
+    ren.light_alpha = saved_alpha;
 }
