@@ -2,6 +2,7 @@
 
 #include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/stats.h"
 #include "foundation/thread.h"
 #include "shell/startup.h"
@@ -49,6 +50,7 @@ int REN_bkgndtask::do_opengl_work()
         async_task_obj = nullptr;
         async_task_id = nullptr;
         async_ctr.value += 1.0f;
+        REDRAW_ask(); // what the task built or loaded shows in the next frame
     }
     while (!task_queue.empty()) {
         REN_bkgndtask* task = task_queue.front();
@@ -62,6 +64,7 @@ int REN_bkgndtask::do_opengl_work()
         task->do_prep();
         requeue_or_idle(task, task->do_finalize());
         async_task_obj = nullptr;
+        REDRAW_ask();
         return task->is_time_consuming();
     }
     return result;
