@@ -1,5 +1,6 @@
 #include "engine/bkgndtask.h"
 
+#include "engine/pmap.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/redraw.h"
@@ -51,6 +52,7 @@ int REN_bkgndtask::do_opengl_work()
         async_task_id = nullptr;
         async_ctr.value += 1.0f;
         REDRAW_ask(); // what the task built or loaded shows in the next frame
+        ++pmap_scene_serial;
     }
     while (!task_queue.empty()) {
         REN_bkgndtask* task = task_queue.front();
@@ -65,6 +67,7 @@ int REN_bkgndtask::do_opengl_work()
         requeue_or_idle(task, task->do_finalize());
         async_task_obj = nullptr;
         REDRAW_ask();
+        ++pmap_scene_serial;
         return task->is_time_consuming();
     }
     return result;

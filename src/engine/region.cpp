@@ -92,6 +92,7 @@ void REN_region::start_region()
 void REN_region::finish_region()
 {
     REDRAW_ask(); // the new region shows in the next frame
+    ++pmap_scene_serial;
     tman.purge_unused_texes();
     MACIBM_show_init("Creating NAVAID menus.", nullptr);
     ndb_lcl_to_wrl.clear();

@@ -5,6 +5,7 @@ redraw_state redraw;
 void REDRAW_ask()
 {
     redraw.asked = 1;
+    ++redraw.asks;
 }
 
 void REDRAW_presented()

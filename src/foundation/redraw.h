@@ -13,6 +13,7 @@
 struct redraw_state {
     int asked = 0;    // something asked for the next frame since the last drawn one
     int presents = 0; // pictures presented in the window since the start
+    int asks = 0;     // requests since the start (a drawing that asked shows by a change)
 };
 
 extern redraw_state redraw;

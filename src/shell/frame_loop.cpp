@@ -188,6 +188,9 @@ static void draw_hover_help(float now)
     OGL_string(0x2E, x + 3, y + t - 10, help, 394, 100);
 }
 
+// How long an idle frame waits for events, in sixtieths of a second.
+constexpr int idle_wait_ticks = 3;
+
 // What the last drawn frame showed of the window and the mouse: a frame
 // whose inputs differ from these is drawn.
 struct drawn_inputs {
@@ -237,6 +240,7 @@ struct frame_loop_state {
     int help_waiting = 0; // it had hover help that was not shown yet
     int frames_drawn = 0; // frames drawn and presented since the start
     int presents = 0;     // redraw.presents after the last drawn frame's present
+    int last_drawn = 1;   // the last frame was drawn
 };
 static frame_loop_state fl;
 
@@ -308,7 +312,12 @@ void MACIBM_event_proc()
 
     // 5-8. The mouse as it is now, then every pending event. No second window
     // is ever opened here, so the main window is always the one in front.
-    const int wait = mnw.scr_id == 995 ? 10 : 1;
+    // An idle loop (nothing drawn in the last frame, no background task
+    // waiting for its steps) waits longer: an event still ends the wait at
+    // once, and nothing that changes with time is on screen.
+    const bool pending =
+        MACIBM_world_hooks.background_pending && MACIBM_world_hooks.background_pending() > 0;
+    const int wait = mnw.scr_id == 995 ? 10 : fl.last_drawn || pending ? 1 : idle_wait_ticks;
     int h, v;
     MACIBM_get_mouse(&h, &v);
     MACIBM_load_mxy(0, h, v);
@@ -420,6 +429,7 @@ void MACIBM_event_proc()
         ++fl.frames_drawn;
         fl.presents = redraw.presents;
     }
+    fl.last_drawn = draw;
     ++xtim.frame_count;
     UTL_stat::reset_stats(UTL_stat_per_frame);
 

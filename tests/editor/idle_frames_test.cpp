@@ -2,8 +2,9 @@
 // shows: the program as main starts it, with its world, driven through the
 // five tabs by one script of clicks, moves, keys and still frames (hover
 // help coming due, a blinking caret), once drawing every frame and once
-// drawing only changed ones; after each of the 72 frames the window's
-// picture is read back and the two runs compared.
+// drawing only changed ones and showing the degree view's kept map; after
+// each of the 72 frames the window's picture is read back and the two runs
+// compared.
 #include "editor/app.h"
 
 #include "engine/geoid.h"
@@ -96,6 +97,7 @@ bool run_session(int every_frame, session* out)
     const MACIBM_world_hooks_t saved_world = MACIBM_world_hooks;
     const UTL_geoid saved_geoid = geoid;
     const pmap_class saved_map = pmap;
+    pmap.picture.kept = 0;
     if (!program.start()) return false;
     APP_install_hooks();
     init_world_rendering();
@@ -105,6 +107,7 @@ bool run_session(int every_frame, session* out)
     MACIBM_frame_clock = session_clock;
     MACIBM_frame_loop_init();
     MACIBM_draw_every_frame = every_frame;
+    pmap.keep_picture = !every_frame; // the drawing every frame keeps nothing either
     clock_now = 0;
     for (int i = 0; i < session_frames; ++i) {
         script(i);
