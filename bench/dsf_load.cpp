@@ -1,15 +1,32 @@
 // Loading a large generated DSF tile into a degree (a 256 x 256 grid of cells
 // of two triangles over the whole tile, water and land patches per row,
 // every one physical) beside a plain read of the same file's bytes.
+//
+// Then the big generated tiles (tools/tilegen/big_tile.h) of 64 x 64 to
+// 1024 x 1024 cells, loaded with the demo folder's library and sample
+// package beside the container decode alone (the reader with callbacks that
+// do nothing) of the same bytes: "x_decode" is the ratio of their medians,
+// "ns_per_tri" the load's median per terrain triangle, and "peak_per_tri"
+// the bytes the process's peak resident memory grew by over one load (file
+// read, load, then the lists packed into buffer objects and everything
+// freed), per terrain triangle, measured in a child process whose peak is
+// reset first (VmHWM of /proc/self/status after writing 5 to
+// /proc/self/clear_refs); "tree_per_tri" the part of it that the degree's
+// memory pool and its height-test tree's pool hold after the load.
 #include "scenery/dsf_load.h"
 
 #include "engine/atmosphere.h"
 #include "engine/degree.h"
 #include "engine/geoid.h"
 #include "engine/layer.h"
+#include "foundation/globals.h"
+#include "packages/scenery_packages.h"
+#include "scenery/dsf_read.h"
 
 #include "bench_support.h"
+#include "big_tile.h"
 #include "dsf_compose.h"
+#include "dsf_idle_client.h"
 #include "tile_reference.h"
 #include "unfinished_degree.h"
 
@@ -17,10 +34,15 @@
 
 #include <ftw.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,3 +144,206 @@ static void BM_LoadTile(benchmark::State& state)
     state.SetBytesProcessed((int64_t)(state.iterations() * bytes));
 }
 BENCHMARK(BM_LoadTile)->Unit(benchmark::kMillisecond);
+
+// [SECTION] The big generated tiles
+
+namespace
+{
+
+const int big_lat = 34, big_lon = -118;
+const int big_min_cells = 64;
+const int big_iterations = 5; // medians of five, at every size
+
+// Each size's tile, all written at the first use by a child process (so that
+// the memory that composing takes never lies free in this process's heap,
+// where a load measured after it would find it), into a temporary folder of
+// their own.
+struct BigTiles {
+    std::string dir;
+    std::string path(int cells)
+    {
+        if (dir.empty()) {
+            dir = "/tmp/veldmark-bench-XXXXXX";
+            if (!mkdtemp(&dir[0])) return dir = "";
+            const pid_t pid = fork();
+            if (pid == 0) {
+                for (int c = big_min_cells; c <= dsf_big_tile_cells; c *= 2)
+                    if (!DSF_ComposeFile(name(c),
+                                         DSF_BigTile(big_lat, big_lon, DSF_BigTileCountsFor(c))))
+                        _exit(1);
+                _exit(0);
+            }
+            int status = 1;
+            if (pid < 0 || waitpid(pid, &status, 0) != pid || status != 0) return "";
+        }
+        struct stat st;
+        return stat(name(cells).c_str(), &st) == 0 ? name(cells) : "";
+    }
+    std::string name(int cells) const { return dir + "/big" + std::to_string(cells) + ".dsf"; }
+    ~BigTiles()
+    {
+        if (!dir.empty()) nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+};
+
+BigTiles big_tiles;
+
+// The demo folder's library, and its sample package, whose terrain the big
+// tile names.
+std::string big_package()
+{
+    static bool scanned = false;
+    if (!scanned) {
+        app_path = std::string(VELDMARK_DEMO_DIR) + "/";
+        g_case_sensitive = 1;
+        DSF_ScanSceneryFolder();
+        scanned = true;
+    }
+    return "Custom Scenery/Sample Tile/";
+}
+
+bool load_big(const std::string& bytes, const std::string& path, REN_degree** out)
+{
+    REN_degree* d = new REN_degree;
+    d->lat = big_lat;
+    d->lon = big_lon;
+    *out = d;
+    return read_DSF_mem(bytes.data(), bytes.data() + bytes.size(), path, d, big_package()) == 2;
+}
+
+int decode_big(const std::string& bytes)
+{
+    DSFCallbacks_t cb = dsf_idle_callbacks();
+    static const int passes[] = {dsf_CmdProps | dsf_CmdDefs, dsf_CmdAll, 0};
+    return DSFReadMem(bytes.data(), bytes.data() + bytes.size(), &cb, passes, nullptr);
+}
+
+long status_kb(const char* field)
+{
+    FILE* f = fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    const size_t n = strlen(field);
+    while (fgets(line, sizeof line, f))
+        if (!strncmp(line, field, n)) kb = atol(line + n);
+    fclose(f);
+    return kb;
+}
+
+// Bytes the peak resident memory grows by over one read and load of path, in
+// a child process with a GL window of its own (terrain textures load as the
+// tile loads), and the bytes of the degree's pool and height-test tree pool
+// after the load; -1 when they can't be measured.
+struct big_peak {
+    double peak = -1, tree = -1;
+};
+big_peak load_peak_bytes(const std::string& path)
+{
+    int fd[2];
+    if (pipe(fd) != 0) return big_peak();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        double grew = -1, tree = -1;
+        tile_reference_set(big_lat, big_lon);
+        big_package();
+        FILE* clear = nullptr;
+        if (bench_gl_window("tile load", 64, 64) && (clear = fopen("/proc/self/clear_refs", "w"))) {
+            const bool reset = fputs("5", clear) >= 0;
+            if (fclose(clear) == 0 && reset) {
+                const long before = status_kb("VmHWM:");
+                std::string bytes = bench_read_file(path);
+                REN_degree* d = nullptr;
+                const bool ok = load_big(bytes, path, &d);
+                // The file goes before the lists are packed, as the tile
+                // load driver releases it.
+                std::string().swap(bytes);
+                tree = (double)d->terrain_tree.tri_pool->allocated +
+                       (double)d->terrain_tree.node_pool->allocated;
+                free_unfinished_degree(d);
+                if (ok) grew = 1024.0 * (status_kb("VmHWM:") - before);
+            }
+        }
+        const big_peak out{grew, tree};
+        ssize_t w = write(fd[1], &out, sizeof out);
+        _exit(w == (ssize_t)sizeof out ? 0 : 1);
+    }
+    close(fd[1]);
+    big_peak got;
+    if (pid < 0 || read(fd[0], &got, sizeof got) != (ssize_t)sizeof got) got = big_peak();
+    close(fd[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    return got;
+}
+
+// The peaks of every size, each in a child process forked before this one
+// opens its GL window (a process holding a GL context doesn't fork cleanly),
+// then this process's window; false when there is none.
+std::map<int, big_peak> big_peaks;
+bool big_ready()
+{
+    static int state = 0;
+    if (state) return state == 1;
+    state = 2;
+    for (int cells = big_min_cells; cells <= dsf_big_tile_cells; cells *= 2) {
+        const std::string path = big_tiles.path(cells);
+        if (!path.empty()) big_peaks[cells] = load_peak_bytes(path);
+    }
+    if (!bench_gl_window("tile load", 64, 64)) return false;
+    state = 1;
+    return true;
+}
+
+} // namespace
+
+// range(0): cells per side.
+static void BM_LoadBigTile(benchmark::State& state)
+{
+    if (!big_ready()) {
+        state.SkipWithError("no offscreen GL window");
+        return;
+    }
+    const int cells = (int)state.range(0);
+    const std::string path = big_tiles.path(cells);
+    if (path.empty()) {
+        state.SkipWithError("the tile could not be written");
+        return;
+    }
+    tile_reference_set(big_lat, big_lon);
+    const std::string bytes = bench_read_file(path);
+    std::vector<double> decode, load;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (decode_big(bytes) != 0) {
+            state.SkipWithError("the tile did not decode");
+            break;
+        }
+        decode.push_back(seconds_since(t0));
+        t0 = std::chrono::steady_clock::now();
+        REN_degree* d = nullptr;
+        const bool ok = load_big(bytes, path, &d);
+        load.push_back(seconds_since(t0));
+        state.SetIterationTime(load.back());
+        free_unfinished_degree(d);
+        if (!ok) {
+            state.SkipWithError("the tile did not load");
+            break;
+        }
+    }
+    const double tris = 2.0 * cells * cells;
+    if (!decode.empty() && median(decode) > 0)
+        state.counters["x_decode"] = median(load) / median(decode);
+    if (!load.empty()) state.counters["ns_per_tri"] = median(load) * 1e9 / tris;
+    if (big_peaks.count(cells) && big_peaks[cells].peak >= 0) {
+        state.counters["peak_per_tri"] = big_peaks[cells].peak / tris;
+        state.counters["tree_per_tri"] = big_peaks[cells].tree / tris;
+    }
+    state.counters["file_MB"] = bytes.size() / 1e6;
+}
+BENCHMARK(BM_LoadBigTile)
+    ->RangeMultiplier(2)
+    ->Range(big_min_cells, dsf_big_tile_cells)
+    ->Iterations(big_iterations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@
 #include "scenery/dsf_read.h"
 #include "scenery/dsf_write.h"
 
+#include "dsf_idle_client.h"
+
 #include <benchmark/benchmark.h>
 
 #include <ftw.h>
@@ -147,32 +149,6 @@ struct BenchTile {
 
 static BenchTile bench_tile;
 
-static DSFCallbacks_t idle_callbacks()
-{
-    DSFCallbacks_t cb;
-    cb.NextPass = [](int, void*) { return 1; };
-    cb.AcceptTerrainDef = [](const char*, void*) {};
-    cb.AcceptObjectDef = [](const char*, void*) {};
-    cb.AcceptPolygonDef = [](const char*, void*) {};
-    cb.AcceptNetworkDef = [](const char*, void*) {};
-    cb.AcceptProperty = [](const char*, const char*, void*) {};
-    cb.BeginPatch = [](unsigned, double, double, unsigned char, int, void*) {};
-    cb.BeginPrimitive = [](int, void*) {};
-    cb.AddPatchVertex = [](double*, void*) {};
-    cb.EndPrimitive = [](void*) {};
-    cb.EndPatch = [](void*) {};
-    cb.AddObject = [](unsigned, double*, void*) {};
-    cb.BeginSegment = [](unsigned, unsigned, double*, bool, void*) {};
-    cb.AddSegmentShapePoint = [](double*, bool, void*) {};
-    cb.EndSegment = [](double*, bool, void*) {};
-    cb.BeginPolygon = [](unsigned, unsigned short, int, void*) {};
-    cb.BeginPolygonWinding = [](void*) {};
-    cb.AddPolygonPoint = [](double*, void*) {};
-    cb.EndPolygonWinding = [](void*) {};
-    cb.EndPolygon = [](void*) {};
-    return cb;
-}
-
 static long file_size(const std::string& path)
 {
     struct stat st;
@@ -187,7 +163,7 @@ static void BM_DSFReadFile(benchmark::State& state)
         return;
     }
     static const int passes[] = {dsf_CmdProps | dsf_CmdDefs, dsf_CmdAll, 0};
-    DSFCallbacks_t cb = idle_callbacks();
+    DSFCallbacks_t cb = dsf_idle_callbacks();
     for (auto _ : state) {
         int rc = DSFReadFile(bench_tile.path.c_str(), &cb, passes, nullptr);
         if (rc != 0) {

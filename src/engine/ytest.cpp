@@ -32,7 +32,9 @@ void REN_ytest_buckets::reset(int d, float x0, float y0, float z0, float x1, flo
 
 void REN_ytest_buckets::add_tri(float* pts, int surf, int layer)
 {
-    REN_ytest_tri* t = static_cast<REN_ytest_tri*>(tri_pool->allocate(sizeof(REN_ytest_tri)));
+    // Every field is written below.
+    REN_ytest_tri* t =
+        static_cast<REN_ytest_tri*>(tri_pool->allocate_unzeroed(sizeof(REN_ytest_tri)));
     ++tri_count;
     memcpy(t->pts, pts, sizeof(t->pts));
     t->surf_layer = (uint32_t)surf | ((uint32_t)layer << 16);

@@ -20,8 +20,9 @@ UTL_lazy_mempool::~UTL_lazy_mempool()
 }
 
 // A request that does not fit the newest block (or an empty pool): the
-// block's free tail is given up and a new zeroed block taken. A size of 0
-// gets the smallest piece, so every piece has its own address.
+// block's free tail is given up and a new block taken (uncleared: pieces are
+// cleared as they are handed out). A size of 0 gets the smallest piece, so
+// every piece has its own address.
 void* UTL_lazy_mempool::allocate_slow(size_t n)
 {
     if (n > piece_max) {
@@ -31,9 +32,9 @@ void* UTL_lazy_mempool::allocate_slow(size_t n)
                      "", "", 2);
         return nullptr;
     }
-    if (n == 0) return allocate(1);
+    if (n == 0) return allocate_unzeroed(1);
     size_t r = round_up(n);
-    char* b = static_cast<char*>(calloc(1, block_size));
+    char* b = static_cast<char*>(malloc(block_size));
     if (!b) throw std::bad_alloc();
     memcpy(b, &blocks, sizeof blocks);
     wasted += left;

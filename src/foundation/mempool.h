@@ -1,9 +1,14 @@
 // The lazy memory pool: many small zeroed pieces handed out from large
-// zeroed blocks, all freed at once when the pool goes. Pieces are never
-// freed one by one. One thread at a time uses a pool.
+// blocks, all freed at once when the pool goes. Pieces are never freed one
+// by one. One thread at a time uses a pool.
+//
+// A piece is cleared as it is handed out, not its block as it is taken, so
+// that records which write every field of their own (allocate_unzeroed)
+// never pay for clearing.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 class UTL_lazy_mempool
 {
@@ -28,6 +33,15 @@ class UTL_lazy_mempool
     // Returns n zeroed bytes, aligned for any scalar. A request of more than
     // piece_max bytes is a fatal alert; nothing is written past a block.
     void* allocate(size_t n)
+    {
+        void* piece = allocate_unzeroed(n);
+        if (piece) std::memset(piece, 0, n);
+        return piece;
+    }
+
+    // The same piece, its bytes left as they are: for a record whose every
+    // field the caller writes at once.
+    void* allocate_unzeroed(size_t n)
     {
         size_t r = n <= piece_max ? round_up(n) : 0;
         if (r == 0 || r > left) return allocate_slow(n);

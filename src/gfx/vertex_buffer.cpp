@@ -6,15 +6,12 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <new>
 
-static chunky_chunk_t* make_chunk()
-{
-    chunky_chunk_t* c = new chunky_chunk_t;
-    c->next = nullptr;
-    c->free_bytes = sizeof(c->bytes);
-    return c;
-}
+static_assert(sizeof(chunky_slab_t) % alignof(chunky_chunk_t) == 0,
+              "the chunks after a slab's header are aligned");
 
 static uint32_t used_bytes(const chunky_chunk_t* c)
 {
@@ -23,15 +20,50 @@ static uint32_t used_bytes(const chunky_chunk_t* c)
 
 void chunky_new_chunk(chunky_subregion_t* sub)
 {
-    chunky_chunk_t* c = make_chunk();
+    chunky_chunk_t* c = sub->owner->take_chunk();
     sub->cur_chunk->next = c;
     sub->cur_chunk = c;
     sub->cursor = c->bytes;
 }
 
 OGL_chunkybuffer::OGL_chunkybuffer()
-    : data(nullptr), vbo_name(0), total_bytes(0), first_subregion(nullptr), last_subregion(nullptr)
+    : data(nullptr), vbo_name(0), total_bytes(0), first_subregion(nullptr), last_subregion(nullptr),
+      slabs(nullptr), slab_cursor(nullptr), slab_left(0)
 {
+}
+
+chunky_chunk_t* OGL_chunkybuffer::take_chunk()
+{
+    if (slab_left == 0) {
+        // Each slab twice the one before, up to the largest.
+        const size_t n =
+            slabs ? std::min(2 * slabs->chunks, chunky_slab_max_chunks) : chunky_slab_min_chunks;
+        void* block = std::malloc(sizeof(chunky_slab_t) + n * sizeof(chunky_chunk_t));
+        if (!block) throw std::bad_alloc();
+        chunky_slab_t* slab = static_cast<chunky_slab_t*>(block);
+        slab->next = slabs;
+        slab->chunks = n;
+        slabs = slab;
+        slab_cursor = reinterpret_cast<chunky_chunk_t*>(slab + 1);
+        slab_left = n;
+    }
+    chunky_chunk_t* c = slab_cursor++;
+    --slab_left;
+    c->next = nullptr;
+    c->free_bytes = sizeof(c->bytes);
+    return c;
+}
+
+void OGL_chunkybuffer::free_slabs()
+{
+    for (chunky_slab_t* s = slabs; s;) {
+        chunky_slab_t* next = s->next;
+        std::free(s);
+        s = next;
+    }
+    slabs = nullptr;
+    slab_cursor = nullptr;
+    slab_left = 0;
 }
 
 OGL_chunkybuffer::~OGL_chunkybuffer()
@@ -45,22 +77,19 @@ OGL_chunkybuffer::~OGL_chunkybuffer()
     }
     std::free(data);
     for (chunky_subregion_t* s = first_subregion; s;) {
-        for (chunky_chunk_t* c = s->first_chunk; c;) {
-            chunky_chunk_t* next = c->next;
-            delete c;
-            c = next;
-        }
         chunky_subregion_t* next = s->next;
         delete s;
         s = next;
     }
+    free_slabs();
 }
 
 chunky_subregion_t* OGL_chunkybuffer::new_subregion()
 {
     chunky_subregion_t* s = new chunky_subregion_t;
     s->next = nullptr;
-    s->first_chunk = s->cur_chunk = make_chunk();
+    s->owner = this;
+    s->first_chunk = s->cur_chunk = take_chunk();
     s->cursor = s->first_chunk->bytes;
     s->offset = 0;
     if (last_subregion)
@@ -83,20 +112,18 @@ void OGL_chunkybuffer::calc_offsets()
 }
 
 // Hands each chunk's used bytes, in store order, to put(offset, bytes,
-// count) and releases the chunk right after.
+// count); the subregions keep no chunks after.
 template <class Put> static void drain_chunks(chunky_subregion_t* first, Put put)
 {
     int at = 0;
     for (chunky_subregion_t* s = first; s; s = s->next) {
-        for (chunky_chunk_t* c = s->first_chunk; c;) {
+        for (chunky_chunk_t* c = s->first_chunk; c; c = c->next) {
             uint32_t n = used_bytes(c);
             if (n) put(at, c->bytes, n);
             at += (int)n;
-            chunky_chunk_t* next = c->next;
-            delete c;
-            c = next;
         }
         s->first_chunk = nullptr;
+        s->cur_chunk = nullptr;
     }
 }
 
@@ -108,6 +135,7 @@ void OGL_chunkybuffer::finalize_mem()
     drain_chunks(first_subregion, [block](int at, const unsigned char* bytes, uint32_t n) {
         std::memcpy(block + at, bytes, n);
     });
+    free_slabs();
 }
 
 void OGL_chunkybuffer::finalize_vbo(int static_draw)
@@ -122,6 +150,7 @@ void OGL_chunkybuffer::finalize_vbo(int static_draw)
     drain_chunks(first_subregion, [](int at, const unsigned char* bytes, uint32_t n) {
         glExt.glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, at, n, bytes);
     });
+    free_slabs();
 }
 
 void OGL_chunkybuffer::map()

@@ -6,6 +6,11 @@
 // 1024 bytes, so appending never moves written data and never needs the
 // final size. Finalising makes each subregion's data one contiguous run of
 // the store and records its byte offset there.
+//
+// The chunks of all subregions are carved from slabs that the buffer takes
+// from the heap in growing steps (a few chunks for a small buffer, up to
+// chunky_slab_max_chunks for a big one) and releases whole once the data is
+// packed, or when the buffer goes.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +22,25 @@ struct chunky_chunk_t {
     unsigned char bytes[1024];
 };
 
+class OGL_chunkybuffer;
+
+// A heap block of chunks, chained newest first; the chunks follow it.
+struct chunky_slab_t {
+    chunky_slab_t* next;
+    size_t chunks;
+};
+
+// The chunks of a buffer's first slab and of its largest.
+const size_t chunky_slab_min_chunks = 4;
+const size_t chunky_slab_max_chunks = 256;
+
 struct chunky_subregion_t {
     chunky_subregion_t* next;    // next subregion of the same buffer
     chunky_chunk_t* first_chunk; // null once the data is in the store
     chunky_chunk_t* cur_chunk;   // the chunk being written
     unsigned char* cursor;       // where the next value goes in cur_chunk
     int offset;                  // byte offset of the data in the finalised store
+    OGL_chunkybuffer* owner;     // the buffer whose slabs hold the chunks
 };
 
 class OGL_chunkybuffer
@@ -33,6 +51,9 @@ class OGL_chunkybuffer
     int total_bytes;     // set by the offset pass
     chunky_subregion_t* first_subregion;
     chunky_subregion_t* last_subregion;
+    chunky_slab_t* slabs;        // newest first
+    chunky_chunk_t* slab_cursor; // the next free chunk of the newest slab
+    size_t slab_left;            // chunks still free in it
 
     OGL_chunkybuffer();
     // Releases the chunks, the heap block and the buffer object; a mapped
@@ -44,6 +65,8 @@ class OGL_chunkybuffer
 
     // A new, empty subregion at the end of the list.
     chunky_subregion_t* new_subregion();
+    // A fresh, empty chunk from the newest slab, or from a new one.
+    chunky_chunk_t* take_chunk();
 
     // The offset pass alone: each subregion's offset and total_bytes.
     void calc_offsets();
@@ -58,6 +81,9 @@ class OGL_chunkybuffer
     // unmap it again; nothing for a buffer without a buffer object.
     void map();
     void unmap();
+
+  private:
+    void free_slabs();
 };
 
 // Starts a new chunk when the current one has no room left. Values are 4

@@ -199,13 +199,16 @@ struct XAtomPlanerNumericTable : XAtom {
     //
     // The to-double decoders read unsigned elements (0 to 65535, 0 to
     // 4294967295) and write multiplier * (scale[k] * x) + offset[k] as one
-    // fused multiply-add, or x itself when scale[k] is +0.0 or -0.0.
+    // fused multiply-add, or x itself when scale[k] is +0.0 or -0.0. whole,
+    // when given, is set to whether every destination value was written (no
+    // plane stopped short or kept its values), so that a caller may hand in
+    // memory it has not cleared.
     int DecompressShortToDoubleInterleaved(int planes, int points, double* destination,
                                            const double* scale, double multiplier,
-                                           const double* offset) const;
+                                           const double* offset, bool* whole = nullptr) const;
     int DecompressIntToDoubleInterleaved(int planes, int points, double* destination,
                                          const double* scale, double multiplier,
-                                         const double* offset) const;
+                                         const double* offset, bool* whole = nullptr) const;
     int DecompressShort(int planes, int points, int interleaved, short* destination) const;
     int DecompressInt(int planes, int points, int interleaved, int* destination) const;
     int DecompressFloat(int planes, int points, int interleaved, float* destination) const;

@@ -136,10 +136,14 @@ void file_terrain(DSF_LoadState* s)
         d->cull.insert(sphere, p->far2, p, &r.layer->patches);
         r.patch = nullptr; // the layer's tree owns it now
     }
-    for (ytest_DSF_PatchInfo& r : s->physical_records)
+    // Each patch's triangles go as soon as the tree holds them, so that the
+    // tree's records take the memory they leave.
+    for (ytest_DSF_PatchInfo& r : s->physical_records) {
         if (!r.tris.empty())
             d->terrain_tree.add_tris(r.tris.data(), r.tris.data() + r.tris.size(), r.surface,
                                      terrain_layer_number);
+        std::vector<float>().swap(r.tris);
+    }
 }
 
 // "%f/%f/%f/%f": 1 when all four convert.

@@ -3,10 +3,12 @@
 
 #include "scenery/dsf_atoms.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -64,7 +66,9 @@ struct dsf_scaling_t {
 struct dsf_pool_t {
     int planes = 0;
     uint32_t points = 0;
-    std::vector<double> values; // point by point, the planes of a point side by side
+    // Point by point, the planes of a point side by side; not cleared before
+    // decoding (a pool is written whole, or cleared and decoded again).
+    std::unique_ptr<double[]> values;
 };
 
 struct dsf_file_t {
@@ -109,6 +113,23 @@ static unsigned long long dsf_least_bytes(int planes, uint32_t points, int size)
     return (unsigned long long)planes * (1 + (raw < runs ? raw : runs));
 }
 
+// Decodes the table into the pool's values; true when every value was
+// written.
+template <typename T>
+static bool dsf_decode_pool(const XAtomPlanerNumericTable& t, dsf_pool_t& pool,
+                            const dsf_scaling_t& s)
+{
+    bool whole = false;
+    if (sizeof(T) == 2)
+        t.DecompressShortToDoubleInterleaved(pool.planes, (int)pool.points, pool.values.get(),
+                                             s.scale.data(), recip_65535, s.offset.data(), &whole);
+    else
+        t.DecompressIntToDoubleInterleaved(pool.planes, (int)pool.points, pool.values.get(),
+                                           s.scale.data(), recip_4294967295, s.offset.data(),
+                                           &whole);
+    return whole;
+}
+
 // Decodes every pool atom with that id, in order, scaled by the scaling atom
 // of the same rank.
 template <typename T>
@@ -138,22 +159,18 @@ static int dsf_read_pools(dsf_file_t& f, const XAtomContainer& geod, unsigned lo
                                 "DSF ERROR: The %d-bit pool %d is too large.  Points = %u.  "
                                 "Planes = %d.\n",
                                 bits, rank, pool.points, pool.planes);
-            try {
-                pool.values.assign(values, 0.0);
-            } catch (const std::bad_alloc&) {
+            pool.values.reset(new (std::nothrow) double[values]);
+            if (!pool.values)
                 return dsf_fail(dsf_ErrOutOfMemory,
                                 "DSF ERROR: Out of memory for the %d-bit pool %d.\n", bits, rank);
-            }
             f.values += values;
-            const dsf_scaling_t& s = scales[rank];
-            if (sizeof(T) == 2)
-                t.DecompressShortToDoubleInterleaved(pool.planes, (int)pool.points,
-                                                     pool.values.data(), s.scale.data(),
-                                                     recip_65535, s.offset.data());
-            else
-                t.DecompressIntToDoubleInterleaved(pool.planes, (int)pool.points,
-                                                   pool.values.data(), s.scale.data(),
-                                                   recip_4294967295, s.offset.data());
+            // A pool whose data stops short or has planes of an unknown
+            // encoding reads 0 wherever nothing was decoded.
+            bool whole = dsf_decode_pool<T>(t, pool, scales[rank]);
+            if (!whole) {
+                std::fill(pool.values.get(), pool.values.get() + values, 0.0);
+                dsf_decode_pool<T>(t, pool, scales[rank]);
+            }
         }
         out.push_back(std::move(pool));
     }
@@ -237,7 +254,7 @@ static int dsf_check_range(const dsf_pool_t* pool, unsigned long long first, uns
 
 static double* dsf_point(const dsf_pool_t* pool, unsigned long long index)
 {
-    return const_cast<double*>(pool->values.data()) + index * pool->planes;
+    return pool->values.get() + index * pool->planes;
 }
 
 // Objects (opcodes 7, 8).

@@ -10,19 +10,26 @@
 
 // Decodes planes planes of points values of element type T from the table
 // begin..end, handing each value to put(plane, point, value). Returns the
-// number of planes decoded (see XAtomPlanerNumericTable).
+// number of planes decoded (see XAtomPlanerNumericTable); whole, when given,
+// says whether every value of every plane was handed over.
 template <typename T, typename Put>
 static int dsf_decode(const unsigned char* begin, const unsigned char* end, int planes, int points,
-                      Put put)
+                      Put put, bool* whole = nullptr)
 {
+    if (whole) *whole = false;
     if (planes <= 0) return planes;
+    bool every_value = true;
     const int size = DSF_Elem<T>::size;
     if (end - begin < dsf_atom_header + dsf_table_header) return 0;
     const unsigned char* cursor = begin + dsf_atom_header + dsf_table_header;
     for (int k = 0; k < planes; ++k) {
         if (cursor >= end) return k;
         const int encoding = *cursor++;
-        if (points <= 0 || encoding > 3) continue;
+        if (points <= 0) continue;
+        if (encoding > 3) {
+            every_value = false; // this plane's values stay as they were
+            continue;
+        }
         const bool diff = encoding & 1;
         T sum = T();
         if (encoding < 2) {
@@ -43,6 +50,7 @@ static int dsf_decode(const unsigned char* begin, const unsigned char* end, int 
             cursor = rle.cursor;
         }
     }
+    if (whole) *whole = every_value;
     return planes;
 }
 
@@ -54,17 +62,19 @@ static const unsigned char* dsf_ubytes(const char* p)
 template <typename T>
 static int dsf_decode_scaled(const XAtomPlanerNumericTable& t, int planes, int points,
                              double* destination, const double* scale, double multiplier,
-                             const double* offset)
+                             const double* offset, bool* whole)
 {
-    return dsf_decode<T>(dsf_ubytes(t.begin), dsf_ubytes(t.end), planes, points,
-                         [&](int k, int p, T v) {
-                             double x = (double)v;
-                             double& d = destination[(size_t)p * planes + k];
-                             if (scale[k] == 0.0)
-                                 d = x;
-                             else
-                                 d = std::fma(multiplier, scale[k] * x, offset[k]);
-                         });
+    return dsf_decode<T>(
+        dsf_ubytes(t.begin), dsf_ubytes(t.end), planes, points,
+        [&](int k, int p, T v) {
+            double x = (double)v;
+            double& d = destination[(size_t)p * planes + k];
+            if (scale[k] == 0.0)
+                d = x;
+            else
+                d = std::fma(multiplier, scale[k] * x, offset[k]);
+        },
+        whole);
 }
 
 template <typename T, typename Out>
@@ -78,24 +88,20 @@ static int dsf_decode_typed(const XAtomPlanerNumericTable& t, int planes, int po
         });
 }
 
-int XAtomPlanerNumericTable::DecompressShortToDoubleInterleaved(int planes, int points,
-                                                                double* destination,
-                                                                const double* scale,
-                                                                double multiplier,
-                                                                const double* offset) const
+int XAtomPlanerNumericTable::DecompressShortToDoubleInterleaved(
+    int planes, int points, double* destination, const double* scale, double multiplier,
+    const double* offset, bool* whole) const
 {
     return dsf_decode_scaled<uint16_t>(*this, planes, points, destination, scale, multiplier,
-                                       offset);
+                                       offset, whole);
 }
 
-int XAtomPlanerNumericTable::DecompressIntToDoubleInterleaved(int planes, int points,
-                                                              double* destination,
-                                                              const double* scale,
-                                                              double multiplier,
-                                                              const double* offset) const
+int XAtomPlanerNumericTable::DecompressIntToDoubleInterleaved(
+    int planes, int points, double* destination, const double* scale, double multiplier,
+    const double* offset, bool* whole) const
 {
     return dsf_decode_scaled<uint32_t>(*this, planes, points, destination, scale, multiplier,
-                                       offset);
+                                       offset, whole);
 }
 
 int XAtomPlanerNumericTable::DecompressShort(int planes, int points, int interleaved,

@@ -78,6 +78,26 @@ TEST(ChunkyBuffer, InterleavedSubregionsPackContiguously)
     EXPECT_EQ(buf.data, block);
 }
 
+// Enough data, in three interleaved subregions of different rates, for the
+// chunks to fill several slabs (the largest among them), packed back whole.
+TEST(ChunkyBuffer, ManySlabsPackBackWhole)
+{
+    OGL_chunkybuffer buf;
+    chunky_subregion_t* s[3] = {buf.new_subregion(), buf.new_subregion(), buf.new_subregion()};
+    const uint32_t words[3] = {150000, 70001, 257};
+    for (uint32_t i = 0; i < words[0]; ++i)
+        for (int k = 0; k < 3; ++k)
+            if (i < words[k]) chunky_append_word(s[k], (uint32_t)k << 24 | i);
+    buf.finalize_mem();
+    ASSERT_EQ(buf.total_bytes, (int)(4 * (words[0] + words[1] + words[2])));
+    for (int k = 0; k < 3; ++k) {
+        uint32_t wrong = 0;
+        for (uint32_t i = 0; i < words[k]; ++i)
+            wrong += word_at(buf.data + s[k]->offset + 4 * i) != ((uint32_t)k << 24 | i);
+        EXPECT_EQ(wrong, 0u) << "subregion " << k;
+    }
+}
+
 TEST(ChunkyBuffer, EmptyBuffer)
 {
     OGL_chunkybuffer none;

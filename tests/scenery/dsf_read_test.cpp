@@ -273,6 +273,22 @@ TEST(DsfRead, ScaledPointValues)
     EXPECT_EQ(r.calls[5], want);
 }
 
+// A pool whose second plane has an unknown encoding and whose third stops
+// after its first value reads 0 wherever nothing was decoded.
+TEST(DsfRead, UndecodedPoolValuesReadZero)
+{
+    TestTile t;
+    const std::string raw_plane = std::string(1, '\0') + le16(11) + le16(21);
+    const std::string unknown_plane = "\x07";
+    const std::string short_plane = std::string("\2\1", 2) + le16(13) + std::string("\1\0", 2);
+    t.geod_extra = atom(dsf_id_SCAL, std::string(3 * 8, '\0')) +
+                   atom(dsf_id_POOL, le32(2) + "\3" + raw_plane + unknown_plane + short_plane);
+    t.cmds = op(1) + u16(0) + op(7) + u16(0) + op(7) + u16(1);
+    DsfRecord r = dsf_record(dsf_tile_image(t));
+    ASSERT_EQ(r.code, 0) << r.printed;
+    EXPECT_EQ(r.calls, with_defs({"obj 4294967295 11,0,13", "obj 4294967295 21,0,0", "pass 0"}));
+}
+
 // [SECTION] Commands
 
 TEST(DsfRead, Commands)

@@ -10,6 +10,9 @@
 namespace
 {
 
+// The most points a 16-bit pool can be indexed by.
+const size_t dsf_compose_pool_points = 65535;
+
 // One pool: planes values per point, point after point.
 struct pool_t {
     int planes = 0;
@@ -85,12 +88,18 @@ int DSF_ComposeWrite(FILE* f, const DSF_ComposeTile& t)
             pool.values.insert(pool.values.end(), pr.values.begin(), pr.values.end());
         pools16.push_back(pool);
     }
+    // The objects fill pools of dsf_compose_pool_points each, in order (at
+    // least one, empty when there are none).
     const int object_pool = (int)pools16.size();
-    {
+    for (size_t first = 0; first == 0 || first < t.placed.size();
+         first += dsf_compose_pool_points) {
         pool_t pool;
         pool.planes = 3;
-        for (const DSF_ComposeObject& o : t.placed)
+        const size_t last = std::min(t.placed.size(), first + dsf_compose_pool_points);
+        for (size_t i = first; i < last; ++i) {
+            const DSF_ComposeObject& o = t.placed[i];
             pool.values.insert(pool.values.end(), {o.lon, o.lat, o.heading});
+        }
         pools16.push_back(pool);
     }
     const int first_poly_pool = (int)pools16.size();
@@ -106,7 +115,7 @@ int DSF_ComposeWrite(FILE* f, const DSF_ComposeTile& t)
     for (const DSF_ComposeChain& c : t.chains)
         chains.values.insert(chains.values.end(), c.points.begin(), c.points.end());
     for (const pool_t& p : pools16)
-        if (p.points() > 65535) return 0;
+        if (p.points() > (int)dsf_compose_pool_points) return 0;
     for (const DSF_ComposePatch& p : t.patches)
         for (const DSF_ComposePrimitive& pr : p.primitives)
             if (p.depth <= 0 || pr.values.size() % p.depth) return 0;
@@ -193,11 +202,12 @@ int DSF_ComposeWrite(FILE* f, const DSF_ComposeTile& t)
                 first += n;
             }
         }
-        select_pool(f, object_pool);
         for (size_t i = 0; i < t.placed.size(); ++i) {
+            if (i % dsf_compose_pool_points == 0)
+                select_pool(f, object_pool + (int)(i / dsf_compose_pool_points));
             select_def(f, t.placed[i].def);
             op(f, 7);
-            WriteUInt16(f, (uint16_t)i);
+            WriteUInt16(f, (uint16_t)(i % dsf_compose_pool_points));
         }
         for (size_t i = 0; i < t.polys.size(); ++i) {
             const DSF_ComposePolygon& p = t.polys[i];

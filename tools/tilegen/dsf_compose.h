@@ -4,7 +4,8 @@
 // loader's tests and benchmark write their tiles with it.
 //
 // Every patch and every polygon gets a 16-bit pool of its own (at most 65535
-// points), the objects one more, the chains one 32-bit pool. Each plane of a
+// points), the objects one more per 65535 of them, the chains one 32-bit
+// pool. Each plane of a
 // pool is scaled from its smallest to its largest value, so a value equal to
 // either end of its plane reads back exactly.
 #pragma once
