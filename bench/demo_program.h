@@ -28,7 +28,10 @@ inline bool bench_start_program()
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     if (!PLAT_init()) return false;
-    app_path = std::string(VELDMARK_DEMO_DIR) + "/";
+    // VELDMARK_BENCH_DEMO names another install folder (a copy of the demo
+    // folder holding the big generated tile in place of the sample tile).
+    const char* demo = getenv("VELDMARK_BENCH_DEMO");
+    app_path = std::string(demo && *demo ? demo : VELDMARK_DEMO_DIR) + "/";
     g_case_sensitive = 1;
     MACIBM_init_tables();
     const char* args[] = {"veldmark", "--force_run"};

@@ -9,6 +9,10 @@
 // facade-screen frame: APP_update and the menu bar over it. The preview
 // replays its model each frame; the "rebuild" cases also build it again, as
 // every frame of an edit does.
+//
+// The same frames on the real window path (SDL's x11 driver under Xvfb),
+// where the clear-and-swap anchor is steadier than offscreen under load:
+//     SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" bench_facade_frame
 #include "editor/app.h"
 #include "editor/facade_doc.h"
 #include "editor/facade_editor.h"

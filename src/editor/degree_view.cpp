@@ -6,6 +6,7 @@
 #include "engine/region.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
@@ -244,6 +245,7 @@ void deg_tile_capture()
         for (int west = deg_capture_west_column; west < deg_capture_west_column + deg_capture_size;
              ++west) {
             geoid.check_ref(west + 0.5f, south + 0.5f);
+            REDRAW_ask(); // each tile's map is shown as it is captured
             MACIBM_event_proc();
             if (app_done) MACIBM_alert(0, "OK OK OK I'll stop.", "", "", "", ALERT_fatal);
             float map_x = 0, map_z = 0;

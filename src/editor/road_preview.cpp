@@ -7,6 +7,7 @@
 #include "editor/app.h"
 #include "editor/preview_draw.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
@@ -127,6 +128,7 @@ static void roa_draw_cars(const RoadDef_t::RoadType& type)
         obj_mod_struct* model = variants[(size_t)(((k % n) + n) % n)];
         if (!model) continue;
         const roa_car_place at = roa_car_at(p1, p2, car, type.width, t);
+        REDRAW_ask(); // the car drives on and changes its model every 2 s
         plot_obj(model, obj_select_LOD(model, 0), at.x, at.y, at.z, at.heading, 0, 0, 0, 0.0f, 1,
                  &xcam);
     }

@@ -1,7 +1,9 @@
 #include "engine/bkgndtask.h"
 
+#include "engine/pmap.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/stats.h"
 #include "foundation/thread.h"
 #include "shell/startup.h"
@@ -49,6 +51,8 @@ int REN_bkgndtask::do_opengl_work()
         async_task_obj = nullptr;
         async_task_id = nullptr;
         async_ctr.value += 1.0f;
+        REDRAW_ask(); // what the task built or loaded shows in the next frame
+        ++pmap_scene_serial;
     }
     while (!task_queue.empty()) {
         REN_bkgndtask* task = task_queue.front();
@@ -62,6 +66,8 @@ int REN_bkgndtask::do_opengl_work()
         task->do_prep();
         requeue_or_idle(task, task->do_finalize());
         async_task_obj = nullptr;
+        REDRAW_ask();
+        ++pmap_scene_serial;
         return task->is_time_consuming();
     }
     return result;

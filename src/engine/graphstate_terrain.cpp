@@ -3,6 +3,7 @@
 #include "engine/atmosphere.h"
 #include "engine/geoid.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
 #include "gfx/display_list.h"
@@ -92,6 +93,7 @@ void set_proj_tex(project_type type, int unit, const ogl_proj_struct* proj, int 
     float t[4] = {0, 0, 0, 0};
     switch (type) {
     case proj_waves: {
+        REDRAW_ask(); // the waves move from frame to frame
         if (now > before) {
             wave_os_meter += atmo.wave_speed * xtim.prd_FM;
             while (wave_os_meter > 200.0f)

@@ -3,6 +3,7 @@
 #include "engine/atmosphere.h"
 #include "engine/graphstate_terrain.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/stats.h"
 #include "foundation/xtime.h"
 #include "gfx/display_list.h"
@@ -62,6 +63,7 @@ void REN_graphstate_water::dump() const
 void REN_graphstate_water::setup_world(int, int hits)
 {
     const float now = xtim.sec_since_start;
+    REDRAW_ask(); // the water's waves move from frame to frame
     if (now > o_time + 0.0001f) {
         phase += xtim.prd_FM * 0.5f;
         while (phase < 0)

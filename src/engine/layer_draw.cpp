@@ -7,6 +7,7 @@
 #include "engine/region.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/stats.h"
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
@@ -164,6 +165,7 @@ void plot_bucket_drive_layer(REN_bucket_item* first, double, REN_layer* layer)
 {
     num_car_buckets.value += 1.0f;
     const float t = xtim.sec_since_start;
+    if (first) REDRAW_ask(); // the cars drive on
     for (REN_bucket_item* i = first; i; i = i->next) {
         num_car_test.value += 1.0f;
         const REN_car_item_head* car = static_cast<REN_car_item_head*>(i);

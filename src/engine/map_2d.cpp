@@ -11,6 +11,7 @@
 #include "engine/yter.h"
 #include "foundation/globals.h"
 #include "foundation/nav_records.h"
+#include "foundation/redraw.h"
 #include "gfx/camera.h"
 #include "gfx/gl_state.h"
 #include "ui/draw2d.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 double mv[16];
 double pr[16];
@@ -31,6 +33,7 @@ int vp[4];
 
 void (*pmap_region_airports)(std::vector<pmap_airport_t>* out) = nullptr;
 int pmap_airports_serial = 0;
+int pmap_scene_serial = 0;
 
 namespace
 {
@@ -167,6 +170,86 @@ void plot_roads()
     }
 }
 
+// The view the map would show now.
+pmap_view_t current_view(const pmap_class& m)
+{
+    pmap_view_t v;
+    std::memset(&v, 0, sizeof v);
+    v.zoom = m.zoom, v.heading = m.heading, v.pitch = m.pitch;
+    v.viewer[0] = m.viewer_x, v.viewer[1] = m.viewer_y, v.viewer[2] = m.viewer_z;
+    v.frame[0] = m.frame_left, v.frame[1] = m.frame_bottom;
+    v.frame[2] = m.frame_right, v.frame[3] = m.frame_top;
+    v.scr_ox = mnw.scr_ox, v.scr_oy = mnw.scr_oy, v.ui_scale = mnw.ui_scale;
+    v.x_res = mnw.x_res, v.y_res = mnw.y_res;
+    v.map_is_3d = m.map_is_3d, v.plot_mode = stg.plot_mode;
+    v.plot_objects = stg.plot_objects, v.plot_roads = stg.plot_roads;
+    v.plot_soft = stg.plot_soft, v.plot_2D = stg.plot_2D;
+    v.selected_runway = stg.selected_runway;
+    v.ilon_wes = geoid.ilon_wes, v.ilat_sou = geoid.ilat_sou;
+    v.box[0] = geoid.x_min, v.box[1] = geoid.x_max, v.box[2] = geoid.z_min, v.box[3] = geoid.z_max;
+    for (int i = 0; i < 3; ++i)
+        v.lite_rgb[i] = colr.lite_rgb[i];
+    v.global_alpha = ren.global_alpha;
+    v.night_vision = ren.night_vision;
+    v.airports_serial = pmap_airports_serial;
+    v.scene_serial = pmap_scene_serial;
+    return v;
+}
+
+// The window pixels of the map frame, inside the window: everything the map
+// draws lies inside it (its viewport and scissor box), and what lies under
+// it (the frame's fill) is the same in every frame.
+void picture_box(const pmap_class& m, int* x, int* y, int* w, int* h)
+{
+    const float s = mnw.ui_scale, border = 0.0f;
+    const int x0 = std::max(0, (int)std::floor((m.frame_left - border + mnw.scr_ox) * s));
+    const int y0 = std::max(0, (int)std::floor((m.frame_bottom - border + mnw.scr_oy) * s));
+    const int x1 = std::min(mnw.x_res, (int)std::ceil((m.frame_right + border + mnw.scr_ox) * s));
+    const int y1 = std::min(mnw.y_res, (int)std::ceil((m.frame_top + border + mnw.scr_oy) * s));
+    *x = x0, *y = y0, *w = std::max(0, x1 - x0), *h = std::max(0, y1 - y0);
+}
+
+// Raster position at a window pixel, whatever the current view.
+void raster_at(int x, int y)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, mnw.x_res, 0, mnw.y_res, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, mnw.x_res, mnw.y_res);
+    glRasterPos2i(x, y);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void store_picture(pmap_picture_t* p, const pmap_view_t& view)
+{
+    picture_box(pmap, &p->x, &p->y, &p->w, &p->h);
+    p->rgba.resize((size_t)p->w * p->h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(p->x, p->y, p->w, p->h, GL_RGBA, GL_UNSIGNED_BYTE, p->rgba.data());
+    p->view = view;
+    p->kept = 1;
+}
+
+void show_picture(const pmap_picture_t& p)
+{
+    OGL_setstate(fog_fals, 0, lit_fals, al_none, deR_fals, deW_fals);
+    raster_at(p.x, p.y);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glDrawPixels(p.w, p.h, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+}
+
 void plot_scale()
 {
     const float l = pmap.frame_left + 5, b = pmap.frame_bottom + 5;
@@ -193,6 +276,11 @@ void plot_scale()
 } // namespace
 
 // [SECTION] Rules
+
+bool pmap_view_t::operator==(const pmap_view_t& o) const
+{
+    return std::memcmp(this, &o, sizeof o) == 0;
+}
 
 float pmap_camera_height(float X, float Z, float w, float h, float zoom)
 {
@@ -304,6 +392,7 @@ void push_rnum_2d_xyz(float x, float y, float z, float heading, const std::strin
 
 void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
 {
+    const int asks = redraw.asks;
     ren.overlay_tex = 0;
     ren.map_pass = 0;
     ren.sun_reflection = 0;
@@ -357,9 +446,6 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     xcam.mtr_to_pix(e, se);
     px_per_nm = (float)(se[0] - so[0]);
 
-    symbols.clear();
-    labels.clear();
-
     const float ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f}, diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     const float light_dir[4] = {-0.55f, 0.55f, -0.55f, 0.0f}, black[4] = {0, 0, 0, 1};
     glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
@@ -378,12 +464,27 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     glGetDoublev(GL_PROJECTION_MATRIX, pr);
     glGetIntegerv(GL_VIEWPORT, vp);
 
-    if (airports_serial != pmap_airports_serial || airports_from != pmap_region_airports) {
+    const bool new_airports =
+        airports_serial != pmap_airports_serial || airports_from != pmap_region_airports;
+    if (new_airports) {
         airports.clear();
         if (pmap_region_airports) pmap_region_airports(&airports);
         airports_serial = pmap_airports_serial;
         airports_from = pmap_region_airports;
     }
+
+    // The picture drawn last, while nothing it shows has changed; the
+    // frame's border and fill under it are the same pixels.
+    const pmap_view_t view = current_view(*this);
+    if (keep_picture && picture.kept && !new_airports && picture.view == view) {
+        OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+        show_picture(picture);
+        OGL_setstate(fog_fals, 0, lit_fals, al_blend, deR_fals, deW_fals);
+        return;
+    }
+    picture.kept = 0;
+    symbols.clear();
+    labels.clear();
 
     if (stg.plot_mode != 0)
         OGL_terrain_grid(1, stg.plot_mode, 0, &xcam);
@@ -428,6 +529,8 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     OGL_scissors_end();
 
     if (!map_is_3d) plot_scale();
+    // A map that changes with time (moving water) is drawn every frame.
+    if (keep_picture && redraw.asks == asks) store_picture(&picture, view);
 }
 
 // [SECTION] The map's own keys

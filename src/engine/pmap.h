@@ -55,6 +55,38 @@ extern void (*pmap_region_airports)(std::vector<pmap_airport_t>* out);
 // was loaded again (REN_region::finish_region) or the planet's airports were
 // read (read_planet_nav). The map asks for its airports again only then.
 extern int pmap_airports_serial;
+// Moves whenever what the map draws of the loaded scenery may have changed:
+// a region loaded (REN_region::finish_region) or a background step done.
+extern int pmap_scene_serial;
+
+// [SECTION] The kept picture of the map
+
+// Everything the map's picture depends on besides the scenery (which
+// pmap_scene_serial stands for): the view, the frame and window, the plot
+// mode and switches, the reference tile and the colours. Plain values,
+// compared whole.
+struct pmap_view_t {
+    float zoom, heading, pitch, viewer[3];
+    float frame[4]; // left, bottom, right, top, interface units
+    float scr_ox, scr_oy, ui_scale;
+    int x_res, y_res;
+    int map_is_3d, plot_mode, plot_objects, plot_roads, plot_soft, plot_2D, selected_runway;
+    int ilon_wes, ilat_sou;
+    float box[4]; // the reference tile's local box: x_min, x_max, z_min, z_max
+    float lite_rgb[3], global_alpha;
+    int night_vision, airports_serial, scene_serial;
+    bool operator==(const pmap_view_t& o) const;
+};
+
+// The map's picture as last drawn: its pixels in the map frame's box of the
+// window and the view it shows. A picture that asked for
+// the next frame while it was drawn (moving water) is not kept.
+struct pmap_picture_t {
+    int kept = 0;
+    pmap_view_t view;
+    int x = 0, y = 0, w = 0, h = 0; // window pixels, from the bottom left
+    std::vector<unsigned char> rgba;
+};
 
 class pmap_class
 {
@@ -82,12 +114,17 @@ class pmap_class
     std::vector<pmap_airport_t> airports;
     int airports_serial = -1;
     void (*airports_from)(std::vector<pmap_airport_t>* out) = nullptr;
+    // The picture of the last map drawn, shown again while nothing it
+    // depends on has changed. Set keep_picture to 0 to draw every map.
+    pmap_picture_t picture;
+    int keep_picture = 1;
 
     // Draws the loaded region into the map frame: terrain or runways, road
     // lines, the queued symbols and labels, and in the top-down view the
-    // scale. map_x and map_z receive the local x and z (metres) under the
-    // mouse; the last two pointers are not written. Leaves the full-window
-    // 2-D view set.
+    // scale; or, while nothing it depends on changed, the picture it drew
+    // last (the queues keep what that drawing queued). map_x and map_z receive the local x and z
+    // (metres) under the mouse; the last two pointers are not written. Leaves the full-window 2-D
+    // view set.
     void plot_2d_map(float* map_x, float* map_z, float*, float*);
     // The zoom that the drawing's zoom-dependent parts (labels, road alpha,
     // course arrows) use: the top-down zoom, or 1, the whole tile, in the

@@ -6,6 +6,7 @@
 #include "engine/layer.h"
 #include "engine/pmap.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/stats.h"
 #include "foundation/xtime.h"
 #include "gfx/display_list.h"
@@ -90,6 +91,8 @@ void REN_region::start_region()
 
 void REN_region::finish_region()
 {
+    REDRAW_ask(); // the new region shows in the next frame
+    ++pmap_scene_serial;
     tman.purge_unused_texes();
     MACIBM_show_init("Creating NAVAID menus.", nullptr);
     ndb_lcl_to_wrl.clear();

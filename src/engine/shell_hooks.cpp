@@ -33,6 +33,7 @@ void REN_install_shell_hooks()
     MACIBM_world_hooks.get_reference = get_reference;
     MACIBM_world_hooks.set_reference = set_reference;
     MACIBM_world_hooks.background_work = REN_bkgndtask::do_opengl_work;
+    MACIBM_world_hooks.background_pending = REN_bkgndtask::get_queue_depth;
     MACIBM_world_hooks.map_is_3d = &pmap.map_is_3d;
     MACIBM_world_hooks.viewer[0] = &pmap.viewer_x;
     MACIBM_world_hooks.viewer[1] = &pmap.viewer_y;

@@ -33,6 +33,9 @@ struct MACIBM_world_hooks_t {
     void (*set_reference)(int planet, float lon_wes, float lat_sou) = nullptr;
     // One step of background work; non-zero when the step was much work.
     int (*background_work)() = nullptr;
+    // The background tasks queued or running; while there are none an idle
+    // frame loop waits longer for events.
+    int (*background_pending)() = nullptr;
     // The 2-D map's view that the settings file keeps: its 3-D flag and
     // viewer position (metres). Left null, the keys are written with a
     // top-down map at the origin and ignored when read.

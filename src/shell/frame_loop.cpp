@@ -2,6 +2,7 @@
 
 #include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/stats.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
@@ -187,6 +188,43 @@ static void draw_hover_help(float now)
     OGL_string(0x2E, x + 3, y + t - 10, help, 394, 100);
 }
 
+// How long an idle frame waits for events, in sixtieths of a second.
+constexpr int idle_wait_ticks = 3;
+
+// What the last drawn frame showed of the window and the mouse: a frame
+// whose inputs differ from these is drawn.
+struct drawn_inputs {
+    float mouse_x = 0, mouse_y = 0;
+    int mouse_in_sec = 0;
+    int scr_id = 0, menu_open = 0, field_active = 0;
+    int x_res = 0, y_res = 0;
+    float ui_scale = 0;
+
+    bool operator==(const drawn_inputs& o) const
+    {
+        return mouse_x == o.mouse_x && mouse_y == o.mouse_y && mouse_in_sec == o.mouse_in_sec &&
+               scr_id == o.scr_id && menu_open == o.menu_open && field_active == o.field_active &&
+               x_res == o.x_res && y_res == o.y_res && ui_scale == o.ui_scale;
+    }
+};
+
+static drawn_inputs current_inputs()
+{
+    drawn_inputs d;
+    d.mouse_x = mnw.mouse_x;
+    d.mouse_y = mnw.mouse_y;
+    d.mouse_in_sec = mnw.mouse_in_sec;
+    d.scr_id = mnw.scr_id;
+    d.menu_open = mnw.menu_open;
+    d.field_active = mnw.field_active;
+    d.x_res = mnw.x_res;
+    d.y_res = mnw.y_res;
+    d.ui_scale = mnw.ui_scale;
+    return d;
+}
+
+int MACIBM_draw_every_frame = 0;
+
 // What the frame loop keeps from one frame to the next.
 struct frame_loop_state {
     int win_started = 0;   // the first frame has opened its screen
@@ -197,18 +235,46 @@ struct frame_loop_state {
     float mx = 999.0f, my = 999.0f; // the mouse of the last frame
     int did_a_lot_of_work = 0;
     int OS_mouse_showing = 1;
+    int drawn_once = 0;   // a frame has been drawn since the start
+    drawn_inputs drawn;   // ... with these inputs
+    int help_waiting = 0; // it had hover help that was not shown yet
+    int frames_drawn = 0; // frames drawn and presented since the start
+    int presents = 0;     // redraw.presents after the last drawn frame's present
+    int last_drawn = 1;   // the last frame was drawn
 };
 static frame_loop_state fl;
+
+int MACIBM_frames_drawn()
+{
+    return fl.frames_drawn;
+}
 
 void MACIBM_frame_loop_init()
 {
     fl = frame_loop_state();
     for (one_shot& o : one_shots)
         o.set_at = 0;
+    REDRAW_init();
     // Times of the old clock mean nothing on the new one.
     xtim.sec_since_start = 0;
     mnw.time_clicked = 0;
     mnw.time_moved = 0;
+}
+
+// Whether this frame is drawn: the first one; one after events, a move of
+// the mouse or another screen, window size or text field; every frame while
+// the button is held (drags, held arrows), a modal screen draws itself (it
+// did so before this call) or a movie records; when the hover help of the
+// last drawn frame comes due; when anything asked for it (REDRAW_ask) or
+// presented a picture of its own.
+static bool frame_due(int events, float now)
+{
+    // A picture presented since the last drawn frame (a progress line) hides it.
+    const bool asked = REDRAW_take() != 0 || redraw.presents != fl.presents;
+    if (MACIBM_draw_every_frame || !fl.drawn_once || events > 0 || asked) return true;
+    if (mnw.held || mnw.scr_modal || mnw.scr_id != screen_main || qtim.is_recording) return true;
+    if (fl.help_waiting && now - mnw.time_moved > 1.0f) return true;
+    return !(current_inputs() == fl.drawn);
 }
 
 void MACIBM_event_proc()
@@ -246,13 +312,20 @@ void MACIBM_event_proc()
 
     // 5-8. The mouse as it is now, then every pending event. No second window
     // is ever opened here, so the main window is always the one in front.
-    const int wait = mnw.scr_id == 995 ? 10 : 1;
+    // An idle loop (nothing drawn in the last frame, no background task
+    // waiting for its steps) waits longer: an event still ends the wait at
+    // once, and nothing that changes with time is on screen.
+    const bool pending =
+        MACIBM_world_hooks.background_pending && MACIBM_world_hooks.background_pending() > 0;
+    const int wait = mnw.scr_id == 995 ? 10 : fl.last_drawn || pending ? 1 : idle_wait_ticks;
     int h, v;
     MACIBM_get_mouse(&h, &v);
     MACIBM_load_mxy(0, h, v);
     MACIBM_event ev;
+    int events = 0;
     while (MACIBM_wait_event(&ev, wait)) {
         APL_handlewin(ev);
+        ++events;
         if (ev.what == ev_os) break;
     }
 
@@ -323,13 +396,21 @@ void MACIBM_event_proc()
         }
     }
 
-    // 16-18. The application's screen, the menus and the hover help.
-    if (!mnw.scr_modal) {
-        APP_update();
-        xtim.first_frame = 0;
+    // 16-18. The application's screen, the menus and the hover help, when
+    // anything that feeds them changed since the last drawn frame: the
+    // window keeps showing that frame otherwise.
+    const bool draw = frame_due(events, now);
+    if (draw) {
+        if (!mnw.scr_modal) {
+            APP_update();
+            xtim.first_frame = 0;
+        }
+        MACIBM_draw_menus();
+        draw_hover_help(now);
+        fl.drawn_once = 1;
+        fl.drawn = current_inputs();
+        fl.help_waiting = !stls[stls_help_slot].empty() && now - mnw.time_moved <= 1.0f;
     }
-    MACIBM_draw_menus();
-    draw_hover_help(now);
 
     // 19. The cursor hides after 10 s without a move; hide and show stay
     // balanced.
@@ -342,8 +423,13 @@ void MACIBM_event_proc()
         OS_mouse_showing = 1;
     }
 
-    // 20-21. Present the frame and count it.
-    OGL_sbuf();
+    // 20-21. Present the frame and count the frame.
+    if (draw) {
+        OGL_sbuf();
+        ++fl.frames_drawn;
+        fl.presents = redraw.presents;
+    }
+    fl.last_drawn = draw;
     ++xtim.frame_count;
     UTL_stat::reset_stats(UTL_stat_per_frame);
 

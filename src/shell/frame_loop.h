@@ -10,6 +10,12 @@
 // one step of background work runs. So every widget of a frame sees the same
 // mouse state, and keys and menu commands act before the frame is drawn.
 //
+// Steps 16-20 (drawing and presenting the frame) run only when
+// something that feeds the picture changed since the last drawn frame (see
+// frame_due and foundation/redraw.h); the window keeps showing that frame
+// otherwise, and the frame still handles events, the clock, the cursor and
+// background work.
+//
 // The main entry calls it until app_done is set; each modal screen (alerts,
 // the save-changes question, the about screen, the file panel) calls it in a
 // loop of its own after drawing itself.
@@ -41,6 +47,14 @@ void APL_HandleWheel(int delta);
 // Heights count up from the main window's bottom edge, where the drawing
 // stands, whatever height the window really has.
 void MACIBM_load_mxy(int window, int h, int v);
+
+// The frames drawn and presented since the frame loop's start (frames that
+// were not drawn count in xtim.frame_count alone).
+int MACIBM_frames_drawn();
+
+// Non-zero: every frame is drawn, whatever changed (for comparisons with
+// the frames that are drawn only on a change).
+extern int MACIBM_draw_every_frame;
 
 // The clock the frame loop reads, in seconds (by default the program's
 // microsecond clock). A test may put a clock of its own here.

@@ -1,6 +1,7 @@
 #include "ui/interface_space.h"
 
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "gfx/camera.h"
 #include "platform/sdl_window.h"
@@ -140,4 +141,5 @@ void OGL_sbuf()
     else
         glColor4f(1, 1, 1, ren.global_alpha);
     PLAT_swap_buffers();
+    REDRAW_presented();
 }

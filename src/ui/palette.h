@@ -10,6 +10,8 @@
 
 constexpr int colr_count = 100;           // palette entries
 constexpr int colr_last_tinted = 44;      // last index tinted by lite_rgb
+constexpr int colr_blink_first = 75;      // first of the blinking entries
+constexpr int colr_blink_last = 79;       // last of the blinking entries
 constexpr int colr_spectrum_count = 1000; // steps of the legend ramp
 
 class colr_class

@@ -3,6 +3,7 @@
 
 #include "engine/bkgndtask.h"
 
+#include "foundation/redraw.h"
 #include "gfx/texture_manager.h"
 
 #include <gtest/gtest.h>
@@ -161,4 +162,19 @@ TEST_F(Tasks, TextureTaskWithNothingWaiting)
     REN_bkgndtask::preload_all(0);
     EXPECT_EQ(t.queued, 0);
     EXPECT_EQ(t.estimate_remaining(), 0);
+}
+
+// A step that ran or finished a task changed what the window may show: it
+// asks for the next frame; a call with nothing to do does not.
+TEST_F(Tasks, AStepDoneAsksForTheNextFrame)
+{
+    CountTask a("A", 1);
+    REDRAW_init();
+    REN_bkgndtask::do_opengl_work();
+    EXPECT_EQ(REDRAW_take(), 0);
+    a.queue();
+    REN_bkgndtask::do_opengl_work();
+    EXPECT_EQ(REDRAW_take(), 1);
+    REN_bkgndtask::do_opengl_work();
+    EXPECT_EQ(REDRAW_take(), 0);
 }

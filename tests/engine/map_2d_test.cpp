@@ -9,6 +9,7 @@
 #include "engine/geoid.h"
 #include "foundation/globals.h"
 #include "foundation/nav_records.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
@@ -112,6 +113,7 @@ class Map2D : public MapReference
         g_airports.clear();
         g_asked = 0;
         pmap_region_airports = fill_airports;
+        pmap.picture.kept = 0;
     }
     void TearDown() override
     {
@@ -472,3 +474,87 @@ TEST_F(MapKeys, PokeLimitsZoomAndViewer)
 }
 
 } // namespace
+
+// The pixels of the map frame (120 .. 1009 by 25 .. 669), RGBA rows from the
+// bottom.
+static std::vector<unsigned char> window_pixels()
+{
+    std::vector<unsigned char> rgba((size_t)889 * 644 * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(120, 25, 889, 644, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// Drawn again with nothing it shows changed, the map shows the picture it
+// kept, pixel for pixel, over whatever the window held; each thing the
+// picture depends on draws it afresh, and a map that asked for the next
+// frame while it was drawn (it moves) is not kept.
+TEST_F(Map2D, AnUnchangedMapShowsItsKeptPicture)
+{
+    pmap_airport_t a = airport(0, 0);
+    a.runways = {square(-20000, 0), square(20000, 0)};
+    g_airports = {a};
+    draw();
+    const std::vector<unsigned char> drawn = window_pixels();
+    const std::vector<plot_2d_struct> symbols = pmap.symbols;
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    draw();
+    EXPECT_TRUE(window_pixels() == drawn) << "the kept picture, over a magenta window";
+    ASSERT_EQ(pmap.symbols.size(), symbols.size()) << "the queues stay as the drawing left them";
+
+    // The airports changed without a word: the kept picture still shows the old ones.
+    g_airports[0].runways.pop_back();
+    draw();
+    EXPECT_TRUE(window_pixels() == drawn);
+
+    struct change {
+        const char* what;
+        void (*make)();
+    };
+    const change changes[] = {
+        {"the scenery", [] { ++pmap_scene_serial; }},
+        {"the airports", [] { ++pmap_airports_serial; }},
+        {"the zoom", [] { pmap.zoom = 1.5f; }},
+        {"the viewer", [] { pmap.viewer_x = 1000.0f; }},
+        {"the plot mode's switch", [] { stg.plot_2D = 0; }},
+        {"the marked runway", [] { stg.selected_runway = 1; }},
+        {"the frame", [] { pmap.frame_right = 1000; }},
+        {"not kept", [] { pmap.keep_picture = 0; }},
+    };
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        g_airports = {a};
+        ++pmap_airports_serial;
+        draw();
+        draw();
+        const std::vector<unsigned char> before = window_pixels();
+        // The frame's fill colour, which only a fresh drawing shows.
+        float* fill = colr.rgb[54];
+        const float saved[3] = {fill[0], fill[1], fill[2]};
+        fill[0] = 1.0f - fill[0];
+        c.make();
+        draw();
+        EXPECT_FALSE(window_pixels() == before);
+        for (int i = 0; i < 3; ++i)
+            fill[i] = saved[i];
+        pmap.zoom = 1.0f, pmap.viewer_x = 0, stg.plot_2D = 1, stg.selected_runway = 0;
+        pmap.frame_right = 1009, pmap.keep_picture = 1;
+    }
+
+    // A drawing that asked for the next frame is drawn again the next time.
+    g_airports = {a};
+    ++pmap_airports_serial;
+    draw();
+    ASSERT_EQ(pmap.picture.kept, 1);
+    const int asked = g_asked;
+    pmap_region_airports = [](std::vector<pmap_airport_t>* out) {
+        fill_airports(out);
+        REDRAW_ask(); // as moving water does
+    };
+    draw();
+    EXPECT_EQ(pmap.picture.kept, 0);
+    EXPECT_EQ(g_asked, asked + 1);
+}

@@ -3,10 +3,12 @@
 #include "shell/frame_loop.h"
 
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "gfx/texture_manager.h"
 #include "shell/keys.h"
+#include "ui/interface_space.h"
 #include "frame_fixture.h"
 
 #include <gtest/gtest.h>
@@ -247,4 +249,76 @@ TEST_F(FrameLoop, TextureFailuresWarnOnceOnTheMainScreen)
     EXPECT_NE(TempDir::read(dir.path() + "Log.txt").find("Some scenery textures"),
               std::string::npos);
     tman.scene_fail = 0;
+}
+
+// [SECTION] Frames drawn only on a change
+
+// One frame after each kind of change is drawn and presented; the frames
+// after it, where nothing changed, are not.
+TEST_F(FrameLoop, EachKindOfChangeDrawsTheNextFrameAndIdleFramesAreNot)
+{
+    struct change {
+        const char* what;
+        void (*make)();
+    };
+    const change changes[] = {
+        {"nothing", [] {}},
+        {"a key", [] { push_key(SDL_SCANCODE_K, 0, "k"); }},
+        {"a click",
+         [] {
+             push_mouse(SDL_MOUSEBUTTONDOWN, 1000, 5);
+             push_mouse(SDL_MOUSEBUTTONUP, 1000, 5);
+         }},
+        {"a move of the mouse", [] { push_mouse(SDL_MOUSEMOTION, 1001, 6); }},
+        {"the window uncovered", [] { push_window(SDL_WINDOWEVENT_EXPOSED); }},
+        {"a request", [] { REDRAW_ask(); }},
+        {"a picture presented outside the frame", [] { OGL_sbuf(); }},
+        {"another text field", [] { mnw.field_active = 7; }},
+        {"another window size", [] { mnw.x_res = 1023; }},
+    };
+    move_to(1000, 5);
+    for (const change& c : changes) {
+        SCOPED_TRACE(c.what);
+        frame();
+        const int drawn = MACIBM_frames_drawn();
+        const int counted = xtim.frame_count;
+        c.make();
+        frame();
+        EXPECT_EQ(MACIBM_frames_drawn(), drawn + (c.make == changes[0].make ? 0 : 1));
+        frame();
+        frame(2.0);
+        EXPECT_EQ(MACIBM_frames_drawn(), drawn + (c.make == changes[0].make ? 0 : 1));
+        EXPECT_EQ(xtim.frame_count, counted + 3); // every frame counts in the clock's count
+    }
+    mnw.x_res = 1024;
+}
+
+// While the button is held, a modal screen is up or a movie records, every
+// frame is drawn; so is every frame with drawing of every frame asked for.
+TEST_F(FrameLoop, HeldButtonModalScreenAndEveryFrameDrawEachFrame)
+{
+    struct state {
+        const char* what;
+        int* flag;
+        int on;
+    };
+    push_mouse(SDL_MOUSEMOTION, 1000, 5);
+    frame();
+    const state states[] = {
+        {"a modal screen", &mnw.scr_modal, 1},
+        {"every frame asked for", &MACIBM_draw_every_frame, 1},
+        {"the button held", &mnw.held, 1},
+    };
+    for (const state& s : states) {
+        SCOPED_TRACE(s.what);
+        frame();
+        const int drawn = MACIBM_frames_drawn();
+        const int saved = *s.flag;
+        *s.flag = s.on;
+        for (int i = 0; i < 3; ++i)
+            frame();
+        *s.flag = saved;
+        EXPECT_EQ(MACIBM_frames_drawn(), drawn + 3);
+    }
+    mnw.held = 0;
 }

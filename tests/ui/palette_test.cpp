@@ -1,6 +1,7 @@
 #include "ui/palette.h"
 
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "ui_fixture.h"
 
 #include <GL/gl.h>
@@ -153,3 +154,21 @@ TEST_F(Palette, LegendPointsTakeTheRampFromLow)
 }
 
 } // namespace
+
+// The blinking entries change from frame to frame: drawing in one asks for
+// the next frame, drawing in a fixed entry does not.
+TEST_F(Palette, BlinkingEntriesAskForTheNextFrame)
+{
+    const struct {
+        int entry, asks;
+    } cases[] = {{colr_blink_first - 1, 0},
+                 {colr_blink_first, 1},
+                 {colr_blink_last, 1},
+                 {colr_blink_last + 1, 0},
+                 {44, 0}};
+    for (const auto& c : cases) {
+        REDRAW_init();
+        colr.set_gl_col(c.entry, 1.0f);
+        EXPECT_EQ(REDRAW_take(), c.asks) << c.entry;
+    }
+}

@@ -1,6 +1,7 @@
 #include "ui/text_entry.h"
 
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "widget_fixture.h"
 
@@ -113,3 +114,18 @@ TEST_F(TextEntry, CharacterArrayForm)
 }
 
 } // namespace
+
+// The caret of the field that has the keyboard blinks: drawing it asks for
+// the next frame; a field without the keyboard asks for nothing.
+TEST_F(TextEntry, TheBlinkingCaretAsksForTheNextFrame)
+{
+    std::string text = "oak";
+    for (int active : {0, 1}) {
+        mnw.field_active = active ? 1024 : -1;
+        frame(0, 0);
+        REDRAW_init();
+        BTN_enterstring(X, Y, &text, 20, 1024, "");
+        EXPECT_EQ(REDRAW_take(), active) << active;
+    }
+    mnw.field_active = -1;
+}
