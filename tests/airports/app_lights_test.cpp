@@ -125,7 +125,9 @@ TEST_F(AppLightsTest, BarsOnTheRunwayBecomeFlushLights)
             EXPECT_NEAR(feet(p), bar ? -100 : -300, 1e-2);
             // The first is set on the runway, the others by the receiver.
             EXPECT_EQ(p.on_ground, k > 0);
-            if (k == 0) EXPECT_FLOAT_EQ(p.y, 0.3f);
+            if (k == 0) {
+                EXPECT_FLOAT_EQ(p.y, 0.3f);
+            }
         }
 }
 
@@ -166,8 +168,9 @@ TEST_F(AppLightsTest, EveryTableEndsAndRunsOutwards)
             EXPECT_GT(t[n].distance, n ? t[n - 1].distance : 0);
             EXPECT_EQ(t[n].lateral, 0);
             // Flashers fire from the far end in.
-            if (n && t[n].parameter && t[n - 1].parameter)
+            if (n && t[n].parameter && t[n - 1].parameter) {
                 EXPECT_EQ(t[n].parameter, t[n - 1].parameter - 1);
+            }
         }
         EXPECT_EQ(n, rows[kind]);
     }

@@ -285,8 +285,11 @@ TEST(AirportLayers, TheSignAndSnowLayersGetTheirPredicates)
     for (REN_layer* l : layers) {
         SCOPED_TRACE(describe(l));
         EXPECT_EQ(l->show, l->number == layer_apt_snow ? show_for_snow : nullptr);
-        if (l->number == layer_apt_signs) EXPECT_EQ(l->lit_fn, light_taxi_signs);
-        if (l->number != layer_apt_signs) EXPECT_NE(l->lit_fn, light_taxi_signs);
+        if (l->number == layer_apt_signs) {
+            EXPECT_EQ(l->lit_fn, light_taxi_signs);
+        } else {
+            EXPECT_NE(l->lit_fn, light_taxi_signs);
+        }
     }
     EXPECT_EQ(light_taxi_signs(0), 1);
     EXPECT_EQ(light_taxi_signs(-7), 1);
