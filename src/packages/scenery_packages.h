@@ -9,6 +9,8 @@
 // that packages export under them.
 #pragma once
 
+#include "foundation/weighted_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -37,10 +39,9 @@ struct lib_region {
 // Bits of lib_entry::weight_and_kind: the weight, and the two kind bits that
 // end a search (see the lookups).
 constexpr uint32_t lib_weight_mask = 0xFFFFFF;
-// The most an EXPORT_RATIO weighs: a list of a virtual path's files holds
-// each file as often as its weight, and a thousand to one is already far
-// past what a library means by a ratio. A larger weight is reported and
-// counts as this.
+// The most an EXPORT_RATIO weighs: a thousand to one is already far past
+// what a library means by a ratio. A larger weight is reported and counts
+// as this.
 constexpr uint32_t lib_weight_most = 1000;
 constexpr uint32_t lib_kind_exclude = 0x1000000; // EXPORT_EXCLUDE: the search ends after it
 constexpr uint32_t lib_kind_export = 0x2000000; // EXPORT, EXPORT_RATIO: ends before another package
@@ -99,10 +100,10 @@ int DSF_LookupLibraryResourceAnywhere(std::string& path, int seed);
 // replaced, or 0 with path as it was. A file that a custom package exports
 // in its place and that can't be used falls back on this one.
 int DSF_LookupLibraryResourceInstalled(std::string& path);
-// Every file the library offers for the virtual path at the tile, each as
-// often as its weight, into files (emptied first). 1 when there is one.
+// Every file the library offers for the virtual path at the tile, with its
+// weight, into files (emptied first), in chain order. 1 when there is one.
 int DSF_LookupLibraryResourceMultiple(int lon, int lat, const std::string& path,
-                                      std::vector<std::string>& files);
+                                      weighted_list<std::string>& files);
 // The same whatever the exports' regions.
 int DSF_LookupLibraryResourceAnywhereMultiple(const std::string& path,
-                                              std::vector<std::string>& files);
+                                              weighted_list<std::string>& files);
