@@ -41,5 +41,9 @@ extern "C" const char* __lsan_default_suppressions()
            // The dynamic loader's records of libraries opened at run time,
            // reachable only from thread-local storage (not walked, above).
            "leak:_dl_map_object_deps\n"
-           "leak:add_to_global_resize\n";
+           "leak:add_to_global_resize\n"
+           // The C library's record of a thread-local object's destructor,
+           // made on the thread's first use of it and freed when the thread
+           // ends; a fuzzer that checks each input for leaks sees it once.
+           "leak:__cxa_thread_atexit_impl\n";
 }

@@ -109,7 +109,7 @@ int REN_read_draped_poly_data(int lon, int lat, const std::string& path, const u
 // that of its control polygon. Each object turns by the segment's heading
 // plus a random share of its group's heading range and stands offset metres
 // to the right; the groups take turns, one per object. Draws from rand():
-// one per object, two when its group holds more than one object of weight 1.
+// one per object, two when the weights of its group add up to more than 1.
 //
 // Returns 1 when placed (an empty definition or path places nothing); 0,
 // placing nothing, when the spacing is not a finite number above 0 or a
