@@ -46,5 +46,9 @@ extern "C" const char* __lsan_default_suppressions()
            // driver trying a hardware path that isn't there) leaves in the
            // thread's thread-local storage until the next dlerror().
            "leak:_dlerror_run\n"
-           "leak:_dl_exception_create\n";
+           "leak:_dl_exception_create\n"
+           // The C library's record of a thread-local object's destructor,
+           // made on the thread's first use of it and freed when the thread
+           // ends; a fuzzer that checks each input for leaks sees it once.
+           "leak:__cxa_thread_atexit_impl\n";
 }

@@ -30,7 +30,7 @@ enum {
 };
 
 const int pavement_layer = 100;
-const float pavement_scale = 25.0f; // metres per texture repeat
+constexpr float pavement_scale = 25.0f; // metres per texture repeat
 
 constexpr REN_draped_poly_def pavement_def(int texture, int surface)
 {

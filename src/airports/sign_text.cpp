@@ -80,8 +80,8 @@ namespace
 const size_t kLoggedRestLimit = 200;
 
 // Texels of a frame edge inside a framed large-font cell, and of a cell.
-const float kFrameEdge = 6;
-const float kCell = 32;
+constexpr float kFrameEdge = 6;
+constexpr float kCell = 32;
 
 struct small_glyph {
     glyph_t glyph;

@@ -71,12 +71,12 @@ struct feature_file {
 };
 
 // Every object file an object name of a definition stands for at the tile
-// (lon, lat): the scenery libraries' files for it, each as often as its
-// weight, then the file the folders give.
-std::vector<std::string> feature_object_files(int lon, int lat, const std::string& folder,
-                                              const std::string& name)
+// (lon, lat): the scenery libraries' files for it, with their weights, then
+// the file the folders give.
+weighted_list<std::string> feature_object_files(int lon, int lat, const std::string& folder,
+                                                const std::string& name)
 {
-    std::vector<std::string> files;
+    weighted_list<std::string> files;
     if (!name.empty())
         DSF_LocateResourceSecondaryMultipleWithLibrary(lon, lat, 3, 8, folder, name, false, files);
     return files;
@@ -101,15 +101,15 @@ static int read_obj_string(int lon, int lat, xmap_class& x, const std::string& p
             if (!f.real(lo) || !f.real(hi)) return f.refuse("OBJECT headings are not numbers.");
             std::string name;
             x.TXT_str_scan_space(&name);
-            const std::vector<std::string> files = feature_object_files(lon, lat, f.folder, name);
+            const weighted_list<std::string> files = feature_object_files(lon, lat, f.folder, name);
             if (files.empty()) f.warn("Unable to find an object for " + name);
-            std::vector<obj_mod_struct*> group;
-            for (const std::string& file : files) {
-                obj_mod_struct* model = build_obs(file, 0, 0, 0);
+            weighted_list<obj_mod_struct*> group;
+            for (size_t i = 0; i < files.size(); ++i) {
+                obj_mod_struct* model = build_obs(files[i], 0, 0, 0);
                 if (model)
-                    group.push_back(model);
+                    group.add(model, files.weight(i));
                 else
-                    f.warn("Unable to load obj " + file);
+                    f.warn("Unable to load obj " + files[i]);
             }
             if (!group.empty()) {
                 def.groups.push_back(group);

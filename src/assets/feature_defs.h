@@ -9,6 +9,8 @@
 // (".pol"). Names in them are relative to the file's own folder.
 #pragma once
 
+#include "foundation/weighted_list.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -35,8 +37,9 @@ struct REN_bezier_placement {
 };
 
 struct REN_obj_string_def {
-    // One group per usable OBJECT line: the objects its name stands for.
-    std::vector<std::vector<obj_mod_struct*>> groups;
+    // One group per usable OBJECT line: the objects its name stands for,
+    // with their weights.
+    std::vector<weighted_list<obj_mod_struct*>> groups;
     std::vector<float> heading_min; // degrees, one per group
     std::vector<float> heading_max;
     float offset = 0; // metres to the right of the direction of travel
@@ -106,7 +109,7 @@ int REN_read_draped_poly_data(int lon, int lat, const std::string& path, const u
 // that of its control polygon. Each object turns by the segment's heading
 // plus a random share of its group's heading range and stands offset metres
 // to the right; the groups take turns, one per object. Draws from rand():
-// one per object, two when its group holds several objects.
+// one per object, two when the weights of its group add up to more than 1.
 //
 // Returns 1 when placed (an empty definition or path places nothing); 0,
 // placing nothing, when the spacing is not a finite number above 0 or a

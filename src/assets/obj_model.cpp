@@ -257,13 +257,13 @@ obj_mod_struct* build_obs_lib_region(int lon, int lat, const std::string& path, 
     return build_obs(file, 0, 0, 0);
 }
 
-int build_obs_lib_multi(const std::string& path, std::vector<obj_mod_struct*>& out)
+int build_obs_lib_multi(const std::string& path, weighted_list<obj_mod_struct*>& out)
 {
     out.clear();
-    std::vector<std::string> files;
+    weighted_list<std::string> files;
     DSF_LookupLibraryResourceAnywhereMultiple(path, files);
-    for (const std::string& f : files)
-        if (obj_mod_struct* m = build_obs(f, 0, 0, 0)) out.push_back(m);
+    for (size_t i = 0; i < files.size(); ++i)
+        if (obj_mod_struct* m = build_obs(files[i], 0, 0, 0)) out.add(m, files.weight(i));
     return (int)out.size();
 }
 

@@ -13,6 +13,7 @@
 // and the cache is left as it was.
 #pragma once
 
+#include "foundation/weighted_list.h"
 #include "lights/light_defs.h"
 
 #include <cstddef>
@@ -281,10 +282,10 @@ obj_mod_struct* build_obs_lib(const std::string& path, int seed);
 // The same among the exports valid at the tile (lon, lat): the library's
 // choice there (DSF_LookupLibraryResource).
 obj_mod_struct* build_obs_lib_region(int lon, int lat, const std::string& path, int seed);
-// Every model the library lists for the virtual path (each as often as its
-// weight, DSF_LookupLibraryResourceAnywhereMultiple) that loads, into out
-// (emptied first). Returns out's size.
-int build_obs_lib_multi(const std::string& path, std::vector<obj_mod_struct*>& out);
+// Every model the library lists for the virtual path (with its weight,
+// DSF_LookupLibraryResourceAnywhereMultiple) that loads, into out (emptied
+// first). Returns the number of models in out.
+int build_obs_lib_multi(const std::string& path, weighted_list<obj_mod_struct*>& out);
 // A model of raw triangles: eight floats per vertex (x, y, z, nx, ny, nz,
 // s, t), three vertices per triangle; a trailing partial triangle is left.
 obj_mod_struct* build_obs_from_geo(const std::vector<float>& tris, const std::string& name);

@@ -85,14 +85,15 @@ int REN_build_obj_string(const REN_obj_string_def& def, const REN_bezier_placeme
                     z = bz + def.offset * vx;
                     heading = std::atan2(vx, -vz) * obj_string_radtodeg;
                 }
-                const std::vector<obj_mod_struct*>& group = def.groups[k];
+                const weighted_list<obj_mod_struct*>& group = def.groups[k];
                 const float lo = k < def.heading_min.size() ? def.heading_min[k] : 0;
                 const float hi = k < def.heading_max.size() ? def.heading_max[k] : 0;
                 const float r = (float)std::rand() / 2147483648.0f;
                 heading += lo + r * (hi - lo);
                 if (!group.empty()) {
-                    obj_mod_struct* obj =
-                        group.size() == 1 ? group[0] : group[(size_t)std::rand() % group.size()];
+                    obj_mod_struct* obj = group.total() == 1
+                                              ? group[0]
+                                              : group.pick((uint64_t)std::rand() % group.total());
                     receiver->extrude_obj(x, 0, z, heading, true, 0, obj);
                 }
                 k = (k + 1) % def.groups.size();

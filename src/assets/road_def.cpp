@@ -253,12 +253,13 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                 if (!name_allowed(name)) return outside(name);
                 // The files the scenery libraries offer for the name at the
                 // tile come first, then the file beside the road file.
-                std::vector<std::string> found;
+                weighted_list<std::string> found;
                 DSF_LocateResourceSecondaryMultipleWithLibrary(lon, lat, 3, 4, folder, name, false,
                                                                found);
-                std::vector<obj_mod_struct*> models;
-                for (const std::string& f : found)
-                    if (obj_mod_struct* m = build_obs(f, 0, 0, 0)) models.push_back(m);
+                weighted_list<obj_mod_struct*> models;
+                for (size_t i = 0; i < found.size(); ++i)
+                    if (obj_mod_struct* m = build_obs(found[i], 0, 0, 0))
+                        models.add(m, found.weight(i));
                 def.car_model_names.push_back(name);
                 def.car_models.push_back(models);
             }

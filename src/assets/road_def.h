@@ -7,6 +7,8 @@
 // road's centre line; viewing distances are metres.
 #pragma once
 
+#include "foundation/weighted_list.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -125,7 +127,7 @@ struct RoadDef_t {
     std::vector<int> texture_offsets; // depth offset of the texture's drawing layer
     std::vector<int> texture_bridge;  // 1 for a TEXTURE_BRIDGE texture
     std::vector<std::string> car_model_names;
-    // For car model i, every model found for its name (possibly none); the
-    // models are the object cache's.
-    std::vector<std::vector<obj_mod_struct*>> car_models;
+    // For car model i, every model found for its name (possibly none) with
+    // its weight; the models are the object cache's.
+    std::vector<weighted_list<obj_mod_struct*>> car_models;
 };

@@ -122,10 +122,10 @@ static void roa_draw_cars(const RoadDef_t::RoadType& type)
     const float p2[3] = {roa_chain->end->x, roa_chain->end->y, roa_chain->end->z};
     for (const RoadDef_t::CarSpec& car : type.cars) {
         if (car.model_index < 0 || (size_t)car.model_index >= roads.car_models.size()) continue;
-        const std::vector<obj_mod_struct*>& variants = roads.car_models[(size_t)car.model_index];
+        const weighted_list<obj_mod_struct*>& variants = roads.car_models[(size_t)car.model_index];
         if (variants.empty()) continue;
-        const long long n = (long long)variants.size();
-        obj_mod_struct* model = variants[(size_t)(((k % n) + n) % n)];
+        const long long n = (long long)variants.total();
+        obj_mod_struct* model = variants.pick((uint64_t)(((k % n) + n) % n));
         if (!model) continue;
         const roa_car_place at = roa_car_at(p1, p2, car, type.width, t);
         REDRAW_ask(); // the car drives on and changes its model every 2 s

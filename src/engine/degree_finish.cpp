@@ -312,11 +312,12 @@ void REN_degree::car_spawn(int list_a, int list_b, int chain_index)
         REN_car_spawn_carry = t - (float)n;
         const int mi = specs[k].model_index;
         if (n <= 0 || mi < 0 || mi >= (int)road_defs.car_models.size()) continue;
-        const std::vector<obj_mod_struct*>& models = road_defs.car_models[mi];
+        const weighted_list<obj_mod_struct*>& models = road_defs.car_models[mi];
         if (models.empty()) continue;
         for (int c = 0; c < n; ++c) {
+            // A lone model of weight 1 takes no draw.
             obj_mod_struct* model =
-                models.size() == 1 ? models[0] : models[(size_t)rand() % models.size()];
+                models.total() == 1 ? models[0] : models.pick((uint64_t)rand() % models.total());
             REN_layer*& layer = car_layers[model];
             if (!layer) {
                 REN_graphstate_object* gs = new REN_graphstate_object;

@@ -65,7 +65,7 @@ void load_object(obj_mod_struct** into, const std::string& path)
     if (used != 1) no_object(path);
 }
 
-void load_variants(std::vector<obj_mod_struct*>* into, const std::string& path)
+void load_variants(weighted_list<obj_mod_struct*>* into, const std::string& path)
 {
     if (build_obs_lib_multi(path, *into) == 0) no_object(path);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "foundation/nav_records.h"
+#include "foundation/weighted_list.h"
 
 #include <fstream>
 #include <string>
@@ -127,7 +128,7 @@ struct ren_struct {
     int overlay_tex = 0;    // texture slot of the map overlay pass; 0 none
     // The fixed library objects that scenery building places by itself,
     // loaded by world start-up (engine/world_start.h) and cached for the run.
-    std::vector<obj_mod_struct*> balloons; // every variant
+    weighted_list<obj_mod_struct*> balloons; // every variant, by weight
     obj_mod_struct* sam = nullptr;
     obj_mod_struct* sam_truck = nullptr;
     obj_mod_struct* seagull_far = nullptr;
@@ -137,7 +138,7 @@ struct ren_struct {
     obj_mod_struct* frigate = nullptr;
     obj_mod_struct* oil_rig = nullptr;
     obj_mod_struct* oil_platform = nullptr;
-    std::vector<obj_mod_struct*> sailboats; // every variant
+    weighted_list<obj_mod_struct*> sailboats; // every variant, by weight
     obj_mod_struct* buoy = nullptr;
     obj_mod_struct* windsock = nullptr;
     obj_mod_struct* beacon_airport_big = nullptr;

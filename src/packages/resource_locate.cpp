@@ -135,12 +135,12 @@ void DSF_LocateResourcePrimary(int lon, int lat, int kind, const std::string& na
 
 void DSF_LocateResourcePrimaryMultiple(int lon, int lat, int kind, const std::string& name,
                                        const std::string& package_path, bool warn,
-                                       std::vector<std::string>& files)
+                                       weighted_list<std::string>& files)
 {
     DSF_LookupLibraryResourceMultiple(lon, lat, name, files);
     std::string own;
     DSF_LocateResourceNoLib(kind, name, package_path, warn && files.empty(), own);
-    if (!own.empty()) files.push_back(own);
+    if (!own.empty()) files.add(own, 1);
 }
 
 void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& parent_dir,
@@ -175,10 +175,10 @@ void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& p
 void DSF_LocateResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, int parent_kind,
                                                     const std::string& parent_dir,
                                                     const std::string& name, bool warn,
-                                                    std::vector<std::string>& files)
+                                                    weighted_list<std::string>& files)
 {
     DSF_LookupLibraryResourceMultiple(lon, lat, name, files);
     std::string own;
     DSF_LocateResourceSecondary(kind, parent_kind, parent_dir, name, warn && files.empty(), own);
-    if (!own.empty()) files.push_back(own);
+    if (!own.empty()) files.add(own, 1);
 }

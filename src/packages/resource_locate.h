@@ -12,6 +12,8 @@
 // value searches like 8 to 10.
 #pragma once
 
+#include "foundation/weighted_list.h"
+
 #include <string>
 #include <vector>
 
@@ -51,12 +53,12 @@ void DSF_LocateResourcePrimary(int lon, int lat, int kind, const std::string& na
                                const std::string& package_path, bool warn, std::string& found,
                                int seed);
 
-// Every file the library offers for the name at the tile (each as often as
-// its weight), then the file the package search finds; the search logs its
+// Every file the library offers for the name at the tile (with its weight),
+// then the file the package search finds (weight 1); the search logs its
 // candidates (with warn) only when the library gave nothing.
 void DSF_LocateResourcePrimaryMultiple(int lon, int lat, int kind, const std::string& name,
                                        const std::string& package_path, bool warn,
-                                       std::vector<std::string>& files);
+                                       weighted_list<std::string>& files);
 
 // Finds resource `name` named inside a file of kind parent_kind that lies in
 // parent_dir (ending with its separator, or empty). For images (kind 1) each
@@ -75,10 +77,11 @@ void DSF_LocateResourcePrimaryMultiple(int lon, int lat, int kind, const std::st
 void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& parent_dir,
                                  const std::string& name, bool warn, std::string& found);
 
-// Every file the library offers for the name at the tile (lon, lat), then
-// the file DSF_LocateResourceSecondary finds; that search logs its
+// Every file the library offers for the name at the tile (lon, lat), with
+// its weight, then the file DSF_LocateResourceSecondary finds (weight 1);
+// that search logs its
 // candidates (with warn) only when the library gave nothing.
 void DSF_LocateResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, int parent_kind,
                                                     const std::string& parent_dir,
                                                     const std::string& name, bool warn,
-                                                    std::vector<std::string>& files);
+                                                    weighted_list<std::string>& files);

@@ -400,32 +400,30 @@ int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
     return use(own) ? 1 : -1;
 }
 
-// Every file of the chain, as often as its weight, up to where the stop
-// rules end it; `anywhere` takes the entries whatever their region.
+// Every file of the chain with its weight, up to where the stop rules end
+// it; `anywhere` takes the entries whatever their region.
 static int lib_list(bool anywhere, int lon, int lat, const std::string& path,
-                    std::vector<std::string>& files)
+                    weighted_list<std::string>& files)
 {
     files.clear();
     auto it = dsf_library.find(path);
     if (it == dsf_library.end()) return 0;
     for (const lib_entry* e = it->second; e; e = e->next) {
         if (!anywhere && !lib_applies(e, lon, lat)) continue;
-        const std::string file = lib_file(e);
-        for (uint32_t k = 0; k < (e->weight_and_kind & lib_weight_mask); ++k)
-            files.push_back(file);
+        files.add(lib_file(e), e->weight_and_kind & lib_weight_mask);
         if (lib_stops_after(e)) break;
     }
     return files.empty() ? 0 : 1;
 }
 
 int DSF_LookupLibraryResourceMultiple(int lon, int lat, const std::string& path,
-                                      std::vector<std::string>& files)
+                                      weighted_list<std::string>& files)
 {
     return lib_list(false, lon, lat, path, files);
 }
 
 int DSF_LookupLibraryResourceAnywhereMultiple(const std::string& path,
-                                              std::vector<std::string>& files)
+                                              weighted_list<std::string>& files)
 {
     return lib_list(true, 0, 0, path, files);
 }

@@ -9,6 +9,8 @@
 // that packages export under them.
 #pragma once
 
+#include "foundation/weighted_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,10 +40,9 @@ struct lib_region {
 // Bits of lib_entry::weight_and_kind: the weight, and the two kind bits that
 // end a search (see the lookups).
 constexpr uint32_t lib_weight_mask = 0xFFFFFF;
-// The most an EXPORT_RATIO weighs: a list of a virtual path's files holds
-// each file as often as its weight, and a thousand to one is already far
-// past what a library means by a ratio. A larger weight is reported and
-// counts as this.
+// The most an EXPORT_RATIO weighs: a thousand to one is already far past
+// what a library means by a ratio. A larger weight is reported and counts
+// as this.
 constexpr uint32_t lib_weight_most = 1000;
 constexpr uint32_t lib_kind_exclude = 0x1000000; // EXPORT_EXCLUDE: the search ends after it
 constexpr uint32_t lib_kind_export = 0x2000000; // EXPORT, EXPORT_RATIO: ends before another package
@@ -111,10 +112,10 @@ int DSF_LookupLibraryResourceInstalled(std::string& path);
 int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
                                    const std::function<bool(const std::string&)>& use,
                                    std::string* file = nullptr);
-// Every file the library offers for the virtual path at the tile, each as
-// often as its weight, into files (emptied first). 1 when there is one.
+// Every file the library offers for the virtual path at the tile, with its
+// weight, into files (emptied first), in chain order. 1 when there is one.
 int DSF_LookupLibraryResourceMultiple(int lon, int lat, const std::string& path,
-                                      std::vector<std::string>& files);
+                                      weighted_list<std::string>& files);
 // The same whatever the exports' regions.
 int DSF_LookupLibraryResourceAnywhereMultiple(const std::string& path,
-                                              std::vector<std::string>& files);
+                                              weighted_list<std::string>& files);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/degree.h"
+#include "foundation/weighted_list.h"
 
 #include <cstddef>
 #include <string>
@@ -92,10 +93,12 @@ struct DSF_LoadState {
     REN_layer* cur_layer = nullptr;
     int cur_slot = 0;
     int coord_depth = 0;
-    std::vector<std::vector<obj_mod_struct*>> object_variants;
+    std::vector<weighted_list<obj_mod_struct*>> object_variants; // per definition, by weight
     int object_counter = 0;
     std::vector<int> polygon_kinds; // dsf_poly_...
-    std::vector<int> first_variants, end_variants;
+    // Per polygon definition its variants by weight: indices into the
+    // degree's list of definitions of its kind.
+    std::vector<weighted_list<int>> polygon_variants;
     facade_placement* cur_facade = nullptr;
     beach_placement* cur_beach = nullptr;
     forest_placement* cur_forest = nullptr;

@@ -244,7 +244,7 @@ void DSF_AcceptObjectDef(const char* name, void* ref)
 {
     DSF_LoadState* s = DSF_state_of(ref);
     if (!first_pass(s)) return;
-    std::vector<std::string> files;
+    weighted_list<std::string> files;
     DSF_LocateResourcePrimaryMultiple(s->degree->lon, s->degree->lat, kind_object, name, s->package,
                                       true, files);
     if (files.empty()) {
@@ -252,13 +252,13 @@ void DSF_AcceptObjectDef(const char* name, void* ref)
         return;
     }
     s->object_variants.emplace_back();
-    for (const std::string& path : files) {
-        obj_mod_struct* model = build_obs(path, 0, 0, 0);
+    for (size_t i = 0; i < files.size(); ++i) {
+        obj_mod_struct* model = build_obs(files[i], 0, 0, 0);
         if (!model) {
-            DSF_FAIL(s, "Unable to load object %s", path.c_str());
+            DSF_FAIL(s, "Unable to load object %s", files[i].c_str());
             return;
         }
-        s->object_variants.back().push_back(model);
+        s->object_variants.back().add(model, files.weight(i));
     }
 }
 
@@ -273,20 +273,24 @@ void DSF_AcceptPolygonDef(const char* name, void* ref)
         return;
     }
     s->polygon_kinds.push_back(kind);
-    std::vector<std::string> files;
+    weighted_list<std::string> files;
     DSF_LocateResourcePrimaryMultiple(s->degree->lon, s->degree->lat, kind, name, s->package, true,
                                       files);
     if (files.empty()) {
         DSF_FAIL(s, "Could not locate facade/forest/beach %s", name);
         return;
     }
-    s->first_variants.push_back((int)DSF_PolygonDefCount(s->degree, kind));
-    for (const std::string& path : files)
-        if (!read_polygon_def(s->degree, kind, path)) {
-            DSF_FAIL(s, "%s %s", polygon_failure(kind), path.c_str());
+    // Each file is read once, whatever its weight.
+    weighted_list<int> variants;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const int index = (int)DSF_PolygonDefCount(s->degree, kind);
+        if (!read_polygon_def(s->degree, kind, files[i])) {
+            DSF_FAIL(s, "%s %s", polygon_failure(kind), files[i].c_str());
             return;
         }
-    s->end_variants.push_back((int)DSF_PolygonDefCount(s->degree, kind));
+        variants.add(index, files.weight(i));
+    }
+    s->polygon_variants.push_back(variants);
 }
 
 void DSF_AcceptNetworkDef(const char* name, void* ref)

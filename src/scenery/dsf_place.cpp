@@ -34,12 +34,13 @@ int cell_of(const REN_degree* d, double lon, double lat)
     return ix * 4 + iz;
 }
 
-// A variant among n by the random table at seed: trunc(n * randrat), in
-// single precision, kept below n.
-int pick_variant(int n, int seed)
+// A variant by weight, drawn from the random table at seed: the one at
+// trunc(total * randrat), in single precision, kept below the total.
+template <class T> const T& pick_variant(const weighted_list<T>& variants, int seed)
 {
-    const int i = (int)((float)n * randrat[seed % randrat_count]);
-    return i < n ? i : n - 1;
+    const uint64_t total = variants.total();
+    const uint64_t draw = (uint64_t)((float)total * randrat[seed % randrat_count]);
+    return variants.pick(draw < total ? draw : total - 1);
 }
 
 void local_point(double lon, double lat, double elevation, float out[3])
@@ -225,10 +226,10 @@ void DSF_AddObject(unsigned int definition, double* values, void* ref)
         DSF_FAIL(s, "DSF object definition %u of %zu", definition, s->object_variants.size());
         return;
     }
-    const std::vector<obj_mod_struct*>& variants = s->object_variants[definition];
+    const weighted_list<obj_mod_struct*>& variants = s->object_variants[definition];
     if (variants.empty()) return;
     object_placment p;
-    p.object = variants[(size_t)pick_variant((int)variants.size(), s->object_counter)];
+    p.object = pick_variant(variants, s->object_counter);
     p.lon = values[0];
     p.lat = values[1];
     p.heading = (float)values[2];
@@ -332,20 +333,19 @@ void DSF_BeginPolygon(unsigned int definition, unsigned short parameter, int dep
     s->first_point = 1;
     clear_current(s);
     s->polygon_counter += 1;
-    if (definition >= s->polygon_kinds.size() || definition >= s->first_variants.size() ||
-        definition >= s->end_variants.size()) {
+    if (definition >= s->polygon_kinds.size() || definition >= s->polygon_variants.size()) {
         DSF_FAIL(s, "DSF polygon definition %u of %zu", definition, s->polygon_kinds.size());
         return;
     }
     s->poly_kind = s->polygon_kinds[definition];
-    const int first = s->first_variants[definition];
-    const int end = s->end_variants[definition];
+    const weighted_list<int>& variants = s->polygon_variants[definition];
     // A definition without variants in the degree's list places nothing.
-    if (first < 0 || end <= first || (size_t)end > DSF_PolygonDefCount(s->degree, s->poly_kind)) {
+    const int variant = variants.empty() ? -1 : pick_variant(variants, s->polygon_counter);
+    if (variant < 0 || (size_t)variant >= DSF_PolygonDefCount(s->degree, s->poly_kind)) {
         s->poly_kind = 0;
         return;
     }
-    s->poly_variant = first + pick_variant(end - first, s->polygon_counter);
+    s->poly_variant = variant;
 }
 
 void DSF_BeginPolygonWinding(void* ref)

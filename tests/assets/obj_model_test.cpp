@@ -207,9 +207,12 @@ TEST_F(ObjModel, LibraryLoadsTakeTheLibrarysFiles)
     EXPECT_EQ(build_obs_lib_region(10, 40, "lib/x.obj", 0), b);
     randrat[0] = kept;
 
-    std::vector<obj_mod_struct*> all = {nullptr};
-    EXPECT_EQ(build_obs_lib_multi("lib/x.obj", all), 4);
-    EXPECT_EQ(all, std::vector<obj_mod_struct*>({a, b, b, b}));
+    weighted_list<obj_mod_struct*> all = {nullptr};
+    EXPECT_EQ(build_obs_lib_multi("lib/x.obj", all), 2);
+    weighted_list<obj_mod_struct*> a_b;
+    a_b.add(a, 1);
+    a_b.add(b, 3);
+    EXPECT_EQ(all, a_b);
     EXPECT_EQ(build_obs_lib_multi("lib/gone.obj", all), 0);
     EXPECT_TRUE(all.empty());
     EXPECT_EQ(build_obs_lib("lib/gone.obj", 0), nullptr);

@@ -171,6 +171,30 @@ TEST(ObjString, RandomHeadingsAndVariants)
     EXPECT_EQ(std::rand(), draws[3]);
 }
 
+TEST(ObjString, VariantsByWeight)
+{
+    // The second draw over the sum of the weights: lamp once, post three
+    // times, as a group holding post three times would pick.
+    REN_obj_string_def d;
+    weighted_list<obj_mod_struct*> group;
+    group.add(&lamp, 1);
+    group.add(&post, 3);
+    d.groups = {group};
+    d.heading_min = {0};
+    d.heading_max = {0};
+    const obj_mod_struct* copies[] = {&lamp, &post, &post, &post};
+    for (unsigned seed : {1u, 2u, 3u, 5u, 8u}) {
+        std::srand(seed);
+        std::rand();
+        const int draw = std::rand();
+        std::srand(seed);
+        RecordingPlacer r;
+        REN_build_obj_string(d, path(10, {{0, 0, 0, 10, 0, 0}}), &r);
+        ASSERT_EQ(r.placed.size(), 1u);
+        EXPECT_EQ(r.placed[0].obj, copies[draw % 4]) << seed;
+    }
+}
+
 TEST(ObjString, PathsRefusedOrEmpty)
 {
     // A spacing of 0 or less, or one so small that a segment would take

@@ -320,8 +320,11 @@ TEST_F(RoadDef, CarModelsComeFromTheLibraryFirst)
     obj_mod_struct* lamp = build_obs("roads/lamp.obj", 0, 0, 0);
     ASSERT_NE(van, nullptr);
     ASSERT_EQ(d.car_models.size(), 2u);
-    EXPECT_EQ(d.car_models[0], std::vector<obj_mod_struct*>({van, van, car}));
-    EXPECT_EQ(d.car_models[1], std::vector<obj_mod_struct*>({lamp}));
+    weighted_list<obj_mod_struct*> cars;
+    cars.add(van, 2);
+    cars.add(car, 1);
+    EXPECT_EQ(d.car_models[0], cars);
+    EXPECT_EQ(d.car_models[1], weighted_list<obj_mod_struct*>({lamp}));
     DSF_ClearLibrary();
 }
 

@@ -4,34 +4,64 @@
 // names resolve to the demo's terrain, objects, forests, facades and roads
 // through the packages' libraries. Nothing of a tile may end the program
 // (a fatal alert is a finding): a result of 1 must leave the degree without
-// layers, 2 or 3 may leave layers only with lists or open groups that the
-// degree then frees.
+// layers, 2 or 3 may leave layers only with lists or open groups. A loaded
+// tile is then finished in the master region and every cell of every group
+// built, as the program builds the cells around the viewer.
 #include "scenery/dsf_load.h"
 
-#include "engine/atmosphere.h"
+#include "engine/bkgndtask.h"
 #include "engine/degree.h"
-#include "engine/geoid.h"
+#include "engine/inflatable_group.h"
 #include "engine/layer.h"
+#include "engine/region.h"
 
 #include "fuzz_support.h"
+#include "tile_reference.h"
 #include "unfinished_degree.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace
+{
+
+// More background steps than building every cell of any tile takes: a
+// task still queued after them never ends.
+const int fuzz_build_steps_most = 10000000;
+
+// The loaded tile finished in the master region and every cell of every
+// group built; the region then deleted with it.
+void build_every_cell(REN_degree* degree)
+{
+    master_region.add_degree(degree);
+    degree->has_scenery = 1;
+    degree->finish();
+    for (REN_inflatablegroup* g : degree->groups)
+        for (int j = 0; j < g->n; ++j)
+            for (int i = 0; i < g->n; ++i)
+                g->inflate_subgroup(i, j);
+    int steps = 0;
+    while (REN_bkgndtask::get_queue_depth() > 0 && steps++ < fuzz_build_steps_most)
+        REN_bkgndtask::do_opengl_work();
+    if (REN_bkgndtask::get_queue_depth() > 0) {
+        fprintf(stderr, "building the cells of a tile never ended\n");
+        abort();
+    }
+    master_region.clear();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_demo_folder();
     if (!fuzz_gl_context()) abort();
     fuzz_alerts(false);
-    atmo.radius = 6378145.0f;
-    const double d2r = 3.14159265358979323846 / 180.0;
-    geoid.lon_rad = -117.5 * d2r;
-    geoid.sin_lat = std::sin(34.5 * d2r);
-    geoid.cos_lat = std::cos(34.5 * d2r);
+    tile_reference_set(34, -118);
+    REN_bkgndtask::reset_queue();
+    master_region.clear();
     REN_degree* degree = new REN_degree;
     degree->lat = 34;
     degree->lon = -118;
@@ -52,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fprintf(stderr, "a tile in memory gave the result %d\n", result);
         abort();
     }
-    free_unfinished_degree(degree);
+    if (result == 1)
+        free_unfinished_degree(degree);
+    else
+        build_every_cell(degree);
     return 0;
 }

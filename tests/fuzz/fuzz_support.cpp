@@ -117,3 +117,17 @@ void fuzz_alerts(bool fatal_allowed)
         throw fuzz_fatal_alert();
     };
 }
+
+#ifdef VELDMARK_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+// What a target makes once per process (a copy of the demo install folder,
+// the GL context, the packages read) is made by an empty input here, before
+// the fuzzer times any input, so that the first input is timed alone.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static const uint8_t none = 0;
+    LLVMFuzzerTestOneInput(&none, 0);
+    return 0;
+}
+#endif

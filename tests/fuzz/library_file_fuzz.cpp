@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     package_is_custom = {1};
     DSF_ReadLibrary(0, "Custom Scenery/Pack/library.txt", data, size);
 
-    std::vector<std::string> files;
+    weighted_list<std::string> files;
     for (const auto& chain : dsf_library) {
         std::string path = chain.first;
         DSF_LookupLibraryResource(10, 40, path, 12345);

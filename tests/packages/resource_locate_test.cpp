@@ -202,15 +202,20 @@ TEST_F(ResourceLocate, LibraryFirstThenTheFolders)
     DSF_LocateResourcePrimary(11, 40, 3, "lib/car.obj", "Custom Scenery/Town/", true, found, 5);
     EXPECT_EQ(found, "Custom Scenery/Town/lib/car.obj");
 
-    std::vector<std::string> files;
+    // The library's file with its weight, then the folders' file.
+    auto listed = [&](const std::string& own) {
+        weighted_list<std::string> l;
+        l.add(from_lib, 2);
+        if (!own.empty()) l.add(own, 1);
+        return l;
+    };
+    weighted_list<std::string> files;
     DSF_LocateResourcePrimaryMultiple(10, 40, 3, "lib/car.obj", "Custom Scenery/Town/", true,
                                       files);
-    EXPECT_EQ(files,
-              std::vector<std::string>({from_lib, from_lib, "Custom Scenery/Town/lib/car.obj"}));
+    EXPECT_EQ(files, listed("Custom Scenery/Town/lib/car.obj"));
     DSF_LocateResourceSecondaryMultipleWithLibrary(10, 40, 3, 4, "Custom Scenery/Town/roads/",
                                                    "lib/car.obj", true, files);
-    EXPECT_EQ(files, std::vector<std::string>(
-                         {from_lib, from_lib, "Custom Scenery/Town/roads/lib/car.obj"}));
+    EXPECT_EQ(files, listed("Custom Scenery/Town/roads/lib/car.obj"));
     EXPECT_EQ(log(), "");
 
     // The folder search logs its candidates only when the library gave nothing.
@@ -218,7 +223,7 @@ TEST_F(ResourceLocate, LibraryFirstThenTheFolders)
     EXPECT_TRUE(files.empty());
     EXPECT_EQ(log(), "");
     DSF_LocateResourcePrimaryMultiple(10, 40, 3, "lib/car.obj", "Custom Scenery/Lib/", true, files);
-    EXPECT_EQ(files, std::vector<std::string>({from_lib, from_lib}));
+    EXPECT_EQ(files, listed(""));
     DSF_LocateResourceSecondaryMultipleWithLibrary(10, 40, 3, 4, "roads:", "lib/car.obj", true,
                                                    files);
     EXPECT_EQ(log(), "");

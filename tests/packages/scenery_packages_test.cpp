@@ -326,9 +326,10 @@ TEST_F(SceneryPackages, LookupsByWeightSeedAndRegion)
         ASSERT_EQ(DSF_LookupLibraryResourceAnywhere(path, 12345), 1);
         EXPECT_EQ(path, d.anywhere);
     }
-    std::vector<std::string> files = {"stale"};
-    const std::vector<std::string> e1_e2 = {"Custom Scenery/A/e1.obj", "Custom Scenery/A/e2.obj",
-                                            "Custom Scenery/A/e2.obj", "Custom Scenery/A/e2.obj"};
+    weighted_list<std::string> files = {"stale"};
+    weighted_list<std::string> e1_e2;
+    e1_e2.add("Custom Scenery/A/e1.obj", 1);
+    e1_e2.add("Custom Scenery/A/e2.obj", 3);
     EXPECT_EQ(DSF_LookupLibraryResourceMultiple(10, 40, "lib/e.obj", files), 1);
     EXPECT_EQ(files, e1_e2);
     EXPECT_EQ(DSF_LookupLibraryResourceAnywhereMultiple("lib/e.obj", files), 1);
@@ -370,7 +371,7 @@ TEST_F(SceneryPackages, StopRules)
         dsf_library.clear();
         lib(0, c.a);
         lib(1, c.b);
-        std::vector<std::string> files;
+        weighted_list<std::string> files;
         DSF_LookupLibraryResourceMultiple(10, 40, "v", files);
         std::string got;
         for (const std::string& f : files)
@@ -383,7 +384,7 @@ TEST_F(SceneryPackages, StopRules)
             int found = DSF_LookupLibraryResource(10, 40, path, 7);
             EXPECT_EQ(found, files.empty() ? 0 : 1);
             if (found)
-                EXPECT_EQ(path, r == 0.0f ? files.front() : files.back());
+                EXPECT_EQ(path, r == 0.0f ? files[0] : files[files.size() - 1]);
             else
                 EXPECT_EQ(path, "v");
         }
@@ -413,7 +414,7 @@ TEST_F(SceneryPackages, TheDemoLibraryExportsItsSamples)
     path = "lib/sample/landmark.obj";
     EXPECT_EQ(DSF_LookupLibraryResource(0, 0, path, 0), 0);
     EXPECT_EQ(DSF_LookupLibraryResource(-118, 34, path, 0), 1);
-    std::vector<std::string> files;
+    weighted_list<std::string> files;
     EXPECT_EQ(DSF_LookupLibraryResourceMultiple(-119, 33, "lib/sample/landmark.obj", files), 1);
-    EXPECT_EQ(files.size(), 4u);
+    EXPECT_EQ(files.total(), 4u);
 }

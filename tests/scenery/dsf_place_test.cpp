@@ -6,6 +6,7 @@
 
 #include "airports/apt_records.h"
 #include "assets/facade_build.h"
+#include "assets/obj_model.h"
 #include "platform/install.h"
 #include "scenery/airport_flatten.h"
 
@@ -51,8 +52,10 @@ class DsfPlaceTest : public DsfLoadTest
     void add_poly_def(int kind, int first, int end)
     {
         s.polygon_kinds.push_back(kind);
-        s.first_variants.push_back(first);
-        s.end_variants.push_back(end);
+        weighted_list<int> variants;
+        for (int i = first; i < end; ++i)
+            variants.add(i, 1);
+        s.polygon_variants.push_back(variants);
         const size_t n = (size_t)end;
         auto grow = [n](auto& defs) {
             if (defs.size() < n) defs.resize(n);
@@ -180,6 +183,54 @@ TEST_F(DsfPlaceTest, VariantsFollowTheRandomTableAtTheSequenceNumber)
     ASSERT_EQ(deg->draped_bins[0].size(), 2u);
     EXPECT_EQ(deg->draped_bins[0][0].def_index, 1);     // 1 + trunc(3 x 0)
     EXPECT_EQ(deg->draped_bins[0][1].def_index, 1 + 1); // 1 + trunc(3 x 0.6)
+}
+
+// The library's variants of a definition by weight: each file read once, the
+// draw over the sum of the weights picking as a list of copies would.
+TEST_F(DsfPlaceTest, LibraryVariantsAreReadOnceAndPickedByWeight)
+{
+    const std::string pkg = test_package;
+    const std::string fac = TempDir::read(testdata_path("facade/bare.fac"));
+    dir.write(pkg + "fac/a.fac", fac);
+    dir.write(pkg + "fac/b.fac", fac);
+    const std::string obj = "A\n800\nOBJ\n\nPOINT_COUNTS 1 0 0 0\nVT 0 0 0 0 1 0 0 0\n";
+    dir.write(pkg + "obj/a.obj", obj);
+    dir.write(pkg + "obj/b.obj", obj);
+    const std::string lib = "A\n800\nLIBRARY\nEXPORT_RATIO 1 lib/x.fac fac/a.fac\n"
+                            "EXPORT_RATIO 3 lib/x.fac fac/b.fac\n"
+                            "EXPORT_RATIO 1 lib/x.obj obj/a.obj\n"
+                            "EXPORT_RATIO 3 lib/x.obj obj/b.obj\n";
+    DSF_ReadLibrary(1, pkg + "library.txt", (const unsigned char*)lib.data(), lib.size());
+
+    DSF_ComposeTile t;
+    t.objects = {"lib/x.obj"};
+    t.polygons = {"lib/x.fac"};
+    DSF_ComposePolygon square;
+    square.parameter = 12;
+    square.windings = {{-117.9, 34.9, -117.89, 34.9, -117.89, 34.89, -117.9, 34.89}};
+    // Placements 1 to 4 of each kind draw 0, 1, 2 and 3 of the sum 4.
+    const float draws[] = {0.0f, 0.25f, 0.5f, 0.99f};
+    for (int i = 0; i < 4; ++i) {
+        randrat[i + 1] = draws[i];
+        t.placed.push_back({0, -117.9, 34.9, 0});
+        t.polys.push_back(square);
+    }
+    ASSERT_EQ(load(t), 2);
+    DSF_ClearLibrary();
+    EXPECT_EQ(deg->facade_defs.size(), 2u);
+    const obj_mod_struct* a = build_obs(pkg + "obj/a.obj", 0, 0, 0);
+    const obj_mod_struct* b = build_obs(pkg + "obj/b.obj", 0, 0, 0);
+    ASSERT_NE(a, nullptr);
+    const std::vector<object_placment>& objects = deg->object_bins[0];
+    const std::vector<facade_placement>& facades = deg->facade_bins[0];
+    ASSERT_EQ(objects.size(), 4u);
+    ASSERT_EQ(facades.size(), 4u);
+    const obj_mod_struct* want_obj[] = {a, b, b, b};
+    const int want_fac[] = {0, 1, 1, 1};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(objects[i].object, want_obj[i]) << i;
+        EXPECT_EQ(facades[i].def_index, want_fac[i]) << i;
+    }
 }
 
 TEST_F(DsfPlaceTest, FirstPassFilesNothing)
