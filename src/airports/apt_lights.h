@@ -134,6 +134,37 @@ void REN_extrude_airport_lights(REN_airport_t& airport, REN_extrude_object* rece
                                 REN_ytest_buckets* terrain, REN_ytest_buckets* built,
                                 flatten_mode_t mode);
 
+// The light models that runway lights place, by their index in the airport
+// light library (airports/light_library.h); no_model places nothing.
+enum runway_light_model {
+    MIRL_ww = 2,
+    MIRL_rw = 3,
+    MIRL_yw = 4,
+    MIRL_ry = 6,
+    MIRL_ww_inset = 8,
+    MIRL_rw_inset = 9,
+    MIRL_yw_inset = 10,
+    MIRL_ry_inset = 12,
+    RCLS_ww = 14,
+    RCLS_rw = 15,
+    RCLS_rr = 16,
+    thr_g = 17,
+    thr_gr = 18,
+    thr_rr = 20,
+    thr_g_hi = 21,
+    thr_gr_hi = 22,
+    thr_rr_hi = 24,
+    thr_g_inset = 25,
+    thr_gr_inset = 26,
+    thr_rr_inset = 28,
+    REIL_strobe_uni = 29,
+    REIL_strobe_omni = 30,
+    ODAL_rabbit = 31,
+    TDZL = 33,
+    PAPI = 60,
+    no_model = -1,
+};
+
 // The lights of one runway record of airport (apt_runway_lights.cpp).
 void splat_runway_lights(REN_runway_t& runway, REN_airport_t& airport, flatten_mode_t mode,
                          REN_extrude_object* receiver, REN_ytest_buckets* terrain,

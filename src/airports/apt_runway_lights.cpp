@@ -16,36 +16,6 @@
 namespace
 {
 
-// Light models.
-enum {
-    MIRL_ww = 2,
-    MIRL_rw = 3,
-    MIRL_yw = 4,
-    MIRL_ry = 6,
-    MIRL_ww_inset = 8,
-    MIRL_rw_inset = 9,
-    MIRL_yw_inset = 10,
-    MIRL_ry_inset = 12,
-    RCLS_ww = 14,
-    RCLS_rw = 15,
-    RCLS_rr = 16,
-    thr_g = 17,
-    thr_gr = 18,
-    thr_rr = 20,
-    thr_g_hi = 21,
-    thr_gr_hi = 22,
-    thr_rr_hi = 24,
-    thr_g_inset = 25,
-    thr_gr_inset = 26,
-    thr_rr_inset = 28,
-    REIL_strobe_uni = 29,
-    REIL_strobe_omni = 30,
-    ODAL_rabbit = 31,
-    TDZL = 33,
-    PAPI = 60,
-    no_model = -1,
-};
-
 // Distances of the runway lights, metres (the feet they stand for).
 const float edge_spacing = 60.96f;       // 200 ft between edge stations
 const float edge_offset = 3.048f;        // 10 ft outside the edges
@@ -155,15 +125,24 @@ void find_antennas(const REN_runway_t& rw, const REN_airport_t& airport, int ant
     }
 }
 
+// Calls at(k, t) for station k = 0, 1, ... of a row along a runway L metres
+// long, spacing metres apart from end 0 and short of end 1; t is the
+// station's fraction of the length.
+template <typename F> void each_station(float spacing, float L, F at)
+{
+    const float step = spacing / L;
+    if (step >= 1) return;
+    float t = step;
+    for (int k = 0; t < 1 && k < runway_light_station_max; ++k, t += step)
+        at(k, t);
+}
+
 void edge_lights(runway_ctx& c)
 {
     const vec_rwy_struct& r = *c.rw.rwy;
     const float L = c.rw.length, W = c.rw.width, H = c.rw.heading;
     const float D0 = r.disp_thr[0], D1 = r.disp_thr[1];
-    const float step = edge_spacing / L;
-    if (step >= 1) return;
-    float t = step;
-    for (int n = 0; t < 1 && n < runway_light_station_max; ++n, t += step) {
+    each_station(edge_spacing, L, [&](int, float t) {
         const float d0 = t * L, d1 = (1 - t) * L;
         const bool A = d1 < caution_zone && t > 0.5f && r.get_markings(0) >= 2;
         const bool B = d0 < caution_zone && t < 0.5f && r.get_markings(1) >= 2;
@@ -196,7 +175,7 @@ void edge_lights(runway_ctx& c)
                 if (&other != &c.rw && APT_inside_quad(other.corners, x, z)) on_other = true;
             if (!on_other) c.splat(0, s, t, heading, model, no_model);
         }
-    }
+    });
 }
 
 void centre_lights(runway_ctx& c)
@@ -204,10 +183,7 @@ void centre_lights(runway_ctx& c)
     const vec_rwy_struct& r = *c.rw.rwy;
     const float L = c.rw.length, W = c.rw.width, H = c.rw.heading;
     const float D0 = r.disp_thr[0], D1 = r.disp_thr[1];
-    const float step = centre_spacing / L;
-    if (step >= 1) return;
-    float t = step;
-    for (int k = 0; t < 1 && k < runway_light_station_max; ++k, t += step) {
+    each_station(centre_spacing, L, [&](int k, float t) {
         const float d0 = t * L, d1 = (1 - t) * L;
         const bool odd = k % 2 == 1;
         const bool R0 = d1 < centre_red || (d1 < centre_alternate && odd) || d0 < D0;
@@ -222,7 +198,7 @@ void centre_lights(runway_ctx& c)
             model = RCLS_rw, heading = H + 180;
         }
         c.splat(0, 0.5f + centre_offset / W, t, heading, model, model);
-    }
+    });
 }
 
 // Threshold row, end row, REIL, ODALS strobes and touchdown-zone lights of

@@ -13,7 +13,7 @@ namespace
 {
 
 const float ft = 0.3048f;
-const int FAA_5C = 34, FAA_5C_5 = 37, RAIL_rabbit = 32, ODAL_rabbit = 31, app_inset = 56;
+const int FAA_5C = 34, FAA_5C_5 = 37, RAIL_rabbit = 32, app_inset = 56;
 const int app_malsr = 5, app_odals = 12;
 
 // A runway 45 m by 1000 m along z; end 0 at z = 500, its approach towards +z.

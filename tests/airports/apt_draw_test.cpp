@@ -26,6 +26,7 @@
 #include "gfx/gl_state.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
+#include "test_camera.h"
 #include "test_region.h"
 #include "test_support.h"
 
@@ -242,23 +243,14 @@ class RunwayDrawing : public testing::Test
     void draw(const char* name, const double* eye, const double* centre, const double* up,
               double size)
     {
-        glViewport(0, 0, view_px, view_px);
         cam.SetupOrtho(-size / 2, size / 2, -size / 2, size / 2, 1, 5000);
         cam.Identity();
         cam.LookAtPtFromPt(eye[0], eye[1], eye[2], centre[0], centre[1], centre[2], up[0], up[1],
                            up[2]);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixd(cam.proj_matrix);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixd(cam.mv_matrix);
-        // Full ambient light and no fog: the pictures' own colours.
-        const float white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1};
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+        // Full ambient light, no diffuse and no fog: the pictures' own colours.
+        test_load_camera(cam, view_px);
+        const float black[4] = {0, 0, 0, 1};
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, black);
-        glFogf(GL_FOG_DENSITY, 0);
         // The world's faces are wound clockwise, as the program's screen
         // sets them.
         glFrontFace(GL_CW);

@@ -68,11 +68,7 @@ class AirportTextureLoad : public testing::Test
   protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        const std::string rel = "Resources/bitmaps/world/airport";
-        fs::create_directories(dir.path() + rel);
-        fs::copy(std::string(VELDMARK_DEMO_DIR) + "/" + rel, dir.path() + rel,
-                 fs::copy_options::recursive);
+        dir.copy_from_demo("Resources/bitmaps/world/airport");
         saved_res = mnw.tex_res;
         mnw.tex_res = 5;
         ASSERT_TRUE(gl.ok());

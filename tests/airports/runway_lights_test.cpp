@@ -16,27 +16,6 @@
 namespace
 {
 
-// Light models by name, as the tests read them.
-enum {
-    MIRL_ww = 2,
-    MIRL_rw = 3,
-    MIRL_yw = 4,
-    MIRL_ry = 6,
-    MIRL_ww_inset = 8,
-    RCLS_ww = 14,
-    RCLS_rw = 15,
-    RCLS_rr = 16,
-    thr_g = 17,
-    thr_gr = 18,
-    thr_rr = 20,
-    thr_gr_hi = 22,
-    REIL_uni = 29,
-    REIL_omni = 30,
-    ODAL_rabbit = 31,
-    TDZL = 33,
-    PAPI = 60,
-};
-
 // The settings of one runway record.
 struct rwy_flags {
     int edge = 0, rcls = 0;
@@ -296,7 +275,8 @@ TEST_F(RunwayLightsTest, ReilStrobesAndTouchdownZones)
     f.reil[1] = 2;
     f.app[1] = 12; // ODALS
     runway(f, 30, 3000, 100, 0);
-    std::vector<Placed> lights = run([](int m) { return m >= REIL_uni && m <= ODAL_rabbit; });
+    std::vector<Placed> lights =
+        run([](int m) { return m >= REIL_strobe_uni && m <= ODAL_rabbit; });
     std::vector<Placed> strobes;
     for (const Placed& p : lights)
         if (index_of(p) != ODAL_rabbit || p.tag == 605) strobes.push_back(p);
@@ -305,9 +285,12 @@ TEST_F(RunwayLightsTest, ReilStrobesAndTouchdownZones)
         int model;
         float x, z, heading;
     } want[] = {
-        {REIL_omni, -15 - 12.192f, 1500 - 99, 0}, {REIL_omni, 15 + 12.192f, 1500 - 99, 0},
-        {REIL_uni, 15 + 12.192f, -1501, 180},     {REIL_uni, -15 - 12.192f, -1501, 180},
-        {ODAL_rabbit, 15 + 12.192f, -1501, 180},  {ODAL_rabbit, -15 - 12.192f, -1501, 180},
+        {REIL_strobe_omni, -15 - 12.192f, 1500 - 99, 0},
+        {REIL_strobe_omni, 15 + 12.192f, 1500 - 99, 0},
+        {REIL_strobe_uni, 15 + 12.192f, -1501, 180},
+        {REIL_strobe_uni, -15 - 12.192f, -1501, 180},
+        {ODAL_rabbit, 15 + 12.192f, -1501, 180},
+        {ODAL_rabbit, -15 - 12.192f, -1501, 180},
     };
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);

@@ -10,6 +10,8 @@
 #include "airports/nav_file.h"
 #include "engine/atmosphere.h"
 #include "engine/degree.h"
+#include "engine/graphstate.h"
+#include "engine/layer.h"
 #include "foundation/alert.h"
 #include "engine/pmap.h"
 #include "engine/region.h"
@@ -29,6 +31,7 @@
 #include "map_reference.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -782,6 +785,17 @@ bool is_asphalt(unsigned p)
     const int r = (int)(p >> 16), g = (int)((p >> 8) & 0xFF), b = (int)(p & 0xFF);
     return r > 25 && r < 120 && std::abs(r - g) < 12 && std::abs(g - b) < 12;
 }
+// Taxiway paint and the faces of direction signs.
+bool is_yellow(unsigned p)
+{
+    const int r = (int)(p >> 16), g = (int)((p >> 8) & 0xFF), b = (int)(p & 0xFF);
+    return r > 150 && g > 110 && b < 90;
+}
+bool is_sign_red(unsigned p)
+{
+    const int r = (int)(p >> 16), g = (int)((p >> 8) & 0xFF), b = (int)(p & 0xFF);
+    return r > 140 && g < 90 && b < 90;
+}
 int count_in(const screenshot& s, const pixel_rect& r, bool (*is)(unsigned))
 {
     int n = 0;
@@ -791,42 +805,162 @@ int count_in(const screenshot& s, const pixel_rect& r, bool (*is)(unsigned))
     return n;
 }
 
+// What a light adds to a pixel: the frame drawn with the tile's light layers
+// against the same frame without them.
+enum light_colour { light_white, light_green };
+int lights_in(const screenshot& lit, const screenshot& dark, const pixel_rect& r, light_colour c)
+{
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const unsigned a = lit.at(x, y), b = dark.at(x, y);
+            int d[3];
+            for (int k = 0; k < 3; ++k)
+                d[k] = (int)((a >> (16 - 8 * k)) & 0xFF) - (int)((b >> (16 - 8 * k)) & 0xFF);
+            const int most = std::max(d[0], std::max(d[1], d[2]));
+            const int least = std::min(d[0], std::min(d[1], d[2]));
+            if (most < 12) continue;
+            if (c == light_white)
+                n += least > most / 2;
+            else
+                n += d[1] == most && d[0] * 6 < most * 5 && d[2] < most / 2;
+        }
+    return n;
+}
+
+// The sample airport's runway 09L-27R along latitude 34.5, and the metres
+// of a degree there.
+const double kRunwayLat = 34.5, kEnd09L = -117.62, kEnd27R = -117.58;
+const double kRunwayWidth = 45.72;
+const double kMetresPerDegLat = 111120.0;
+const double kMetresPerDegLon = kMetresPerDegLat * 0.824126; // cos 34.5 degrees
+
+// The window pixels that hold a box on the ground, given by its south-west
+// corner and its size east and north (metres), under the camera of the map
+// drawn last.
+pixel_rect ground_box(double lat, double lon, double east, double north)
+{
+    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+    for (int i = 0; i < 4; ++i) {
+        const double la = lat + (i & 1 ? north : 0) / kMetresPerDegLat;
+        const double lo_ = lon + (i & 2 ? east : 0) / kMetresPerDegLon;
+        double p[3], w[3];
+        geoid.lle_to_local(la, lo_, 0, p);
+        p[1] = yter.ret_ter_y_hs((float)p[0], (float)p[2], yter_checker_map);
+        gluProject(p[0], p[1], p[2], mv, pr, vp, &w[0], &w[1], &w[2]);
+        for (int k = 0; k < 2; ++k)
+            lo[k] = std::min(lo[k], w[k]), hi[k] = std::max(hi[k], w[k]);
+    }
+    const pixel_rect m = map_area();
+    return {std::max(m.x0, (int)lo[0]), std::max(m.y0, (int)lo[1]),
+            std::min(m.x1, (int)std::ceil(hi[0]) + 1), std::min(m.y1, (int)std::ceil(hi[1]) + 1)};
+}
+
+// The top-down map over a point, zoomed so that its camera stands `above`
+// metres over the ground there.
+void look_down_at(double lat, double lon, float above)
+{
+    double p[3];
+    geoid.lle_to_local(lat, lon, 0, p);
+    const float ground = yter.ret_ter_y_hs((float)p[0], (float)p[2], yter_checker_map);
+    const float X = geoid.x_max - geoid.x_min, Z = geoid.z_max - geoid.z_min;
+    pmap.map_is_3d = 0;
+    pmap.viewer_x = (float)p[0], pmap.viewer_z = (float)p[2];
+    pmap.zoom = pmap_camera_height(X, Z, pmap.frame_width, pmap.frame_height, 1) / (ground + above);
+}
+
+int hidden()
+{
+    return 0;
+}
+
+// Hides the light layers of the loaded tiles while it lives; the map draws
+// anew.
+class LightsHidden
+{
+  public:
+    LightsHidden()
+    {
+        for (REN_degree* d : master_region.degrees)
+            for (REN_layer* l = d->layers; l; l = l->next)
+                if (l->state && l->state->get_type() == gs_lights) {
+                    saved.push_back({l, l->show});
+                    l->show = hidden;
+                }
+        ++pmap_scene_serial;
+    }
+    ~LightsHidden()
+    {
+        for (const auto& s : saved)
+            s.first->show = s.second;
+        ++pmap_scene_serial;
+    }
+    LightsHidden(const LightsHidden&) = delete;
+    LightsHidden& operator=(const LightsHidden&) = delete;
+
+  private:
+    std::vector<std::pair<REN_layer*, int (*)()>> saved;
+};
+
 } // namespace
 
 // The editor never inflates the airports it collects: plot mode 4 shows no
-// airport geometry over the sample airport. A flight record at the airport
-// and the library's preload build the cells around it; the next frames
-// show runway 09L's tiles with their threshold bars and numbers and a
-// painted line with its light string.
+// airport geometry over the sample airport, from above and in the oblique
+// view. A flight record at the airport and the library's preload build the
+// cells around it; the next frames show it. From above: runway 09L's tiles
+// with their threshold bars and numbers, its rows of white edge lights, its
+// green threshold lights and its approach lights; a yellow taxiway line;
+// the red face of a mandatory sign and the yellow face of a direction sign.
+// The oblique view's camera stands a quarter of the tile's diagonal above
+// the tile's centre, some 30 m a pixel at the airport: there the runways'
+// pavement, their tiles and the lights show; bars, numbers, painted lines
+// and signs are smaller than a pixel.
 TEST_F(DegreeWorld, TheSampleAirportShowsOnceTheLibraryBuildsIt)
 {
     const pixel_rect map = map_area();
     const int area = (map.x1 - map.x0) * (map.y1 - map.y0);
     stg.plot_mode = 4;
     stg.plot_objects = 1;
-    pmap.map_is_3d = 0;
-    struct view {
-        const char* name;
-        double lat, lon;
-        float zoom;
-    };
-    const view threshold = {"threshold", 34.5, -117.6195, 600};
-    const view line = {"line", 34.485, -117.6175, 600};
-    auto show = [&](const view& v, const char* when) {
-        double p[3];
-        geoid.lle_to_local(v.lat, v.lon, 0, p);
-        pmap.viewer_x = (float)p[0], pmap.viewer_z = (float)p[2];
-        pmap.zoom = v.zoom;
+    const int saved_2d = stg.plot_2D;
+    auto shot = [&](const std::string& name) {
         frame(0, 0, 0, 0, 0);
         const screenshot s = read_back();
-        keep(program.dir, s, std::string("airport_") + v.name + "_" + when + ".png");
+        keep(program.dir, s, "airport_" + name + ".png");
         return s;
     };
-    const screenshot bare = show(threshold, "before");
-    const screenshot bare_line = show(line, "before");
+    // Runway 09L's threshold bars, then its letter and number, 75 m below.
+    auto threshold = [&]() { look_down_at(kRunwayLat, -117.6195, 75); };
+    // The first painted line, a solid yellow taxiway line lit with taxiway
+    // centre lights, 20 m below.
+    const double line_lat = 34.485, line_lon = -117.6175;
+    auto line = [&]() { look_down_at(line_lat, line_lon, 20); };
+    // The oblique map turned west and down towards the airport, which lies
+    // 9 km west of the camera; the symbols off, as the "plot 2-D stuff" box
+    // leaves them.
+    auto oblique = [&]() {
+        pmap.map_is_3d = 1;
+        pmap.heading = 270;
+        pmap.pitch = 75;
+        stg.plot_2D = 0;
+    };
+    auto oblique_runway = [&]() {
+        return ground_box(kRunwayLat - 1.5 * kRunwayWidth / kMetresPerDegLat, kEnd09L - 0.002,
+                          (kEnd27R - kEnd09L + 0.004) * kMetresPerDegLon, 3 * kRunwayWidth);
+    };
+
+    threshold();
+    const screenshot bare = shot("threshold_before");
+    line();
+    const screenshot bare_line = shot("line_before");
+    oblique();
+    const screenshot bare_oblique = shot("oblique_before");
+    const pixel_rect runway_far = oblique_runway();
+    stg.plot_2D = saved_2d;
     const int bare_white = count_in(bare, map, is_bar_white); // the frame and its key line
     EXPECT_LT(bare_white, area / 200);
     EXPECT_LT(count_in(bare, map, is_asphalt), area / 100);
+    EXPECT_EQ(count_in(bare_line, map, is_yellow), 0);
+    EXPECT_EQ(count_in(bare_oblique, runway_far, is_asphalt), 0);
 
     // One aircraft at the airport, the lights' master alpha that nothing
     // sets, and the preload of every cell near it.
@@ -840,12 +974,108 @@ TEST_F(DegreeWorld, TheSampleAirportShowsOnceTheLibraryBuildsIt)
     ren.light_alpha = 1;
     master_region.preload_all(0);
 
-    const screenshot built = show(threshold, "after");
+    // The threshold: bars over the first tile, a tile a runway's width long;
+    // the letter and the number over the next half width.
+    threshold();
+    const screenshot built = shot("threshold_after");
     EXPECT_GT(count_in(built, map, is_bar_white) - bare_white, area / 10);
     EXPECT_GT(count_in(built, map, is_asphalt), area / 20);
-    const screenshot built_line = show(line, "after");
-    // A line a pixel wide at this scale, with its light string's points.
-    EXPECT_GT(differing(bare_line, built_line, map), 800);
+    // Along the runway from its threshold (metres): the bars' tile, a
+    // runway's width long, then the letter's and the number's, a quarter
+    // width each. The glyphs reach 2 to 4 m to both sides of the centre
+    // line, where the tiles that follow have no paint.
+    const double W = kRunwayWidth;
+    auto stretch = [&](double from, double to, double right, double left) {
+        return ground_box(kRunwayLat - right / kMetresPerDegLat, kEnd09L + from / kMetresPerDegLon,
+                          to - from, right + left);
+    };
+    const pixel_rect bars = stretch(2, W - 2, W / 2 - 2, W / 2 - 2);
+    const int bars_area = (bars.x1 - bars.x0) * (bars.y1 - bars.y0);
+    EXPECT_GT(bars_area, area / 10);
+    EXPECT_GT(count_in(built, bars, is_bar_white), bars_area / 3);
+    for (double from : {W, 1.25 * W}) {
+        int white = 0, band = 0;
+        for (const pixel_rect& r : {stretch(from + 1, from + W / 4 - 1, 4, -2.2),
+                                    stretch(from + 1, from + W / 4 - 1, -2.2, 4)}) {
+            white += count_in(built, r, is_bar_white);
+            band += (r.x1 - r.x0) * (r.y1 - r.y0);
+        }
+        EXPECT_GT(band, area / 100);
+        EXPECT_GT(white, band / 10) << from;
+        EXPECT_LT(white, band / 2) << from;
+    }
+
+    // The lit taxiway line: yellow paint along it.
+    line();
+    const screenshot built_line = shot("line_after");
+    const pixel_rect along =
+        ground_box(line_lat - 1 / kMetresPerDegLat, -117.62, 0.01 * kMetresPerDegLon, 2);
+    EXPECT_GT(count_in(built_line, along, is_yellow), (along.x1 - along.x0) * 2);
+
+    // Runway 09L from 700 m: the white edge lights along both edges of its
+    // middle (its ends have yellow ones), the green threshold lights across
+    // its end and the approach lights on the centre line west of it.
+    const double row = kRunwayWidth / 2;
+    look_down_at(kRunwayLat, -117.6, 700);
+    const screenshot middle_lit = shot("middle_lights");
+    const screenshot middle_dark = [&]() {
+        LightsHidden dark;
+        return shot("middle_no_lights");
+    }();
+    for (int side : {-1, 1}) {
+        const pixel_rect edge = ground_box(kRunwayLat + (side * row - 5) / kMetresPerDegLat,
+                                           -117.6 - 200 / kMetresPerDegLon, 400, 10);
+        EXPECT_GT(lights_in(middle_lit, middle_dark, edge, light_white), 20) << "edge " << side;
+    }
+    look_down_at(kRunwayLat, kEnd09L, 700);
+    const screenshot end_lit = shot("09L_lights");
+    const screenshot end_dark = [&]() {
+        LightsHidden dark;
+        return shot("09L_no_lights");
+    }();
+    const pixel_rect across = ground_box(kRunwayLat - (row - 3) / kMetresPerDegLat,
+                                         kEnd09L - 4 / kMetresPerDegLon, 8, 2 * (row - 3));
+    EXPECT_GT(lights_in(end_lit, end_dark, across, light_green), 5);
+    const pixel_rect approach =
+        ground_box(kRunwayLat - 6 / kMetresPerDegLat, kEnd09L - 260 / kMetresPerDegLon, 220, 12);
+    EXPECT_GT(lights_in(end_lit, end_dark, approach, light_white), 10);
+
+    // The signs, looked at from 30 m up and 9 m aside: the red face of the
+    // mandatory sign west of the location sign at (34.501, -117.61), which
+    // faces west; the yellow face of the direction sign at (34.498,
+    // -117.59), which faces east.
+    const struct {
+        const char* name;
+        double lat, lon, aside; // the sign; the camera's place east of it, metres
+        double half;            // half the sign's length
+        bool (*is)(unsigned);
+        int at_least;
+    } signs[] = {
+        {"sign_red", 34.501, -117.61, -9, 4, is_sign_red, 200},
+        {"sign_yellow", 34.498, -117.59, 9, 3, is_yellow, 100},
+    };
+    for (const auto& g : signs) {
+        look_down_at(g.lat, g.lon + g.aside / kMetresPerDegLon, 30);
+        const screenshot sign = shot(g.name);
+        const pixel_rect face = ground_box(g.lat - g.half / kMetresPerDegLat,
+                                           g.lon - 1 / kMetresPerDegLon, 2, 2 * g.half);
+        EXPECT_GT(count_in(sign, face, g.is), g.at_least) << g.name;
+    }
+
+    // The oblique view: pavement and lights along runway 09L-27R.
+    oblique();
+    const screenshot far_lit = shot("oblique_after");
+    const screenshot far_dark = [&]() {
+        LightsHidden dark;
+        return shot("oblique_no_lights");
+    }();
+    stg.plot_2D = saved_2d;
+    EXPECT_GT(count_in(far_lit, runway_far, is_asphalt), 60);
+    EXPECT_GT(lights_in(far_lit, far_dark, runway_far, light_white), 10);
+    // Runway 09R, concrete without shoulders, a pixel wide: its tiles.
+    const pixel_rect runway_09r =
+        ground_box(34.496 - 30 / kMetresPerDegLat, -117.615, 0.027 * kMetresPerDegLon, 60);
+    EXPECT_GT(differing(bare_oblique, far_dark, runway_09r), 20);
 
     flt.clear();
     ren.light_alpha = saved_alpha;

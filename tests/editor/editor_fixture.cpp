@@ -134,10 +134,8 @@ void load_interface_textures(const TempDir& dir)
 
 static std::string copy_of_demo(const TempDir& dir)
 {
-    namespace fs = std::filesystem;
     for (const char* rel : {"Resources", "Custom Scenery"})
-        fs::copy(std::string(VELDMARK_DEMO_DIR) + "/" + rel, dir.path() + rel,
-                 fs::copy_options::recursive);
+        dir.copy_from_demo(rel);
     return dir.path();
 }
 

@@ -35,14 +35,11 @@ class WorldStart : public testing::Test
   protected:
     void SetUp() override
     {
-        namespace fs = std::filesystem;
-        const std::string demo = std::string(VELDMARK_DEMO_DIR) + "/";
         // A death test's copy of the program shares this folder: it copies
         // over what the parent copied.
         for (const char* sub : {"Resources", "Custom Scenery"})
-            fs::copy(demo + sub, dir.path() + sub,
-                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::remove(dir.path() + "Resources/preferences/Set Veldmark.prf");
+            dir.copy_from_demo(sub);
+        std::filesystem::remove(dir.path() + "Resources/preferences/Set Veldmark.prf");
         saved_hooks = MACIBM_world_hooks;
         saved_geoid = geoid;
         saved_apt.swap(vec_apt);

@@ -33,6 +33,7 @@
 #include "demo_scenery.h"
 #include "sample_tile.h"
 #include "test_region.h"
+#include "test_camera.h"
 #include "test_support.h"
 #include "tile_reference.h"
 
@@ -436,17 +437,7 @@ TEST_F(SampleAirports, TheSampleAirportDrawsThroughTheDrawPass)
                                0, 1, 0);
         else // north up
             cam.LookAtPtFromPt(at[0], at[1] + eye, at[2], at[0], at[1], at[2], 0, 0, -1);
-        glViewport(0, 0, kSize, kSize);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixd(cam.proj_matrix);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixd(cam.mv_matrix);
-        glFogf(GL_FOG_DENSITY, 0);
-        const float white[4] = {1, 1, 1, 1};
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+        test_load_camera(cam, kSize);
         int k = 0;
         for (REN_layer* l = deg->layers; l; l = l->next, ++k)
             l->show = l->number >= lo && l->number <= hi ? shows[(size_t)k] : hidden;

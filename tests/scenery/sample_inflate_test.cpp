@@ -25,6 +25,7 @@
 #include "demo_scenery.h"
 #include "sample_tile.h"
 #include "test_region.h"
+#include "test_camera.h"
 #include "test_support.h"
 #include "tile_reference.h"
 
@@ -153,18 +154,7 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
             cam.SetupOrtho(-half, half, -half, half, 1, 60000);
             // From the south, 45 degrees up: trees stand, roads lie.
             cam.LookAtPtFromPt(cx, cy + 20000, cz + 20000, cx, cy, cz, 0, 1, 0);
-            glViewport(0, 0, kSize, kSize);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glMatrixMode(GL_PROJECTION);
-            glLoadMatrixd(cam.proj_matrix);
-            glMatrixMode(GL_MODELVIEW);
-            glLoadMatrixd(cam.mv_matrix);
-            // No fog, and full light: the world set-ups switch both on.
-            glFogf(GL_FOG_DENSITY, 0);
-            const float white[4] = {1, 1, 1, 1};
-            glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
+            test_load_camera(cam, kSize);
             plot_group_layers(&master_region, 0, 2000, 0, 0, 0, &cam);
             glFinish();
             int lit = 0;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -153,6 +154,14 @@ std::string TempDir::write(const std::string& rel, const std::string& bytes) con
     std::ofstream f(full, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), (std::streamsize)bytes.size());
     return full;
+}
+
+void TempDir::copy_from_demo(const std::string& rel) const
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(path_ + rel);
+    fs::copy(std::string(VELDMARK_DEMO_DIR) + "/" + rel, path_ + rel,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
 std::string TempDir::read(const std::string& path)

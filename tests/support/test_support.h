@@ -17,6 +17,9 @@ class TempDir
     std::string write(const std::string& rel, const std::string& bytes) const;
     // Reads a whole file; empty when it can't be read.
     static std::string read(const std::string& path);
+    // Copies the demo install folder's folder rel (its path below the
+    // install folder) to the same place below this one, over what is there.
+    void copy_from_demo(const std::string& rel) const;
 
   private:
     std::string path_;
