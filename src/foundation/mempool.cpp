@@ -23,7 +23,7 @@ UTL_lazy_mempool::~UTL_lazy_mempool()
 // block's free tail is given up and a new block taken (uncleared: pieces are
 // cleared as they are handed out). A size of 0 gets the smallest piece, so
 // every piece has its own address.
-void* UTL_lazy_mempool::allocate_slow(size_t n)
+void* UTL_lazy_mempool::allocate_slow(size_t n, size_t step)
 {
     if (n > piece_max) {
         MACIBM_alert(0, "The memory pool was asked for more than one block holds.",
@@ -32,8 +32,8 @@ void* UTL_lazy_mempool::allocate_slow(size_t n)
                      "", "", 2);
         return nullptr;
     }
-    if (n == 0) return allocate_unzeroed(1);
-    size_t r = round_up(n);
+    if (n == 0) return step == piece_align ? allocate_unzeroed(1) : allocate_packed_unzeroed(1);
+    size_t r = round_up(n, step);
     char* b = static_cast<char*>(malloc(block_size));
     if (!b) throw std::bad_alloc();
     memcpy(b, &blocks, sizeof blocks);
