@@ -24,6 +24,7 @@
 #include "engine/geoid.h"
 #include "engine/layer.h"
 #include "foundation/globals.h"
+#include "foundation/mempool.h"
 #include "packages/scenery_packages.h"
 #include "scenery/dsf_read.h"
 
@@ -49,6 +50,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// The heap keeps what a load frees for the next one, as the editor's does.
+static const bool heap_policy_set = (UTL_set_heap_policy(), true);
 
 static const int bench_grid = 256;
 

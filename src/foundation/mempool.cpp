@@ -3,6 +3,8 @@
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -50,4 +52,10 @@ void UTL_lazy_mempool::dump() const
     xer << "Total memory allocated: " << allocated << "\n";
     xer << "Total wasted memory: " << wasted << "\n";
     xer << "Total ready memory: " << left << "\n";
+}
+
+void UTL_set_heap_policy()
+{
+    mallopt(M_TRIM_THRESHOLD, (int)heap_keep_bytes);
+    mallopt(M_MMAP_THRESHOLD, (int)heap_own_pages_bytes);
 }

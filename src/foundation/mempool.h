@@ -118,3 +118,13 @@ class UTL_lazy_mempool
     // A request the newest block can't serve; sizes go up in steps of step.
     void* allocate_slow(size_t n, size_t step);
 };
+
+// The heap's policy for a program that loads large tiles and frees them
+// again, over and over: up to heap_keep_bytes freed at the top of the heap
+// stay with the process for the next load, instead of going back to the
+// system at once and being faulted in again page by page; requests of
+// heap_own_pages_bytes and more come straight from the system and go back to
+// it when freed. Called once, at start-up, before the first tile.
+const size_t heap_keep_bytes = (size_t)128 << 20;
+const size_t heap_own_pages_bytes = (size_t)32 << 20;
+void UTL_set_heap_policy();
