@@ -5,8 +5,12 @@
 // Then the big generated tiles (tools/tilegen/big_tile.h) of 64 x 64 to
 // 1024 x 1024 cells, loaded with the demo folder's library and sample
 // package beside the container decode alone (the reader with callbacks that
-// do nothing) of the same bytes: "x_decode" is the ratio of their medians,
-// "ns_per_tri" the load's median per terrain triangle, and "peak_per_tri"
+// do nothing) of the same bytes: "x_decode" is the ratio of their medians.
+// Every load also does work whatever the tile's size: its terrain textures,
+// objects, facade, forest and road definitions are found and loaded. That
+// part is timed apart on a tile of four by four cells and one of everything
+// that names the same definitions ("fixed_ms", its median), and "ns_per_tri"
+// is the rest of the load's median per terrain triangle; "peak_per_tri"
 // the bytes the process's peak resident memory grew by over one load (file
 // read, load, then the lists packed into buffer objects and everything
 // freed), per terrain triangle, measured in a child process whose peak is
@@ -20,6 +24,7 @@
 #include "engine/geoid.h"
 #include "engine/layer.h"
 #include "foundation/globals.h"
+#include "foundation/mempool.h"
 #include "packages/scenery_packages.h"
 #include "scenery/dsf_read.h"
 
@@ -45,6 +50,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// The heap keeps what a load frees for the next one, as the editor's does.
+static const bool heap_policy_set = (UTL_set_heap_policy(), true);
 
 static const int bench_grid = 256;
 
@@ -155,6 +163,18 @@ const int big_min_cells = 64;
 const int big_iterations = 5;        // medians of five loads of the big tiles
 const int big_small_iterations = 41; // and of more of the small ones
 
+// The tile of the work every load does: all the definitions, next to no
+// content.
+DSF_BigTileCounts fixed_tile_counts()
+{
+    DSF_BigTileCounts c;
+    c.cells = 4; // water, meadow and orchard each have a column
+    c.objects = 1;
+    c.polygons = 2; // a facade and a forest
+    c.roads = 1;
+    return c;
+}
+
 // Each size's tile, all written at the first use by a child process (so that
 // the memory that composing takes never lies free in this process's heap,
 // where a load measured after it would find it), into a temporary folder of
@@ -172,15 +192,20 @@ struct BigTiles {
                     if (!DSF_ComposeFile(name(c),
                                          DSF_BigTile(big_lat, big_lon, DSF_BigTileCountsFor(c))))
                         _exit(1);
+                if (!DSF_ComposeFile(fixed_name(),
+                                     DSF_BigTile(big_lat, big_lon, fixed_tile_counts())))
+                    _exit(1);
                 _exit(0);
             }
             int status = 1;
             if (pid < 0 || waitpid(pid, &status, 0) != pid || status != 0) return "";
         }
         struct stat st;
-        return stat(name(cells).c_str(), &st) == 0 ? name(cells) : "";
+        const std::string n = cells ? name(cells) : fixed_name();
+        return stat(n.c_str(), &st) == 0 ? n : "";
     }
     std::string name(int cells) const { return dir + "/big" + std::to_string(cells) + ".dsf"; }
+    std::string fixed_name() const { return dir + "/fixed.dsf"; }
     ~BigTiles()
     {
         if (!dir.empty()) nftw(dir.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
@@ -278,6 +303,27 @@ big_peak load_peak_bytes(const std::string& path)
     return got;
 }
 
+// The median load of the tile of the fixed work, in this process's window
+// (after the peaks' child processes); -1 when it fails.
+double big_fixed_seconds = -1;
+double fixed_load_seconds()
+{
+    const std::string path = big_tiles.path(0);
+    if (path.empty()) return -1;
+    tile_reference_set(big_lat, big_lon);
+    const std::string bytes = bench_read_file(path);
+    std::vector<double> loads;
+    for (int i = 0; i < big_small_iterations; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        REN_degree* d = nullptr;
+        const bool ok = load_big(bytes, path, &d);
+        loads.push_back(seconds_since(t0));
+        free_unfinished_degree(d);
+        if (!ok) return -1;
+    }
+    return median(loads);
+}
+
 // The peaks of every size, each in a child process forked before this one
 // opens its GL window (a process holding a GL context doesn't fork cleanly),
 // then this process's window; false when there is none.
@@ -292,6 +338,7 @@ bool big_ready()
         if (!path.empty()) big_peaks[cells] = load_peak_bytes(path);
     }
     if (!bench_gl_window("tile load", 64, 64)) return false;
+    big_fixed_seconds = fixed_load_seconds();
     state = 1;
     return true;
 }
@@ -307,7 +354,7 @@ static void BM_LoadBigTile(benchmark::State& state)
     }
     const int cells = (int)state.range(0);
     const std::string path = big_tiles.path(cells);
-    if (path.empty()) {
+    if (path.empty() || big_fixed_seconds < 0) {
         state.SkipWithError("the tile could not be written");
         return;
     }
@@ -335,7 +382,10 @@ static void BM_LoadBigTile(benchmark::State& state)
     const double tris = 2.0 * cells * cells;
     if (!decode.empty() && median(decode) > 0)
         state.counters["x_decode"] = median(load) / median(decode);
-    if (!load.empty()) state.counters["ns_per_tri"] = median(load) * 1e9 / tris;
+    if (!load.empty()) {
+        state.counters["fixed_ms"] = big_fixed_seconds * 1e3;
+        state.counters["ns_per_tri"] = (median(load) - big_fixed_seconds) * 1e9 / tris;
+    }
     if (big_peaks.count(cells) && big_peaks[cells].peak >= 0) {
         state.counters["peak_per_tri"] = big_peaks[cells].peak / tris;
         state.counters["tree_per_tri"] = big_peaks[cells].tree / tris;

@@ -4,12 +4,14 @@
 #include "engine/atmosphere.h"
 #include "engine/world_start.h"
 #include "foundation/globals.h"
+#include "foundation/mempool.h"
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
 #include "ui/screens.h"
 
 int main(int argc, char** argv)
 {
+    UTL_set_heap_policy();
     APP_install_hooks();
     MACIBM_init(argc, argv);
 

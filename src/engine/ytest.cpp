@@ -34,7 +34,7 @@ void REN_ytest_buckets::add_tri(float* pts, int surf, int layer)
 {
     // Every field is written below.
     REN_ytest_tri* t =
-        static_cast<REN_ytest_tri*>(tri_pool->allocate_unzeroed(sizeof(REN_ytest_tri)));
+        static_cast<REN_ytest_tri*>(tri_pool->allocate_packed_unzeroed(sizeof(REN_ytest_tri)));
     ++tri_count;
     memcpy(t->pts, pts, sizeof(t->pts));
     t->surf_layer = (uint32_t)surf | ((uint32_t)layer << 16);
@@ -91,7 +91,7 @@ void REN_ytest_buckets::file_tri(REN_ytest_tri* t, int)
                         ++slot;
                 if (!blk || slot == 4) {
                     blk = static_cast<REN_ytest_tri_block*>(
-                        node_pool->allocate(sizeof(REN_ytest_tri_block)));
+                        node_pool->allocate_packed(sizeof(REN_ytest_tri_block)));
                     ++item_count;
                     blk->next = node->blocks;
                     node->blocks = blk;
@@ -108,7 +108,7 @@ REN_ytest_node* REN_ytest_buckets::find_make_node(int level, int i, int j)
 {
     auto make = [this]() {
         ++node_count;
-        return static_cast<REN_ytest_node*>(node_pool->allocate(sizeof(REN_ytest_node)));
+        return static_cast<REN_ytest_node*>(node_pool->allocate_packed(sizeof(REN_ytest_node)));
     };
     if (!nodes) nodes = make();
     REN_ytest_node* n = nodes;

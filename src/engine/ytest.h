@@ -37,9 +37,11 @@ struct REN_ytest_node {
     REN_ytest_tri_block* blocks; // newest first
 };
 
-static_assert(UTL_lazy_mempool::fits_piece<REN_ytest_tri>(), "triangle fits a pool piece");
-static_assert(UTL_lazy_mempool::fits_piece<REN_ytest_tri_block>(), "block fits a pool piece");
-static_assert(UTL_lazy_mempool::fits_piece<REN_ytest_node>(), "node fits a pool piece");
+// A tile holds millions of each: they take packed pieces.
+static_assert(UTL_lazy_mempool::fits_packed_piece<REN_ytest_tri>(), "triangle fits a packed piece");
+static_assert(UTL_lazy_mempool::fits_packed_piece<REN_ytest_tri_block>(),
+              "block fits a packed piece");
+static_assert(UTL_lazy_mempool::fits_packed_piece<REN_ytest_node>(), "node fits a packed piece");
 
 class REN_ytest_buckets
 {

@@ -3,6 +3,8 @@
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,7 +25,7 @@ UTL_lazy_mempool::~UTL_lazy_mempool()
 // block's free tail is given up and a new block taken (uncleared: pieces are
 // cleared as they are handed out). A size of 0 gets the smallest piece, so
 // every piece has its own address.
-void* UTL_lazy_mempool::allocate_slow(size_t n)
+void* UTL_lazy_mempool::allocate_slow(size_t n, size_t step)
 {
     if (n > piece_max) {
         MACIBM_alert(0, "The memory pool was asked for more than one block holds.",
@@ -32,8 +34,8 @@ void* UTL_lazy_mempool::allocate_slow(size_t n)
                      "", "", 2);
         return nullptr;
     }
-    if (n == 0) return allocate_unzeroed(1);
-    size_t r = round_up(n);
+    if (n == 0) return step == piece_align ? allocate_unzeroed(1) : allocate_packed_unzeroed(1);
+    size_t r = round_up(n, step);
     char* b = static_cast<char*>(malloc(block_size));
     if (!b) throw std::bad_alloc();
     memcpy(b, &blocks, sizeof blocks);
@@ -50,4 +52,10 @@ void UTL_lazy_mempool::dump() const
     xer << "Total memory allocated: " << allocated << "\n";
     xer << "Total wasted memory: " << wasted << "\n";
     xer << "Total ready memory: " << left << "\n";
+}
+
+void UTL_set_heap_policy()
+{
+    mallopt(M_TRIM_THRESHOLD, (int)heap_keep_bytes);
+    mallopt(M_MMAP_THRESHOLD, (int)heap_own_pages_bytes);
 }

@@ -105,6 +105,29 @@ TEST(YTest, FilingLevelAndCells)
     }
 }
 
+// A tile holds millions of triangles: their records, blocks and nodes take
+// no more of the pools than their own size, to the pointer.
+TEST(YTest, RecordsTakeTheirOwnSizeOfThePools)
+{
+    auto packed = [](size_t n) {
+        const size_t p = UTL_lazy_mempool::packed_align;
+        return (n + p - 1) / p * p;
+    };
+    Tree t;
+    for (int k = 0; k < 6; ++k) {
+        std::vector<float> p = tri(5.2f + 40 * k, 7.2f, 5.8f + 40 * k, 7.8f);
+        t.b.add_tri(p.data(), 4, 5);
+    }
+    std::vector<float> p = tri(5.2f, 7.2f, 5.8f, 7.8f); // a fifth in the same cells
+    for (int k = 0; k < 4; ++k)
+        t.b.add_tri(p.data(), 4, 5);
+    EXPECT_EQ(t.b.item_count, 6 * 4 + 4);
+    EXPECT_EQ(t.pool.allocated, 10 * packed(sizeof(REN_ytest_tri)));
+    EXPECT_EQ(t.b.node_pool->allocated,
+              (size_t)t.b.node_count * packed(sizeof(REN_ytest_node)) +
+                  (size_t)t.b.item_count * packed(sizeof(REN_ytest_tri_block)));
+}
+
 TEST(YTest, PastTheBoxListedNotFiled)
 {
     Tree t;

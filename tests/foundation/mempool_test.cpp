@@ -65,6 +65,49 @@ TEST(Mempool, ArithmeticOfRequests)
     }
 }
 
+// Packed pieces (P) take a pointer's size steps and alignment; a plain piece
+// after them starts at the plain alignment again, the gap counted as wasted.
+TEST(Mempool, PackedPiecesTakeTheirOwnSize)
+{
+    const size_t A = Pool::piece_align, P = Pool::packed_align, M = Pool::piece_max;
+    static_assert(Pool::packed_align < Pool::piece_align, "packing saves something here");
+    struct Request {
+        size_t n;
+        bool packed;
+    };
+    struct {
+        const char* name;
+        std::vector<Request> requests;
+        size_t allocated, wasted, left;
+    } cases[] = {
+        {"packed sizes round up to a pointer", {{5 * P - 1, true}, {1, true}}, 6 * P, 0, M - 6 * P},
+        {"a zero request gets the smallest packed piece", {{0, true}}, P, 0, M - P},
+        {"a plain piece after an odd packed one skips the gap",
+         {{P, true}, {A, false}},
+         P + A,
+         A - P,
+         M - 2 * A},
+        {"a packed piece that doesn't fit takes a new block",
+         {{M - P, true}, {2 * P, true}},
+         M + P,
+         P,
+         M - 2 * P},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pool pool;
+        for (const Request& r : c.requests) {
+            void* p = r.packed ? pool.allocate_packed(r.n) : pool.allocate(r.n);
+            EXPECT_EQ((uintptr_t)p % (r.packed ? P : A), 0u);
+            EXPECT_TRUE(zeroed(p, r.n));
+            memset(p, 0xCD, r.n);
+        }
+        EXPECT_EQ(pool.allocated, c.allocated);
+        EXPECT_EQ(pool.wasted, c.wasted);
+        EXPECT_EQ(pool.left, c.left);
+    }
+}
+
 // Pieces hold doubles and pointers, never overlap, and stay inside their
 // block (the sanitizer checks every write below).
 TEST(Mempool, PiecesHoldScalarsWithoutOverlap)
