@@ -13,6 +13,7 @@
 #include "scenery/tile_load.h"
 #include "shell/frame_loop.h"
 #include "shell/keys.h"
+#include "ui/atlas_cells.h"
 #include "ui/buttons.h"
 #include "ui/draw2d.h"
 #include "ui/file_panel.h"
@@ -32,6 +33,8 @@ namespace
 
 const int col_hint = 46;
 const int col_overlay = 48;
+const int map_panel_style = 15;      // the panel around the map frame
+const float map_panel_margin = 5.0f; // its rectangle beyond the frame, interface units
 const int charset_digits = 101;
 const int overlay_flags = tex_color_rgba;
 const int capture_flags = tex_color_rgba | tex_flag_keep;
@@ -99,8 +102,22 @@ void deg_map_area()
     for (int i = 0; i < 5; ++i)
         BTN_tab(i, 1, &stg.plot_mode, i, stls[labels[i]]);
     const pmap_class& m = pmap;
-    BTN_frame2(15, m.frame_left - 5, m.frame_bottom - 5, m.frame_width + 10, m.frame_height + 10,
-               "");
+    // The map's kept picture covers the panel around it too: the panel is
+    // drawn only under a map drawn afresh.
+    const float panel_x = m.frame_left - map_panel_margin,
+                panel_y = m.frame_bottom - map_panel_margin;
+    const float panel_w = m.frame_width + 2 * map_panel_margin;
+    const float panel_h = m.frame_height + 2 * map_panel_margin;
+    if (const atlas_panel_t* p = ATL_panel(map_panel_style)) {
+        pmap.picture_reach[0] = m.frame_left - (panel_x - (float)p->inset_x);
+        pmap.picture_reach[1] = m.frame_bottom - (panel_y - (float)p->inset_y);
+        pmap.picture_reach[2] =
+            panel_x - (float)p->inset_x + panel_w + (float)p->extra_w - m.frame_right;
+        pmap.picture_reach[3] =
+            panel_y - (float)p->inset_y + panel_h + (float)p->extra_h - m.frame_top;
+    }
+    if (!pmap.shows_kept_picture())
+        BTN_frame2(map_panel_style, panel_x, panel_y, panel_w, panel_h, "");
     float map_x = 0, map_z = 0;
     pmap.plot_2d_map(&map_x, &map_z, nullptr, nullptr);
     OGL_string(col_hint, m.frame_left + 40, m.frame_top - 15,

@@ -193,19 +193,23 @@ pmap_view_t current_view(const pmap_class& m)
     v.night_vision = ren.night_vision;
     v.airports_serial = pmap_airports_serial;
     v.scene_serial = pmap_scene_serial;
+    for (int i = 0; i < 4; ++i)
+        v.reach[i] = m.picture_reach[i];
     return v;
 }
 
-// The window pixels of the map frame, inside the window: everything the map
-// draws lies inside it (its viewport and scissor box), and what lies under
-// it (the frame's fill) is the same in every frame.
+// The window pixels of the map frame and the picture's reach beyond it,
+// inside the window: everything the map draws lies inside the frame (its
+// viewport and scissor box), and what lies under it and in the reach is the
+// same in every frame.
 void picture_box(const pmap_class& m, int* x, int* y, int* w, int* h)
 {
-    const float s = mnw.ui_scale, border = 0.0f;
-    const int x0 = std::max(0, (int)std::floor((m.frame_left - border + mnw.scr_ox) * s));
-    const int y0 = std::max(0, (int)std::floor((m.frame_bottom - border + mnw.scr_oy) * s));
-    const int x1 = std::min(mnw.x_res, (int)std::ceil((m.frame_right + border + mnw.scr_ox) * s));
-    const int y1 = std::min(mnw.y_res, (int)std::ceil((m.frame_top + border + mnw.scr_oy) * s));
+    const float s = mnw.ui_scale;
+    const float* r = m.picture_reach;
+    const int x0 = std::max(0, (int)std::floor((m.frame_left - r[0] + mnw.scr_ox) * s));
+    const int y0 = std::max(0, (int)std::floor((m.frame_bottom - r[1] + mnw.scr_oy) * s));
+    const int x1 = std::min(mnw.x_res, (int)std::ceil((m.frame_right + r[2] + mnw.scr_ox) * s));
+    const int y1 = std::min(mnw.y_res, (int)std::ceil((m.frame_top + r[3] + mnw.scr_oy) * s));
     *x = x0, *y = y0, *w = std::max(0, x1 - x0), *h = std::max(0, y1 - y0);
 }
 
@@ -358,6 +362,12 @@ int pmap_scale_step(float px_per_nm)
     return 1;
 }
 
+bool pmap_class::shows_kept_picture() const
+{
+    return keep_picture && picture.kept && airports_serial == pmap_airports_serial &&
+           airports_from == pmap_region_airports && picture.view == current_view(*this);
+}
+
 // [SECTION] Queues
 
 int push_plot_2d_xyz(float x, float y, float z, float heading, int type, int index, int colour)
@@ -476,7 +486,7 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     // The picture drawn last, while nothing it shows has changed; the
     // frame's border and fill under it are the same pixels.
     const pmap_view_t view = current_view(*this);
-    if (keep_picture && picture.kept && !new_airports && picture.view == view) {
+    if (!new_airports && shows_kept_picture()) {
         OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
         show_picture(picture);
         OGL_setstate(fog_fals, 0, lit_fals, al_blend, deR_fals, deW_fals);

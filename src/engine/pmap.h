@@ -75,6 +75,7 @@ struct pmap_view_t {
     float box[4]; // the reference tile's local box: x_min, x_max, z_min, z_max
     float lite_rgb[3], global_alpha;
     int night_vision, airports_serial, scene_serial;
+    float reach[4]; // pmap_class::picture_reach
     bool operator==(const pmap_view_t& o) const;
 };
 
@@ -118,6 +119,13 @@ class pmap_class
     // depends on has changed. Set keep_picture to 0 to draw every map.
     pmap_picture_t picture;
     int keep_picture = 1;
+    // How far the kept picture reaches beyond the frame (interface units:
+    // left, bottom, right, top): over what its caller draws around the frame
+    // before the map, the same in every frame while the view stays, and
+    // leaves out while shows_kept_picture says the picture covers it.
+    float picture_reach[4] = {0, 0, 0, 0};
+    // Whether plot_2d_map, called now, would show the kept picture.
+    bool shows_kept_picture() const;
 
     // Draws the loaded region into the map frame: terrain or runways, road
     // lines, the queued symbols and labels, and in the top-down view the

@@ -23,6 +23,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -557,4 +558,43 @@ TEST_F(Map2D, AnUnchangedMapShowsItsKeptPicture)
     draw();
     EXPECT_EQ(pmap.picture.kept, 0);
     EXPECT_EQ(g_asked, asked + 1);
+}
+
+// The kept picture reaches beyond the frame as far as its caller asks (over
+// a panel drawn around the frame before the map): what lay there when the
+// map was drawn comes back with it, and nothing farther out; another reach
+// draws the map afresh.
+TEST_F(Map2D, TheKeptPictureCoversItsReachBeyondTheFrame)
+{
+    // The frame 120..1009 x 25..669 grown by the reach: 116..1011 x 22..670.
+    const float reach[4] = {4, 3, 2, 1};
+    auto pixels = [](int x, int y, int w, int h) {
+        std::vector<unsigned char> rgba((size_t)w * h * 4);
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    auto clear_to = [](float r, float g, float b) {
+        glClearColor(r, g, b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearColor(0, 0, 0, 0);
+    };
+    std::copy(reach, reach + 4, pmap.picture_reach);
+    clear_to(0, 1, 0); // the panel
+    EXPECT_FALSE(pmap.shows_kept_picture());
+    draw();
+    EXPECT_TRUE(pmap.shows_kept_picture());
+    const std::vector<unsigned char> drawn = pixels(116, 22, 895, 648);
+    const std::vector<unsigned char> panel = pixels(116, 22, 1, 1);
+    clear_to(1, 0, 1);
+    const std::vector<unsigned char> window = pixels(115, 21, 1, 1);
+    draw();
+    EXPECT_TRUE(pixels(116, 22, 895, 648) == drawn);
+    EXPECT_TRUE(pixels(116, 22, 1, 1) == panel);
+    EXPECT_TRUE(pixels(115, 21, 1, 1) == window) << "beyond the reach";
+    EXPECT_TRUE(pixels(1012, 671, 1, 1) == window) << "beyond the reach";
+    pmap.picture_reach[0] = 5;
+    EXPECT_FALSE(pmap.shows_kept_picture());
+    std::fill(pmap.picture_reach, pmap.picture_reach + 4, 0.0f);
 }
