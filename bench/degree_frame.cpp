@@ -140,12 +140,12 @@ void BM_clear_and_swap(benchmark::State& state)
 
 // range(0): 0 the degree view's own drawing (fields and map area) over a
 // clear, 1 the program's frame of the degree view as the frame loop draws
-// it; range(1): 0 the top-down map, 1 the oblique one; range(2): 1 the map
-// shows its kept picture while its view stays, 0 it is drawn afresh every
-// frame, as before it kept one; range(3) the plot mode (4 the terrain's own
-// pictures, whose water moves, so the map is drawn afresh every frame; 1 the
-// terrain's heights in colour, which stand still). The counter "x_clear" is the ratio of its
-// median to a clear-and-swap's in the same run.
+// it, 2 the map alone (plot_2d_map, without the panel and fields around it); range(1): 0 the
+// top-down map, 1 the oblique one; range(2): 1 the map shows its kept picture while its view stays,
+// 0 it is drawn afresh every frame, as before it kept one; range(3) the plot mode (4 the terrain's
+// own pictures, whose water moves, so the map is drawn afresh every frame; 1 the terrain's heights
+// in colour, which stand still). The counter "x_clear" is the ratio of its median to a
+// clear-and-swap's in the same run.
 void BM_degree_frame(benchmark::State& state)
 {
     if (const char* failure = ready()) {
@@ -155,15 +155,25 @@ void BM_degree_frame(benchmark::State& state)
     pmap.map_is_3d = (int)state.range(1);
     pmap.keep_picture = (int)state.range(2);
     stg.plot_mode = (int)state.range(3);
-    time_screen_frame(state, [] {
-        handle_deg();
-        deg_map_area();
-    });
+    if (state.range(0) == 2) {
+        // The map alone, as deg_map_area draws it, over a clear.
+        time_beside_clear(state, [] {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            float map_x = 0, map_z = 0;
+            pmap.plot_2d_map(&map_x, &map_z, nullptr, nullptr);
+        });
+    } else {
+        time_screen_frame(state, [] {
+            handle_deg();
+            deg_map_area();
+        });
+    }
     pmap.map_is_3d = 0;
     pmap.keep_picture = 1;
     stg.plot_mode = 4;
-    std::string label = std::string(state.range(0) ? "whole" : "handle_deg") + ", plot mode " +
-                        std::to_string(state.range(3));
+    static const char* const drawn[3] = {"handle_deg", "whole", "map alone"};
+    std::string label =
+        std::string(drawn[state.range(0)]) + ", plot mode " + std::to_string(state.range(3));
     state.SetLabel(label + (state.range(1) ? ", 3-D" : ", 2-D") +
                    (state.range(2) ? ", kept picture" : ", drawn afresh"));
 }
@@ -205,6 +215,10 @@ void BM_degree_step(benchmark::State& state)
 BENCHMARK(BM_clear_and_swap)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_degree_frame)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}, {4, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_degree_frame)
+    ->ArgsProduct({{2}, {0, 1}, {0, 1}, {1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_degree_step)
