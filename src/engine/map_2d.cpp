@@ -237,10 +237,10 @@ void raster_at(int x, int y)
 void store_picture(pmap_picture_t* p, const pmap_view_t& view)
 {
     picture_box(pmap, &p->x, &p->y, &p->w, &p->h);
-    p->rgba.resize((size_t)p->w * p->h * 4);
+    p->bgra.resize((size_t)p->w * p->h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(p->x, p->y, p->w, p->h, GL_BGRA, GL_UNSIGNED_BYTE, p->rgba.data());
+    glReadPixels(p->x, p->y, p->w, p->h, GL_BGRA, GL_UNSIGNED_BYTE, p->bgra.data());
     p->view = view;
     p->kept = 1;
 }
@@ -251,7 +251,7 @@ void show_picture(const pmap_picture_t& p)
     raster_at(p.x, p.y);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glDrawPixels(p.w, p.h, GL_BGRA, GL_UNSIGNED_BYTE, p.rgba.data());
+    glDrawPixels(p.w, p.h, GL_BGRA, GL_UNSIGNED_BYTE, p.bgra.data());
 }
 
 void plot_scale()

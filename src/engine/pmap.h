@@ -85,8 +85,8 @@ struct pmap_view_t {
 struct pmap_picture_t {
     int kept = 0;
     pmap_view_t view;
-    int x = 0, y = 0, w = 0, h = 0; // window pixels, from the bottom left
-    std::vector<unsigned char> rgba;
+    int x = 0, y = 0, w = 0, h = 0;  // window pixels, from the bottom left
+    std::vector<unsigned char> bgra; // blue, green, red, alpha: the renderer's own order
 };
 
 class pmap_class
