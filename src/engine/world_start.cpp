@@ -82,7 +82,7 @@ void init_world_rendering()
 
     for (int s = 1; s <= sea_state_count; ++s)
         for (int f = 1; f <= sea_frame_count; ++f) {
-            char name[16];
+            char name[sizeof "sea-2147483648.png"]; // room for any int
             snprintf(name, sizeof name, "sea%02d.png", f);
             tman.load_texture(
                 tex_fail_instrument, tex_slot_sea + sea_frame_count * (s - 1) + (f - 1), sea_flags,

@@ -290,9 +290,15 @@ TEST_F(Build, APrecisionRunwayIsLargeWideAndWorn)
     EXPECT_EQ(marked.back()->wear2, 0);
     float m = 0, top = 0;
     for (const REN_runway_tile_t* t : marked) {
-        if ((int)m == 5) EXPECT_FLOAT_EQ(t->wear1, 0.4f);
-        if ((int)m == 10) EXPECT_FLOAT_EQ(t->wear1, 0.8f);
-        if ((int)m == 13) EXPECT_FLOAT_EQ(t->wear1, 0.9f);
+        if ((int)m == 5) {
+            EXPECT_FLOAT_EQ(t->wear1, 0.4f);
+        }
+        if ((int)m == 10) {
+            EXPECT_FLOAT_EQ(t->wear1, 0.8f);
+        }
+        if ((int)m == 13) {
+            EXPECT_FLOAT_EQ(t->wear1, 0.9f);
+        }
         if (t->wear1 > top) top = t->wear1;
         EXPECT_GE(t->wear1, 0);
         m += t->length;

@@ -133,8 +133,12 @@ TEST(ForestBuild, GridTooFineStopsAtTheBound)
         EXPECT_EQ(logged, c.stops);
         // Each layer's try counts.
         EXPECT_LE(n, kForestMostSteps);
-        if (c.stops && c.x_min < 0) EXPECT_GT(n, kForestMostSteps / 3);
-        if (c.what == std::string("a real forest")) EXPECT_EQ(n, 100 * 101);
+        if (c.stops && c.x_min < 0) {
+            EXPECT_GT(n, kForestMostSteps / 3);
+        }
+        if (c.what == std::string("a real forest")) {
+            EXPECT_EQ(n, 100 * 101);
+        }
     }
 }
 

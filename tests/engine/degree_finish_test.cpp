@@ -9,6 +9,7 @@
 #include "engine/graphstate_terrain.h"
 #include "engine/inflatable_group.h"
 #include "foundation/nav_records.h"
+#include "foundation/weighted_list.h"
 #include "foundation/xtime.h"
 
 #include "engine_tile.h"
@@ -225,6 +226,46 @@ TEST_F(DegreeFinish, SpawnCarry)
     deg->reset_cars(0);
     EXPECT_TRUE(deg->cars.empty());
     EXPECT_EQ(count_items(deg->car_layers.begin()->second->cars), 0);
+}
+
+// The models of a lane's cars are drawn by weight: each model's share of
+// many cars is its weight over the sum. A lone model of weight 1 takes no
+// draw, so the random sequence after its cars is the one before them.
+TEST_F(DegreeFinish, SpawnedCarModelsFollowTheirWeights)
+{
+    road(1, {10.0f}); // 100 cars a spawn
+    obj_mod_struct* models[] = {object("a.obj"), object("b.obj"), object("c.obj")};
+    const uint64_t weights[] = {1, 3, 6};
+    weighted_list<obj_mod_struct*> list;
+    for (int m = 0; m < 3; ++m)
+        list.add(models[m], weights[m]);
+    deg->road_defs.car_models = {list};
+    deg->finish();
+    REN_car_spawn_carry = 0;
+    REN_car_spawn_carry_set = 1;
+    srand(7);
+    const int spawns = 40;
+    for (int s = 0; s < spawns; ++s)
+        deg->car_spawn(0, 0, 0);
+    ASSERT_EQ(deg->cars.size(), 100u * spawns);
+    for (int m = 0; m < 3; ++m) {
+        size_t n = 0;
+        for (const auto& e : deg->cars)
+            n += e.second->model == models[m];
+        EXPECT_NEAR((double)n / (double)deg->cars.size(), (double)weights[m] / 10, 0.03)
+            << "model " << m;
+    }
+
+    deg->reset_cars(0);
+    deg->road_defs.car_models = {{models[1]}};
+    srand(11);
+    deg->car_spawn(0, 0, 0);
+    const int next = rand();
+    ASSERT_EQ(deg->cars.size(), 100u);
+    for (const auto& e : deg->cars)
+        EXPECT_EQ(e.second->model, models[1]);
+    srand(11);
+    EXPECT_EQ(next, rand()) << "a lone model of weight 1 drew a number";
 }
 
 // Activity: 49 999 m from the tile's centre with all four side neighbours,

@@ -80,7 +80,7 @@ int make_world_textures(const mkdemo_ctx& ctx)
             std::string("Resources/bitmaps/terrain/water/") + sea_states[s - 1];
         if (MKDEMO_mkdirs(ctx, folder) != 0) return 1;
         for (int f = 1; f <= 16 && err.empty(); ++f) {
-            char name[16];
+            char name[sizeof "/sea-2147483648.png"]; // room for any int
             snprintf(name, sizeof name, "/sea%02d.png", f);
             ART_write_png(ctx.out + folder + name, sea_frame(s, f - 1), 0, &err);
         }
