@@ -23,6 +23,7 @@
 #include "scenery/env_load.h"
 
 #include "demo_scenery.h"
+#include "test_camera.h"
 #include "test_region.h"
 #include "test_support.h"
 #include "tile_reference.h"
@@ -93,17 +94,7 @@ class TileRender : public ::testing::Test
         // 140 km across, north up: the degree and a margin around it.
         cam.SetupOrtho(-70000, 70000, -70000, 70000, 1000, 400000);
         cam.LookAtPtFromPt(0, 200000, 0, 0, 0, 0, 0, 0, -1);
-        glViewport(0, 0, side, side);
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixd(cam.proj_matrix);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixd(cam.mv_matrix);
-        glFogf(GL_FOG_DENSITY, 0);
-        const float white[4] = {1, 1, 1, 1};
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, white);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        test_load_camera(cam, side);
         stg.plot_mode = 2;
         OGL_terrain_grid(1, 2, 0, &cam);
 
