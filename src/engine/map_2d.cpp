@@ -467,9 +467,6 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     glFogf(GL_FOG_END, depths.fog_end);
 
     OGL_setstate(fog_true, 0, lit_true, al_none, deR_true, deW_true);
-    // The map covers most of the window at every size the window may have,
-    // so a clear limited to its box never pays.
-    glClear(GL_DEPTH_BUFFER_BIT);
     glGetDoublev(GL_MODELVIEW_MATRIX, mv);
     glGetDoublev(GL_PROJECTION_MATRIX, pr);
     glGetIntegerv(GL_VIEWPORT, vp);
@@ -493,6 +490,10 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
         return;
     }
     picture.kept = 0;
+    // The map covers most of the window at every size the window may have,
+    // so a clear limited to its box never pays. A kept picture needs none:
+    // nothing drawn over it tests depth.
+    glClear(GL_DEPTH_BUFFER_BIT);
     symbols.clear();
     labels.clear();
 

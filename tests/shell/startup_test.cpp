@@ -164,10 +164,7 @@ struct FullStartup : ::testing::Test {
     FullStartup()
     {
         // The demo folder's pictures, but for an interface picture of swatches.
-        namespace fs = std::filesystem;
-        fs::create_directories(dir.path() + "Resources");
-        fs::copy(std::string(VELDMARK_DEMO_DIR) + "/Resources/bitmaps",
-                 dir.path() + "Resources/bitmaps", fs::copy_options::recursive);
+        dir.copy_from_demo("Resources/bitmaps");
         std::string png;
         const std::vector<unsigned char> rgba = swatch_picture();
         IMG_write_png(rgba.data(), 512, 512, 4, &png);

@@ -8,8 +8,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace
 {
 
@@ -23,8 +21,7 @@ struct StartScreen : ::testing::Test {
     StartScreen()
     {
         mnw = mnw_struct();
-        std::filesystem::copy(std::string(VELDMARK_DEMO_DIR) + "/Resources",
-                              dir.path() + "Resources", std::filesystem::copy_options::recursive);
+        dir.copy_from_demo("Resources");
     }
     ~StartScreen() override
     {
