@@ -762,15 +762,17 @@ void write_bmp_to_disk(std::string path, int width, int height)
     ouf.close();
 }
 
-void write_png_to_disk(std::string path, int width, int height, int bytes)
+bool write_png_to_disk(std::string path, int width, int height, int bytes)
 {
     std::string full = app_path + path;
     set_dir_chars(full);
     std::string data;
-    // A failure gives up quietly: nothing calls this but the screenshot.
-    if (!IMG_write_png(scratch_array, width, height, bytes == 4 ? 4 : 3, &data)) return;
+    if (!IMG_write_png(scratch_array, width, height, bytes == 4 ? 4 : 3, &data)) return false;
     FILE* f = fopen(full.c_str(), "wb");
-    if (!f) return;
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
+    if (!f) return false;
+    // A full disk shows in the write or only when the buffer goes out at the close.
+    const bool written = fwrite(data.data(), 1, data.size(), f) == data.size();
+    if (fclose(f) == 0 && written) return true;
+    remove(full.c_str());
+    return false;
 }

@@ -135,6 +135,9 @@ int load_bmp_into_scratch(std::string path, int slot, int load_type, int flags, 
                           int* image_w, int* image_h, int* tex_w, int* tex_h);
 // Write width x height pixels of the main scratch image (rows packed, bottom
 // row first): 3-byte pixels as a ".bmp" file (the path's extension replaced),
-// or 3- or 4-byte pixels as a PNG file at the path as given.
+// or 3- or 4-byte pixels as a PNG file at the path as given. The PNG writer
+// raises no alert of its own: it returns false when the file could not be
+// written whole (no folder, a full disk, a size libpng refuses), and removes
+// what it had begun.
 void write_bmp_to_disk(std::string path, int width, int height);
-void write_png_to_disk(std::string path, int width, int height, int bytes);
+bool write_png_to_disk(std::string path, int width, int height, int bytes);

@@ -1,9 +1,12 @@
 #include "ui/draw2d.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
+#include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
 #include "ui/palette.h"
@@ -14,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <string>
 
 namespace
 {
@@ -376,7 +380,151 @@ bool OGL_quad_as_clear_over(float x0, float y0, float x1, float y1, const float 
     return true;
 }
 
+// [SECTION] 3-D calls
+
+void OGL_3dline(float x1, float y1, float z1, float x2, float y2, float z2)
+{
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x2, y2, z2);
+}
+
+void OGL_3dquad(float* p1, float* p2, float* p3, float* p4)
+{
+    OGL_3dquad_st(p1, p2, p3, p4, 1, 1, 0, 0);
+}
+
+void OGL_3dquad_st(float* p1, float* p2, float* p3, float* p4, float s1, float t1, float s2,
+                   float t2)
+{
+    const float a[3] = {p3[0] - p2[0], p3[1] - p2[1], p3[2] - p2[2]};
+    const float b[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
+    float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const float len = sqrtf(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len == 0.0f) {
+        n[0] = n[2] = 0.0f;
+        n[1] = 1.0f;
+    } else {
+        for (float& c : n)
+            c /= len;
+    }
+    glNormal3fv(n);
+    glTexCoord2f(s1, t1);
+    glVertex3fv(p1);
+    glTexCoord2f(s1, t2);
+    glVertex3fv(p2);
+    glTexCoord2f(s2, t2);
+    glVertex3fv(p3);
+    glTexCoord2f(s2, t1);
+    glVertex3fv(p4);
+}
+
+void OGL_cube(float x, float y, float z, float dx, float dy, float dz, float s1, float s2, float t1,
+              float t2, float angle)
+{
+    glPushMatrix();
+    glTranslatef(x, y, z);
+    glRotatef(-angle, 0, 0, 1);
+    const float hx = dx * 0.5f, hz = dz * 0.5f;
+    auto v = [](float s, float t, float vx, float vy, float vz) {
+        glTexCoord2f(s, t);
+        glVertex3f(vx, vy, vz);
+    };
+    // The sides, from the back (-z) round by +x: the texture runs from s1
+    // to s2 across the back and the front, from s2 back to s1 across the ends.
+    glBegin(GL_QUAD_STRIP);
+    glNormal3f(0, 0, -1);
+    v(s1, t2, -hx, dy, -hz);
+    v(s1, t1, -hx, 0, -hz);
+    v(s2, t2, hx, dy, -hz);
+    v(s2, t1, hx, 0, -hz);
+    glNormal3f(1, 0, 0);
+    v(s1, t2, hx, dy, hz);
+    v(s1, t1, hx, 0, hz);
+    glNormal3f(0, 0, 1);
+    v(s2, t2, -hx, dy, hz);
+    v(s2, t1, -hx, 0, hz);
+    glNormal3f(-1, 0, 0);
+    v(s1, t2, -hx, dy, -hz);
+    v(s1, t1, -hx, 0, -hz);
+    glEnd();
+    glBegin(GL_QUADS);
+    glNormal3f(0, 1, 0);
+    v(s1, t2, -hx, dy, -hz);
+    v(s2, t2, hx, dy, -hz);
+    v(s2, t2, hx, dy, hz);
+    v(s1, t2, -hx, dy, hz);
+    glNormal3f(0, -1, 0);
+    v(s1, t1, -hx, 0, hz);
+    v(s2, t1, hx, 0, hz);
+    v(s2, t1, hx, 0, -hz);
+    v(s1, t1, -hx, 0, -hz);
+    glEnd();
+    glPopMatrix();
+}
+
+void OGL_disc(float x, float y, float z, float r)
+{
+    glPushMatrix();
+    glTranslatef(x, y, z);
+    const float c = 0.38f * r;
+    // The point at angle a (whole degrees) of the ring at x = u of radius rho.
+    auto ring = [](float u, float rho, int a) {
+        glVertex3f(u, rho * lookup_cos[a], -rho * lookup_sin[a]);
+    };
+    glNormal3f(-1, 0, 0);
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex3f(-r, 0, 0);
+    for (int a = 360; a >= 0; a -= 30)
+        ring(-r, c, a);
+    glEnd();
+    glNormal3f(1, 0, 0);
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex3f(r, 0, 0);
+    for (int a = 0; a <= 360; a += 30)
+        ring(r, c, a);
+    glEnd();
+    // Cone, drum, cone; they keep the last cap's normal.
+    const float rings[4][2] = {{-r, c}, {-c, r}, {c, r}, {r, c}};
+    for (int k = 0; k < 3; ++k) {
+        glBegin(GL_QUAD_STRIP);
+        for (int a = 360; a >= 0; a -= 30) {
+            ring(rings[k][0], rings[k][1], a);
+            ring(rings[k + 1][0], rings[k + 1][1], a);
+        }
+        glEnd();
+    }
+    glPopMatrix();
+}
+
 // [SECTION] Others
+
+int OGL_shot_counter = -1;
+
+void OGL_screenshot(int write)
+{
+    static_assert(scratch_array_size >= (size_t)OGL_shot_size * OGL_shot_size * 4,
+                  "a screenshot fits the scratch image");
+    // Nothing past the window is read: a smaller window gives a smaller picture.
+    const int w = std::clamp(mnw.x_res, 0, OGL_shot_size);
+    const int h = std::clamp(mnw.y_res, 0, OGL_shot_size);
+    GLint pack = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4); // rows of RGBA pixels then lie packed
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, scratch_array);
+    glPixelStorei(GL_PACK_ALIGNMENT, pack);
+    if (!write) return;
+    ++OGL_shot_counter;
+    const std::string path =
+        "planet bitmaps:screenshot_" + std::to_string(OGL_shot_counter) + ".png";
+    if (!write_png_to_disk(path, w, h, 4)) {
+        std::string full = app_path + path;
+        set_dir_chars(full);
+        MACIBM_alert(0, "I could not write this screenshot!", "Here is the path:", full,
+                     "Make sure the folder exists and the disk has room.", ALERT_warning);
+    }
+}
+
+void OGL_printer() {}
 
 void OGL_spectrum_rgb(float v)
 {

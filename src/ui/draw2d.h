@@ -82,7 +82,48 @@ bool OGL_quad_as_clear(float x0, float y0, float x1, float y1, const float rgba[
 bool OGL_quad_as_clear_over(float x0, float y0, float x1, float y1, const float rgba[4],
                             int textured, const float back[4]);
 
+// [SECTION] 3-D calls (model coordinates)
+// They set no state and no colour. OGL_3dline and the quads emit vertices
+// only: the caller brackets them with its own glBegin (GL_LINES, GL_QUADS)
+// and glEnd. OGL_cube and OGL_disc begin and end their own primitives and
+// leave the model-view matrix (the current matrix) as they found it.
+
+// Two vertices.
+void OGL_3dline(float x1, float y1, float z1, float x2, float y2, float z2);
+// One normal, then the four points (three floats each) with the texture
+// coordinates (1, 1), (1, 0), (0, 0), (0, 1). The normal is
+// (p3 - p2) x (p2 - p1) made unit length, or (0, 1, 0) where that is zero.
+void OGL_3dquad(float* p1, float* p2, float* p3, float* p4);
+// The same with the texture coordinates (s1, t1), (s1, t2), (s2, t2), (s2, t1).
+void OGL_3dquad_st(float* p1, float* p2, float* p3, float* p4, float s1, float t1, float s2,
+                   float t2);
+// A textured box dx wide (across x), dy high (up y from its base) and dz
+// deep (across z), its base centred on (x, y, z), turned by angle degrees
+// clockwise about z: its sides as one quad strip, then its top and bottom.
+void OGL_cube(float x, float y, float z, float dx, float dy, float dz, float s1, float s2, float t1,
+              float t2, float angle);
+// A closed twelve-sided body of revolution about the x axis, centred on
+// (x, y, z), from x - r to x + r: flat caps of radius 0.38 r at both ends,
+// radius r between -0.38 r and 0.38 r, and a cone from each cap to it.
+void OGL_disc(float x, float y, float z, float r);
+
 // [SECTION] Others
+
+// The screenshot's side, pixels.
+constexpr int OGL_shot_size = 512;
+// The number of the last screenshot written; -1 before the first, so the
+// first file is number 0. It lives for the run.
+extern int OGL_shot_counter;
+
+// Reads the lower-left OGL_shot_size x OGL_shot_size pixels of the frame
+// buffer (fewer across or up where the window, mnw.x_res x mnw.y_res, is
+// smaller) as 8-bit RGBA into scratch_array, rows packed, bottom row first.
+// With write not 0 it numbers the next screenshot and writes the picture as
+// "planet bitmaps:screenshot_N.png" in the install folder; a file that can't
+// be written is a warning naming it.
+void OGL_screenshot(int write);
+// Printing is not provided: does nothing.
+void OGL_printer();
 
 // Sets the current GL colour to position v (0..1) of the ramp black, red,
 // orange, yellow, green, blue, purple; below 0 black, above 1 purple.

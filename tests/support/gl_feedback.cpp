@@ -15,8 +15,8 @@ std::vector<gl_fb_prim> gl_feedback(const std::function<void()>& f)
     std::vector<gl_fb_prim> out;
     // x, y, z, r, g, b, a, s, t, r, q
     auto vertex = [&](GLint& i) {
-        gl_fb_vertex v = {buf[i],     buf[i + 1], buf[i + 2], buf[i + 3], buf[i + 4],
-                          buf[i + 5], buf[i + 6], buf[i + 7], buf[i + 8]};
+        gl_fb_vertex v = {buf[i],     buf[i + 1], buf[i + 2], buf[i + 3], buf[i + 4], buf[i + 5],
+                          buf[i + 6], buf[i + 7], buf[i + 8], buf[i + 9], buf[i + 10]};
         i += 11;
         return v;
     };

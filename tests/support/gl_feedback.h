@@ -10,6 +10,7 @@ struct gl_fb_vertex {
     float x, y, z;    // window coordinates; z is the depth 0 .. 1
     float r, g, b, a; // colour
     float s, t;       // texture coordinate of unit 0
+    float p, q;       // its third and fourth components (r and q in GL's names)
 };
 
 // One primitive: a point (1 vertex), a line (2) or a polygon.

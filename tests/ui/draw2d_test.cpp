@@ -1,15 +1,23 @@
 #include "ui/draw2d.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
 #include "ui/palette.h"
+#include "gl_feedback.h"
 #include "ui_fixture.h"
 
 #include <GL/gl.h>
+#include <gmock/gmock.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -451,6 +459,480 @@ TEST_F(Draw2D, SpectrumColour)
         EXPECT_NEAR(got[2], c.b, 1e-4) << c.v;
         EXPECT_EQ(got[3], 0.5f);
     }
+}
+
+// [SECTION] 3-D calls
+
+// One vertex as a 3-D call emits it: its point in model units, its texture
+// coordinate and its normal (both as the view's identity model-view matrix
+// leaves them).
+struct v3 {
+    float x, y, z, s, t, nx, ny, nz;
+};
+
+// The 3-D view of these tests: window = model + 1024 across and up, depth
+// 0.5 - z / 2048, no culling, unit 0 textured so that its coordinates are
+// fed back.
+class Draw3D : public UiGL
+{
+  protected:
+    void SetUp() override
+    {
+        UiGL::SetUp();
+        MACIBM_init_tables();
+        glViewport(0, 0, 2048, 2048);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-1024, 1024, -1024, 1024, -1024, 1024);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_TEXTURE_2D);
+    }
+
+    // The lines or triangles f emits, each vertex with the texture
+    // coordinate of one run and the normal of a second run in which unit 0's
+    // coordinates are made from the normal.
+    static std::vector<std::vector<v3>> emitted(const std::function<void()>& f)
+    {
+        const std::vector<gl_fb_prim> plain = gl_feedback(f);
+        for (GLenum c : {GL_S, GL_T, GL_R})
+            glTexGeni(c, GL_TEXTURE_GEN_MODE, GL_NORMAL_MAP);
+        for (GLenum c : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R})
+            glEnable(c);
+        const std::vector<gl_fb_prim> normals = gl_feedback(f);
+        for (GLenum c : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R})
+            glDisable(c);
+        std::vector<std::vector<v3>> out;
+        EXPECT_EQ(plain.size(), normals.size());
+        for (size_t i = 0; i < plain.size() && i < normals.size(); ++i) {
+            out.emplace_back();
+            EXPECT_EQ(plain[i].v.size(), normals[i].v.size());
+            for (size_t j = 0; j < plain[i].v.size() && j < normals[i].v.size(); ++j) {
+                const gl_fb_vertex &a = plain[i].v[j], &n = normals[i].v[j];
+                out.back().push_back(
+                    {a.x - 1024, a.y - 1024, (0.5f - a.z) * 2048, a.s, a.t, n.s, n.t, n.p});
+            }
+        }
+        return out;
+    }
+};
+
+bool same(const v3& a, const v3& b)
+{
+    auto near = [](float u, float v, float tol) { return std::fabs(u - v) <= tol; };
+    return near(a.x, b.x, 1e-3f) && near(a.y, b.y, 1e-3f) && near(a.z, b.z, 2e-2f) &&
+           near(a.s, b.s, 1e-4f) && near(a.t, b.t, 1e-4f) && near(a.nx, b.nx, 1e-4f) &&
+           near(a.ny, b.ny, 1e-4f) && near(a.nz, b.nz, 1e-4f);
+}
+
+std::string str(const v3& v)
+{
+    char b[160];
+    snprintf(b, sizeof(b), "(%g %g %g) st (%g %g) n (%g %g %g)", v.x, v.y, v.z, v.s, v.t, v.nx,
+             v.ny, v.nz);
+    return b;
+}
+
+// The primitives that the vertices emitted between glBegin(mode) and glEnd
+// make, each as its set of vertices: quads (of GL_QUADS or GL_QUAD_STRIP) or
+// triangles (of GL_TRIANGLE_FAN).
+std::vector<std::vector<v3>> shapes(GLenum mode, const std::vector<v3>& v)
+{
+    std::vector<std::vector<v3>> out;
+    if (mode == GL_QUADS)
+        for (size_t i = 0; i + 3 < v.size(); i += 4)
+            out.push_back({v[i], v[i + 1], v[i + 2], v[i + 3]});
+    if (mode == GL_QUAD_STRIP)
+        for (size_t i = 0; i + 3 < v.size(); i += 2)
+            out.push_back({v[i], v[i + 1], v[i + 3], v[i + 2]});
+    if (mode == GL_TRIANGLE_FAN)
+        for (size_t i = 1; i + 1 < v.size(); ++i)
+            out.push_back({v[0], v[i], v[i + 1]});
+    return out;
+}
+
+// The fed-back triangles are the shapes in order: each triangle one of
+// them, each quad two triangles in a row, with the same vertices.
+void expect_shapes(const std::vector<std::vector<v3>>& tris,
+                   const std::vector<std::vector<v3>>& want)
+{
+    size_t k = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const size_t n = want[i].size() == 4 ? 2 : 1;
+        ASSERT_LE(k + n, tris.size()) << "shape " << i << " missing";
+        std::vector<v3> got;
+        for (size_t j = k; j < k + n; ++j)
+            got.insert(got.end(), tris[j].begin(), tris[j].end());
+        k += n;
+        auto in = [](const v3& a, const std::vector<v3>& set) {
+            return std::any_of(set.begin(), set.end(), [&](const v3& b) { return same(a, b); });
+        };
+        for (const v3& w : want[i])
+            EXPECT_TRUE(in(w, got)) << "shape " << i << " lacks " << str(w);
+        for (const v3& g : got)
+            EXPECT_TRUE(in(g, want[i])) << "shape " << i << " has " << str(g);
+    }
+    EXPECT_EQ(k, tris.size());
+}
+
+TEST_F(Draw3D, LineEmitsItsTwoPoints)
+{
+    const std::vector<gl_fb_prim> p = gl_feedback([] {
+        glBegin(GL_LINES);
+        OGL_3dline(1, 2, 3, -40, -50, -60);
+        glEnd();
+    });
+    ASSERT_EQ(p.size(), 1u);
+    ASSERT_EQ(p[0].kind, gl_fb_prim::line);
+    EXPECT_NEAR3(p[0].v[0].x - 1024, 1);
+    EXPECT_NEAR3(p[0].v[0].y - 1024, 2);
+    EXPECT_NEAR((0.5f - p[0].v[0].z) * 2048, 3, 2e-2);
+    EXPECT_NEAR3(p[0].v[1].x - 1024, -40);
+    EXPECT_NEAR3(p[0].v[1].y - 1024, -50);
+    EXPECT_NEAR((0.5f - p[0].v[1].z) * 2048, -60, 2e-2);
+}
+
+// The quads' one normal is (p3 - p2) x (p2 - p1) of unit length, or straight
+// up where that has none; the texture coordinates go round the corners.
+TEST_F(Draw3D, QuadNormalAndTextureCoordinates)
+{
+    const struct {
+        const char* name;
+        float p[4][3];
+        float n[3];
+        bool drawn; // whether feedback shows the quad (it has an area)
+    } cases[] = {
+        {"flat, facing +z", {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}}, {0, 0, 1}, true},
+        {"tilted", {{1, 2, 3}, {1, 5, 7}, {4, 5, 7}, {4, 2, 3}}, {0, -0.8f, 0.6f}, true},
+        {"turned every way", // (-4, 2, -1) / sqrt(21)
+         {{0, 0, 0}, {1, 2, 0}, {1, 3, 2}, {0, 1, 2}},
+         {-0.8728716f, 0.4364358f, -0.2182179f},
+         true},
+        {"tiny but not zero",
+         {{0, 0, 0}, {0, 0.001f, 0}, {0.001f, 0.001f, 0}, {0.001f, 0, 0}},
+         {0, 0, 1},
+         false},
+        {"first two points the same",
+         {{1, 1, 1}, {1, 1, 1}, {2, 5, 1}, {2, 1, 1}},
+         {0, 1, 0},
+         false},
+        {"in one line", {{0, 0, 0}, {1, 2, 3}, {2, 4, 6}, {3, 6, 9}}, {0, 1, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        float p[4][3];
+        memcpy(p, c.p, sizeof(p));
+        auto corner = [&](int i, float s, float t) {
+            return v3{p[i][0], p[i][1], p[i][2], s, t, c.n[0], c.n[1], c.n[2]};
+        };
+        std::vector<std::vector<v3>> got = emitted([&] {
+            glBegin(GL_QUADS);
+            OGL_3dquad(p[0], p[1], p[2], p[3]);
+            glEnd();
+        });
+        if (c.drawn)
+            expect_shapes(got,
+                          {{corner(0, 1, 1), corner(1, 1, 0), corner(2, 0, 0), corner(3, 0, 1)}});
+        // Where the quad has too little area to feed back, the normal is
+        // the current normal the call leaves.
+        float n[3];
+        glGetFloatv(GL_CURRENT_NORMAL, n);
+        EXPECT_NEAR(n[0], c.n[0], 1e-5);
+        EXPECT_NEAR(n[1], c.n[1], 1e-5);
+        EXPECT_NEAR(n[2], c.n[2], 1e-5);
+
+        got = emitted([&] {
+            glBegin(GL_QUADS);
+            OGL_3dquad_st(p[0], p[1], p[2], p[3], 0.1f, 0.2f, 0.7f, 0.9f);
+            glEnd();
+        });
+        if (c.drawn)
+            expect_shapes(got, {{corner(0, 0.1f, 0.2f), corner(1, 0.1f, 0.9f),
+                                 corner(2, 0.7f, 0.9f), corner(3, 0.7f, 0.2f)}});
+    }
+}
+
+// The box: its sides as one quad strip round from the back, then its top
+// and bottom, turned clockwise about z by the angle and moved to (x, y, z).
+TEST_F(Draw3D, CubeIsATexturedBoxTurnedAboutZ)
+{
+    const float X = 10, Y = 20, Z = 30, hx = 20, dy = 50, hz = 30;
+    const float s1 = 0.1f, s2 = 0.2f, t1 = 0.3f, t2 = 0.4f;
+    // In the box's own axes: the strip of the sides, then the two quads.
+    const std::vector<v3> sides = {
+        {-hx, dy, -hz, s1, t2, 0, 0, -1}, {-hx, 0, -hz, s1, t1, 0, 0, -1},
+        {hx, dy, -hz, s2, t2, 0, 0, -1},  {hx, 0, -hz, s2, t1, 0, 0, -1},
+        {hx, dy, hz, s1, t2, 1, 0, 0},    {hx, 0, hz, s1, t1, 1, 0, 0},
+        {-hx, dy, hz, s2, t2, 0, 0, 1},   {-hx, 0, hz, s2, t1, 0, 0, 1},
+        {-hx, dy, -hz, s1, t2, -1, 0, 0}, {-hx, 0, -hz, s1, t1, -1, 0, 0},
+    };
+    const std::vector<v3> caps = {
+        {-hx, dy, -hz, s1, t2, 0, 1, 0}, {hx, dy, -hz, s2, t2, 0, 1, 0},
+        {hx, dy, hz, s2, t2, 0, 1, 0},   {-hx, dy, hz, s1, t2, 0, 1, 0},
+        {-hx, 0, hz, s1, t1, 0, -1, 0},  {hx, 0, hz, s2, t1, 0, -1, 0},
+        {hx, 0, -hz, s2, t1, 0, -1, 0},  {-hx, 0, -hz, s1, t1, 0, -1, 0},
+    };
+    const struct {
+        float angle;
+        float c, s; // cosine and sine of the turn, -angle
+    } cases[] = {{0, 1, 0}, {90, 0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        auto placed = [&](std::vector<v3> vs) {
+            for (v3& v : vs) {
+                const v3 o = v;
+                v.x = X + c.c * o.x - c.s * o.y;
+                v.y = Y + c.s * o.x + c.c * o.y;
+                v.z = Z + o.z;
+                v.nx = c.c * o.nx - c.s * o.ny;
+                v.ny = c.s * o.nx + c.c * o.ny;
+            }
+            return vs;
+        };
+        std::vector<std::vector<v3>> want = shapes(GL_QUAD_STRIP, placed(sides));
+        for (const std::vector<v3>& q : shapes(GL_QUADS, placed(caps)))
+            want.push_back(q);
+        ASSERT_EQ(want.size(), 6u);
+        expect_shapes(
+            emitted([&] { OGL_cube(X, Y, Z, 2 * hx, dy, 2 * hz, s1, s2, t1, t2, c.angle); }), want);
+    }
+}
+
+// The disc: a cap of radius 0.38 r at each end (x = -r and x = r), cones to
+// radius r at x = -0.38 r and 0.38 r and a drum between, each with twelve
+// sides, every point of it at a multiple of 30 degrees round x.
+TEST_F(Draw3D, DiscIsAClosedTwelveSidedBody)
+{
+    const float X = -5, Y = 7, Z = 9, r = 100, c = 38;
+    auto at = [&](float u, float rho, int a, float nx) {
+        const double rad = a * M_PI / 180;
+        return v3{X + u, Y + rho * (float)cos(rad), Z - rho * (float)sin(rad), 0, 0, nx, 0, 0};
+    };
+    std::vector<v3> left = {at(-r, 0, 0, -1)}, right = {at(r, 0, 0, 1)};
+    for (int a = 360; a >= 0; a -= 30)
+        left.push_back(at(-r, c, a, -1));
+    for (int a = 0; a <= 360; a += 30)
+        right.push_back(at(r, c, a, 1));
+    std::vector<std::vector<v3>> want = shapes(GL_TRIANGLE_FAN, left);
+    for (const std::vector<v3>& t : shapes(GL_TRIANGLE_FAN, right))
+        want.push_back(t);
+    const float rings[4][2] = {{-r, c}, {-c, r}, {c, r}, {r, c}};
+    for (int k = 0; k < 3; ++k) {
+        std::vector<v3> strip;
+        for (int a = 360; a >= 0; a -= 30) {
+            strip.push_back(at(rings[k][0], rings[k][1], a, 1));
+            strip.push_back(at(rings[k + 1][0], rings[k + 1][1], a, 1));
+        }
+        for (const std::vector<v3>& q : shapes(GL_QUAD_STRIP, strip))
+            want.push_back(q);
+    }
+    ASSERT_EQ(want.size(), 12u * 5);
+    // Untextured: the texture coordinate stays the caller's.
+    glTexCoord2f(0, 0);
+    expect_shapes(emitted([&] { OGL_disc(X, Y, Z, r); }), want);
+}
+
+// Both leave the model-view matrix and its stack as they found them, and
+// draw under the caller's matrix.
+TEST_F(Draw3D, CubeAndDiscLeaveTheModelViewMatrix)
+{
+    const std::function<void()> calls[] = {
+        [] { OGL_cube(1, 2, 3, 4, 5, 6, 0, 1, 0, 1, 30); },
+        [] { OGL_disc(1, 2, 3, 4); },
+    };
+    for (const auto& call : calls) {
+        glLoadIdentity();
+        glTranslatef(100, 0, 0);
+        glRotatef(30, 1, 0, 0);
+        GLfloat before[16], after[16];
+        GLint depth_before = 0, depth_after = 0;
+        glGetFloatv(GL_MODELVIEW_MATRIX, before);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth_before);
+        call();
+        glGetFloatv(GL_MODELVIEW_MATRIX, after);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth_after);
+        EXPECT_EQ(depth_after, depth_before);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(after[i], before[i]) << i;
+
+        // Drawn under the caller's matrix: everything lies right of x = 90.
+        float least = 1e9f;
+        for (const std::vector<v3>& t : emitted(call))
+            for (const v3& v : t)
+                least = std::min(least, v.x);
+        EXPECT_GT(least, 90);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
+}
+
+// [SECTION] Screenshot
+
+// A picture of w x h pixels (rows bottom first) whose neighbouring pixels all
+// differ, opaque.
+std::vector<unsigned char> test_picture(int w, int h)
+{
+    std::vector<unsigned char> px((size_t)w * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &px[((size_t)y * w + x) * 4];
+            p[0] = (unsigned char)x;
+            p[1] = (unsigned char)y;
+            p[2] = (unsigned char)((x >> 8) * 64 + (y >> 8) * 128 + 17);
+            p[3] = 255;
+        }
+    return px;
+}
+
+// The lower-left w x h pixels of a picture `from` pixels wide.
+std::vector<unsigned char> corner_of(const std::vector<unsigned char>& pic, int from, int w, int h)
+{
+    std::vector<unsigned char> out;
+    for (int y = 0; y < h; ++y)
+        out.insert(out.end(), pic.begin() + (size_t)y * from * 4,
+                   pic.begin() + ((size_t)y * from + w) * 4);
+    return out;
+}
+
+// Decodes a PNG file as 8-bit RGBA, rows bottom first (as GL reads them);
+// empty when it can't.
+std::vector<unsigned char> decode_png(const std::string& path, int* w, int* h)
+{
+    const std::string file = TempDir::read(path);
+    png_image img = {};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, file.data(), file.size())) return {};
+    img.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> px(PNG_IMAGE_SIZE(img));
+    const png_int_32 stride = -(png_int_32)PNG_IMAGE_ROW_STRIDE(img);
+    if (!png_image_finish_read(&img, nullptr, px.data(), stride, nullptr)) return {};
+    *w = (int)img.width;
+    *h = (int)img.height;
+    return px;
+}
+
+bool exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+std::vector<std::string> shown_alerts;
+
+// The screenshots of a window of the test picture, into an install folder
+// of the test's own with its "planet bitmaps" folder, the alerts shown
+// collected; the screenshot counter as at the start of a run.
+class Screenshot : public UiGL
+{
+  protected:
+    void SetUp() override
+    {
+        UiGL::SetUp();
+        inst = std::make_unique<ScopedInstallFolder>(dir.path());
+        dir.write("planet bitmaps/keep", "");
+        shown_alerts.clear();
+        MACIBM_hooks.message_box = [](const std::string& text) {
+            shown_alerts.push_back(text);
+            return true;
+        };
+        OGL_shot_counter = -1;
+        plain_view();
+        for (GLenum cap : {GL_TEXTURE_2D, GL_BLEND, GL_ALPHA_TEST, GL_DEPTH_TEST, GL_FOG})
+            glDisable(cap);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glRasterPos2i(0, 0);
+        glDrawPixels(gl.width(), gl.height(), GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+        mnw.x_res = gl.width();
+        mnw.y_res = gl.height();
+    }
+    void TearDown() override
+    {
+        MACIBM_hooks.message_box = nullptr;
+        inst.reset();
+        UiGL::TearDown();
+    }
+    std::string shot(int n) const
+    {
+        return dir.path() + "planet bitmaps/screenshot_" + std::to_string(n) + ".png";
+    }
+
+    TempDir dir;
+    std::unique_ptr<ScopedInstallFolder> inst; // after the fixture's textures are loaded
+    const std::vector<unsigned char> picture = test_picture(512, 512);
+};
+
+// The window's pixels as they are, in the scratch image and in the file;
+// a read alone numbers no file.
+TEST_F(Screenshot, ReadsTheWindowAndWritesNumberedFiles)
+{
+    memset(scratch_array, 0, picture.size());
+    OGL_screenshot(0);
+    EXPECT_TRUE(std::equal(picture.begin(), picture.end(), scratch_array));
+    EXPECT_EQ(OGL_shot_counter, -1);
+    EXPECT_FALSE(exists(shot(0)));
+
+    OGL_screenshot(1);
+    EXPECT_EQ(OGL_shot_counter, 0);
+    int w = 0, h = 0;
+    EXPECT_TRUE(decode_png(shot(0), &w, &h) == picture);
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(h, 512);
+
+    OGL_screenshot(0);
+    OGL_screenshot(1);
+    EXPECT_TRUE(exists(shot(1)));
+    EXPECT_FALSE(exists(shot(2)));
+    EXPECT_TRUE(shown_alerts.empty());
+}
+
+// A window smaller than the shot gives a smaller picture, and nothing past
+// its pixels is read or put in the scratch image; a larger window gives the
+// whole shot.
+TEST_F(Screenshot, OfASmallWindowIsSmaller)
+{
+    const struct {
+        int x_res, y_res;
+        int w, h;
+    } cases[] = {{513, 600, 512, 512}, {511, 512, 511, 512}, {300, 200, 300, 200}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x_res);
+        mnw.x_res = c.x_res;
+        mnw.y_res = c.y_res;
+        memset(scratch_array, 0xab, picture.size() + 16);
+        OGL_screenshot(1);
+        const std::vector<unsigned char> want = corner_of(picture, 512, c.w, c.h);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), scratch_array));
+        EXPECT_TRUE(std::all_of(scratch_array + want.size(), scratch_array + picture.size() + 16,
+                                [](unsigned char b) { return b == 0xab; }));
+        int w = 0, h = 0;
+        EXPECT_TRUE(decode_png(shot(n++), &w, &h) == want);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
+    EXPECT_TRUE(shown_alerts.empty());
+}
+
+// A screenshot that can't be written (no folder, a full disk) is a warning
+// naming its file, and what was begun of it is removed; the next one is
+// numbered on.
+TEST_F(Screenshot, ThatCannotBeWrittenWarns)
+{
+    ASSERT_EQ(rename((dir.path() + "planet bitmaps").c_str(), (dir.path() + "away").c_str()), 0);
+    OGL_screenshot(1);
+    ASSERT_EQ(shown_alerts.size(), 1u);
+    EXPECT_THAT(shown_alerts[0], testing::HasSubstr("I could not write this screenshot!"));
+    EXPECT_THAT(shown_alerts[0], testing::HasSubstr(shot(0)));
+
+    ASSERT_EQ(rename((dir.path() + "away").c_str(), (dir.path() + "planet bitmaps").c_str()), 0);
+    if (exists("/dev/full")) {
+        ASSERT_EQ(symlink("/dev/full", shot(1).c_str()), 0);
+        OGL_screenshot(1);
+        ASSERT_EQ(shown_alerts.size(), 2u);
+        EXPECT_THAT(shown_alerts[1], testing::HasSubstr(shot(1)));
+        EXPECT_FALSE(exists(shot(1)));
+    }
+    OGL_screenshot(1);
+    EXPECT_TRUE(exists(shot(2)));
 }
 
 } // namespace
