@@ -167,10 +167,10 @@ TEST_F(FacadeTexture, TextureQuadCornersAndOrientation)
         if (p.kind == gl_fb_prim::polygon)
             for (const gl_fb_vertex& v : p.v)
                 if (v.r == 1 && v.g == 1 && v.b == 1) white.push_back(v);
-    const gl_fb_vertex corners[] = {{132, 166, 0, 1, 1, 1, 1, 0, 0},
-                                    {132, 294, 0, 1, 1, 1, 1, 0, 1},
-                                    {388, 294, 0, 1, 1, 1, 1, 1, 1},
-                                    {388, 166, 0, 1, 1, 1, 1, 1, 0}};
+    const gl_fb_vertex corners[] = {{132, 166, 0, 1, 1, 1, 1, 0, 0, 0, 1},
+                                    {132, 294, 0, 1, 1, 1, 1, 0, 1, 0, 1},
+                                    {388, 294, 0, 1, 1, 1, 1, 1, 1, 0, 1},
+                                    {388, 166, 0, 1, 1, 1, 1, 1, 0, 0, 1}};
     for (const gl_fb_vertex& c : corners) {
         bool found = false;
         for (const gl_fb_vertex& v : white)
