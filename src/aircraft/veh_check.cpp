@@ -9,8 +9,9 @@
 #include <cassert>
 #include <cstring>
 
-// Below these a value counts as zero.
-constexpr float zero_weight = 0.01f; // vne and the weights
+// Below these a value counts as zero. Vne and the weights are compared as
+// the stored single against the double, so a stored 0.01 counts as zero.
+constexpr double zero_weight = 0.01;
 constexpr float zero_value = 0.001f; // throttles, thrust, power, pressure, areas, chords
 constexpr float zero_rpm = 1.0f;
 constexpr float pitch_step = 0.01f; // least difference of coarse and fine pitch
@@ -37,14 +38,14 @@ void veh_class::check_veh(int p)
     if (!has_text(tail_num, veh_name_size))
         VEH_FAULT("This plane has no tail number!", "You must have a tail number!",
                   "This is needed for ATC, logbooks, etc.");
-    if (vne < zero_weight)
+    if ((double)vne < zero_weight)
         VEH_FAULT("You entered a Vne of zero!",
                   "You need to change this or the plane will over-stress just sitting there!", "");
-    if (weight_empty < zero_weight)
+    if ((double)weight_empty < zero_weight)
         VEH_FAULT("You have entered an empty weight of zero!",
                   "This defies the immutable laws of physics!",
                   "Please do not defy the immutable laws of physics!");
-    if (weight_max < zero_weight)
+    if ((double)weight_max < zero_weight)
         VEH_FAULT("You have entered a maximum weight of zero!",
                   "This defies the immutable laws of physics!",
                   "Please do not defy the immutable laws of physics!");

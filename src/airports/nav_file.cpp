@@ -25,7 +25,9 @@ const float mtr_to_nm = 0.0005399568f;
 // The stored range is twice the file's (a navaid is heard that far on both
 // sides of it).
 const float range_factor = 2.0f;
-const float no_range = 0.01f; // metres: a stored range below this is none
+// Metres: a stored range below this is none. The stored single is compared
+// with the double, so a stored 0.01 counts as below it.
+const double no_range = 0.01;
 const float full_circle = 360.0f;
 const float fix_lat_limit = 90.0f; // fixes at this latitude or more are dropped
 
@@ -152,7 +154,7 @@ int read_nav(xmap_class& x)
         x.TXT_str_scan_eoln(&n.name);
         if (n.type == nav_type_end) continue;
         if ((n.type < nav_type_outer_marker || n.type > nav_type_inner_marker) &&
-            n.range < no_range)
+            (double)n.range < no_range)
             navaid_without_range(n);
         if (n.name.size() > nav_name_chars) n.name.resize(nav_name_chars);
         // A glide slope's heading carries its angle as well (angle * 100000

@@ -97,7 +97,7 @@ TEST_F(OldAcf, EitherByteOrderGivesTheSameRecord)
     const veh_class big = v();
     // The last word of a text field comes out reversed, as older files did.
     EXPECT_EQ(std::string((const char*)old_veh + old_tail_num, 40), tail.substr(0, 36) + "zyxw");
-    EXPECT_NE(std::string(big.text_c), "TEXTC"); // word-reversed as the numbers
+    // (The text at 646098 is not restored: see TextCIsWordReversedLikeTheNumbers.)
 
     ASSERT_TRUE(read(f, false, old_acf_version_740));
     EXPECT_EQ(std::string((const char*)old_veh + old_tail_num, 40), tail);
@@ -117,6 +117,23 @@ TEST_F(OldAcf, EitherByteOrderGivesTheSameRecord)
     veh_OBO_to_LBO();
     EXPECT_EQ(old_veh_int(9508), 2);
     EXPECT_EQ(std::string((const char*)old_veh + old_tail_num, 40), tail.substr(0, 36) + "zyxw");
+}
+
+TEST_F(OldAcf, TextCIsWordReversedLikeTheNumbers)
+{
+    // The file's bytes from 646096: "wx" ending the word before the text at
+    // 646098, then the text "ABCDEFGHIJ". Restored from the other byte order,
+    // every word of them comes out reversed, as the numbers do: the text then
+    // begins with the reversed "wx".
+    const std::string file_bytes = "wxABCDEFGHIJ";
+    for (bool big : {true, false}) {
+        SCOPED_TRACE(big ? "most significant byte first" : "least significant byte first");
+        bytes_ = old_file(old_veh_size).bytes(big, old_acf_version_740);
+        memcpy(&bytes_[5 + old_text_c - 2], file_bytes.data(), file_bytes.size());
+        ASSERT_TRUE(open_old(x_, bytes_, old_acf_version_740));
+        ASSERT_TRUE(OLD_IO_acf(&x_, "", 0, old_acf_version_740));
+        EXPECT_STREQ(v().text_c, big ? "xwFEDCJIHG" : "ABCDEFGHIJ");
+    }
 }
 
 TEST_F(OldAcf, Version700GearFlagsAreDerivedUnlessOneIsSet)
@@ -229,6 +246,16 @@ TEST_F(OldAcf, SlotsLandInTheirRecords)
     EXPECT_EQ(v().part[90].mesh_n_b, 10);
 }
 
+TEST_F(OldAcf, TheWaterRudderPositionIsNegated)
+{
+    old_file f(old_veh_size);
+    f.set_flt(624392, 2.5f);  // wrudder_z, stored negated
+    f.set_flt(624396, 0.75f); // wrudder_area
+    ASSERT_TRUE(read(f, false, old_acf_version_740));
+    EXPECT_EQ(v().wrudder_z, -2.5f);
+    EXPECT_EQ(v().wrudder_area, 0.75f);
+}
+
 TEST_F(OldAcf, DoorAnglesComeIntoAFullTurn)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -279,6 +306,7 @@ TEST_F(OldAcf, NoseStationsAreMadeToRunAft)
     f.set_flt(at(old_shape_z, 13), 11.5f);
     f.set_flt(at(old_shape_z, 14), 11.0f);
     f.set_flt(at(old_shape_z, 11), 10.0f); // station 11 itself is never moved
+    f.set_flt(at(old_shape_z, 17), 16.0f); // level with station 16: moved too
     ASSERT_TRUE(read(f, false, old_acf_version_740));
     const auto& g = v().part[56].shape.grid;
     EXPECT_EQ(g[11][4][2], 10.0f);
@@ -290,6 +318,9 @@ TEST_F(OldAcf, NoseStationsAreMadeToRunAft)
     EXPECT_EQ(g[14][4][0], 112.0f);
     EXPECT_EQ(g[15][4][2], 15.0f);
     EXPECT_EQ(g[15][4][0], 115.0f);
+    EXPECT_EQ(g[17][4][2], 16.0f + 0.001f);
+    EXPECT_EQ(g[17][4][0], 116.0f);
+    EXPECT_EQ(g[18][4][2], 18.0f);
     EXPECT_EQ(g[10][4][2], 10.0f); // 10 is not after 11 but before it
 }
 
@@ -422,8 +453,14 @@ TEST(OldIns, TablesHoldTheirProperties)
     for (int v = 0; v < ins_8x_count; v++)
         unused += seen[v] == 0;
     EXPECT_EQ(unused, 145);
-    for (int v : {20, 30, 33, 379, 394, 420, 433, 746, 752})
-        EXPECT_EQ(seen[v], 0) << v;
+    // Examples of 8xx identifiers without a 7xx source: 20 and the runs 30
+    // to 33, 379 to 394, 420 to 433 and 746 to 752.
+    const struct {
+        int first, last;
+    } no_source[] = {{20, 20}, {30, 33}, {379, 394}, {420, 433}, {746, 752}};
+    for (const auto& r : no_source)
+        for (int v = r.first; v <= r.last; v++)
+            EXPECT_EQ(seen[v], 0) << v;
 
     seen.assign(ins_830_count, 0);
     for (int k = 0; k < ins_8x_count; k++) {
@@ -463,16 +500,28 @@ TEST_F(OldAcf, PanelRenumbersOncePerCall)
     OLD_ins_to_830(0);
     for (int id : v().panel_id)
         EXPECT_EQ(id, -1);
-    v().panel_id[0] = 6;   // 6 -> 28 -> 192? whatever 28 maps to
-    v().panel_id[1] = 757; // -> 442
-    v().panel_id[2] = 758; // no such 8xx identifier
+    // Identifiers whose first and second renumbering the table's rows give.
+    const struct {
+        int id, once, twice; // twice -2: the rows don't give it
+    } places[] = {
+        {97, 127, 157},  // 97 to 141 -> 127 to 171
+        {158, 195, 232}, // 158 to 206 -> 195 to 243
+        {5, 5, 5},       // 0 to 5 stay
+        {758, -1, -1},   // no such 8xx identifier
+        {6, 28, -2},     // 6 -> 28; 28's row is not among them
+        {757, 442, -2},  // 757 -> 442
+    };
+    const int n = (int)(sizeof places / sizeof places[0]);
+    for (int k = 0; k < n; k++)
+        v().panel_id[k] = places[k].id;
     OLD_ins_to_830(0);
-    EXPECT_EQ(v().panel_id[0], 28);
-    EXPECT_EQ(v().panel_id[1], 442);
-    EXPECT_EQ(v().panel_id[2], -1);
+    for (int k = 0; k < n; k++)
+        EXPECT_EQ(v().panel_id[k], places[k].once) << places[k].id;
     OLD_ins_to_830(0);
-    EXPECT_EQ(v().panel_id[0], i8x_to_i830(28));
-    EXPECT_EQ(v().panel_id[1], i8x_to_i830(442));
+    for (int k = 0; k < n; k++)
+        if (places[k].twice != -2) {
+            EXPECT_EQ(v().panel_id[k], places[k].twice) << places[k].id;
+        }
     EXPECT_EQ(veh[1].panel_id[0], 0); // only the target
 }
 

@@ -294,6 +294,23 @@ TEST_F(VehAutoset, WingShapes)
     EXPECT_EQ(none.piece_mac[0], 0.0f);
 }
 
+TEST_F(VehAutoset, ChordRatiosOfMagnitudeBelowAThousandthBecomeOne)
+{
+    const int w = 23;
+    veh_wing_class& wg = v().wing[w];
+    wg.semilen = 4.0f;
+    wg.piece_count = 4;
+    wg.chord_root = wg.chord_tip = 1.0f;
+    const float below = std::nextafter(0.001f, 0.0f);
+    const float in[5] = {0.001f, below, -0.001f, -below, 0.5f};
+    const float out[5] = {0.001f, 1.0f, -0.001f, 1.0f, 0.5f};
+    for (int j = 0; j < 5; ++j)
+        v().foil_chord_ratio[w][j] = in[j];
+    v().autoset_veh(0);
+    for (int j = 0; j < 5; ++j)
+        EXPECT_EQ(v().foil_chord_ratio[w][j], out[j]) << j;
+}
+
 TEST_F(VehAutoset, SurfaceFlags)
 {
     struct {

@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -82,10 +83,23 @@ TEST_F(VehCheck, EachFaultAloneGivesItsWarning)
         {"Vne zero", [](veh_class& v) { v.vne = 0.009f; },
          "You entered a Vne of zero!|You need to change this or the plane will over-stress just "
          "sitting there!|"},
+        // A stored 0.01 counts as zero; the next single above it does not.
+        {"Vne 0.01", [](veh_class& v) { v.vne = 0.01f; },
+         "You entered a Vne of zero!|You need to change this or the plane will over-stress just "
+         "sitting there!|"},
+        {"Vne above 0.01", [](veh_class& v) { v.vne = std::nextafter(0.01f, 1.0f); }, "none"},
         {"empty weight zero", [](veh_class& v) { v.weight_empty = 0.0f; },
          "You have entered an empty weight of zero!|" + physics},
+        {"empty weight 0.01", [](veh_class& v) { v.weight_empty = 0.01f; },
+         "You have entered an empty weight of zero!|" + physics},
+        {"empty weight above 0.01",
+         [](veh_class& v) { v.weight_empty = std::nextafter(0.01f, 1.0f); }, "none"},
         {"maximum weight zero", [](veh_class& v) { v.weight_max = 0.0f; },
          "You have entered a maximum weight of zero!|" + physics},
+        {"maximum weight 0.01", [](veh_class& v) { v.weight_max = 0.01f; },
+         "You have entered a maximum weight of zero!|" + physics},
+        {"both weights above 0.01",
+         [](veh_class& v) { v.weight_empty = v.weight_max = std::nextafter(0.01f, 1.0f); }, "none"},
         {"equal weights", [](veh_class& v) { v.weight_empty = v.weight_max; }, "none"},
         {"empty weight above maximum",
          [](veh_class& v) { v.weight_empty = v.weight_max + 0.001f * v.weight_max; },
@@ -176,6 +190,12 @@ TEST_F(VehCheck, EachFaultAloneGivesItsWarning)
         {"redline 0.5", [](veh_class& v) { v.rpm_redline = 0.5f; },
          "You have entered zero for the redline engine RPM in the ENGINES screen in Fuselor!|Do "
          "not tell me the props turn at zero rpm in flight!|"},
+        {"redline 1 and idle 1",
+         [](veh_class& v) {
+             v.rpm_redline = 1.0f;
+             v.rpm_idle = 1.0f;
+         },
+         "none"},
         {"idle above redline",
          [](veh_class& v) {
              v.rpm_idle = 2700.0f;
@@ -198,7 +218,19 @@ TEST_F(VehCheck, EachFaultAloneGivesItsWarning)
              v.engn[1].prop_type = 0;
          },
          "none"},
+        {"jets with a fixed-pitch prop record of two pitches",
+         [](veh_class& v) {
+             engines_of(v, 4);
+             v.engn[0].prop_type = 0;
+         },
+         "none"},
         {"tanks adding up to 0.999", [](veh_class& v) { v.tank_ratio[1] = 0.499f; }, "none"},
+        {"tanks adding up to 1.004", [](veh_class& v) { v.tank_ratio[1] = 0.504f; }, "none"},
+        {"tanks adding up to 1.01", [](veh_class& v) { v.tank_ratio[1] = 0.51f; },
+         "Look at the WEIGHT AND BALANCE window. Then look at the RATIO of fuel in each fuel "
+         "tank.|Those numbers indicate the fraction of your total fuel in each tank. Those "
+         "ratios must all add up to 1.00... right now they do not!|Your fuel must be 100% "
+         "distributed across the fuel tanks!"},
         {"tanks adding up to 0.99", [](veh_class& v) { v.tank_ratio[1] = 0.49f; },
          "Look at the WEIGHT AND BALANCE window. Then look at the RATIO of fuel in each fuel "
          "tank.|Those numbers indicate the fraction of your total fuel in each tank. Those "

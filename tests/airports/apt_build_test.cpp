@@ -306,6 +306,25 @@ TEST_F(Build, APrecisionRunwayIsLargeWideAndWorn)
     EXPECT_EQ(top, 1.0f);
 }
 
+TEST_F(Build, PrecisionThresholdsAreWideOnlyAboveFortyMetres)
+{
+    // The threshold tile at each end of an asphalt runway: 11 on runways
+    // 40 m wide or less, 13 with markings 4 or 5 on wider ones.
+    const struct {
+        float width;
+        int markings, threshold;
+    } cases[] = {{40, 4, 11}, {40.5f, 4, 13}, {40.5f, 5, 13}, {40.5f, 3, 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " m, markings " + std::to_string(c.markings));
+        vec_apt[0].rwys.clear();
+        runway(c.width, 3000, rwy_surface_asphalt, c.markings, c.markings);
+        const REN_airport_t a = build();
+        ASSERT_EQ(a.runways.size(), 1u);
+        EXPECT_EQ(a.runways[0].tiles.front().texture, c.threshold);
+        EXPECT_EQ(a.runways[0].tiles.back().texture, c.threshold);
+    }
+}
+
 TEST_F(Build, TheLargeAirportFlag)
 {
     struct large_case {
@@ -452,6 +471,11 @@ TEST_F(Build, OldTaxiwayLevels)
         {"apart", {{0, asph}, {300, conc}}, {0, 0}},
         {"a chain", {{0, asph}, {50, conc}, {200, asph}}, {0, 0, 1}},
         {"three on one", {{0, asph}, {10, conc}, {20, asph}}, {0, 1, 2}},
+        // The last built lies over one of level 1 and then one of level 0:
+        // it keeps the higher level + 1.
+        {"over a higher, then a lower",
+         {{120, asph}, {200, conc}, {50, conc}, {0, asph}},
+         {0, 1, 0, 2}},
     };
     const double metre_lon = 180 / M_PI / earth_radius / std::cos(centre_lat * M_PI / 180);
     for (const level_case& c : cases) {

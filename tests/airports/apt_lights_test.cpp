@@ -35,6 +35,9 @@ class InsetTest : public LightTest
         built.rect(600, 0, 700, 100, 4, 4, 50);      // ground-level geometry at 4 m
         built.rect(800, 0, 900, 100, 1, 3, 100);     // a taxiway at 1 m
         built.rect(800, 0, 900, 100, 1.2f, 0, 1920); //   painted at 1.2 m
+        built.rect(1100, 0, 1200, 100, 2, 0, 1929);  // the highest surface layer
+        built.rect(1300, 0, 1400, 100, 2, 0, 1930);  //   and the one above it
+        built.rect(1500, 0, 1600, 100, 3, 0, 99);    // just below the pavements
     }
 };
 
@@ -62,6 +65,9 @@ TEST_F(InsetTest, SetsTheLightOnWhatLiesUnderIt)
         {"low built ground, 8 m above it", 650, 12, 50, 2, 8, light_on_ground, 2, 650, 12, 50},
         {"low built ground, 10 m above it", 650, 14, 50, 2, 8, light_dropped, -1},
         {"markings over pavement", 850, marker, 50, 2, 8, light_inset, 8, 852, 1.2f, 49},
+        {"layer 1929", 1150, marker, 50, 2, 8, light_inset, 8, 1152, 2, 49},
+        {"layer 1930", 1350, marker, 50, 2, 8, light_dropped, -1},
+        {"layer 99", 1550, marker, 50, 2, 8, light_on_ground, 2, 1550, 3, 50},
         {"outside both trees", 5000, marker, 50, 2, 8, light_dropped, -1},
         {"not a number", NAN, marker, 50, 2, 8, light_dropped, -1},
     };
@@ -122,7 +128,8 @@ TEST_F(InsetTest, StringLightsTakeTheHeightOfTheBestSurface)
     } cases[] = {
         {"runway over taxiway", 50, 50, true, 2.5f}, {"sign over terrain", 250, 50, false, 0},
         {"markings", 850, 50, true, 1.2f},           {"terrain only", 1500, 1500, true, 0},
-        {"outside both trees", -5000, 0, false, 0},
+        {"outside both trees", -5000, 0, false, 0},  {"layer 1929", 1150, 50, true, 2},
+        {"layer 1930", 1350, 50, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

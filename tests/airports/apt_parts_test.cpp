@@ -513,6 +513,19 @@ TEST_F(Parts, DistanceRemainingSignsEveryThousandFeet)
          two_sided({{9, 1}, {8, 2}, {7, 3}, {6, 4}, {5, 5}, {4, 6}, {3, 7}, {2, 8}, {1, 9}})},
         {"4000 m: no number above 9", 4000, one_sided(4000, 9)},
         {"under 1000 ft", 280, {}},
+        // The remainder's bounds, 101 and 899 ft, take the single-sided
+        // signs; 100 and 900 ft the shared row.
+        {"3100 ft: two-sided",
+         3100.5f * 0.3048f,
+         {{304.8f, -21, 90, "{@B}2{@@}1"},
+          {304.8f, 21, 90, "{@B}2{@@}1"},
+          {609.6f, -21, 90, "{@B}1{@@}2"},
+          {609.6f, 21, 90, "{@B}1{@@}2"},
+          {914.4f, -21, 270, "{@B}3"},
+          {914.4f, 21, 270, "{@B}3"}}},
+        {"3101 ft: one-sided", 3101.5f * 0.3048f, one_sided(3101.5f * 0.3048f, 3)},
+        {"3899 ft: one-sided", 3899.5f * 0.3048f, one_sided(3899.5f * 0.3048f, 3)},
+        {"3900 ft: two-sided", 3900.5f * 0.3048f, two_sided({{3, 1}, {2, 2}, {1, 3}})},
     };
     vec_apt[0].rwys.resize(1);
     vec_apt[0].rwys[0].encode(rwy_surface_asphalt, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -619,6 +632,28 @@ TEST_F(Parts, EndSignsAndAirportFileSigns)
     REN_signs_init();
     RecordingReceiver got = run(apt, 1950, 136);
     expect_same_calls(got, want);
+}
+
+TEST_F(Parts, EachEndsNameSignsFaceAlongTheRunwaySeenFromThatEnd)
+{
+    // Runway 0 named at end 1 only: its signs stand level with end 1's
+    // threshold, 4 m outside each edge, the one on end 1's left facing
+    // H - 90 and the other H + 90: each faces as end 0's sign on its side.
+    vec_apt[0].rwys.resize(1);
+    vec_rwy_struct& rwy = vec_apt[0].rwys[0];
+    rwy.encode(rwy_surface_asphalt, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    std::snprintf(rwy.name[1], sizeof rwy.name[1], "27R");
+    REN_airport_t apt;
+    add_runway(apt, 0, 1000, 30);
+    expect_same_calls(run(apt, 1950, 136),
+                      expected_signs({{1000, 19, 0, "{@R}27R"}, {1000, -19, 180, "{@R}27R"}}));
+
+    // Both ends named: end 0's pair first.
+    std::snprintf(rwy.name[0], sizeof rwy.name[0], "09L");
+    expect_same_calls(run(apt, 1950, 136), expected_signs({{0, -19, 180, "{@R}09L"},
+                                                           {0, 19, 0, "{@R}09L"},
+                                                           {1000, 19, 0, "{@R}27R"},
+                                                           {1000, -19, 180, "{@R}27R"}}));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -351,6 +352,76 @@ TEST_F(NavFile, TheDemoNavaidsAreFoundByTypeAndIdentifier)
     EXPECT_FALSE(vec_fix.empty());
     EXPECT_FALSE(vec_loa.empty());
     EXPECT_FALSE(vec_hia.empty());
+}
+
+// [SECTION] Ranges and the order of the written file
+
+// File ranges in nautical miles that the reader stores as exactly 0.01 m
+// and as the next single above it (the stored range is twice the file's,
+// in metres).
+const char* const range_of_001 = "0.0000026997838";
+const char* const range_above_001 = "0.0000026997840";
+
+std::string navaid_row(int type, const std::string& range)
+{
+    return std::to_string(type) + " 34.5 -117.25 0 11370 " + range + " 0 VLD VELDMARK\n";
+}
+
+TEST_F(NavFile, MarkersNeedNoRange)
+{
+    // Outer, middle and inner markers with range 0 are read; types 6 and 10
+    // on either side of them end the program (below).
+    for (int type : {7, 8, 9}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(read_nav(std::string(nav_head) + navaid_row(type, "0")), 1);
+        ASSERT_EQ(vec_nav.size(), nav_reserved_entries + 1);
+        EXPECT_EQ(vec_nav.back().type, type);
+        EXPECT_EQ(vec_nav.back().range, 0.0f);
+    }
+}
+
+TEST_F(NavFileDeathTest, ANavaidBesideTheMarkersNeedsARange)
+{
+    for (int type : {6, 10}) {
+        SCOPED_TRACE(type);
+        EXPECT_EXIT(read_nav(std::string(nav_head) + navaid_row(type, "0")),
+                    testing::ExitedWithCode(1), "I found a NAVAID with no range to speak of!");
+    }
+}
+
+TEST_F(NavFile, AStoredRangeOf001IsBelow001)
+{
+    // The rows' stored ranges: a marker keeps any range.
+    ASSERT_EQ(read_nav(std::string(nav_head) + navaid_row(8, range_of_001) +
+                       navaid_row(3, range_above_001)),
+              1);
+    ASSERT_EQ(vec_nav.size(), nav_reserved_entries + 2);
+    EXPECT_EQ(vec_nav[nav_reserved_entries].range, 0.01f);
+    EXPECT_EQ(vec_nav[nav_reserved_entries + 1].range, std::nextafter(0.01f, 1.0f));
+}
+
+TEST_F(NavFileDeathTest, AStoredRangeOf001IsNoRange)
+{
+    EXPECT_EXIT(read_nav(std::string(nav_head) + navaid_row(3, range_of_001)),
+                testing::ExitedWithCode(1), "I found a NAVAID with no range to speak of!");
+}
+
+TEST_F(NavFile, NavaidsAreWrittenByTypeThenName)
+{
+    // Names and identifiers in opposite orders; a lower type first whatever
+    // its name.
+    ASSERT_EQ(read_nav(std::string(nav_head) + "3 34 -117 0 11370 40 0 AAA ZULU VOR\n"
+                                               "3 34 -117 0 11450 40 0 ZZZ ALPHA VOR\n"
+                                               "3 34 -117 0 11510 40 0 MMM MIKE VOR\n"
+                                               "2 34 -117 0 350 25 0 YY ZEBRA NDB\n"),
+              1);
+    const std::string text = NAV_nav_text();
+    std::vector<size_t> at;
+    for (const char* name : {"ZEBRA NDB", "ALPHA VOR", "MIKE VOR", "ZULU VOR"}) {
+        at.push_back(text.find(name));
+        ASSERT_NE(at.back(), std::string::npos) << name;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text;
 }
 
 } // namespace

@@ -49,6 +49,15 @@ class RunwayLightsTest : public LightTest
         len = l;
         wid = w;
     }
+    // An edge-lit runway 30 m wide with the ends' markings.
+    void edge_lit(int markings0, int markings1, float l, float disp0 = 0, float disp1 = 0)
+    {
+        rwy_flags f;
+        f.edge = 1;
+        f.markings[0] = markings0;
+        f.markings[1] = markings1;
+        runway(f, 30, l, disp0, disp1);
+    }
     std::vector<Placed> run(std::function<bool(int)> keep)
     {
         placer.placed.clear();
@@ -143,11 +152,7 @@ TEST_F(RunwayLightsTest, EdgeColoursOfCautionZonesAndDisplacedThresholds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        rwy_flags f;
-        f.edge = 1;
-        f.markings[0] = c.markings0;
-        f.markings[1] = c.markings1;
-        runway(f, 30, c.length, c.disp0, c.disp1);
+        edge_lit(c.markings0, c.markings1, c.length, c.disp0, c.disp1);
         const std::vector<Placed> lights = run(is_edge);
         ASSERT_EQ(lights.size(), 2 * (size_t)std::ceil(c.length / 60.96f - 1));
         for (const Placed& p : lights) {
@@ -161,6 +166,48 @@ TEST_F(RunwayLightsTest, EdgeColoursOfCautionZonesAndDisplacedThresholds)
                 if (d0(p) > z.from && d0(p) < z.to) model = z.model, heading = z.heading;
             EXPECT_EQ(index_of(p), model) << d0(p);
             EXPECT_EQ(p.heading, heading) << d0(p);
+        }
+    }
+}
+
+TEST_F(RunwayLightsTest, NoStationStandsAtTheFarEnd)
+{
+    // Lengths of whole edge spacings: the accumulated fraction reaches 1
+    // exactly there, and no station stands on end 1.
+    for (int spacings : {2, 4}) {
+        SCOPED_TRACE(spacings);
+        edge_lit(0, 0, spacings * 60.96f);
+        const std::vector<Placed> lights = run(is_edge);
+        ASSERT_EQ(lights.size(), 2u * (size_t)(spacings - 1));
+        for (const Placed& p : lights)
+            EXPECT_LT(d0(p), len - 1);
+    }
+}
+
+TEST_F(RunwayLightsTest, TheCautionZoneEndsShortOf2000Feet)
+{
+    // 1950.72 m is 32 spacings: station 22 stands exactly 2000 ft from end
+    // 1 and station 10 exactly 2000 ft from end 0, both outside the zones;
+    // the next ones in are inside.
+    const struct {
+        int markings0, markings1;
+        int inside, outside; // stations counted from 1 at end 0
+        float heading;
+    } cases[] = {{4, 0, 23, 22, 0}, {0, 4, 9, 10, 180}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markings0);
+        edge_lit(c.markings0, c.markings1, 32 * 60.96f);
+        const std::vector<Placed> lights = run(is_edge);
+        ASSERT_EQ(lights.size(), 2u * 31);
+        for (int side = 0; side < 2; ++side) {
+            const Placed& in = lights[(size_t)(2 * (c.inside - 1) + side)];
+            const Placed& out = lights[(size_t)(2 * (c.outside - 1) + side)];
+            EXPECT_NEAR(d0(in), c.inside * 60.96f, 0.01f);
+            EXPECT_EQ(index_of(in), MIRL_yw);
+            EXPECT_EQ(in.heading, c.heading);
+            EXPECT_NEAR(d0(out), c.outside * 60.96f, 0.01f);
+            EXPECT_EQ(index_of(out), MIRL_ww);
+            EXPECT_EQ(out.heading, 0);
         }
     }
 }

@@ -64,9 +64,9 @@ TEST_F(LightTest, SampleAirportMainRunwayByModel)
         {16, 10},      // RCLS_rr: within 1000 ft of 27R and before its threshold
         {21, 24},      // thr_g_hi: 27R with approach lights, N + 9
         {22, 24},      // thr_gr_hi: 09L
-        {24, 8},       // thr_rr_hi: 27R's end row, 4 at each edge
+        {24, 2 * 4},   // thr_rr_hi: 27R's end row, K = 4 (markings 3) at each edge
         {30, 4},       // REIL_strobe_omni
-        {33, 180},     // TDZL at 09L
+        {33, 6 * 30},  // TDZL at 09L: six offsets, a row every 100 ft to 3000 ft
         {34, 4},       // FAA_5C: MALSF
         {40, 1},       // FAA_5C_rabbit_5
         {39, 2 + 14},  // FAA_5C_rabbit: MALSF and ALSF2
@@ -75,6 +75,37 @@ TEST_F(LightTest, SampleAirportMainRunwayByModel)
         {41, 1},       // FAA_5C_rabbit_8
     };
     EXPECT_EQ(counts(placer), want);
+
+    // Where those rows stand: along the runway from 09L's end, and across
+    // from its centre line (either side).
+    const float* c = &main->corners[0][0];
+    const double e0[2] = {(c[0] + c[3]) / 2.0, (c[2] + c[5]) / 2.0};
+    const double e1[2] = {(c[6] + c[9]) / 2.0, (c[8] + c[11]) / 2.0};
+    const double len = std::hypot(e1[0] - e0[0], e1[1] - e0[1]);
+    const double ax = (e1[0] - e0[0]) / len, az = (e1[1] - e0[1]) / len;
+    std::map<std::pair<long, long>, int> tdz, end_row; // along in cm, across in mm
+    for (const Placed& p : placer.placed) {
+        const int m = index_of(p);
+        if (m != 33 && m != 24) continue;
+        const double along = (p.x - e0[0]) * ax + (p.z - e0[1]) * az;
+        const double across = std::fabs((p.x - e0[0]) * az - (p.z - e0[1]) * ax);
+        ++(m == 33 ? tdz : end_row)[{std::lround(along * 100), std::lround(across * 1000)}];
+    }
+    // Touchdown zone: rows 100 ft apart from 100 ft past the threshold, at
+    // 11.7468, 12.4968 and 13.2468 m each side (09L's MALSF is not one of
+    // the CALVERT systems).
+    std::map<std::pair<long, long>, int> want_tdz;
+    for (int k = 1; k <= 30; ++k)
+        for (double o : {11.7468, 12.4968, 13.2468})
+            want_tdz[{std::lround(k * 30.48 * 100), std::lround(o * 1000)}] = 2;
+    EXPECT_EQ(tdz, want_tdz);
+    // End row of 27R, 1 m beyond its end: lights 0 to 3 and N - 3 to N of
+    // N = 15, 3.048 m apart from each edge of the 45.72 m.
+    std::map<std::pair<long, long>, int> want_end;
+    for (int i = 0; i < 4; ++i)
+        want_end[{std::lround((main->length + 1) * 100), std::lround((22.86 - 3.048 * i) * 1000)}] =
+            2;
+    EXPECT_EQ(end_row, want_end);
 }
 
 TEST_F(LightTest, HostileRunwaysPlaceABoundedNumber)

@@ -223,6 +223,29 @@ TEST_F(Signs, RowTilesGrowBesideBlanksShrinkAtDividersAndTakePadding)
     }
 }
 
+TEST_F(Signs, EndPiecesOf24To32TexelsTakeTheWidePiece)
+{
+    // At a scale of 0.5 the pieces' lengths in texels come out exact.
+    gMasterScale = 0.5f;
+    const struct {
+        float texels;
+        float left_s, right_s; // the first texel of each piece's texture
+    } cases[] = {{23, 608, 624}, {24, 640, 672}, {32, 640, 672}, {33, 608, 624}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texels);
+        RecordingReceiver out;
+        const float cap = c.texels * gMasterScale / 32;
+        const float end = splat_tiles({}, 0, 0, cap, cap, 0, 0, 0, gPoleHeight, gMasterScale,
+                                      gWidthBottom, gWidthTop, 1, 0, &out, nullptr);
+        EXPECT_EQ(end, 2 * cap);
+        const float wide = c.left_s >= 640 ? 32 : 16;
+        EXPECT_EQ(out.primitives().size(), 2u);
+        expect_quads(
+            out.primitives(), 0,
+            {{c.left_s, c.left_s + wide, 0, cap}, {c.right_s, c.right_s + wide, cap, end}});
+    }
+}
+
 TEST_F(Signs, SizeSetsTheScaleFirstAndAnUnknownSizeKeepsIt)
 {
     struct size_case {

@@ -78,6 +78,34 @@ TEST_F(EnvLoadTest, BorderVerticesLieOnTheirSidesAndWeldToTheNeighbours)
     }
 }
 
+// A vertex of each side half a row or column off the lattice along its side:
+// the point recorded for the side is where that vertex lies.
+TEST_F(EnvLoadTest, BorderPointsKeyedWhereTheirVerticesLie)
+{
+    const struct {
+        const char* side;
+        int i, j;
+        int lat_off, lon_off; // in position-code steps of 1/9999 degree
+    } cases[] = {{"west", 0, 100, 25, 0},
+                 {"east", cols - 1, 100, 25, 0},
+                 {"south", 75, 0, 0, 33},
+                 {"north", 75, rows - 1, 0, 33}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        ENV_ComposeTile t = tile();
+        t.pos.resize((size_t)(cols * rows));
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < cols; ++i)
+                t.pos[(size_t)vertex(i, j)] = ENV_LatticeCode(i, j, 0);
+        t.pos[(size_t)vertex(c.i, c.j)] += c.lat_off * 10000 + c.lon_off;
+        deg.reset(new REN_degree);
+        deg->lat = 34;
+        deg->lon = -118;
+        ASSERT_EQ(load_env(t), 2);
+        expect_edges_on_the_border(*deg, 34, -118);
+    }
+}
+
 // Shading exaggerates the ground: a vertex's normal leans as a slope twice as
 // steep would have it.
 TEST_F(EnvLoadTest, NormalsLeanTwiceAsFarAsTheGround)
