@@ -383,23 +383,6 @@ int DSF_LookupLibraryResourceInstalled(std::string& path)
     return 0;
 }
 
-int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
-                                   const std::function<bool(const std::string&)>& use,
-                                   std::string* file)
-{
-    std::string chosen = path;
-    if (!DSF_LookupLibraryResourceAnywhere(chosen, 0)) return 0;
-    if (file) *file = chosen;
-    if (use(chosen)) return 1;
-    // Only the install's own file failing is the caller's failure.
-    std::string own = path;
-    if (!DSF_LookupLibraryResourceInstalled(own) || own == chosen) return -1;
-    DSF_NonFatalError(chosen.c_str(), "%s %s; the installed %s is used.", failure, path.c_str(),
-                      own.c_str());
-    if (file) *file = own;
-    return use(own) ? 1 : -1;
-}
-
 // Every file of the chain with its weight, up to where the stop rules end
 // it; `anywhere` takes the entries whatever their region.
 static int lib_list(bool anywhere, int lon, int lat, const std::string& path,
@@ -426,4 +409,75 @@ int DSF_LookupLibraryResourceAnywhereMultiple(const std::string& path,
                                               weighted_list<std::string>& files)
 {
     return lib_list(true, 0, 0, path, files);
+}
+
+// [SECTION] Using the library's files
+
+bool DSF_UseLibraryFileOr(const std::string& path, const std::string& file, const std::string& own,
+                          const char* failure, const lib_use_fn& use, std::string* used)
+{
+    if (used) *used = file;
+    if (use(file)) return true;
+    // Only the install's own file failing is the caller's failure.
+    if (own.empty() || own == file) return false;
+    DSF_NonFatalError(file.c_str(), "%s %s; the installed %s is used.", failure, path.c_str(),
+                      own.c_str());
+    if (used) *used = own;
+    return use(own);
+}
+
+bool DSF_UseLibraryFile(const std::string& path, const std::string& file, const char* failure,
+                        const lib_use_fn& use, std::string* used)
+{
+    std::string own = path;
+    if (!DSF_LookupLibraryResourceInstalled(own)) own.clear();
+    return DSF_UseLibraryFileOr(path, file, own, failure, use, used);
+}
+
+// A chosen file (or none: 0) through DSF_UseLibraryFile.
+static int lib_use_chosen(int found, const std::string& path, const std::string& chosen,
+                          const char* failure, const lib_use_fn& use, std::string* file)
+{
+    if (!found) return 0;
+    return DSF_UseLibraryFile(path, chosen, failure, use, file) ? 1 : -1;
+}
+
+int DSF_UseLibraryResource(int lon, int lat, const std::string& path, int seed, const char* failure,
+                           const lib_use_fn& use, std::string* file)
+{
+    std::string chosen = path;
+    const int found = DSF_LookupLibraryResource(lon, lat, chosen, seed);
+    return lib_use_chosen(found, path, chosen, failure, use, file);
+}
+
+int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
+                                   const lib_use_fn& use, std::string* file)
+{
+    std::string chosen = path;
+    const int found = DSF_LookupLibraryResourceAnywhere(chosen, 0);
+    return lib_use_chosen(found, path, chosen, failure, use, file);
+}
+
+size_t DSF_UseLibraryFiles(const std::string& path, const weighted_list<std::string>& files,
+                           size_t library, const char* failure, const lib_use_weighted_fn& use,
+                           std::vector<std::string>* refused)
+{
+    for (size_t i = 0; i < files.size(); ++i) {
+        const uint64_t weight = files.weight(i);
+        const lib_use_fn use_one = [&use, weight](const std::string& f) { return use(f, weight); };
+        std::string last = files[i];
+        const bool taken = i < library ? DSF_UseLibraryFile(path, files[i], failure, use_one, &last)
+                                       : use_one(files[i]);
+        if (!taken && refused) refused->push_back(last);
+    }
+    return files.size();
+}
+
+size_t DSF_UseLibraryResourceAnywhereMultiple(const std::string& path, const char* failure,
+                                              const lib_use_weighted_fn& use,
+                                              std::vector<std::string>* refused)
+{
+    weighted_list<std::string> files;
+    DSF_LookupLibraryResourceAnywhereMultiple(path, files);
+    return DSF_UseLibraryFiles(path, files, files.size(), failure, use, refused);
 }

@@ -165,13 +165,11 @@ TEST_F(WorldStartDeathTest, MissingFixedObjectEndsStartUp)
 }
 
 // A new package exporting one of the install's fixed objects as a file that
-// is no object: reported against that package, and the install's own object
-// is used.
+// is no object (fixture "badcarrier": the carrier as a line of text):
+// reported against that package, and the install's own object is used.
 TEST_F(WorldStart, AnUnreadableObjectOfAPackageFallsBackOnTheInstalledOne)
 {
-    dir.write("Custom Scenery/Ships/library.txt",
-              "A\n800\nLIBRARY\n\nEXPORT lib/ships/Carrier.obj junk.obj\n");
-    dir.write("Custom Scenery/Ships/junk.obj", "a line of text\n");
+    const std::string pkg = install_test_package(dir.path(), "badcarrier");
     xer.open(dir.path() + "Log.txt");
     init_world_rendering();
     xer.close();
@@ -179,8 +177,11 @@ TEST_F(WorldStart, AnUnreadableObjectOfAPackageFallsBackOnTheInstalledOne)
     EXPECT_NE(obj_get_path(ren.carrier).find(objects_folder), std::string::npos)
         << obj_get_path(ren.carrier);
     const std::string log = TempDir::read(dir.path() + "Log.txt");
-    EXPECT_NE(log.find("***Error with scenery file \"Custom Scenery/Ships/junk.obj\""),
+    EXPECT_NE(log.find("***Error with scenery file \"" + pkg + "carrier.obj\""), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Could not open object lib/ships/Carrier.obj; the installed "),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("Could not open object lib/ships/Carrier.obj"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error loading the scenery package:\n" + pkg + "\n"), std::string::npos)
+        << log;
 }
