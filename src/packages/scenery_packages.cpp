@@ -10,6 +10,7 @@
 #include "packages/scenery_errors.h"
 #include "platform/install.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <memory>
 
@@ -369,14 +370,19 @@ int DSF_LookupLibraryResourceAnywhere(std::string& path, int seed)
     return lib_choose(path, lib_taken(it->second, true, 0, 0), seed);
 }
 
+// Whether the entry is a custom package's (or of no package listed).
+static bool lib_is_custom(const lib_entry* e)
+{
+    return (size_t)e->package >= package_is_custom.size() ||
+           package_is_custom[(size_t)e->package] != 0;
+}
+
 int DSF_LookupLibraryResourceInstalled(std::string& path)
 {
     auto it = dsf_library.find(path);
     if (it == dsf_library.end()) return 0;
     for (const lib_entry* e = it->second; e; e = e->next) {
-        const bool custom = (size_t)e->package >= package_is_custom.size() ||
-                            package_is_custom[(size_t)e->package] != 0;
-        if (custom) continue;
+        if (lib_is_custom(e)) continue;
         path = lib_file(e);
         return 1;
     }
@@ -413,6 +419,15 @@ int DSF_LookupLibraryResourceAnywhereMultiple(const std::string& path,
 
 // [SECTION] Using the library's files
 
+// The report of a package's file that use() refused in the place of the
+// install's own file.
+static void lib_report_refused(const std::string& path, const std::string& file,
+                               const std::string& own, const char* failure)
+{
+    DSF_NonFatalError(file.c_str(), "%s %s; the installed %s is used.", failure, path.c_str(),
+                      own.c_str());
+}
+
 bool DSF_UseLibraryFileOr(const std::string& path, const std::string& file, const std::string& own,
                           const char* failure, const lib_use_fn& use, std::string* used)
 {
@@ -420,8 +435,7 @@ bool DSF_UseLibraryFileOr(const std::string& path, const std::string& file, cons
     if (use(file)) return true;
     // Only the install's own file failing is the caller's failure.
     if (own.empty() || own == file) return false;
-    DSF_NonFatalError(file.c_str(), "%s %s; the installed %s is used.", failure, path.c_str(),
-                      own.c_str());
+    lib_report_refused(path, file, own, failure);
     if (used) *used = own;
     return use(own);
 }
@@ -455,6 +469,23 @@ int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
 {
     std::string chosen = path;
     const int found = DSF_LookupLibraryResourceAnywhere(chosen, 0);
+    if (!found) return 0;
+    // The draw counts the install's own exports beside the custom packages'
+    // (no stop rules), and the seed's ratio differs between runs: a custom
+    // package's file that it passes over is handed to use() first all the
+    // same, so that one that can't be used is reported at every look-up.
+    std::string own = path;
+    if (DSF_LookupLibraryResourceInstalled(own)) {
+        std::vector<std::string> probed;
+        for (const lib_entry* e = dsf_library.find(path)->second; e; e = e->next) {
+            const std::string f = lib_file(e);
+            if (!lib_is_custom(e) || f == chosen ||
+                std::find(probed.begin(), probed.end(), f) != probed.end())
+                continue;
+            probed.push_back(f);
+            if (!use(f)) lib_report_refused(path, f, own, failure);
+        }
+    }
     return lib_use_chosen(found, path, chosen, failure, use, file);
 }
 

@@ -140,6 +140,11 @@ bool DSF_UseLibraryFileOr(const std::string& path, const std::string& file, cons
 int DSF_UseLibraryResource(int lon, int lat, const std::string& path, int seed, const char* failure,
                            const lib_use_fn& use, std::string* file = nullptr);
 // The same among every package (DSF_LookupLibraryResourceAnywhere, seed 0).
+// That draw counts the install's own exports beside the custom packages',
+// so it may pass over a custom package's file: each such file (of a path
+// the install exports) is handed to use() first all the same, and reported
+// when refused, at every look-up. The file taken is the last one handed
+// over when the result is 1.
 int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
                                    const lib_use_fn& use, std::string* file = nullptr);
 // Hands the files of a list to use(), each with its weight: the first

@@ -17,6 +17,7 @@
 #include "gfx/texture_manager.h"
 #include "lights/light_defs.h"
 #include "packages/scenery_packages.h"
+#include "platform/install.h"
 #include "shell/app_hooks.h"
 #include "test_support.h"
 
@@ -170,18 +171,28 @@ TEST_F(WorldStartDeathTest, MissingFixedObjectEndsStartUp)
 TEST_F(WorldStart, AnUnreadableObjectOfAPackageFallsBackOnTheInstalledOne)
 {
     const std::string pkg = install_test_package(dir.path(), "badcarrier");
-    xer.open(dir.path() + "Log.txt");
-    init_world_rendering();
-    xer.close();
-    ASSERT_NE(ren.carrier, nullptr);
-    EXPECT_NE(obj_get_path(ren.carrier).find(objects_folder), std::string::npos)
-        << obj_get_path(ren.carrier);
-    const std::string log = TempDir::read(dir.path() + "Log.txt");
-    EXPECT_NE(log.find("***Error with scenery file \"" + pkg + "carrier.obj\""), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("Could not open object lib/ships/Carrier.obj; the installed "),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("Error loading the scenery package:\n" + pkg + "\n"), std::string::npos)
-        << log;
+    // The draw among the exports of every package, whichever file it takes
+    // (the ratio differs between runs): the package's junk first, then the
+    // install's own.
+    for (float ratio : {0.0f, 0.9f}) {
+        SCOPED_TRACE(ratio);
+        const float saved_ratio = randrat[0];
+        randrat[0] = ratio;
+        xer.open(dir.path() + "Log.txt");
+        init_world_rendering();
+        xer.close();
+        randrat[0] = saved_ratio;
+        ASSERT_NE(ren.carrier, nullptr);
+        EXPECT_NE(obj_get_path(ren.carrier).find(objects_folder), std::string::npos)
+            << obj_get_path(ren.carrier);
+        const std::string log = TempDir::read(dir.path() + "Log.txt");
+        EXPECT_NE(log.find("***Error with scenery file \"" + pkg + "carrier.obj\""),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("Could not open object lib/ships/Carrier.obj; the installed "),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("Error loading the scenery package:\n" + pkg + "\n"), std::string::npos)
+            << log;
+    }
 }

@@ -486,6 +486,27 @@ TEST_F(SceneryPackages, ARefusedPackageFileFallsBackOnTheInstallsOwn)
                                         : std::vector<std::string>{});
         EXPECT_EQ(reports(), c.reports);
     }
+    // A draw that passes over a custom package's file (the install's own
+    // counts too) still hands it over first, and reports it when refused.
+    randrat[0] = 0.9f;
+    for (bool a_good : {false, true}) {
+        SCOPED_TRACE(a_good);
+        std::vector<std::string> handed;
+        std::string last;
+        EXPECT_EQ(DSF_UseLibraryResourceAnywhere(
+                      "lib/x.obj", "Bad",
+                      [&](const std::string& f) {
+                          handed.push_back(f);
+                          return f == own || a_good;
+                      },
+                      &last),
+                  1);
+        EXPECT_EQ(handed, (std::vector<std::string>{a, own}));
+        EXPECT_EQ(last, own);
+        EXPECT_EQ(reports(),
+                  a_good ? std::vector<std::string>{} : std::vector<std::string>{report});
+    }
+
     // A file of the list that isn't the library's is handed over as it is.
     weighted_list<std::string> files{a};
     std::vector<std::string> handed, refused;
