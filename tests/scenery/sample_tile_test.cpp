@@ -48,3 +48,39 @@ TEST(SampleTile, OverlayThenBaseTileLoad)
         xdl_finalize_group(l->group);
     EXPECT_EQ(demo.log().find("Failed to find"), std::string::npos);
 }
+
+// A package replacing an object, a facade and a forest that the tile names
+// with files that can't be read (fixture "baddefs"): each is reported
+// against the package and the install's own definition is read; the tiles
+// load as without the package.
+TEST(SampleTile, APackagesJunkDefinitionsFallBackOnTheInstallsOwn)
+{
+    TempDir dir;
+    TestGLContext gl(32, 32);
+    ASSERT_TRUE(gl.ok());
+    glExt.init_extensions();
+    ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
+    ScopedDemoScenery demo(dir, "baddefs");
+    REN_degree deg;
+    deg.lat = sample_tile_lat;
+    deg.lon = sample_tile_lon;
+    EXPECT_EQ(sample_tile_read(&deg), (std::vector<int>{3, 2}));
+    EXPECT_EQ(deg.facade_defs.size(), 1u);
+    EXPECT_EQ(deg.forest_defs.size(), 1u);
+    const std::string log = demo.log();
+    for (const char* junk : {"junk.obj", "junk.fac", "junk.for"})
+        EXPECT_NE(log.find(std::string("***Error with scenery file \"Custom Scenery/baddefs/") +
+                           junk + "\""),
+                  std::string::npos)
+            << junk << " in\n"
+            << log;
+    EXPECT_NE(log.find("Unable to load object lib/sample/house.obj; the installed "
+                       "Resources/default scenery/Sample Objects/objects/house.obj is used."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Error loading the scenery package:\nCustom Scenery/Sample Tile/"),
+              std::string::npos)
+        << log;
+    for (REN_layer* l = deg.layers; l; l = l->next)
+        xdl_finalize_group(l->group);
+}
