@@ -34,3 +34,12 @@ picture="Custom Scenery/Sample Tile/terrain/orchard.png"
 head -c 90 "build-rel/demo/$picture" >"$cut/$picture"
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/start_and_quit.sh "$cut"
 rm -rf "$cut"
+
+# Once more with a package whose taxiway edge lights, which the install's own
+# light strings name, are junk: reported against the package and replaced by
+# the install's own, never the end.
+junk=$(mktemp -d)
+cp -a build-rel/demo/. "$junk/"
+cp -a testdata/packages/badlight "$junk/Custom Scenery/"
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/start_and_quit.sh "$junk"
+rm -rf "$junk"

@@ -70,18 +70,6 @@ struct feature_file {
     }
 };
 
-// Every object file an object name of a definition stands for at the tile
-// (lon, lat): the scenery libraries' files for it, with their weights, then
-// the file the folders give.
-weighted_list<std::string> feature_object_files(int lon, int lat, const std::string& folder,
-                                                const std::string& name)
-{
-    weighted_list<std::string> files;
-    if (!name.empty())
-        DSF_LocateResourceSecondaryMultipleWithLibrary(lon, lat, 3, 8, folder, name, false, files);
-    return files;
-}
-
 const int feature_versions[] = {850, 0};
 
 } // namespace
@@ -101,16 +89,23 @@ static int read_obj_string(int lon, int lat, xmap_class& x, const std::string& p
             if (!f.real(lo) || !f.real(hi)) return f.refuse("OBJECT headings are not numbers.");
             std::string name;
             x.TXT_str_scan_space(&name);
-            const weighted_list<std::string> files = feature_object_files(lon, lat, f.folder, name);
-            if (files.empty()) f.warn("Unable to find an object for " + name);
+            // The scenery libraries' files for the name at the tile, with
+            // their weights, then the file the folders give.
             weighted_list<obj_mod_struct*> group;
-            for (size_t i = 0; i < files.size(); ++i) {
-                obj_mod_struct* model = build_obs(files[i], 0, 0, 0);
-                if (model)
-                    group.add(model, files.weight(i));
-                else
-                    f.warn("Unable to load obj " + files[i]);
-            }
+            std::vector<std::string> refused;
+            const size_t found =
+                name.empty() ? 0
+                             : DSF_UseResourceSecondaryMultipleWithLibrary(
+                                   lon, lat, 3, 8, f.folder, name, false, "Unable to load obj",
+                                   [&group](const std::string& file, uint64_t weight) {
+                                       obj_mod_struct* model = build_obs(file, 0, 0, 0);
+                                       if (model) group.add(model, weight);
+                                       return model != nullptr;
+                                   },
+                                   &refused);
+            if (found == 0) f.warn("Unable to find an object for " + name);
+            for (const std::string& file : refused)
+                f.warn("Unable to load obj " + file);
             if (!group.empty()) {
                 def.groups.push_back(group);
                 def.heading_min.push_back(lo);

@@ -243,27 +243,40 @@ obj_mod_struct* build_obs_memory(const std::string& path, const unsigned char* d
     return read_object(path, x, no_scaling, load_now, cached);
 }
 
+// The failure that names a library's object file that can't be built.
+static const char* const obj_lib_failure = "Unable to load object";
+
 obj_mod_struct* build_obs_lib(const std::string& path, int seed)
 {
     std::string file = path;
     if (!DSF_LookupLibraryResourceAnywhere(file, seed)) return nullptr;
-    return build_obs(file, 0, 0, 0);
+    obj_mod_struct* model = nullptr;
+    DSF_UseLibraryFile(path, file, obj_lib_failure, [&model](const std::string& f) {
+        model = build_obs(f, 0, 0, 0);
+        return model != nullptr;
+    });
+    return model;
 }
 
 obj_mod_struct* build_obs_lib_region(int lon, int lat, const std::string& path, int seed)
 {
-    std::string file = path;
-    if (!DSF_LookupLibraryResource(lon, lat, file, seed)) return nullptr;
-    return build_obs(file, 0, 0, 0);
+    obj_mod_struct* model = nullptr;
+    DSF_UseLibraryResource(lon, lat, path, seed, obj_lib_failure, [&model](const std::string& f) {
+        model = build_obs(f, 0, 0, 0);
+        return model != nullptr;
+    });
+    return model;
 }
 
 int build_obs_lib_multi(const std::string& path, weighted_list<obj_mod_struct*>& out)
 {
     out.clear();
-    weighted_list<std::string> files;
-    DSF_LookupLibraryResourceAnywhereMultiple(path, files);
-    for (size_t i = 0; i < files.size(); ++i)
-        if (obj_mod_struct* m = build_obs(files[i], 0, 0, 0)) out.add(m, files.weight(i));
+    DSF_UseLibraryResourceAnywhereMultiple(path, obj_lib_failure,
+                                           [&out](const std::string& f, uint64_t weight) {
+                                               obj_mod_struct* m = build_obs(f, 0, 0, 0);
+                                               if (m) out.add(m, weight);
+                                               return m != nullptr;
+                                           });
     return (int)out.size();
 }
 

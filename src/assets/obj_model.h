@@ -277,14 +277,16 @@ obj_mod_struct* build_obs_memory(const std::string& path, const unsigned char* d
 // The model of the file the scenery library chooses for a virtual path,
 // whatever the exports' regions (DSF_LookupLibraryResourceAnywhere with the
 // seed), through the cache; null when the library has none or it can't be
-// read.
+// read. A custom package's file in the place of the install's own that
+// can't be read is reported against its package and the install's own is
+// built instead (packages/scenery_packages.h, "Using the library's files").
 obj_mod_struct* build_obs_lib(const std::string& path, int seed);
 // The same among the exports valid at the tile (lon, lat): the library's
 // choice there (DSF_LookupLibraryResource).
 obj_mod_struct* build_obs_lib_region(int lon, int lat, const std::string& path, int seed);
 // Every model the library lists for the virtual path (with its weight,
 // DSF_LookupLibraryResourceAnywhereMultiple) that loads, into out (emptied
-// first). Returns the number of models in out.
+// first), with the same fallback. Returns the number of models in out.
 int build_obs_lib_multi(const std::string& path, weighted_list<obj_mod_struct*>& out);
 // A model of raw triangles: eight floats per vertex (x, y, z, nx, ny, nz,
 // s, t), three vertices per triangle; a trailing partial triangle is left.

@@ -253,13 +253,14 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                 if (!name_allowed(name)) return outside(name);
                 // The files the scenery libraries offer for the name at the
                 // tile come first, then the file beside the road file.
-                weighted_list<std::string> found;
-                DSF_LocateResourceSecondaryMultipleWithLibrary(lon, lat, 3, 4, folder, name, false,
-                                                               found);
                 weighted_list<obj_mod_struct*> models;
-                for (size_t i = 0; i < found.size(); ++i)
-                    if (obj_mod_struct* m = build_obs(found[i], 0, 0, 0))
-                        models.add(m, found.weight(i));
+                DSF_UseResourceSecondaryMultipleWithLibrary(
+                    lon, lat, 3, 4, folder, name, false, "Unable to load car model",
+                    [&models](const std::string& file, uint64_t weight) {
+                        obj_mod_struct* m = build_obs(file, 0, 0, 0);
+                        if (m) models.add(m, weight);
+                        return m != nullptr;
+                    });
                 def.car_model_names.push_back(name);
                 def.car_models.push_back(models);
             }

@@ -60,6 +60,9 @@ void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::s
         ~leave_alert() { in_alert = was; }
     } leave{nested};
 
+    // An alert may send the user to the log: whatever was written to it
+    // before is in the file while the alert shows.
+    xer.flush();
     if (!ogl_inited || nested) {
         MACIBM_system_alert(line1 + " " + line2, line3 + " " + line4);
     } else if (!line1.empty() || !line2.empty() || !line3.empty() || !line4.empty()) {

@@ -17,8 +17,10 @@ enum {
 // main thread it shows the lines (the system alert before the window is up
 // and for an alert raised while another is handled, the in-window alert
 // screen otherwise), logs kinds 1 and 2 as five lines (the four lines and
-// "(file line n)"), and for kind 2 or a nested alert runs the finish-up
+// "(file line n)") after it is closed, and for kind 2 or a nested alert runs the finish-up
 // without saving and exits with code 1. It returns only for other kinds.
+// Before anything shows, the log is flushed to its file, so that the lines
+// written before the alert (those it may send the user to) are there.
 // ret_screen is the screen the in-window alert opens when closed.
 void __MACIBM_alert(int ret_screen, std::string line1, std::string line2, std::string line3,
                     std::string line4, int kind, const char* file, int line);

@@ -133,14 +133,25 @@ void DSF_LocateResourcePrimary(int lon, int lat, int kind, const std::string& na
     DSF_LocateResourceNoLib(kind, name, package_path, warn, found);
 }
 
+// The library's files for the name at the tile, then the file the package
+// search finds; returns how many of them are the library's.
+static size_t primary_files(int lon, int lat, int kind, const std::string& name,
+                            const std::string& package_path, bool warn,
+                            weighted_list<std::string>& files)
+{
+    DSF_LookupLibraryResourceMultiple(lon, lat, name, files);
+    const size_t library = files.size();
+    std::string own;
+    DSF_LocateResourceNoLib(kind, name, package_path, warn && files.empty(), own);
+    if (!own.empty()) files.add(own, 1);
+    return library;
+}
+
 void DSF_LocateResourcePrimaryMultiple(int lon, int lat, int kind, const std::string& name,
                                        const std::string& package_path, bool warn,
                                        weighted_list<std::string>& files)
 {
-    DSF_LookupLibraryResourceMultiple(lon, lat, name, files);
-    std::string own;
-    DSF_LocateResourceNoLib(kind, name, package_path, warn && files.empty(), own);
-    if (!own.empty()) files.add(own, 1);
+    primary_files(lon, lat, kind, name, package_path, warn, files);
 }
 
 void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& parent_dir,
@@ -172,13 +183,69 @@ void DSF_LocateResourceSecondary(int kind, int parent_kind, const std::string& p
             << DSF_SlashedPath(c) << "'\n";
 }
 
+// The library's files for the name at the tile, then the file
+// DSF_LocateResourceSecondary finds; returns how many of them are the
+// library's.
+static size_t secondary_files(int lon, int lat, int kind, int parent_kind,
+                              const std::string& parent_dir, const std::string& name, bool warn,
+                              weighted_list<std::string>& files)
+{
+    DSF_LookupLibraryResourceMultiple(lon, lat, name, files);
+    const size_t library = files.size();
+    std::string own;
+    DSF_LocateResourceSecondary(kind, parent_kind, parent_dir, name, warn && files.empty(), own);
+    if (!own.empty()) files.add(own, 1);
+    return library;
+}
+
 void DSF_LocateResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, int parent_kind,
                                                     const std::string& parent_dir,
                                                     const std::string& name, bool warn,
                                                     weighted_list<std::string>& files)
 {
-    DSF_LookupLibraryResourceMultiple(lon, lat, name, files);
-    std::string own;
-    DSF_LocateResourceSecondary(kind, parent_kind, parent_dir, name, warn && files.empty(), own);
-    if (!own.empty()) files.add(own, 1);
+    secondary_files(lon, lat, kind, parent_kind, parent_dir, name, warn, files);
+}
+
+// [SECTION] Using what the look-ups find
+
+int DSF_UseResourcePrimary(int lon, int lat, int kind, const std::string& name,
+                           const std::string& package_path, bool warn, int seed,
+                           const char* failure, const lib_use_fn& use, std::string* file)
+{
+    std::string chosen = name;
+    if (DSF_LookupLibraryResource(lon, lat, chosen, seed)) {
+        // The install's own file: its library's, else what its folders give.
+        std::string own = name;
+        if (!DSF_LookupLibraryResourceInstalled(own))
+            DSF_LocateResourceNoLib(kind, name, package_path, false, own);
+        return DSF_UseLibraryFileOr(name, chosen, own, failure, use, file) ? 1 : -1;
+    }
+    std::string found;
+    DSF_LocateResourceNoLib(kind, name, package_path, warn, found);
+    if (found.empty()) return 0;
+    if (file) *file = found;
+    return use(found) ? 1 : -1;
+}
+
+size_t DSF_UseResourcePrimaryMultiple(int lon, int lat, int kind, const std::string& name,
+                                      const std::string& package_path, bool warn,
+                                      const char* failure, const lib_use_weighted_fn& use,
+                                      std::vector<std::string>* refused)
+{
+    weighted_list<std::string> files;
+    const size_t library = primary_files(lon, lat, kind, name, package_path, warn, files);
+    return DSF_UseLibraryFiles(name, files, library, failure, use, refused);
+}
+
+size_t DSF_UseResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, int parent_kind,
+                                                   const std::string& parent_dir,
+                                                   const std::string& name, bool warn,
+                                                   const char* failure,
+                                                   const lib_use_weighted_fn& use,
+                                                   std::vector<std::string>* refused)
+{
+    weighted_list<std::string> files;
+    const size_t library =
+        secondary_files(lon, lat, kind, parent_kind, parent_dir, name, warn, files);
+    return DSF_UseLibraryFiles(name, files, library, failure, use, refused);
 }

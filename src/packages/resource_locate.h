@@ -13,6 +13,7 @@
 #pragma once
 
 #include "foundation/weighted_list.h"
+#include "packages/scenery_packages.h"
 
 #include <string>
 #include <vector>
@@ -85,3 +86,30 @@ void DSF_LocateResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, 
                                                     const std::string& parent_dir,
                                                     const std::string& name, bool warn,
                                                     weighted_list<std::string>& files);
+
+// [SECTION] Using what the look-ups find
+// The forms that hand what they find to use() (packages/scenery_packages.h,
+// "Using the library's files"): the library's files go with the fallback on
+// the install's own file, the file the folders give is handed over as it is.
+
+// DSF_LocateResourcePrimary's file handed to use(); in the place of a
+// library's file that use() refuses, the install's own is the install
+// library's file, else what the package search finds. Returns 0 when
+// nothing is found, 1 when use() took a file, -1 when it refused every file
+// it got; *file (when given) receives the last file handed over.
+int DSF_UseResourcePrimary(int lon, int lat, int kind, const std::string& name,
+                           const std::string& package_path, bool warn, int seed,
+                           const char* failure, const lib_use_fn& use, std::string* file = nullptr);
+// DSF_LocateResourcePrimaryMultiple's files handed to use() through
+// DSF_UseLibraryFiles; returns their number, 0 when nothing is found.
+size_t DSF_UseResourcePrimaryMultiple(int lon, int lat, int kind, const std::string& name,
+                                      const std::string& package_path, bool warn,
+                                      const char* failure, const lib_use_weighted_fn& use,
+                                      std::vector<std::string>* refused = nullptr);
+// DSF_LocateResourceSecondaryMultipleWithLibrary's files, the same way.
+size_t DSF_UseResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, int parent_kind,
+                                                   const std::string& parent_dir,
+                                                   const std::string& name, bool warn,
+                                                   const char* failure,
+                                                   const lib_use_weighted_fn& use,
+                                                   std::vector<std::string>* refused = nullptr);

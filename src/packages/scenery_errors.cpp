@@ -45,6 +45,8 @@ void __DSF_NonFatalError(const char* source_file, int source_line, const char* f
     vsnprintf(dsf_nonfatal_buf, sizeof dsf_nonfatal_buf, format, args);
     va_end(args);
     dsf_log_report(source_file, source_line, file, dsf_nonfatal_buf);
+    // The alert sends the user to the log: the report is there first.
+    xer.flush();
 
     const char* problem = "The scenery may not look correct.";
     int p = dsf_package_of(file);
@@ -55,7 +57,6 @@ void __DSF_NonFatalError(const char* source_file, int source_line, const char* f
         MACIBM_alert(0, dsf_error_first, scenery_packages[p], problem, dsf_error_last,
                      ALERT_warning);
     }
-    xer.flush();
 }
 
 void __DSF_FatalError(const char* source_file, int source_line, const char* file,

@@ -10,6 +10,7 @@
 #include "packages/scenery_errors.h"
 #include "platform/install.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <memory>
 
@@ -369,35 +370,23 @@ int DSF_LookupLibraryResourceAnywhere(std::string& path, int seed)
     return lib_choose(path, lib_taken(it->second, true, 0, 0), seed);
 }
 
+// Whether the entry is a custom package's (or of no package listed).
+static bool lib_is_custom(const lib_entry* e)
+{
+    return (size_t)e->package >= package_is_custom.size() ||
+           package_is_custom[(size_t)e->package] != 0;
+}
+
 int DSF_LookupLibraryResourceInstalled(std::string& path)
 {
     auto it = dsf_library.find(path);
     if (it == dsf_library.end()) return 0;
     for (const lib_entry* e = it->second; e; e = e->next) {
-        const bool custom = (size_t)e->package >= package_is_custom.size() ||
-                            package_is_custom[(size_t)e->package] != 0;
-        if (custom) continue;
+        if (lib_is_custom(e)) continue;
         path = lib_file(e);
         return 1;
     }
     return 0;
-}
-
-int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
-                                   const std::function<bool(const std::string&)>& use,
-                                   std::string* file)
-{
-    std::string chosen = path;
-    if (!DSF_LookupLibraryResourceAnywhere(chosen, 0)) return 0;
-    if (file) *file = chosen;
-    if (use(chosen)) return 1;
-    // Only the install's own file failing is the caller's failure.
-    std::string own = path;
-    if (!DSF_LookupLibraryResourceInstalled(own) || own == chosen) return -1;
-    DSF_NonFatalError(chosen.c_str(), "%s %s; the installed %s is used.", failure, path.c_str(),
-                      own.c_str());
-    if (file) *file = own;
-    return use(own) ? 1 : -1;
 }
 
 // Every file of the chain with its weight, up to where the stop rules end
@@ -426,4 +415,100 @@ int DSF_LookupLibraryResourceAnywhereMultiple(const std::string& path,
                                               weighted_list<std::string>& files)
 {
     return lib_list(true, 0, 0, path, files);
+}
+
+// [SECTION] Using the library's files
+
+// The report of a package's file that use() refused in the place of the
+// install's own file.
+static void lib_report_refused(const std::string& path, const std::string& file,
+                               const std::string& own, const char* failure)
+{
+    DSF_NonFatalError(file.c_str(), "%s %s; the installed %s is used.", failure, path.c_str(),
+                      own.c_str());
+}
+
+bool DSF_UseLibraryFileOr(const std::string& path, const std::string& file, const std::string& own,
+                          const char* failure, const lib_use_fn& use, std::string* used)
+{
+    if (used) *used = file;
+    if (use(file)) return true;
+    // Only the install's own file failing is the caller's failure.
+    if (own.empty() || own == file) return false;
+    lib_report_refused(path, file, own, failure);
+    if (used) *used = own;
+    return use(own);
+}
+
+bool DSF_UseLibraryFile(const std::string& path, const std::string& file, const char* failure,
+                        const lib_use_fn& use, std::string* used)
+{
+    std::string own = path;
+    if (!DSF_LookupLibraryResourceInstalled(own)) own.clear();
+    return DSF_UseLibraryFileOr(path, file, own, failure, use, used);
+}
+
+// A chosen file (or none: 0) through DSF_UseLibraryFile.
+static int lib_use_chosen(int found, const std::string& path, const std::string& chosen,
+                          const char* failure, const lib_use_fn& use, std::string* file)
+{
+    if (!found) return 0;
+    return DSF_UseLibraryFile(path, chosen, failure, use, file) ? 1 : -1;
+}
+
+int DSF_UseLibraryResource(int lon, int lat, const std::string& path, int seed, const char* failure,
+                           const lib_use_fn& use, std::string* file)
+{
+    std::string chosen = path;
+    const int found = DSF_LookupLibraryResource(lon, lat, chosen, seed);
+    return lib_use_chosen(found, path, chosen, failure, use, file);
+}
+
+int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
+                                   const lib_use_fn& use, std::string* file)
+{
+    std::string chosen = path;
+    const int found = DSF_LookupLibraryResourceAnywhere(chosen, 0);
+    if (!found) return 0;
+    // The draw counts the install's own exports beside the custom packages'
+    // (no stop rules), and the seed's ratio differs between runs: a custom
+    // package's file that it passes over is handed to use() first all the
+    // same, so that one that can't be used is reported at every look-up.
+    std::string own = path;
+    if (DSF_LookupLibraryResourceInstalled(own)) {
+        std::vector<std::string> probed;
+        for (const lib_entry* e = dsf_library.find(path)->second; e; e = e->next) {
+            const std::string f = lib_file(e);
+            if (!lib_is_custom(e) || f == chosen ||
+                std::find(probed.begin(), probed.end(), f) != probed.end())
+                continue;
+            probed.push_back(f);
+            if (!use(f)) lib_report_refused(path, f, own, failure);
+        }
+    }
+    return lib_use_chosen(found, path, chosen, failure, use, file);
+}
+
+size_t DSF_UseLibraryFiles(const std::string& path, const weighted_list<std::string>& files,
+                           size_t library, const char* failure, const lib_use_weighted_fn& use,
+                           std::vector<std::string>* refused)
+{
+    for (size_t i = 0; i < files.size(); ++i) {
+        const uint64_t weight = files.weight(i);
+        const lib_use_fn use_one = [&use, weight](const std::string& f) { return use(f, weight); };
+        std::string last = files[i];
+        const bool taken = i < library ? DSF_UseLibraryFile(path, files[i], failure, use_one, &last)
+                                       : use_one(files[i]);
+        if (!taken && refused) refused->push_back(last);
+    }
+    return files.size();
+}
+
+size_t DSF_UseLibraryResourceAnywhereMultiple(const std::string& path, const char* failure,
+                                              const lib_use_weighted_fn& use,
+                                              std::vector<std::string>* refused)
+{
+    weighted_list<std::string> files;
+    DSF_LookupLibraryResourceAnywhereMultiple(path, files);
+    return DSF_UseLibraryFiles(path, files, files.size(), failure, use, refused);
 }

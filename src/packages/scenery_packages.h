@@ -98,20 +98,8 @@ int DSF_LookupLibraryResource(int lon, int lat, std::string& path, int seed);
 int DSF_LookupLibraryResourceAnywhere(std::string& path, int seed);
 // The install's own file for the virtual path: the first export of its
 // chain from a package that is not a custom one. Returns 1 with path
-// replaced, or 0 with path as it was. A file that a custom package exports
-// in its place and that can't be used falls back on this one.
+// replaced, or 0 with path as it was.
 int DSF_LookupLibraryResourceInstalled(std::string& path);
-// Hands use() the file the libraries export for the virtual path among every
-// package (as DSF_LookupLibraryResourceAnywhere with seed 0). When use()
-// refuses a custom package's file in the place of the install's own, the
-// refusal is reported against that file (the non-fatal scenery report
-// "<failure> <virtual path>; the installed <file> is used.") and use() gets
-// the install's own file. Returns 0 when nothing is exported under the path,
-// 1 when use() took a file, -1 when it refused every file it got; *file (when
-// given) receives the last file handed over.
-int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
-                                   const std::function<bool(const std::string&)>& use,
-                                   std::string* file = nullptr);
 // Every file the library offers for the virtual path at the tile, with its
 // weight, into files (emptied first), in chain order. 1 when there is one.
 int DSF_LookupLibraryResourceMultiple(int lon, int lat, const std::string& path,
@@ -119,3 +107,58 @@ int DSF_LookupLibraryResourceMultiple(int lon, int lat, const std::string& path,
 // The same whatever the exports' regions.
 int DSF_LookupLibraryResourceAnywhereMultiple(const std::string& path,
                                               weighted_list<std::string>& files);
+
+// [SECTION] Using the library's files
+// The forms of the lookups that hand the library's files to use(), which
+// says whether it could take the file (read it, build it). Whoever reads
+// the file that names the virtual path, a file that a custom package
+// exports in the place of the install's own and that use() refuses is
+// reported against that file, naming the package that supplied it (the
+// non-fatal scenery report "<failure> <virtual path>; the installed <file>
+// is used."), and use() gets the install's own file
+// (DSF_LookupLibraryResourceInstalled). Only the install's own file
+// failing, or a path the install doesn't export, is the caller's failure.
+
+// A user of a file the library gave; true when it took the file.
+using lib_use_fn = std::function<bool(const std::string& file)>;
+// The same for the files of a list, each with its weight.
+using lib_use_weighted_fn = std::function<bool(const std::string& file, uint64_t weight)>;
+
+// Hands use() `file`, which the library gave for the virtual path, with the
+// fallback above. true when use() took a file; *used (when given) receives
+// the last file handed over.
+bool DSF_UseLibraryFile(const std::string& path, const std::string& file, const char* failure,
+                        const lib_use_fn& use, std::string* used = nullptr);
+// The same with the install's own file given (empty: there is none).
+bool DSF_UseLibraryFileOr(const std::string& path, const std::string& file, const std::string& own,
+                          const char* failure, const lib_use_fn& use, std::string* used = nullptr);
+// The library's choice for the virtual path at the tile
+// (DSF_LookupLibraryResource), handed to use() with the fallback. Returns 0
+// when nothing is exported there, 1 when use() took a file, -1 when it
+// refused every file it got; *file (when given) receives the last file
+// handed over.
+int DSF_UseLibraryResource(int lon, int lat, const std::string& path, int seed, const char* failure,
+                           const lib_use_fn& use, std::string* file = nullptr);
+// The same among every package (DSF_LookupLibraryResourceAnywhere, seed 0).
+// That draw counts the install's own exports beside the custom packages',
+// so it may pass over a custom package's file: each such file (of a path
+// the install exports) is handed to use() first all the same, and reported
+// when refused, at every look-up. The file taken is the last one handed
+// over when the result is 1.
+int DSF_UseLibraryResourceAnywhere(const std::string& path, const char* failure,
+                                   const lib_use_fn& use, std::string* file = nullptr);
+// Hands the files of a list to use(), each with its weight: the first
+// `library` of them are the library's files for the virtual path and go
+// with the fallback (the install's own file takes the refused file's
+// weight), the rest are handed over as they are. Returns the number of
+// files in the list; *refused (when given) receives, for each file that
+// use() refused, the last file handed over in its place.
+size_t DSF_UseLibraryFiles(const std::string& path, const weighted_list<std::string>& files,
+                           size_t library, const char* failure, const lib_use_weighted_fn& use,
+                           std::vector<std::string>* refused = nullptr);
+// Every file the library lists for the virtual path whatever the exports'
+// regions (DSF_LookupLibraryResourceAnywhereMultiple), through
+// DSF_UseLibraryFiles.
+size_t DSF_UseLibraryResourceAnywhereMultiple(const std::string& path, const char* failure,
+                                              const lib_use_weighted_fn& use,
+                                              std::vector<std::string>* refused = nullptr);

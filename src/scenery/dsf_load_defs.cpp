@@ -68,15 +68,16 @@ void set_format(REN_layer* l, int surface, int st_count, int rgba_count)
 // Two new layers of a ".ter" definition; false when the file failed.
 bool terrain_file_layers(DSF_LoadState* s, const std::string& name, REN_layer* out[2])
 {
-    std::string path;
-    DSF_LocateResourcePrimary(s->degree->lon, s->degree->lat, kind_terrain, name, s->package, true,
-                              path, 0);
-    if (path.empty()) {
+    terrain_info_struct info;
+    const int used = DSF_UseResourcePrimary(
+        s->degree->lon, s->degree->lat, kind_terrain, name, s->package, true, 0,
+        "Unable to load terrain definition",
+        [&info](const std::string& path) { return io_read_terrain(path, info) != 0; });
+    if (used == 0) {
         DSF_FAIL(s, "Unable to locate terrain definition %s", name.c_str());
         return false;
     }
-    terrain_info_struct info;
-    if (!io_read_terrain(path, info)) {
+    if (used < 0) {
         DSF_FAIL(s, "Unable to load terrain definition %s", name.c_str());
         return false;
     }
@@ -143,29 +144,38 @@ int polygon_kind(const std::string& name)
     return 0;
 }
 
-// Appends one definition of the kind to the degree's list and reads path
-// into it; false when it can't be read.
+// Appends a definition to the list and reads it with read(); one that
+// can't be read is taken off again (another file may be read in its place).
+template <typename Def, typename Read> bool read_into(std::vector<Def>& list, Read read)
+{
+    list.emplace_back();
+    if (read(list.back())) return true;
+    list.pop_back();
+    return false;
+}
+
+// Reads path into a new definition of the kind at the end of the degree's
+// list of it; false, the list as it was, when it can't be read.
 bool read_polygon_def(REN_degree* d, int kind, const std::string& path)
 {
+    const int lon = d->lon, lat = d->lat;
     switch (kind) {
     case dsf_poly_facade:
-        d->facade_defs.emplace_back();
-        return ReadFacadeObjFile(path.c_str(), d->facade_defs.back()) != 0;
+        return read_into(d->facade_defs,
+                         [&](auto& def) { return ReadFacadeObjFile(path.c_str(), def) != 0; });
     case dsf_poly_forest:
-        d->forest_defs.emplace_back();
-        return io_read_forest(path, d->forest_defs.back()) != 0;
+        return read_into(d->forest_defs, [&](auto& def) { return io_read_forest(path, def) != 0; });
     case dsf_poly_beach:
-        d->beach_defs.emplace_back();
-        return LoadBeachDef(path, d->beach_defs.back()) != 0;
+        return read_into(d->beach_defs, [&](auto& def) { return LoadBeachDef(path, def) != 0; });
     case dsf_poly_string:
-        d->string_defs.emplace_back();
-        return REN_read_obj_string(d->lon, d->lat, path, d->string_defs.back()) != 0;
+        return read_into(d->string_defs,
+                         [&](auto& def) { return REN_read_obj_string(lon, lat, path, def) != 0; });
     case dsf_poly_paint:
-        d->paint_defs.emplace_back();
-        return REN_read_line_paint(d->lon, d->lat, path, d->paint_defs.back()) != 0;
+        return read_into(d->paint_defs,
+                         [&](auto& def) { return REN_read_line_paint(lon, lat, path, def) != 0; });
     default:
-        d->draped_defs.emplace_back();
-        return REN_read_draped_poly(d->lon, d->lat, path, d->draped_defs.back()) != 0;
+        return read_into(d->draped_defs,
+                         [&](auto& def) { return REN_read_draped_poly(lon, lat, path, def) != 0; });
     }
 }
 
@@ -244,22 +254,26 @@ void DSF_AcceptObjectDef(const char* name, void* ref)
 {
     DSF_LoadState* s = DSF_state_of(ref);
     if (!first_pass(s)) return;
-    weighted_list<std::string> files;
-    DSF_LocateResourcePrimaryMultiple(s->degree->lon, s->degree->lat, kind_object, name, s->package,
-                                      true, files);
-    if (files.empty()) {
+    weighted_list<obj_mod_struct*> variants;
+    std::vector<std::string> refused;
+    const size_t found = DSF_UseResourcePrimaryMultiple(
+        s->degree->lon, s->degree->lat, kind_object, name, s->package, true,
+        "Unable to load object",
+        [&variants](const std::string& file, uint64_t weight) {
+            obj_mod_struct* model = build_obs(file, 0, 0, 0);
+            if (model) variants.add(model, weight);
+            return model != nullptr;
+        },
+        &refused);
+    if (found == 0) {
         DSF_FAIL(s, "Unable to locate object definition %s", name);
         return;
     }
-    s->object_variants.emplace_back();
-    for (size_t i = 0; i < files.size(); ++i) {
-        obj_mod_struct* model = build_obs(files[i], 0, 0, 0);
-        if (!model) {
-            DSF_FAIL(s, "Unable to load object %s", files[i].c_str());
-            return;
-        }
-        s->object_variants.back().add(model, files.weight(i));
+    if (!refused.empty()) {
+        DSF_FAIL(s, "Unable to load object %s", refused[0].c_str());
+        return;
     }
+    s->object_variants.push_back(variants);
 }
 
 void DSF_AcceptPolygonDef(const char* name, void* ref)
@@ -273,22 +287,26 @@ void DSF_AcceptPolygonDef(const char* name, void* ref)
         return;
     }
     s->polygon_kinds.push_back(kind);
-    weighted_list<std::string> files;
-    DSF_LocateResourcePrimaryMultiple(s->degree->lon, s->degree->lat, kind, name, s->package, true,
-                                      files);
-    if (files.empty()) {
+    // Each file is read once, whatever its weight.
+    weighted_list<int> variants;
+    std::vector<std::string> refused;
+    REN_degree* d = s->degree;
+    const size_t found = DSF_UseResourcePrimaryMultiple(
+        d->lon, d->lat, kind, name, s->package, true, polygon_failure(kind),
+        [d, kind, &variants](const std::string& file, uint64_t weight) {
+            const int index = (int)DSF_PolygonDefCount(d, kind);
+            if (!read_polygon_def(d, kind, file)) return false;
+            variants.add(index, weight);
+            return true;
+        },
+        &refused);
+    if (found == 0) {
         DSF_FAIL(s, "Could not locate facade/forest/beach %s", name);
         return;
     }
-    // Each file is read once, whatever its weight.
-    weighted_list<int> variants;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const int index = (int)DSF_PolygonDefCount(s->degree, kind);
-        if (!read_polygon_def(s->degree, kind, files[i])) {
-            DSF_FAIL(s, "%s %s", polygon_failure(kind), files[i].c_str());
-            return;
-        }
-        variants.add(index, files.weight(i));
+    if (!refused.empty()) {
+        DSF_FAIL(s, "%s %s", polygon_failure(kind), refused[0].c_str());
+        return;
     }
     s->polygon_variants.push_back(variants);
 }
@@ -297,13 +315,14 @@ void DSF_AcceptNetworkDef(const char* name, void* ref)
 {
     DSF_LoadState* s = DSF_state_of(ref);
     if (!first_pass(s)) return;
+    REN_degree* d = s->degree;
     std::string path;
-    DSF_LocateResourcePrimary(s->degree->lon, s->degree->lat, kind_network, name, s->package, true,
-                              path, 0);
-    if (path.empty()) {
-        DSF_FAIL(s, "Could not locate network defs %s", name);
-        return;
-    }
-    if (!s->degree->road_defs.ReadFromDef(s->degree->lon, s->degree->lat, path.c_str()))
-        DSF_FAIL(s, "Could not load network def! %s", path.c_str());
+    const int used = DSF_UseResourcePrimary(
+        d->lon, d->lat, kind_network, name, s->package, true, 0, "Could not load network def!",
+        [d](const std::string& file) {
+            return d->road_defs.ReadFromDef(d->lon, d->lat, file.c_str()) != 0;
+        },
+        &path);
+    if (used == 0) DSF_FAIL(s, "Could not locate network defs %s", name);
+    if (used < 0) DSF_FAIL(s, "Could not load network def! %s", path.c_str());
 }

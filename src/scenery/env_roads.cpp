@@ -292,26 +292,19 @@ void ENV_read_segments(const ENV_tile& t, REN_degree* degree)
 void ENV_finish_roads(REN_degree* degree, int lat, int lon)
 {
     std::string path;
-    DSF_LocateResourcePrimary(lon, lat, road_resource_kind, legacy_roads, "", true, path, 0);
-    if (path.empty()) {
+    const int used = DSF_UseResourcePrimary(
+        lon, lat, road_resource_kind, legacy_roads, "", true, 0, "Could not load network def!",
+        [degree, lon, lat](const std::string& file) {
+            return degree->road_defs.ReadFromDef(lon, lat, file.c_str()) != 0;
+        },
+        &path);
+    if (used == 0) {
         MACIBM_alert(0, "Could not locate network defs", "", "", legacy_roads, ALERT_fatal);
         return;
     }
-    if (!degree->road_defs.ReadFromDef(lon, lat, path.c_str())) {
-        // A custom package's file in the place of the install's own is
-        // reported against that package; the install's own file is used.
-        std::string own = legacy_roads;
-        if (!DSF_LookupLibraryResourceInstalled(own))
-            DSF_LocateResourceNoLib(road_resource_kind, legacy_roads, "", false, own);
-        if (own.empty() || own == path) {
-            MACIBM_alert(0, "Could not load network def!", "", "", path, ALERT_fatal);
-            return;
-        }
-        DSF_NonFatalError(path.c_str(), "Could not load network def! %s", path.c_str());
-        if (!degree->road_defs.ReadFromDef(lon, lat, own.c_str())) {
-            MACIBM_alert(0, "Could not load network def!", "", "", own, ALERT_fatal);
-            return;
-        }
+    if (used < 0) {
+        MACIBM_alert(0, "Could not load network def!", "", "", path, ALERT_fatal);
+        return;
     }
     const float* b = degree->box;
     degree->roads.ProcessChains(true, b[0] - 100, b[1] + 100, b[4] - 100, b[5] + 100);

@@ -4,6 +4,7 @@
 #include "airports/light_library.h"
 
 #include "airports/apt_lights.h"
+#include "foundation/alert.h"
 #include "assets/obj_model.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
@@ -224,6 +225,42 @@ TEST_F(LightLibrary, AnUnreadableFileOfAPackageFallsBackOnTheInstalledOne)
     EXPECT_FALSE(kStringModelsFast[1].groups.empty());
     EXPECT_FALSE(kLineModels[6].s_left.empty());
     EXPECT_NE(kLineModels[6].texture, 0);
+}
+
+// A package replacing the light object that the install's own light strings
+// name (fixture "badlight": both taxiway edge objects as a line of text):
+// each look-up made while reading the install's strings reports the
+// package's file against that package and uses the install's own object;
+// nothing is fatal.
+TEST_F(LightLibrary, APackageObjectNamedByAnInstalledLightStringFallsBack)
+{
+    struct fatal_alert {
+    };
+    use_copy("badlight");
+    const std::string pkg = install_test_package(root, "badlight");
+    xer.open(dir.path() + "Log.txt");
+    MACIBM_hooks.finishup = [](int) { throw fatal_alert(); };
+    prepare();
+    EXPECT_NO_THROW(REN_airport_load_lights());
+    MACIBM_hooks.finishup = nullptr;
+    xer.close();
+    const std::string log = TempDir::read(dir.path() + "Log.txt");
+    EXPECT_NE(log.find("***Error with scenery file \"" + pkg + "bad_light.obj\""),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Unable to load obj lib/airport/lights/slow/taxi_edge.obj; the installed " +
+                       std::string("Resources/default scenery/Sample Objects/")),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Error loading the scenery package:\nResources/"), std::string::npos)
+        << "the install's own package is not blamed: " << log;
+    // The blue edge string holds the install's own taxiway edge light.
+    ASSERT_EQ(kStringModelsSlow[1].groups.size(), 1u);
+    ASSERT_EQ(kStringModelsFast[1].groups.size(), 1u);
+    EXPECT_EQ(kStringModelsSlow[1].groups[0][0], kLightModelsSlow[0]);
+    EXPECT_EQ(kStringModelsFast[1].groups[0][0], kLightModelsFast[0]);
+    ASSERT_NE(kLightModelsSlow[0], nullptr);
+    EXPECT_NE(obj_get_path(kLightModelsSlow[0]).find(lib_folder), std::string::npos);
 }
 
 TEST_F(LightLibraryDeathTest, FirstMissingOrBrokenResourceEndsStartUp)

@@ -17,6 +17,7 @@
 #include "gfx/texture_manager.h"
 #include "lights/light_defs.h"
 #include "packages/scenery_packages.h"
+#include "platform/install.h"
 #include "shell/app_hooks.h"
 #include "test_support.h"
 
@@ -165,22 +166,33 @@ TEST_F(WorldStartDeathTest, MissingFixedObjectEndsStartUp)
 }
 
 // A new package exporting one of the install's fixed objects as a file that
-// is no object: reported against that package, and the install's own object
-// is used.
+// is no object (fixture "badcarrier": the carrier as a line of text):
+// reported against that package, and the install's own object is used.
 TEST_F(WorldStart, AnUnreadableObjectOfAPackageFallsBackOnTheInstalledOne)
 {
-    dir.write("Custom Scenery/Ships/library.txt",
-              "A\n800\nLIBRARY\n\nEXPORT lib/ships/Carrier.obj junk.obj\n");
-    dir.write("Custom Scenery/Ships/junk.obj", "a line of text\n");
-    xer.open(dir.path() + "Log.txt");
-    init_world_rendering();
-    xer.close();
-    ASSERT_NE(ren.carrier, nullptr);
-    EXPECT_NE(obj_get_path(ren.carrier).find(objects_folder), std::string::npos)
-        << obj_get_path(ren.carrier);
-    const std::string log = TempDir::read(dir.path() + "Log.txt");
-    EXPECT_NE(log.find("***Error with scenery file \"Custom Scenery/Ships/junk.obj\""),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("Could not open object lib/ships/Carrier.obj"), std::string::npos) << log;
+    const std::string pkg = install_test_package(dir.path(), "badcarrier");
+    // The draw among the exports of every package, whichever file it takes
+    // (the ratio differs between runs): the package's junk first, then the
+    // install's own.
+    for (float ratio : {0.0f, 0.9f}) {
+        SCOPED_TRACE(ratio);
+        const float saved_ratio = randrat[0];
+        randrat[0] = ratio;
+        xer.open(dir.path() + "Log.txt");
+        init_world_rendering();
+        xer.close();
+        randrat[0] = saved_ratio;
+        ASSERT_NE(ren.carrier, nullptr);
+        EXPECT_NE(obj_get_path(ren.carrier).find(objects_folder), std::string::npos)
+            << obj_get_path(ren.carrier);
+        const std::string log = TempDir::read(dir.path() + "Log.txt");
+        EXPECT_NE(log.find("***Error with scenery file \"" + pkg + "carrier.obj\""),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("Could not open object lib/ships/Carrier.obj; the installed "),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("Error loading the scenery package:\n" + pkg + "\n"), std::string::npos)
+            << log;
+    }
 }

@@ -8,6 +8,7 @@
 #include "engine/car_nav.h"
 #include "engine/graphstate_terrain.h"
 #include "engine/inflatable_group.h"
+#include "foundation/alert.h"
 #include "foundation/nav_records.h"
 #include "foundation/weighted_list.h"
 #include "foundation/xtime.h"
@@ -331,6 +332,39 @@ TEST_F(DegreeFinish, NavaidObjects)
     EXPECT_EQ(placed, 0);
     EXPECT_NE(log().find("I got a NAVAID type that I can not find an object for! Type 10"),
               std::string::npos);
+}
+
+// A package replacing the install's VOR object with a line of text (fixture
+// "badnavaid"): the package's file is reported against it and the VOR gets
+// the install's own object; nothing is fatal.
+TEST_F(DegreeFinish, APackageNavaidObjectThatCantBeBuiltFallsBack)
+{
+    struct fatal_alert {
+    };
+    object("vor.obj");
+    const std::string own = "Resources/default scenery/Own/";
+    dir.write(own + "vor.obj", TempDir::read(dir.path() + "objects/vor.obj"));
+    dir.write(own + "library.txt",
+              "A\n800\nLIBRARY\n\nEXPORT lib/airport/NAVAIDS/VOR.obj vor.obj\n");
+    const std::string pkg = install_test_package(dir.path(), "badnavaid");
+    DSF_ScanSceneryFolder();
+    vec_nav_struct vor;
+    vor.type = 3;
+    vor.lat = 34.5f;
+    vor.lon = -118.5f;
+    vec_nav.push_back(vor);
+    MACIBM_hooks.finishup = [](int) { throw fatal_alert(); };
+    EXPECT_NO_THROW(deg->add_navaid_objects());
+    MACIBM_hooks.finishup = nullptr;
+    std::vector<obj_mod_struct*> placed;
+    for (auto& bin : deg->object_bins)
+        for (auto& o : bin)
+            placed.push_back(o.object);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(obj_get_path(placed[0]), own + "vor.obj");
+    EXPECT_NE(log().find("***Error with scenery file \"" + pkg + "bad_vor.obj\""),
+              std::string::npos)
+        << log();
 }
 
 // The whole way: a finished tile with an object placement, viewed from its

@@ -61,6 +61,44 @@ TEST_F(Alert, LocatorIsPlainDecimal)
     }
 }
 
+// An alert may send the user to the log: what was written to it before the
+// alert is in the file while the alert shows, on the system alert and on the
+// in-window screen alike.
+namespace
+{
+std::string g_log_path, g_log_at_alert;
+void read_log_at_alert()
+{
+    g_log_at_alert = TempDir::read(g_log_path);
+}
+} // namespace
+
+TEST_F(Alert, TheLogHoldsWhatWasWrittenBeforeTheAlertShows)
+{
+    g_log_path = log_path;
+    MACIBM_hooks.message_box = [](const std::string&) {
+        read_log_at_alert();
+        return true;
+    };
+    MACIBM_hooks.alert_screen = [](int, const std::string&, const std::string&, const std::string&,
+                                   const std::string&, int,
+                                   const std::string&) { read_log_at_alert(); };
+    for (int window : {0, 1}) {
+        ogl_inited = window;
+        g_log_at_alert = "not shown";
+        const std::string line =
+            "WARNING: we are missing the texture: t" + std::to_string(window) + ".png.\n";
+        xer << line;
+        MACIBM_alert(0, "Some scenery textures could not be loaded.", "",
+                     "Please see the log.txt file for a detailed list of missing files.", "",
+                     ALERT_warning);
+        EXPECT_NE(g_log_at_alert.find(line), std::string::npos) << window << ": " << g_log_at_alert;
+    }
+    ogl_inited = 0;
+    MACIBM_hooks.message_box = nullptr;
+    MACIBM_hooks.alert_screen = nullptr;
+}
+
 // Kind 0 and kinds other than 1 and 2 are shown but never logged.
 TEST_F(Alert, OtherKindsAreShownButNotLogged)
 {
@@ -100,8 +138,10 @@ TEST(AlertDeathTest, FatalAlertIsLoggedAndEndsWithCodeOne)
                                            " line " + std::to_string(line) + ")\n");
 }
 
-// A log whose flush raises an alert: code that runs while an alert is being
-// handled. Everything written to it goes to standard error.
+// A log whose second flush raises an alert: code that runs while an alert
+// is being handled (the first flush comes before the alert shows, the
+// second writes its log entry). Everything written to it goes to standard
+// error.
 class NestingLog : public std::streambuf
 {
   protected:
@@ -112,13 +152,10 @@ class NestingLog : public std::streambuf
     }
     int sync() override
     {
-        if (!raised) {
-            raised = true;
-            MACIBM_alert(0, "nested", "warning", "", "", 1);
-        }
+        if (++flushes == 2) MACIBM_alert(0, "nested", "warning", "", "", 1);
         return 0;
     }
-    bool raised = false;
+    int flushes = 0;
 };
 
 // A nested alert is shown with the system alert, logged, and ends the

@@ -154,3 +154,24 @@ TEST_F(SceneryErrors, FatalReportsNameTheCure)
               std::string::npos)
         << log();
 }
+
+// The alert sends the user to the log: the report is in the file while the
+// alert shows.
+TEST_F(SceneryErrors, TheReportIsInTheLogWhenItsAlertShows)
+{
+    static std::string log_path, at_alert;
+    log_path = dir.path() + "Log.txt";
+    at_alert.clear();
+    MACIBM_hooks.message_box = [](const std::string&) {
+        at_alert = TempDir::read(log_path);
+        return true;
+    };
+    DSF_NonFatalError("Custom Scenery/North/Earth nav data/+30-120/+34-118.dsf",
+                      "The DSF file can't be read: %s.", "bad header");
+    EXPECT_NE(at_alert.find("***Error with scenery file \"Custom Scenery/North/Earth nav "
+                            "data/+30-120/+34-118.dsf\""),
+              std::string::npos)
+        << at_alert;
+    EXPECT_NE(at_alert.find("  The DSF file can't be read: bad header.\n"), std::string::npos)
+        << at_alert;
+}

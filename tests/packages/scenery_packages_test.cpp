@@ -418,3 +418,110 @@ TEST_F(SceneryPackages, TheDemoLibraryExportsItsSamples)
     EXPECT_EQ(DSF_LookupLibraryResourceMultiple(-119, 33, "lib/sample/landmark.obj", files), 1);
     EXPECT_EQ(files.total(), 4u);
 }
+
+// The library's files handed to a user that refuses some: a custom
+// package's refused file is reported against it and the install's own file
+// takes its place (with its weight in a list); an install's own file
+// refused, or a path the install doesn't export, is the caller's failure.
+TEST_F(SceneryPackages, ARefusedPackageFileFallsBackOnTheInstallsOwn)
+{
+    scenery_packages = {"Custom Scenery/A/", "Resources/default scenery/Own/"};
+    package_problems = {0, 0};
+    package_is_custom = {1, 0};
+    read("A\n800\nLIBRARY\nEXPORT_RATIO 3 lib/x.obj a.obj\nEXPORT lib/only.obj only.obj\n", 0);
+    read("A\n800\nLIBRARY\nEXPORT lib/x.obj own.obj\nEXPORT lib/inst.obj inst.obj\n", 1);
+    const std::string a = "Custom Scenery/A/a.obj", own = "Resources/default scenery/Own/own.obj";
+    const std::string only = "Custom Scenery/A/only.obj";
+    const std::string inst = "Resources/default scenery/Own/inst.obj";
+    const std::string report = "Bad lib/x.obj; the installed " + own + " is used.";
+    const struct {
+        const char* path;
+        std::vector<std::string> good; // the files use() takes
+        int result;
+        std::vector<std::string> handed;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"lib/x.obj", {a}, 1, {a}, {}},
+        {"lib/x.obj", {own}, 1, {a, own}, {report}},
+        {"lib/x.obj", {}, -1, {a, own}, {report}},
+        {"lib/only.obj", {}, -1, {only}, {}},
+        {"lib/inst.obj", {}, -1, {inst}, {}},
+        {"lib/none.obj", {own}, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + std::string(" taking ") + std::to_string(c.good.size()));
+        std::vector<std::string> handed;
+        auto use = [&](const std::string& f) {
+            handed.push_back(f);
+            return std::find(c.good.begin(), c.good.end(), f) != c.good.end();
+        };
+        std::string last = "-";
+        randrat[0] = 0; // the first file of the chain, wherever valid
+        EXPECT_EQ(DSF_UseLibraryResourceAnywhere(c.path, "Bad", use, &last), c.result);
+        EXPECT_EQ(handed, c.handed);
+        EXPECT_EQ(last, c.handed.empty() ? "-" : c.handed.back());
+        EXPECT_EQ(reports(), c.reports);
+        // The same at a tile, and through the list form with the weights.
+        handed.clear();
+        EXPECT_EQ(DSF_UseLibraryResource(10, 40, c.path, 0, "Bad", use), c.result);
+        EXPECT_EQ(handed, c.handed);
+        EXPECT_EQ(reports(), c.reports);
+        handed.clear();
+        weighted_list<std::string> files;
+        DSF_LookupLibraryResourceMultiple(10, 40, c.path, files);
+        std::vector<uint64_t> weights;
+        std::vector<std::string> refused;
+        const size_t listed = DSF_UseLibraryFiles(
+            c.path, files, files.size(), "Bad",
+            [&](const std::string& f, uint64_t w) {
+                weights.push_back(w);
+                return use(f);
+            },
+            &refused);
+        EXPECT_EQ(listed, c.handed.empty() ? 0u : 1u);
+        EXPECT_EQ(handed, c.handed);
+        const uint64_t weight = c.path == std::string("lib/x.obj") ? 3 : 1;
+        EXPECT_EQ(weights, std::vector<uint64_t>(c.handed.size(), weight));
+        EXPECT_EQ(refused, c.result < 0 ? std::vector<std::string>{c.handed.back()}
+                                        : std::vector<std::string>{});
+        EXPECT_EQ(reports(), c.reports);
+    }
+    // A draw that passes over a custom package's file (the install's own
+    // counts too) still hands it over first, and reports it when refused.
+    randrat[0] = 0.9f;
+    for (bool a_good : {false, true}) {
+        SCOPED_TRACE(a_good);
+        std::vector<std::string> handed;
+        std::string last;
+        EXPECT_EQ(DSF_UseLibraryResourceAnywhere(
+                      "lib/x.obj", "Bad",
+                      [&](const std::string& f) {
+                          handed.push_back(f);
+                          return f == own || a_good;
+                      },
+                      &last),
+                  1);
+        EXPECT_EQ(handed, (std::vector<std::string>{a, own}));
+        EXPECT_EQ(last, own);
+        EXPECT_EQ(reports(),
+                  a_good ? std::vector<std::string>{} : std::vector<std::string>{report});
+    }
+
+    // A file of the list that isn't the library's is handed over as it is.
+    weighted_list<std::string> files{a};
+    std::vector<std::string> handed, refused;
+    EXPECT_EQ(DSF_UseLibraryFiles(
+                  "lib/x.obj", files, 0, "Bad",
+                  [&](const std::string& f, uint64_t) {
+                      handed.push_back(f);
+                      return false;
+                  },
+                  &refused),
+              1u);
+    EXPECT_EQ(handed, std::vector<std::string>{a});
+    EXPECT_EQ(refused, std::vector<std::string>{a});
+    EXPECT_TRUE(reports().empty());
+    // The report alerted once, naming the package that supplied the file.
+    EXPECT_EQ(package_problems, std::vector<int>({1, 0}));
+    EXPECT_EQ(alert_count, 1);
+}

@@ -15,13 +15,17 @@
 
 #include "test_support.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 class ScopedDemoScenery
 {
   public:
-    explicit ScopedDemoScenery(const TempDir& dir)
+    // With `package` named, the install folder is a copy of the demo's in
+    // dir with the scenery package fixture of that name added
+    // (install_test_package).
+    explicit ScopedDemoScenery(const TempDir& dir, const std::string& package = "")
         : log_path(dir.path() + "Log.txt"), saved_res(mnw.tex_res)
     {
         tman = tman_class();
@@ -30,7 +34,16 @@ class ScopedDemoScenery
         mnw.tex_res = 5;
         clear_land_uses();
         xer.open(log_path);
-        inst.reset(new ScopedInstallFolder(std::string(VELDMARK_DEMO_DIR) + "/"));
+        std::string install = std::string(VELDMARK_DEMO_DIR) + "/";
+        if (!package.empty()) {
+            install = dir.path() + "demo/";
+            std::filesystem::create_directories(install);
+            for (const char* folder : {"Resources", "Custom Scenery"})
+                std::filesystem::copy(std::string(VELDMARK_DEMO_DIR) + "/" + folder,
+                                      install + folder, std::filesystem::copy_options::recursive);
+            install_test_package(install, package);
+        }
+        inst.reset(new ScopedInstallFolder(install));
         DSF_ScanSceneryFolder();
     }
     ~ScopedDemoScenery()

@@ -193,9 +193,14 @@ TEST_F(EnvRoadsTest, AnUnreadableRoadNetworkOfAPackageFallsBackOnTheInstalledOne
     const size_t before = log().size();
     ENV_finish_roads(deg.get(), 34, -118);
     EXPECT_EQ(deg->road_defs.road_types.count(7), 1u);
-    EXPECT_NE(
-        log().find("Could not load network def! " + std::string(test_package) + "junk.net", before),
-        std::string::npos)
+    EXPECT_NE(log().find("***Error with scenery file \"" + std::string(test_package) + "junk.net",
+                         before),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("Could not load network def! lib/legacy/roads.net; the installed "
+                         "Resources/lib/legacy/roads.net is used.",
+                         before),
+              std::string::npos)
         << log();
     ASSERT_FALSE(alerts().empty());
     EXPECT_NE(alerts().back().find(test_package), std::string::npos) << alerts().back();

@@ -62,7 +62,7 @@ class TileRender : public ::testing::Test
         glExt.init_extensions();
         OGL_forget_state();
         UTL_stat::init_stats();
-        demo.reset(new ScopedDemoScenery(dir));
+        demo.reset(new ScopedDemoScenery(dir, package()));
         saved_geoid = geoid;
         saved_radius = atmo.radius;
         saved_planet = atmo.planet;
@@ -117,6 +117,8 @@ class TileRender : public ::testing::Test
         }
         return c;
     }
+    // The scenery package fixture added to the demo folder; none.
+    virtual std::string package() const { return ""; }
     TestGLContext gl{side, side};
     TempDir dir;
     std::unique_ptr<ScopedDemoScenery> demo;
@@ -124,6 +126,14 @@ class TileRender : public ::testing::Test
     float saved_radius = 0;
     UTL_geoid saved_geoid;
     stg_class saved_stg;
+};
+
+// The demo folder with a package exporting the legacy road network as a
+// file that is no road network (fixture "badroadsnet").
+class TileRenderBadRoads : public TileRender
+{
+  protected:
+    std::string package() const override { return "badroadsnet"; }
 };
 
 // The degree covers about 92 x 111 km of the 140 km picture.
@@ -154,4 +164,29 @@ TEST_F(TileRender, SampleEnvTileIsMostlyLand)
     EXPECT_GT(c.land, degree_pixels / 2);
     EXPECT_GT(c.water, degree_pixels / 20); // the coast along its west edge
     EXPECT_GT(c.land + c.water + c.other, degree_pixels * 95 / 100);
+}
+
+// The sample DSF tile names the legacy road network, which the package
+// replaces with junk: the report names the package, the install's own
+// network is read and the tile draws as without the package.
+TEST_F(TileRenderBadRoads, SampleDsfTileKeepsItsTerrainAndTheInstallsRoads)
+{
+    const census c = render(34, -118, "sample_dsf_bad_roads.png");
+    EXPECT_GT(c.land, degree_pixels / 2);
+    EXPECT_GT(c.water, degree_pixels / 20);
+    EXPECT_GT(c.land + c.water + c.other, degree_pixels * 95 / 100);
+    const std::string log = demo->log();
+    EXPECT_NE(log.find("***Error with scenery file \"Custom Scenery/badroadsnet/junk.net\""),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Could not load network def! lib/legacy/roads.net; the installed "
+                       "Resources/default scenery/Sample Objects/roads/roads.net is used."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Error loading the scenery package:\nCustom Scenery/Sample Tile/"),
+              std::string::npos)
+        << log;
+    REN_degree* deg = master_region.find_lon_lat(-118, 34);
+    ASSERT_NE(deg, nullptr);
+    EXPECT_FALSE(deg->road_defs.road_types.empty());
 }

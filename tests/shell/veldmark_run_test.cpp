@@ -204,3 +204,26 @@ TEST(VeldmarkRun, StartsOnATileWhosePicturesCannotBeDecoded)
                 << log;
     }
 }
+
+TEST(VeldmarkRun, StartsWithAPackageReplacingALightObjectWithJunk)
+{
+    // A package exporting the taxiway edge lights, which the install's own
+    // light strings name, as a line of text (fixture "badlight"): reported
+    // against the package, the install's own light used, and the program
+    // starts and quits as usual, every time.
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
+    const std::string pkg = install_test_package(dir.path(), "badlight");
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const std::string log = run_cleanly(dir);
+        EXPECT_NE(log.find("***Error with scenery file \"" + pkg + "bad_light.obj\""),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("Error loading the scenery package:\n" + pkg + "\n"), std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Please rerun the installer"), std::string::npos) << log;
+    }
+}

@@ -190,6 +190,16 @@ std::string testdata_path(const std::string& rel)
     return std::string(VELDMARK_TESTDATA_DIR) + "/" + rel;
 }
 
+std::string install_test_package(const std::string& install, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    const std::string package = "Custom Scenery/" + name + "/";
+    fs::create_directories(install + package);
+    fs::copy(testdata_path("packages/" + name), install + package,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return package;
+}
+
 TestGLContext::TestGLContext(int width, int height) : w_(width), h_(height)
 {
     // The video subsystem and the GL library stay loaded for the whole test

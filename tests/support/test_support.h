@@ -43,6 +43,12 @@ class ScopedInstallFolder
 // Path of a fixture below testdata/.
 std::string testdata_path(const std::string& rel);
 
+// Copies the scenery package fixture testdata/packages/<name>/ into the
+// custom scenery folder of the install folder `install` (ending with '/').
+// Returns the package's folder as the package list names it:
+// "Custom Scenery/<name>/".
+std::string install_test_package(const std::string& install, const std::string& name);
+
 // An offscreen OpenGL compatibility context (Mesa's software renderer) of the
 // given size, current on this thread while the object lives.
 class TestGLContext
