@@ -40,6 +40,14 @@ static int refuse(obj_refusal* why, xmap_class* x, const unsigned char* at, cons
     return 0;
 }
 
+// 1 when every number read was one; else 0, refused naming the first word
+// that was taken for a number and its line.
+static int numbers_taken(obj_refusal* why, xmap_class* x)
+{
+    if (!x->number_fault()) return 1;
+    return refuse(why, x, x->number_fault(), x->number_fault_text());
+}
+
 static bool is_token_end(unsigned char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0;
@@ -475,6 +483,7 @@ int build_obs_v8(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
         if (stop) break;
         x->TXT_str_scan_eoln();
     }
+    if (!numbers_taken(why, x)) return 0;
     if (!open_anims.empty())
         return refuse(why, x, open_anims.back(), "ANIM_begin without ANIM_end in its LOD");
     return check_v8_ranges(ranges, m, x, why);
@@ -745,13 +754,13 @@ int build_obs_v7(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
             m->weight = (float)x->TXT_dob_scan_sci();
             break;
         case k7_end:
-            return 1;
+            return numbers_taken(why, x);
         default:
             break;
         }
         x->TXT_str_scan_eoln();
     }
-    return 1;
+    return numbers_taken(why, x);
 }
 
 // Does a number start at the cursor (after blanks and line ends)?
@@ -846,5 +855,5 @@ int build_obs_v2(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
         }
         x->TXT_str_scan_eoln();
     }
-    return 1;
+    return numbers_taken(why, x);
 }
