@@ -32,10 +32,17 @@ static const int obj_anim_stack = 100;
 
 // [SECTION] Shared helpers
 
-// Fills the refusal with its reason and the line (from 1) that holds at.
+// Fills the refusal with its reason and the line (from 1) that holds at. A
+// word taken for a number before it is the reason instead, with its line:
+// what followed from it (a count) is no fault of its own.
 static int refuse(obj_refusal* why, xmap_class* x, const unsigned char* at, const std::string& r)
 {
-    why->reason = r;
+    if (x->number_fault()) {
+        at = x->number_fault();
+        why->reason = x->number_fault_text();
+    } else {
+        why->reason = r;
+    }
     why->line = 1 + (int)std::count(x->begin(), at, '\n');
     return 0;
 }
@@ -44,8 +51,7 @@ static int refuse(obj_refusal* why, xmap_class* x, const unsigned char* at, cons
 // that was taken for a number and its line.
 static int numbers_taken(obj_refusal* why, xmap_class* x)
 {
-    if (!x->number_fault()) return 1;
-    return refuse(why, x, x->number_fault(), x->number_fault_text());
+    return x->number_fault() ? refuse(why, x, nullptr, std::string()) : 1;
 }
 
 static bool is_token_end(unsigned char c)
