@@ -266,11 +266,6 @@ void measure_runway(REN_runway_t& rw)
     rw.heading = std::atan2(m1[0] - m0[0], -(m1[2] - m0[2])) * radtodeg;
 }
 
-bool size_usable(const REN_runway_t& rw)
-{
-    return std::isfinite(rw.width) && std::isfinite(rw.length) && rw.width > 0 && rw.length > 0;
-}
-
 // Cuts the runway into its tiles (surfaces with geometry only).
 void tile_runway(REN_runway_t& rw)
 {
@@ -489,6 +484,13 @@ bool APT_footprints_overlap(const float a[4][3], const float b[4][3])
     return !separated_by(a, b) && !separated_by(b, a);
 }
 
+bool APT_runway_size_usable(const REN_runway_t& rw)
+{
+    if (const vec_rwy_struct* r = rw.rwy)
+        if (!(r->width > 0) || (r->is_old() && !(r->old_len() > 0))) return false;
+    return std::isfinite(rw.width) && std::isfinite(rw.length) && rw.width > 0 && rw.length > 0;
+}
+
 void REN_build_airport(int airport, REN_airport_t& out, flatten_mode_t mode, UTL_geoid* geoid)
 {
     out.large_airport = 0;
@@ -523,7 +525,7 @@ void REN_build_airport(int airport, REN_airport_t& out, flatten_mode_t mode, UTL
              (surf == rwy_surface_asphalt || surf == rwy_surface_concrete)) ||
             precision_end(r.get_markings(0)) || precision_end(r.get_markings(1)))
             out.large_airport = 1;
-        const bool usable = size_usable(rw);
+        const bool usable = APT_runway_size_usable(rw);
         if (!usable && !r.no_geo()) no_size = true;
         has_geometry.push_back(usable && !r.no_geo());
         if (has_geometry.back()) tile_runway(rw);

@@ -105,7 +105,8 @@ const int runway_tile_count_max = 4096;
 // taxiways and pavements are taken from the last to the first; later pieces
 // that overlap earlier ones of another texture get higher levels. A runway,
 // taxiway or pavement with a coordinate that isn't finite is left out, a
-// runway of no usable width or length gets no tiles; both are logged.
+// runway of no usable width or length (APT_runway_size_usable) gets no tiles;
+// both are logged, once per airport.
 void REN_build_airport(int airport, REN_airport_t& out, flatten_mode_t mode, UTL_geoid* geoid);
 
 // Appends one tile to runway: its slot, length (runway widths), ranges
@@ -127,6 +128,13 @@ void process_linear_feature(int bit, int definition, vec_new_taxi_struct* paveme
 // Whether two footprints (four corners x, y, z, outline 0, 2, 3, 1) overlap
 // in x-z: quads that only touch don't, nor does a quad of no area.
 bool APT_footprints_overlap(const float a[4][3], const float b[4][3]);
+
+// Whether a runway gets a surface (tiles, shoulders, blast pads, signs): the
+// file's width, and for a record of centre, heading and length the file's
+// length, above 0, and the width and length measured from the corners finite
+// and above 0. A width the file gives below 0 would build the runway
+// mirrored.
+bool APT_runway_size_usable(const REN_runway_t& runway);
 
 // The number of leading nodes of pavement whose coordinates are all there.
 int APT_usable_nodes(const vec_new_taxi_struct& pavement);

@@ -102,9 +102,23 @@ void pair_scan(xmap_class& x, int* a, int* b)
 
 // [SECTION] Rows
 
+// A heading of any row into 0..360; a value far out is first taken modulo
+// 360, so that no hostile value keeps the loops below going for ever. (A
+// value that is not finite never gets here: the row is left out.)
+float wrap_heading(float psi)
+{
+    if (!std::isfinite(psi)) return 0.0f;
+    if (psi < -720.0f || psi > 720.0f) psi = std::fmod(psi, 360.0f);
+    while (psi < 0.0f)
+        psi += 360.0f;
+    while (psi > 360.0f)
+        psi -= 360.0f;
+    return psi;
+}
+
+// Starts the next airport; the caller has finished the one before.
 void read_header(apt_reader& r, int code)
 {
-    if (r.has_airport()) finish_apt(r.file);
     vec_apt.emplace_back();
     r.orphan_nodes_reported = false;
     vec_apt_struct& a = r.apt();
@@ -136,7 +150,7 @@ void read_old_row(apt_reader& r)
     const double lon = x.TXT_dob_scan();
     std::string name;
     x.TXT_str_scan_space(&name);
-    const float psi = x.TXT_flt_scan();
+    const float psi = wrap_heading(x.TXT_flt_scan());
     const float len = x.TXT_flt_scan() * ft_to_mtr;
     int thr0, thr1, pad0, pad1;
     pair_scan(x, &thr0, &thr1);
@@ -303,7 +317,7 @@ void read_helipad(apt_reader& r)
     x.TXT_str_scan_space(&name);
     const double lat = x.TXT_dob_scan();
     const double lon = x.TXT_dob_scan();
-    const float psi = x.TXT_flt_scan();
+    const float psi = wrap_heading(x.TXT_flt_scan());
     const float len = x.TXT_flt_scan();
     w.set_old(lat, lon, psi, len);
     w.width = x.TXT_flt_scan();
@@ -318,19 +332,6 @@ void read_helipad(apt_reader& r)
     w.encode(surface, shoulder, smooth, edge, 0, 0, 0, 0, 1, 1, 0, 0, 0.0f, 0.0f, 0, 0, markings,
              markings, 0, 0, 0, 0);
     r.apt().rwys.push_back(w);
-}
-
-// A start-up heading into 0..360; a value far out is first taken modulo 360,
-// so that no hostile value keeps the loops below going for ever.
-float wrap_heading(float psi)
-{
-    if (!std::isfinite(psi)) return 0.0f;
-    if (psi < -720.0f || psi > 720.0f) psi = std::fmod(psi, 360.0f);
-    while (psi < 0.0f)
-        psi += 360.0f;
-    while (psi > 360.0f)
-        psi -= 360.0f;
-    return psi;
 }
 
 void read_node(apt_reader& r, int code)
@@ -382,11 +383,16 @@ void read_layout_row(apt_reader& r, int code)
     case 102:
         read_helipad(r);
         return;
-    case 14:
-        a.twr_lat = x.TXT_dob_scan();
-        a.twr_lon = x.TXT_dob_scan();
-        a.twr_hgt_mtr = x.TXT_flt_scan() * ft_to_mtr;
+    case 14: {
+        const double lat = x.TXT_dob_scan();
+        const double lon = x.TXT_dob_scan();
+        const float height = x.TXT_flt_scan() * ft_to_mtr;
+        if (x.number_fault()) break;
+        a.twr_lat = lat;
+        a.twr_lon = lon;
+        a.twr_hgt_mtr = height;
         break;
+    }
     case 15: {
         vec_sta_struct s;
         s.lat = x.TXT_dob_scan();
@@ -396,11 +402,16 @@ void read_layout_row(apt_reader& r, int code)
         a.stas.push_back(s);
         return;
     }
-    case 18:
-        a.bcn_lat = x.TXT_dob_scan();
-        a.bcn_lon = x.TXT_dob_scan();
-        a.bcn_type = translate(r, x.TXT_int_scan(), apt2beacon, 0, "Invalid beacon code");
+    case 18: {
+        const double lat = x.TXT_dob_scan();
+        const double lon = x.TXT_dob_scan();
+        const int type = x.TXT_int_scan();
+        if (x.number_fault()) break;
+        a.bcn_lat = lat;
+        a.bcn_lon = lon;
+        a.bcn_type = translate(r, type, apt2beacon, 0, "Invalid beacon code");
         break;
+    }
     case 19: {
         vec_soc_struct s;
         s.lat = x.TXT_dob_scan();
@@ -413,7 +424,7 @@ void read_layout_row(apt_reader& r, int code)
         vec_sign_struct s;
         s.lat = x.TXT_dob_scan();
         s.lon = x.TXT_dob_scan();
-        s.psi = x.TXT_flt_scan();
+        s.psi = wrap_heading(x.TXT_flt_scan());
         s.style = translate(r, x.TXT_int_scan(), apt2style, 0, "Invalid taxi sign style code");
         s.size = translate(r, x.TXT_int_scan(), apt2size, 0, "Invalid taxi sign size code");
         x.TXT_str_scan_space(&s.text);
@@ -425,7 +436,7 @@ void read_layout_row(apt_reader& r, int code)
         p.lat = x.TXT_dob_scan();
         p.lon = x.TXT_dob_scan();
         p.kind = translate(r, x.TXT_int_scan(), apt2gls850, 0, "Invalid PAPI/VASI code");
-        p.psi = x.TXT_flt_scan();
+        p.psi = wrap_heading(x.TXT_flt_scan());
         p.slope = x.TXT_flt_scan();
         a.papis.push_back(p);
         break;
@@ -437,7 +448,7 @@ void read_layout_row(apt_reader& r, int code)
         if (code == 110) {
             t.surface = translate(r, x.TXT_int_scan(), apt2surface, 1, "Invalid surface code");
             t.roughness = x.TXT_flt_scan();
-            t.tex_psi = x.TXT_flt_scan();
+            t.tex_psi = wrap_heading(x.TXT_flt_scan());
         }
         t.boundary = code == 130;
         a.new_taxis.push_back(t);
@@ -449,8 +460,12 @@ void read_layout_row(apt_reader& r, int code)
             return;
         }
         if (code >= 50 && code <= 56) {
-            a.freq[code - 50] = (uint16_t)x.TXT_int_scan();
-            x.TXT_str_scan_eoln(&a.freq_name[code - 50]);
+            const int freq = x.TXT_int_scan();
+            std::string name;
+            x.TXT_str_scan_eoln(&name);
+            if (x.number_fault()) return;
+            a.freq[code - 50] = (uint16_t)freq;
+            a.freq_name[code - 50] = std::move(name);
             return;
         }
         break;
@@ -486,6 +501,45 @@ bool is_850_row(int code)
            (code >= 110 && code <= 116) || code == 120 || code == 130;
 }
 
+// The lengths of what a row may add to its airport, to cut back to when the
+// row is left out.
+struct row_mark {
+    size_t rwys, old_taxis, new_taxis, stas, socs, signs, papis, coords = 0, node_flags = 0;
+    explicit row_mark(const vec_apt_struct& a)
+        : rwys(a.rwys.size()), old_taxis(a.old_taxis.size()), new_taxis(a.new_taxis.size()),
+          stas(a.stas.size()), socs(a.socs.size()), signs(a.signs.size()), papis(a.papis.size())
+    {
+        if (!a.new_taxis.empty()) {
+            coords = a.new_taxis.back().coords.size();
+            node_flags = a.new_taxis.back().node_flags.size();
+        }
+    }
+    void cut_back(vec_apt_struct& a) const
+    {
+        a.rwys.resize(rwys);
+        a.old_taxis.resize(old_taxis);
+        a.new_taxis.resize(new_taxis);
+        a.stas.resize(stas);
+        a.socs.resize(socs);
+        a.signs.resize(signs);
+        a.papis.resize(papis);
+        if (!a.new_taxis.empty()) {
+            a.new_taxis.back().coords.resize(coords);
+            a.new_taxis.back().node_flags.resize(node_flags);
+        }
+    }
+};
+
+// A row with a word taken for a number, or a number no field can hold (an
+// infinite coordinate or heading among them): reported with its line, what
+// it gave left out.
+void report_number_fault(apt_reader& r, const char* what)
+{
+    DSF_NonFatalError(r.file.c_str(), "Line %d: %s  %s", r.x.line_of(r.x.number_fault()),
+                      r.x.number_fault_text().c_str(), what);
+    r.x.clear_number_fault();
+}
+
 // Reads the rows of a file whose header check gave version; the path names
 // it in the messages.
 void read_rows(xmap_class& x, int version, const std::string& path)
@@ -493,12 +547,30 @@ void read_rows(xmap_class& x, int version, const std::string& path)
     apt_reader r{x, path};
     r.version = version;
     r.first = vec_apt.size();
+    bool skipping = false; // the rows of an airport whose header was left out
     while (!x.at_end()) {
-        const int code = x.TXT_int_scan();
+        int code = x.TXT_int_scan();
+        // A line that starts with a word is skipped, as one of an unknown row.
+        if (x.number_fault()) {
+            x.clear_number_fault();
+            code = -1;
+        }
         if (version < 850 && is_850_row(code)) r.new_rows_in_old_file = true;
         if (code == 99) break;
         if (code == 1 || code == 16 || code == 17) {
+            if (skipping) {
+                vec_apt.pop_back(); // the one before it is finished
+                skipping = false;
+            } else if (r.has_airport()) {
+                finish_apt(path);
+            }
             read_header(r, code);
+            if (x.number_fault()) {
+                report_number_fault(r, "The airport is left out.");
+                skipping = true;
+            }
+        } else if (skipping) {
+            x.TXT_str_scan_eoln();
         } else if (is_layout_row(code) && !r.has_airport()) {
             // Rows before the file's first airport header belong to no
             // airport of this file.
@@ -510,12 +582,20 @@ void read_rows(xmap_class& x, int version, const std::string& path)
             r.orphan_rows_reported = true;
             x.TXT_str_scan_eoln();
         } else if (is_layout_row(code)) {
+            const row_mark mark(r.apt());
             read_layout_row(r, code);
+            if (x.number_fault()) {
+                mark.cut_back(r.apt());
+                report_number_fault(r, "The row is left out.");
+            }
         } else {
             x.TXT_str_scan_eoln();
         }
     }
-    if (r.has_airport()) finish_apt(path);
+    if (skipping)
+        vec_apt.pop_back();
+    else if (r.has_airport())
+        finish_apt(path);
     if (r.new_rows_in_old_file)
         DSF_NonFatalError(path.c_str(),
                           "This apt.dat file has apt.dat 850 commands but an old version "

@@ -157,11 +157,6 @@ struct parts_job {
     }
 };
 
-bool runway_size_usable(const REN_runway_t& r)
-{
-    return std::isfinite(r.width) && std::isfinite(r.length) && r.width > 0 && r.length > 0;
-}
-
 void taxiway_quads(const parts_job& job)
 {
     std::vector<float> pieces;
@@ -400,7 +395,7 @@ void REN_extrude_parts(REN_airport_t& airport, REN_layer* layer, REN_extrude_pat
     for (const REN_runway_t& r : airport.runways) {
         runway_tiles(job, r);
         // Shoulders and pads are measured in the runway's width and length.
-        if (!r.rwy || !runway_size_usable(r)) continue;
+        if (!r.rwy || !APT_runway_size_usable(r)) continue;
         runway_shoulders(job, r);
         runway_blast_pads(job, r);
     }
@@ -409,7 +404,8 @@ void REN_extrude_parts(REN_airport_t& airport, REN_layer* layer, REN_extrude_pat
     if (layer->number == apt_layer_signs && job.base(apt_slot_signs)) {
         float* cache = nullptr;
         for (REN_runway_t& r : airport.runways)
-            if (r.rwy && r.rwy->is_runway() && runway_size_usable(r)) runway_signs(job, r, cache);
+            if (r.rwy && r.rwy->is_runway() && APT_runway_size_usable(r))
+                runway_signs(job, r, cache);
         airport_file_signs(job, cache);
     }
 

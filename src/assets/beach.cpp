@@ -33,21 +33,24 @@ static int read_beach(xmap_class& x, const std::string& path, BeachDef_t& out)
     std::string texture_file;               // found; loaded once the file is whole
 
     // A statement that can't be taken refuses the whole file, with one
-    // warning naming the line: the caller's definition stays as it was.
+    // warning naming the line: the caller's definition stays as it was. A
+    // word taken for a number is named after the reason.
     const unsigned char* line_start = x.cursor();
     auto refuse = [&](const std::string& why) {
+        const std::string fault = x.number_fault_text();
         MACIBM_alert(0, "This beach file can't be read.", path,
-                     "Line " + std::to_string(x.line_of(line_start)) + ": " + why, "",
-                     ALERT_warning);
+                     "Line " + std::to_string(x.line_of(line_start)) + ": " + why +
+                         (why.empty() || fault.empty() ? "" : " ") + fault,
+                     "", ALERT_warning);
         return 0;
     };
     auto read_code = [&x](int& code) {
         code = x.TXT_int_scan();
-        return code >= 0 && code <= beach_max_code;
+        return !x.number_fault() && code >= 0 && code <= beach_max_code;
     };
     auto read_real = [&x](float& v) {
         v = x.TXT_flt_scan();
-        return std::isfinite(v);
+        return !x.number_fault() && std::isfinite(v);
     };
     // s1 s2 t1 t2 t3 in the current scales.
     auto read_tile = [&](BeachTile_t& t) {
@@ -146,6 +149,7 @@ static int read_beach(xmap_class& x, const std::string& path, BeachDef_t& out)
         } else if (x.TXT_str_scan_match("XONRG", 0)) {
             if (!read_xon_groups(def.xonr)) return refuse(why);
         }
+        if (x.number_fault()) return refuse("");
         x.TXT_str_scan_eoln();
     }
 

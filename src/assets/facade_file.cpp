@@ -132,16 +132,10 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
         {"CENTER", false, &FacadeWall_t::center}, {"RIGHT", false, &FacadeWall_t::right},
     };
 
-    // A number too long for a float reads as infinite; such a file is refused,
-    // as one that no writer of ours can have made.
-    bool finite = true;
-    auto number = [&x, &finite]() {
-        float v = x.TXT_flt_scan();
-        if (!std::isfinite(v)) finite = false;
-        return v;
-    };
+    auto number = [&x]() { return x.TXT_flt_scan(); };
 
     while (!x.at_end()) {
+        const unsigned char* const line_start = x.cursor();
         std::string name;
         bool statement_ok = true;
         const char* statement = "";
@@ -222,8 +216,11 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
                 fac.hard_wall = REN_surface_code_from_name(fac.hard_wall_name, 0);
             }
         }
-        if (!finite) {
-            facade_refused(path, "It has a number too large to hold.");
+        // A word that is not a number, or one too large for a float: such a
+        // file is refused, as one that no writer of ours can have made.
+        if (x.number_fault()) {
+            facade_refused(path, "Line " + std::to_string(x.line_of(line_start)) + ": " +
+                                     x.number_fault_text());
             out = fac;
             return 0;
         }

@@ -74,7 +74,7 @@ const double kFacadeMinSpanMetres = 0.01;
 // for a missing file (quietly), and after a warning naming the file and the
 // fault for a wrong header, a statement that comes before the LOD or wall it
 // needs, a wall type whose panels or floors break the bound above, or a
-// number too large to hold (infinite).
+// number that is not one or is too large for a float (with its line).
 // Returns 0 with fac untouched, after a warning, when a named texture can't
 // be found or decoded, or its name can't be a path in the install folder (too
 // long, or holding the install folder's own path). An empty texture name is

@@ -42,17 +42,20 @@ struct feature_file {
         __DSF_NonFatalError(__FILE__, __LINE__, DSF_SlashedPath(path).c_str(), "Line %d: %s",
                             x.line_of(line_start), text.c_str());
     }
-    // A statement that can't be taken: the whole file is refused.
+    // A statement that can't be taken: the whole file is refused. A word
+    // taken for a number is named after the reason.
     int refuse(const std::string& why) const
     {
-        warn("This definition file can't be read: " + why);
+        const std::string fault = x.number_fault_text();
+        warn("This definition file can't be read: " + why +
+             (why.empty() || fault.empty() ? "" : " ") + fault);
         return 0;
     }
     // The next number, false when it is not a finite one.
     bool real(float& v)
     {
         v = x.TXT_flt_scan();
-        return std::isfinite(v);
+        return !x.number_fault() && std::isfinite(v);
     }
     // Finds and loads the texture named next on the line into slot; false
     // after a warning when it can't be found.
@@ -114,6 +117,7 @@ static int read_obj_string(int lon, int lat, xmap_class& x, const std::string& p
         } else if (x.TXT_str_scan_match("OFFSET", 0)) {
             if (!f.real(def.offset)) return f.refuse("OFFSET is not a number.");
         }
+        if (x.number_fault()) return f.refuse("");
         x.TXT_str_scan_eoln();
     }
     if (def.groups.empty()) return 0;
@@ -175,6 +179,7 @@ static int read_line_paint(xmap_class& x, const std::string& path, REN_line_pain
         } else if (x.TXT_str_scan_match("LOD", 0)) {
             if (!f.real(def.lod)) return f.refuse("LOD is not a number.");
         }
+        if (x.number_fault()) return f.refuse("");
         x.TXT_str_scan_eoln();
     }
     if (def.texture == 0 || def.s_left.empty() || !(def.scale_x > 0) || !(def.scale_y > 0))
@@ -253,6 +258,7 @@ static int read_draped_poly(xmap_class& x, const std::string& path, REN_draped_p
     while (!x.at_end()) {
         f.line_start = x.cursor();
         if (!draped_statement(f, def, true)) return 0;
+        if (x.number_fault()) return f.refuse("");
         x.TXT_str_scan_eoln();
     }
     if (def.texture == 0 || !(def.scale_x > 0) || !(def.scale_y > 0)) return 0;

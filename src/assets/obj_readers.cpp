@@ -32,12 +32,26 @@ static const int obj_anim_stack = 100;
 
 // [SECTION] Shared helpers
 
-// Fills the refusal with its reason and the line (from 1) that holds at.
+// Fills the refusal with its reason and the line (from 1) that holds at. A
+// word taken for a number before it is the reason instead, with its line:
+// what followed from it (a count) is no fault of its own.
 static int refuse(obj_refusal* why, xmap_class* x, const unsigned char* at, const std::string& r)
 {
-    why->reason = r;
+    if (x->number_fault()) {
+        at = x->number_fault();
+        why->reason = x->number_fault_text();
+    } else {
+        why->reason = r;
+    }
     why->line = 1 + (int)std::count(x->begin(), at, '\n');
     return 0;
+}
+
+// 1 when every number read was one; else 0, refused naming the first word
+// that was taken for a number and its line.
+static int numbers_taken(obj_refusal* why, xmap_class* x)
+{
+    return x->number_fault() ? refuse(why, x, nullptr, std::string()) : 1;
 }
 
 static bool is_token_end(unsigned char c)
@@ -475,6 +489,7 @@ int build_obs_v8(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
         if (stop) break;
         x->TXT_str_scan_eoln();
     }
+    if (!numbers_taken(why, x)) return 0;
     if (!open_anims.empty())
         return refuse(why, x, open_anims.back(), "ANIM_begin without ANIM_end in its LOD");
     return check_v8_ranges(ranges, m, x, why);
@@ -745,13 +760,13 @@ int build_obs_v7(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
             m->weight = (float)x->TXT_dob_scan_sci();
             break;
         case k7_end:
-            return 1;
+            return numbers_taken(why, x);
         default:
             break;
         }
         x->TXT_str_scan_eoln();
     }
-    return 1;
+    return numbers_taken(why, x);
 }
 
 // Does a number start at the cursor (after blanks and line ends)?
@@ -846,5 +861,5 @@ int build_obs_v2(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
         }
         x->TXT_str_scan_eoln();
     }
-    return 1;
+    return numbers_taken(why, x);
 }

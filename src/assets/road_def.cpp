@@ -104,6 +104,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                                                                        : 0;
         if (texture_kind) {
             const int offset = x.TXT_int_scan();
+            if (x.number_fault()) return refuse(x.number_fault_text());
             std::string name;
             x.TXT_str_scan_space(&name);
             if (!name_allowed(name)) return outside(name);
@@ -119,6 +120,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             def.texture_bridge.push_back(texture_kind == 2);
         } else if (x.TXT_str_scan_match("SCALE", 0)) {
             scale = x.TXT_flt_scan();
+            if (x.number_fault()) return refuse(x.number_fault_text());
             // The scale divides every s value after it.
             if (scale == 0 || !std::isfinite(scale)) return refuse("SCALE must not be 0.");
         } else if (x.TXT_str_scan_match("TEXTURE_LIT", 0)) {
@@ -149,6 +151,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             t.has_wires = 0;
             t.require_even = 0;
             t.show_level = 0;
+            if (x.number_fault()) return refuse(x.number_fault_text());
             if (!xmap_all_finite({t.width, t.length, t.color_r, t.color_g, t.color_b}))
                 return refuse("A ROAD_TYPE value is not a number.");
             if (!(t.width > 0)) return refuse("Road segment not greater than 0!");
@@ -165,6 +168,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             w.lat = x.TXT_flt_scan();
             w.height = x.TXT_flt_scan();
             w.droop = x.TXT_flt_scan();
+            if (x.number_fault()) return refuse(x.number_fault_text());
             if (!xmap_all_finite({w.lod_near, w.lod_far, w.lat, w.height, w.droop}))
                 return refuse("A WIRE value is not a number.");
             RoadDef_t::RoadType& t = road_type();
@@ -179,6 +183,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             o.on_ground = x.TXT_int_scan() > 0;
             o.spacing = x.TXT_flt_scan();
             o.offset = x.TXT_flt_scan();
+            if (x.number_fault()) return refuse(x.number_fault_text());
             if (!xmap_all_finite({o.lat, o.rotation, o.spacing, o.offset}))
                 return refuse("An OBJECT value is not a number.");
             if (o.spacing > 0 && o.spacing < road_min_object_spacing)
@@ -204,6 +209,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                 s.lat2 = x.TXT_flt_scan();
                 s.height2 = x.TXT_flt_scan();
                 s.s2 = x.TXT_flt_scan();
+                if (x.number_fault()) return refuse(x.number_fault_text());
                 if (scale != 1.0f) {
                     s.s1 /= scale;
                     s.s2 /= scale;
@@ -223,6 +229,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                 c.speed = x.TXT_flt_scan();
                 c.density = x.TXT_flt_scan();
                 c.model_index = x.TXT_int_scan();
+                if (x.number_fault()) return refuse(x.number_fault_text());
                 if (!xmap_all_finite({c.lat, c.speed, c.density}))
                     return refuse("A CAR value is not a number.");
                 std::string msg;
@@ -261,10 +268,15 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                         if (m) models.add(m, weight);
                         return m != nullptr;
                     });
+                // A car model is an object the file needs, as an OBJECT's is.
+                if (models.size() == 0)
+                    return refuse("Unable to locate object definition: " + name);
                 def.car_model_names.push_back(name);
                 def.car_models.push_back(models);
             }
         }
+        // A number of any other statement (SHOW_LEVEL).
+        if (x.number_fault()) return refuse(x.number_fault_text());
         x.TXT_str_scan_eoln();
     }
 

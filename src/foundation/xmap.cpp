@@ -271,6 +271,7 @@ void xmap_class::release()
     base_ = cur_ = end_ = nullptr;
     mapped_ = 0;
     fd_ = -1;
+    fault_at_ = nullptr;
 }
 
 // [SECTION] Opening
@@ -423,21 +424,27 @@ void xmap_class::TXT_prv_scan()
 }
 
 // Inline in each integer scanner, so that the sign stays in a register.
-__attribute__((always_inline)) inline unsigned xmap_class::scan_digits(bool* negative, int stop)
+// *token receives the token's start; a token that is not a number (or wraps)
+// is noted here, the signed range by the callers.
+__attribute__((always_inline)) inline unsigned xmap_class::scan_digits(bool* negative, int stop,
+                                                                       const unsigned char** token)
 {
     *negative = false;
     skip_blanks();
     const unsigned char* p = cur_;
     const unsigned char* const end = end_;
+    *token = p;
     if (p < end && *p == '-') {
         *negative = true;
         ++p;
     }
     if (p >= end) {
         cur_ = p;
+        if (p != *token) note_fault(*token, false); // a sign alone
         return 0;
     }
     if (*p == '+') {
+        if (*negative) note_fault(*token, false); // both signs
         *negative = false;
         ++p;
     }
@@ -448,34 +455,52 @@ __attribute__((always_inline)) inline unsigned xmap_class::scan_digits(bool* neg
         const int n = digit_run(p);
         if (n < 8 && (is_token_end(p[n]) || p[n] == stop)) {
             cur_ = p + n;
+            if (n == 0 && p != *token) note_fault(*token, false); // a sign alone
             return (unsigned)digit_value(p, n);
         }
     }
     // Any byte counts as a digit; the arithmetic wraps at 32 bits.
+    const unsigned char* const first = p;
     unsigned value = 0;
-    while (p < end && !is_token_end(*p) && *p != stop)
-        value = value * 10u + (unsigned)(*p++ - '0');
+    bool digits_only = true, wrapped = false;
+    while (p < end && !is_token_end(*p) && *p != stop) {
+        const unsigned d = (unsigned)(*p++ - '0');
+        digits_only &= d <= 9;
+        wrapped |= value > (0xffffffffu - d) / 10u;
+        value = value * 10u + d;
+    }
     cur_ = p;
+    if (!digits_only || (p == first && p != *token))
+        note_fault(*token, false);
+    else if (wrapped)
+        note_fault(*token, true);
     return value;
 }
 
 int xmap_class::TXT_int_scan()
 {
     bool neg;
-    const unsigned v = scan_digits(&neg, -1);
+    const unsigned char* token;
+    const unsigned v = scan_digits(&neg, -1, &token);
+    if (v > 0x7fffffffu + (unsigned)neg) note_fault(token, true);
     return (int)(neg ? 0u - v : v);
 }
 
 unsigned xmap_class::TXT_uin_scan()
 {
     bool neg;
-    return scan_digits(&neg, -1);
+    const unsigned char* token;
+    const unsigned v = scan_digits(&neg, -1, &token);
+    if (neg && v) note_fault(token, true);
+    return v;
 }
 
 int xmap_class::TXT_int_scan_stop(char stop)
 {
     bool neg;
-    const unsigned v = scan_digits(&neg, (unsigned char)stop);
+    const unsigned char* token;
+    const unsigned v = scan_digits(&neg, (unsigned char)stop, &token);
+    if (v > 0x7fffffffu + (unsigned)neg) note_fault(token, true);
     if (cur_ < end_ && *cur_ == (unsigned char)stop) ++cur_;
     return (int)(neg ? 0u - v : v);
 }
@@ -561,8 +586,9 @@ scan_real_16(const unsigned char* p, double* value)
     const unsigned inside = (1u << length) - 1;
     const bool negative = *p == '-';
     const unsigned point = points & inside;
-    if ((((unsigned)_mm_movemask_epi8(digit) | point | negative) & inside) != inside ||
-        (point & (point - 1)))
+    const unsigned digit_bits = (unsigned)_mm_movemask_epi8(digit) & inside;
+    if (((digit_bits | point | negative) & inside) != inside || (point & (point - 1)) ||
+        !digit_bits)
         return nullptr;
 
     // The digits of the token alone (the sign and the point become zeros),
@@ -639,7 +665,7 @@ __attribute__((always_inline)) inline double xmap_class::scan_real(bool sci)
             digits = digits * powers_of_ten[decimals & 7] + digit_value(p, decimals & 7);
             p += decimals;
         }
-        if (p == stop && whole < 8 && decimals < 8 && is_token_end(*stop)) {
+        if (p == stop && whole < 8 && decimals < 8 && whole + decimals > 0 && is_token_end(*stop)) {
             cur_ = stop;
             const double value = (double)(int64_t)digits / (double)pow10.of[decimals - pow10_lo];
             return negative ? -value : value;
@@ -665,6 +691,8 @@ __attribute__((noinline)) double xmap_class::scan_real_general(bool sci)
     bool in_double = false;
     int64_t decimals = 0;
     bool negative = false, fraction = false, has_exponent = false;
+    // A number: a sign only first, at most one point, some digit, no other byte.
+    bool number = true, any_digit = false;
     auto add_digit = [&](int d) {
         if (!in_double && (digits > exact_limit || digits < -exact_limit)) {
             mantissa = (double)digits;
@@ -676,21 +704,24 @@ __attribute__((noinline)) double xmap_class::scan_real_general(bool sci)
             digits = digits * 10 + d;
         decimals += fraction;
     };
+    const unsigned char* const token = cur_;
     const unsigned char* p = cur_;
     for (;;) {
         // Runs of decimal digits go by without looking further.
-        while (p < end_ && real_class.of[*p] == real_digit)
+        while (p < end_ && real_class.of[*p] == real_digit) {
             add_digit((int)*p++ - '0');
+            any_digit = true;
+        }
         if (p >= end_) break;
         const unsigned char c = *p;
         const unsigned char kind = real_class.of[c];
         if (kind == real_end) break;
         ++p;
-        if (kind == real_minus) {
-            negative = true;
-        } else if (kind == real_plus) {
-            negative = false;
+        if (kind == real_minus || kind == real_plus) {
+            negative = kind == real_minus;
+            number &= p - 1 == token;
         } else if (kind == real_point) {
+            number &= !fraction;
             fraction = true;
         } else if (kind == real_e && sci) {
             has_exponent = true;
@@ -698,15 +729,24 @@ __attribute__((noinline)) double xmap_class::scan_real_general(bool sci)
         } else {
             // Any other byte is a digit, even one below '0'.
             add_digit((int)c - '0');
+            number = false;
         }
     }
     cur_ = p;
     if (!in_double) mantissa = (double)digits;
     double exponent = 0;
-    if (has_exponent && cur_ < end_) exponent = TXT_int_scan();
+    if (has_exponent) {
+        // The exponent stands right after the letter.
+        number &= cur_ < end_ && !is_token_end(*cur_);
+        const unsigned char* const noted = fault_at_;
+        if (cur_ < end_) exponent = TXT_int_scan();
+        if (fault_at_ != noted) fault_at_ = token; // the whole token is named
+    }
+    if (p != token && (!number || !any_digit)) note_fault(token, false);
     // The divisor is rounded to single precision before dividing.
     const float divisor = pow10_divisor((double)decimals - exponent);
     const double value = mantissa / (double)divisor;
+    if (!std::isfinite(value)) note_fault(token, true);
     return negative ? -value : value;
 }
 
@@ -716,7 +756,16 @@ double xmap_class::TXT_dob_scan()
 }
 float xmap_class::TXT_flt_scan()
 {
-    return (float)scan_real(false);
+    const double v = scan_real(false);
+    const float f = (float)v;
+    // Past the float range: the token ends at the cursor.
+    if (std::isinf(f) && !fault_at_) {
+        const unsigned char* t = cur_;
+        while (t > base_ && !is_token_end(t[-1]))
+            --t;
+        note_fault(t, true);
+    }
+    return f;
 }
 
 int xmap_class::line_of(const unsigned char* p) const
@@ -725,6 +774,14 @@ int xmap_class::line_of(const unsigned char* p) const
     for (const unsigned char* c = base_; c < p && c < end_; ++c)
         if (*c == '\n' || (*c == '\r' && (c + 1 == end_ || c[1] != '\n'))) ++line;
     return line;
+}
+
+std::string xmap_class::number_fault_text() const
+{
+    if (!fault_at_) return std::string();
+    const unsigned char* start = skip(fault_at_, end_, false);
+    const std::string word((const char*)start, (size_t)(find_end(start, end_, true) - start));
+    return "\"" + word + (fault_too_large_ ? "\" is too large a number." : "\" is not a number.");
 }
 
 bool xmap_all_finite(std::initializer_list<float> values)

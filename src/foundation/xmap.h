@@ -12,8 +12,9 @@
 //   token end: blank or line end (or the end of the buffer)
 //
 // The buffer is the file's bytes, not terminated; no scanner reads past its
-// end. Numbers are never validated: a malformed number yields what the
-// digit arithmetic gives ("12a" is 169), a missing one yields 0.
+// end. A malformed number yields what the digit arithmetic gives ("12a" is
+// 169), a missing one yields 0; the number scanners also note the first
+// token that is not a number, for the readers to refuse (number_fault).
 //
 // Standard header. Text (file_kind_text): a line starting with "A" or "I",
 // then (after empty lines and blanks) the version and free text to the line
@@ -100,6 +101,22 @@ class xmap_class
     int io_file_open(int mode, const std::string& path, const int* versions, int kind);
     void io_file_close(); // closes ouf after a write-mode open
 
+    // [SECTION] Number checks. Besides the value the rules give, each number
+    // scanner notes the first token, since the record was opened or the
+    // last clear_number_fault, that is not a number as a whole or holds one
+    // the scanner's type can't: a number is an optional "-" or "+" and
+    // decimal digits, for a real with at most one "." among them and, for
+    // the _sci form, an "e" or "E" and an integer exponent right after; an
+    // integer must fit in 32 bits, a real of TXT_flt_scan in a float and any
+    // other real in a double. A missing number (the cursor on a line end or
+    // at the end) is no fault: it reads as 0.
+    // The noted token's start (after blanks), or null when there is none.
+    const unsigned char* number_fault() const { return fault_at_; }
+    // Why the noted token can't be taken, as a sentence naming it: "nan" is
+    // not a number. Empty when there is none.
+    std::string number_fault_text() const;
+    void clear_number_fault() { fault_at_ = nullptr; }
+
     // The line (from 1) that holds the byte at p: LF, CR LF and a lone CR
     // each end a line.
     int line_of(const unsigned char* p) const;
@@ -117,9 +134,17 @@ class xmap_class
     void skip_blanks();
     // Integer digits up to the token end (or stop), in wrapping 32-bit
     // arithmetic; sign handling shared by the integer scanners.
-    unsigned scan_digits(bool* negative, int stop);
+    unsigned scan_digits(bool* negative, int stop, const unsigned char** token);
     double scan_real(bool sci);
     double scan_real_general(bool sci); // any real, byte by byte
+    // Notes the token at p as the fault when none is noted yet.
+    void note_fault(const unsigned char* p, bool too_large)
+    {
+        if (!fault_at_) {
+            fault_at_ = p;
+            fault_too_large_ = too_large;
+        }
+    }
 
     int swap_ = 0;
     int mode_ = 0;
@@ -129,6 +154,8 @@ class xmap_class
     size_t mapped_ = 0; // bytes mapped at base_ (0 for an empty file)
     int fd_ = -1;
     struct xmap_read_buffer* read_ = nullptr; // the buffer of a file read whole
+    const unsigned char* fault_at_ = nullptr; // see number_fault
+    bool fault_too_large_ = false;            // a number, but out of the type's range
 };
 
 // True when every value is a finite number: a real scanned from a token too

@@ -71,6 +71,19 @@ int REN_lights_read(const unsigned char* data, size_t size, const std::string& p
 
     REN_light_table& t = g_light_info;
     const std::string folder = folder_of(path);
+    // A statement with a word taken for a number is logged, naming its line,
+    // and left out: the values before it stay.
+    auto number_fault = [&]() {
+        if (!x.number_fault()) return false;
+        xer << path << ": line " << x.line_of(x.number_fault()) << ": " << x.number_fault_text()
+            << " The statement is left out.\n";
+        x.clear_number_fault();
+        return true;
+    };
+    // A light kept under its name, unless a value of its line was no number.
+    auto keep = [&](const std::string& name, const REN_lightinfo& l) {
+        if (!number_fault()) t.defs[name] = l;
+    };
     while (!x.at_end()) {
         REN_lightinfo l = {};
         std::string name;
@@ -92,7 +105,7 @@ int REN_lights_read(const unsigned char* data, size_t size, const std::string& p
             word(12) = t.x_step;
             word(13) = t.y_step;
             word(14) = reversed;
-            t.defs[name] = l;
+            keep(name, l);
         };
 
         if (x.TXT_str_scan_match("TEXTURE", 0)) {
@@ -105,23 +118,30 @@ int REN_lights_read(const unsigned char* data, size_t size, const std::string& p
                 xer << path << ": the light texture \"" << file
                     << "\" lies outside the install folder.\n";
         } else if (x.TXT_str_scan_match("LIGHT_PARAMS", 0)) {
-            light_decay_exponent.value = x.TXT_flt_scan();
-            light_intensity_scale.value = x.TXT_flt_scan();
-            light_minimum_size.value = x.TXT_flt_scan();
+            const float decay = x.TXT_flt_scan();
+            const float intensity = x.TXT_flt_scan();
+            const float least = x.TXT_flt_scan();
+            if (!number_fault()) {
+                light_decay_exponent.value = decay;
+                light_intensity_scale.value = intensity;
+                light_minimum_size.value = least;
+            }
         } else if (x.TXT_str_scan_match("X_DIVISIONS", 0)) {
-            t.x_step = division_step(x.TXT_int_scan(), "X_DIVISIONS", path);
+            const int count = x.TXT_int_scan();
+            if (!number_fault()) t.x_step = division_step(count, "X_DIVISIONS", path);
         } else if (x.TXT_str_scan_match("Y_DIVISIONS", 0)) {
-            t.y_step = division_step(x.TXT_int_scan(), "Y_DIVISIONS", path);
+            const int count = x.TXT_int_scan();
+            if (!number_fault()) t.y_step = division_step(count, "Y_DIVISIONS", path);
         } else if (x.TXT_str_scan_match("LIGHT_FLASHING", 0)) {
             x.TXT_str_scan_space(&name);
             l.kind = light_kind_flashing;
             read_twelve();
-            t.defs[name] = l;
+            keep(name, l);
         } else if (x.TXT_str_scan_match("LIGHT_DIRECTIONAL", 0)) {
             x.TXT_str_scan_space(&name);
             l.kind = light_kind_directional;
             read_twelve();
-            t.defs[name] = l;
+            keep(name, l);
         } else if (x.TXT_str_scan_match("LIGHT_GROUND", 0)) {
             read_ground(0.0f);
         } else if (x.TXT_str_scan_match("LIGHT_GROUND_REV", 0)) {
@@ -138,7 +158,7 @@ int REN_lights_read(const unsigned char* data, size_t size, const std::string& p
             word(14) = word(12) + t.x_step;
             word(15) = word(13) + t.y_step;
             x.TXT_str_scan_space(); // the last word of the line means nothing here
-            t.defs[name] = l;
+            keep(name, l);
         }
         x.TXT_str_scan_eoln();
     }

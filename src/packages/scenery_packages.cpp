@@ -146,6 +146,15 @@ void DSF_ReadLibrary(int package, const std::string& lib_path, const unsigned ch
     dsf_regions.clear();
     lib_region* current = nullptr;  // the region new exports carry
     lib_region* defining = nullptr; // the region REGION_RECT and REGION_BITMAP change
+    // A statement with a word taken for a number is reported, naming its
+    // line, and left out; true when so.
+    auto number_fault = [&]() {
+        if (!x.number_fault()) return false;
+        DSF_NonFatalError(report_file, "Line %d: %s  Ignoring.", x.line_of(x.number_fault()),
+                          x.number_fault_text().c_str());
+        x.clear_number_fault();
+        return true;
+    };
 
     // One export; `ratio` is read first for EXPORT_RATIO (with_ratio set).
     auto add_export = [&](uint32_t word, bool with_ratio) {
@@ -154,6 +163,7 @@ void DSF_ReadLibrary(int package, const std::string& lib_path, const unsigned ch
         x.TXT_str_scan_space(&name);
         // The file path is the rest of the line, blanks kept.
         x.TXT_str_scan_eoln(&file);
+        if (number_fault()) return;
         if (with_ratio) {
             if (ratio > lib_weight_mask)
                 DSF_NonFatalError(
@@ -232,7 +242,8 @@ void DSF_ReadLibrary(int package, const std::string& lib_path, const unsigned ch
             const long long s = (long long)x.TXT_int_scan() + 90;
             const long long e = (long long)x.TXT_int_scan() + 180;
             const long long n = (long long)x.TXT_int_scan() + 90;
-            if (!defining) {
+            if (number_fault()) {
+            } else if (!defining) {
                 DSF_NonFatalError(report_file,
                                   "REGION_RECT command used but no region has been defined.");
             } else if (w < 0 || s < 0 || e > 359 || n > 179 || s > n || w > e) {

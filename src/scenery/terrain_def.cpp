@@ -69,9 +69,17 @@ struct ter_reader {
         info = terrain_info_struct();
         return 0;
     }
+    // A value that is not a finite number; a word taken for one is named
+    // after it, with its line. keyword may be null (any statement).
     int refuse_number(const char* keyword)
     {
-        DSF_NonFatalError(path.c_str(), "A %s value of the terrain is not a number.", keyword);
+        std::string why =
+            keyword ? std::string("A ") + keyword + " value of the terrain is not a number."
+                    : std::string();
+        if (x.number_fault())
+            why = "Line " + std::to_string(x.line_of(x.number_fault())) + ": " + why +
+                  (why.empty() ? "" : " ") + x.number_fault_text();
+        DSF_NonFatalError(path.c_str(), "%s", why.c_str());
         info = terrain_info_struct();
         return 0;
     }
@@ -95,7 +103,8 @@ struct ter_reader {
     int read_angle(ogl_proj_struct& p, const char* keyword)
     {
         const float v[4] = {x.TXT_flt_scan(), x.TXT_flt_scan(), x.TXT_flt_scan(), x.TXT_flt_scan()};
-        if (!xmap_all_finite({v[0], v[1], v[2], v[3]})) return refuse_number(keyword);
+        if (x.number_fault() || !xmap_all_finite({v[0], v[1], v[2], v[3]}))
+            return refuse_number(keyword);
         p.normal[0] = v[0];
         p.normal[1] = v[1];
         p.normal[2] = v[2];
@@ -105,7 +114,7 @@ struct ter_reader {
     int read_offset(ogl_proj_struct& p, const char* keyword)
     {
         const float ox = x.TXT_flt_scan(), oz = x.TXT_flt_scan();
-        if (!xmap_all_finite({ox, oz})) return refuse_number(keyword);
+        if (x.number_fault() || !xmap_all_finite({ox, oz})) return refuse_number(keyword);
         p.s_offset = ox;
         p.t_offset = oz;
         return 1;
@@ -145,7 +154,8 @@ struct ter_reader {
             const float f2 = x.TXT_flt_scan(), a2 = x.TXT_flt_scan();
             // A wave that isn't a number would make every height under
             // this terrain one, and a new surface on every read.
-            if (!xmap_all_finite({f1, a1, f2, a2})) return refuse_number("BUMPY");
+            if (x.number_fault() || !xmap_all_finite({f1, a1, f2, a2}))
+                return refuse_number("BUMPY");
             info.surface = yter.make_surface_code(f1, a1, f2, a2, 0.0f, 1, 1);
         } else if (x.TXT_str_scan_match("SURFACE", 0)) {
             std::string name;
@@ -165,6 +175,7 @@ int read_terrain(xmap_class& x, const std::string& path, terrain_info_struct& in
     bool composite_projected = false;
     while (!x.at_end()) {
         if (!r.command(composite_projected)) return 0;
+        if (x.number_fault()) return r.refuse_number(nullptr);
         x.TXT_str_scan_eoln(); // the rest of the line, and blank lines after it
     }
     if (info.base_tex == 0) {

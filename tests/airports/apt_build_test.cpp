@@ -688,6 +688,39 @@ TEST_F(Build, HostileRowsAreLeftOutOrGetNoTiles)
               std::string::npos);
 }
 
+// The file's width (and an old record's length) decides, not the width
+// measured from the corners: a width below 0 would build the runway mirrored.
+TEST_F(Build, ARunwayWhoseFileSizeIsNotAboveZeroGetsNoSurfaceLoggedOnce)
+{
+    TempDir dir;
+    xer.open(dir.path() + "Log.txt");
+    runway(-30, 3000, rwy_surface_asphalt, 2, 2);
+    runway(-0.01f, 3000, rwy_surface_asphalt, 2, 2);
+    // Records of centre, heading and length (rows 10 and 102).
+    for (const float length : {-900.0f, 0.0f}) {
+        vec_rwy_struct& r = runway(30, 3000, rwy_surface_asphalt);
+        r.encode(rwy_surface_asphalt, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2, 2, 0, 0, 0,
+                 0);
+        r.set_old(centre_lat, centre_lon, 90, length);
+    }
+    runway(0.01f, 3000, rwy_surface_asphalt, 2, 2); // kept: the least width above 0
+    const REN_airport_t a = build();
+    xer.close();
+    ASSERT_EQ(a.runways.size(), 5u);
+    EXPECT_FALSE(a.runways[0].tiles.empty());
+    for (size_t i = 1; i < 5; ++i) {
+        EXPECT_TRUE(a.runways[i].tiles.empty()) << i;
+        EXPECT_FALSE(APT_runway_size_usable(a.runways[i])) << i;
+    }
+    EXPECT_TRUE(APT_runway_size_usable(a.runways[0]));
+    const std::string log = TempDir::read(dir.path() + "Log.txt");
+    const std::string line = "Airport KTST: a runway without a usable width or length gets no "
+                             "surface.";
+    const size_t first = log.find(line);
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+}
+
 TEST_F(Build, CodesPastTheTablesBuildNothing)
 {
     vec_rwy_struct& r = runway(30, 3000, rwy_surface_asphalt, 3, 3);

@@ -155,6 +155,7 @@ class RunwayDrawing : public testing::Test
         std::snprintf(rec.name[1], sizeof rec.name[1], "27");
         REN_runway_t r;
         r.rwy = &rec;
+        rec.width = rwy_width; // as the file gives it
         const float x0 = -rwy_half_length, x1 = rwy_half_length, w = rwy_width / 2;
         const float c[4][3] = {{x0, 0, -w}, {x0, 0, w}, {x1, 0, -w}, {x1, 0, w}};
         std::memcpy(r.corners, c, sizeof c);

@@ -418,20 +418,72 @@ TEST_F(AptFile, LongCodesAndNamesAreCutToTheirFields)
 
 TEST_F(AptFile, HostileNumbersNeitherHangNorOverflow)
 {
+    // Headings far out are wrapped in every row that has one; rows with a
+    // word taken for a number ("1e30": the reader takes no exponent) or one
+    // no field holds are left out, each reported with its line.
+    const std::string far = "-1" + std::string(29, '0');
     ASSERT_EQ(read_text("A\n850\n1 0 0 0 KNUM Numbers\n"
-                        "15 1 1 -1e30 Far\n15 1 1 1e38 Farther\n15 1 1 " +
-                        std::string(60, '9') +
+                        "15 1 1 " +
+                        far + " Far\n15 1 1 1e38 Farther\n15 1 1 " + std::string(60, '9') +
                         " Infinite\n"
                         "10 1 1 99999999999 0 100 0 0 50 -2147483648 1 0 0 1e39 0 0\n"
                         "100 1e39 1 0 1e39 0 0 0 09 1 1 0 0 0 0 0 0 27 1 2 0 0 0 0 0 0\n"
-                        "110 1 1e39 0\n111 1 1 2147483647 -5\n"),
+                        "100 30 1 0 5 0 0 0 09 1 1 0 0 0 0 0 0 27 1 2 0 0 0 0 0 0\n"
+                        "110 1 1e39 0\n111 1 1 2147483647 -5\n"
+                        "20 1 1 " +
+                        far + " 0 2 {@Y}A\n21 1 1 2 " + far + " 3\n"),
               1);
     ASSERT_EQ(vec_apt.size(), 1u);
-    for (const vec_sta_struct& s : vec_apt[0].stas) {
-        EXPECT_GE(s.psi, 0.0f) << s.name;
-        EXPECT_LE(s.psi, 360.0f) << s.name;
-    }
-    EXPECT_FLOAT_EQ(vec_apt[0].rwys[1].get_roughness(), 1.0f);
+    const vec_apt_struct& a = vec_apt[0];
+    ASSERT_EQ(a.stas.size(), 1u);
+    EXPECT_EQ(a.stas[0].name, "Far");
+    EXPECT_GE(a.stas[0].psi, 0.0f);
+    EXPECT_LE(a.stas[0].psi, 360.0f);
+    ASSERT_EQ(a.rwys.size(), 1u);
+    EXPECT_FLOAT_EQ(a.rwys[0].get_roughness(), 1.0f);
+    EXPECT_TRUE(a.new_taxis.empty());
+    ASSERT_EQ(a.signs.size(), 1u);
+    EXPECT_EQ(a.signs[0].psi, std::fmod(std::stof(far), 360.0f) + 360.0f);
+    ASSERT_EQ(a.papis.size(), 1u);
+    EXPECT_GE(a.papis[0].psi, 0.0f);
+    EXPECT_LE(a.papis[0].psi, 360.0f);
+    // (A scenery file's errors after its first are not repeated.)
+    EXPECT_NE(log().find("Line 5: \"1e38\" is not a number.  The row is left out."),
+              std::string::npos)
+        << log();
+}
+
+// The finding: a taxi sign whose heading overflows to infinity is left out
+// with its line, the rest of the airport kept.
+TEST_F(AptFile, ASignOfInfiniteHeadingIsLeftOut)
+{
+    ASSERT_EQ(read_fixture("sign_heading_inf.dat"), 1);
+    ASSERT_EQ(vec_apt.size(), 1u);
+    EXPECT_TRUE(vec_apt[0].signs.empty());
+    EXPECT_EQ(vec_apt[0].rwys.size(), 1u);
+    EXPECT_NE(log().find("Line 5: \"99999999999999999999999999999999999999999\" is too large a "
+                         "number.  The row is left out."),
+              std::string::npos)
+        << log();
+}
+
+// A header with a word for a number leaves its airport out, rows and all;
+// the airports before and after it stay.
+TEST_F(AptFile, AnAirportWhoseHeaderHasAWordForANumberIsLeftOut)
+{
+    const std::string rwy = "100 30 1 0 5 0 0 0 09 1 1 0 0 0 0 0 0 27 1 2 0 0 0 0 0 0\n";
+    ASSERT_EQ(read_text("A\n850\n1 0 0 0 KONE One\n" + rwy + "1 nan 0 0 KBAD Bad\n" + rwy +
+                        "15 1 1 0 Gate\n1 0 0 0 KTWO Two\n" + rwy),
+              1);
+    ASSERT_EQ(vec_apt.size(), 2u);
+    EXPECT_STREQ(vec_apt[0].icao, "KONE");
+    EXPECT_STREQ(vec_apt[1].icao, "KTWO");
+    for (const vec_apt_struct& a : vec_apt)
+        for (const vec_sta_struct& st : a.stas)
+            EXPECT_NE(st.name, "Gate") << a.icao;
+    EXPECT_NE(log().find("Line 5: \"nan\" is not a number.  The airport is left out."),
+              std::string::npos)
+        << log();
 }
 
 } // namespace

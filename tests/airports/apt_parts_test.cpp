@@ -146,6 +146,7 @@ class Parts : public ::testing::Test
     {
         REN_runway_t r;
         r.rwy = &vec_apt[0].rwys[index];
+        vec_apt[0].rwys[index].width = w; // as the file gives it
         set_corners(r.corners, 0, length, -w / 2, w / 2);
         r.width = w;
         r.length = length;
@@ -432,6 +433,14 @@ TEST_F(Parts, NothingForALayerWithoutStateOrARunwayWithoutSize)
     for (int base : {111, 1, 136})
         EXPECT_EQ(run(apt, base == 136 ? 1950 : 5, base).calls.size(), 2u) << base;
     apt.runways[0].width = 30;
+    // Of no width, or one below 0, in the file (the corners are measured
+    // all the same): the same.
+    for (const float file_width : {0.0f, -30.0f}) {
+        rec.width = file_width;
+        for (int base : {111, 1, 136})
+            EXPECT_EQ(run(apt, base == 136 ? 1950 : 5, base).calls.size(), 2u) << file_width;
+    }
+    rec.width = 30;
     apt.runways[0].length = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(run(apt, 1950, 136).calls.size(), 2u);
 }

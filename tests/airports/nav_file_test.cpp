@@ -108,7 +108,6 @@ TEST_F(NavFile, NavaidRows)
 {
     const std::string long_name(60, 'N');
     const std::string huge_name(600, 'H');
-    const std::string forty_digits(40, '9');
     const std::string thirty_digits = "1" + std::string(29, '0');
     const nav_row_case cases[] = {
         {"3 34.25 -117.625 1200 11370 40 -90 VLD VELDMARK VOR\n99\n", 1, 3, 270.0f, 148160.0f,
@@ -156,8 +155,9 @@ TEST_F(NavFile, NavaidRows)
     EXPECT_EQ(vec_nav[6].name, std::string(39, 'H'));
     EXPECT_EQ(vec_nav[7].name, std::string(39, 'N'));
 
-    // Headings of many digits end up between 0 and 360.
-    for (const std::string& digits : {forty_digits, thirty_digits, "-" + forty_digits}) {
+    // Headings of many digits end up between 0 and 360 (of more than a
+    // float holds the file is refused: NavFile.ValuesThatCantBeKeptRefuseTheFile).
+    for (const std::string& digits : {thirty_digits, "-" + thirty_digits}) {
         SCOPED_TRACE(digits);
         ASSERT_EQ(read_nav(std::string(nav_head) + "3 0 0 0 1 40 " + digits + " V v\n"), 1);
         const float h = vec_nav.back().heading;
@@ -314,6 +314,111 @@ TEST_F(NavFile, WriteThenReadGivesTheSameLists)
     EXPECT_EQ(NAV_nav_text(), nav_text);
     EXPECT_EQ(NAV_fix_text(), fix_text);
     EXPECT_EQ(TempDir::read(dir.path() + "Resources/Earth nav data/nav.dat"), nav_text);
+}
+
+// Every navaid type the writer writes, with a range that would be written
+// as 0 (then read back as none, the end of the program), one at the
+// rounding edge, one whole mile and a large one: the written file reads back
+// and is written the same again.
+TEST_F(NavFile, EveryWrittenRangeReadsBackAndWritesTheSame)
+{
+    const struct {
+        const char* range;
+        const char* written;
+    } ranges[] = {{"0.4", "    1"}, {"0.5", "    1"}, {"1", "    1"},
+                  {"1.4", "    1"}, {"1.5", "    2"}, {"250000", "250000"}};
+    for (const int type : {2, 3, 4, 5, 6, 7, 8, 9, 12, 13})
+        for (const auto& r : ranges) {
+            const std::string row = std::to_string(type) + " 34.5 -117.6 1200 11380 " + r.range +
+                                    " 0.0 VVV Short range\n";
+            SCOPED_TRACE(row);
+            ASSERT_EQ(read_nav(std::string(nav_head) + row), 1);
+            const std::string text = NAV_nav_text();
+            EXPECT_NE(text.find(std::string(" ") + r.written + "    0.00  VVV"), std::string::npos)
+                << text;
+            ASSERT_EQ(read_nav(text), 1);
+            ASSERT_EQ(vec_nav.size(), nav_reserved_entries + 1);
+            EXPECT_EQ(NAV_nav_text(), text);
+        }
+    // A marker of no range is written with none.
+    ASSERT_EQ(read_nav(std::string(nav_head) + "8 34 -117 0 75 0 160 ---- KVMT 16 MM\n"), 1);
+    EXPECT_NE(NAV_nav_text().find("       75     0  160.00"), std::string::npos);
+    // The finding: a VOR of 0.3 nm.
+    ASSERT_EQ(read_nav(TempDir::read(testdata_path("nav/range_0.3nm.dat"))), 1);
+    const std::string text = NAV_nav_text();
+    ASSERT_EQ(read_nav(text), 1);
+    EXPECT_EQ(vec_nav.back().range, 1 * 1852.0f * 2);
+    EXPECT_EQ(NAV_nav_text(), text);
+}
+
+// A header's text survives saving and reading again: the writer puts its
+// word "version" before it with a blank, and the reader takes that away.
+TEST_F(NavFile, AHeaderSurvivesSaveAndReload)
+{
+    ASSERT_EQ(read_fix(TempDir::read(testdata_path("nav/fix_header_grows.dat"))), 1);
+    const std::string first = NAV_fix_text();
+    const std::string header = "A\n600 version Fixes of the demo\n";
+    EXPECT_EQ(first.substr(0, header.size()), header);
+    for (int save = 0; save < 3; ++save) {
+        ASSERT_EQ(read_fix(NAV_fix_text()), 1);
+        EXPECT_EQ(NAV_fix_text(), first);
+    }
+    for (const char* line : {"810 Navaids of the demo", "810 version Navaids",
+                             "810 Version\tby hand", "810 version", "810"}) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(read_nav(std::string("I\n") + line + "\n99\n"), 1);
+        const std::string once = NAV_nav_text();
+        ASSERT_EQ(read_nav(once), 1);
+        EXPECT_EQ(NAV_nav_text(), once);
+    }
+    ASSERT_EQ(read_nav("I\n810 version Navaids\n99\n"), 1);
+    EXPECT_EQ(NAV_nav_text(), "A\n810 version Navaids\n99\n");
+}
+
+// A word taken for a number, a value no float holds or one that would not
+// read back as written refuses the file with a warning naming its line; the
+// lists stay as after a refused header.
+TEST_F(NavFile, ValuesThatCantBeKeptRefuseTheFile)
+{
+    const std::string forty(40, '9');
+    const struct {
+        int (*read)(const std::string&);
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {read_nav, TempDir::read(testdata_path("nav/range_drift.dat")),
+         "Line 3: The elevation or range would not be written as it is read."},
+        {read_nav, std::string(nav_head) + "3 34 -117 0 11370 40 0 V ok\n3 nan 1 0 1 40 0 V v\n",
+         "Line 4: \"nan\" is not a number."},
+        {read_nav, std::string(nav_head) + "3 34 -117 0 11370 inf 0 V v\n",
+         "Line 3: \"inf\" is not a number."},
+        {read_nav, std::string(nav_head) + "3 34 -117 0 11370 40 " + forty + " V v\n",
+         "is too large a number."},
+        {read_nav, std::string(nav_head) + "3 1" + forty + " -117 0 11370 40 0 V v\n",
+         "Line 3: A value is too large a number."},
+        {read_nav, std::string(nav_head) + "3 34 -117 0 99999999999 40 0 V v\n",
+         "Line 3: \"99999999999\" is too large a number."},
+        {read_fix, TempDir::read(testdata_path("nav/fix_latitude_overflow.dat")),
+         "Line 3: A value is too large a number."},
+        {read_fix, "I\n600 Version\n34.5 -117.25 A\n34.5 1x B\n", "Line 4: \"1x\" is not a"},
+        {read_awy, "I\n640 Version\nA 34.5 -117.5 B nan -117.25 1 30 180 V12\n",
+         "Line 3: \"nan\" is not a number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.read(c.text), 0);
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find("This navigation file can't be read."), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
+        EXPECT_EQ(vec_nav.size(), nav_reserved_entries);
+        EXPECT_TRUE(vec_fix.empty());
+        EXPECT_TRUE(vec_loa.empty() && vec_hia.empty());
+    }
+    // A latitude of 90 or more (the closing row) is dropped as before, even
+    // past the float range.
+    ASSERT_EQ(read_fix("I\n600 Version\n34.5 -117.25 A\n" + forty + " 0 HIGH\n"), 1);
+    EXPECT_EQ(vec_fix.size(), 1u);
 }
 
 TEST_F(NavFile, AFailedWriteKeepsTheOldFile)

@@ -194,6 +194,11 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
         {"SCALE_X nan\n", "Line 4: SCALE_X is not a number."},
         {"SCALE_Y inf\n", "Line 4: SCALE_Y is not a number."},
         {"SCALE_X abc\n", "Line 4: SCALE_X is not a number."},
+        {"LOD nan\n", "Line 4: LOD is not a number."},
+        {"SPACING 10 inf\n", "Line 4: SPACING is not a number."},
+        {"RANDOM 1 1.2.3\n", "Line 4: RANDOM is not a number."},
+        {"TREE 0 0 1 1 0 nan 1 2 1 0 leafy\n", "Line 4: A TREE value is not a number."},
+        {"TREE 0 0 1 1 0 100 1 2 99999999999 0 many\n", "Line 4: A TREE value is not a number."},
         // A width that would be written as 0 after the scale.
         {"SCALE_X 1000000000\nTREE 0 0 1 1 0 100 1 2 1 0 thin\n",
          "Line 5: A TREE needs a width and a height."},

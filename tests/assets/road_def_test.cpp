@@ -158,7 +158,8 @@ TEST_F(RoadDef, FullFixtureReadsAsWritten)
     ASSERT_EQ(d.car_models.size(), 2u);
     ASSERT_EQ(d.car_models[0].size(), 1u);
     EXPECT_NE(d.car_models[0][0], nullptr);
-    EXPECT_TRUE(d.car_models[1].empty());
+    ASSERT_EQ(d.car_models[1].size(), 1u);
+    EXPECT_NE(d.car_models[1][0], d.car_models[0][0]);
 
     const RoadDef_t::RoadType& t = d.road_types.at(1);
     EXPECT_EQ(t.width, 8.5f);
@@ -270,6 +271,16 @@ TEST_F(RoadDef, RefusedStatementsWarnNamingTheLineAndLeaveTheDefinition)
         {"OBJECT /etc/x.obj 0 0 0 0 0\n", "Line 4: The name /etc/x.obj lies outside"},
         {"OBJECT lamp.obj 0 0 0 0.001 0\n", "Line 4: OBJECT spacing 0.001000 is below the least"},
         {"CAR_MODEL ../../../car.obj\n", "Line 4: The name ../../../car.obj lies outside"},
+        {"CAR_MODEL car.obj\nCAR_MODEL no_such_car.obj\n",
+         "Line 5: Unable to locate object definition: no_such_car.obj"},
+        {"TEXTURE 0 road.png\nROAD_TYPE 1 nan inf 0 0.6 0.6 0.6\n",
+         "Line 5: \"nan\" is not a number."},
+        {"CAR_MODEL car.obj\nROAD_TYPE 1 2 2 0 0 0 0\nCAR 0 0.5 inf 0.3 0\n",
+         "Line 6: \"inf\" is not a number."},
+        {"TEXTURE 1x road.png\n", "Line 4: \"1x\" is not a number."},
+        {"ROAD_TYPE 1 2 2 0 0 0 0\nSHOW_LEVEL 99999999999\n",
+         "Line 5: \"99999999999\" is too large a number."},
+        {"SEGMENT 0 1 0 0 1e3 1 0 1\n", "Line 4: \"1e3\" is not a number."},
         {"TEXTURE 0 road.png\nROAD_TYPE 1 0 1 0 0 0 0\n",
          "Line 5: Road segment not greater than 0!"},
         {"TEXTURE 0 road.png\nROAD_TYPE 1 -2 1 0 0 0 0\n", "Line 5: Road segment not greater"},
@@ -285,7 +296,8 @@ TEST_F(RoadDef, RefusedStatementsWarnNamingTheLineAndLeaveTheDefinition)
          "Line 6: CAR line requires car type 2 but we have 2 cars defined."},
         {"CAR 0 0.5 10 0.5 -1\n", "Line 4: CAR line requires car type -1 but we have 0 cars"},
         {"SCALE 0\n", "Line 4: SCALE must not be 0."},
-        {"WIRE 0 1 0 99999999999999999999999999999999999999999 0\n", "Line 4: A WIRE value is not"},
+        {"WIRE 0 1 0 99999999999999999999999999999999999999999 0\n",
+         "Line 4: \"99999999999999999999999999999999999999999\" is too large a number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -298,6 +310,40 @@ TEST_F(RoadDef, RefusedStatementsWarnNamingTheLineAndLeaveTheDefinition)
         EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
         expect_as_before(d);
     }
+}
+
+// Two road files as an artist would have them: words for numbers, and a car
+// model that isn't there, each refused with its line; the same file with
+// its car model there reads.
+TEST_F(RoadDef, FoundFilesAreRefusedWithTheirLine)
+{
+    const std::string png = test_png(90, 90, 90);
+    for (const char* name : {"roads/roads.png", "roads/roads_lit.png"})
+        dir.write(name, png);
+    for (const char* name : {"house", "shed", "kiosk"})
+        dir.write(std::string("objects/") + name + ".obj", "A\n800\nOBJ\n\n");
+    const std::string missing = TempDir::read(testdata_path("roads/missing-car-model.net"));
+    const struct {
+        std::string text;
+        const char* why;
+    } cases[] = {
+        {TempDir::read(testdata_path("roads/nan-inf.net")), "Line 10: \"nan\" is not a number."},
+        {missing, "Line 8: Unable to locate object definition: ../objects/no_such_car.obj"},
+    };
+    for (const auto& c : cases) {
+        RoadDef_t d = before();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_text(c.text, d), 0);
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
+        expect_as_before(d);
+    }
+    std::string there = missing;
+    there.replace(there.find("no_such_car"), 11, "shed");
+    RoadDef_t d;
+    ASSERT_EQ(read_text(there, d), 1);
+    ASSERT_EQ(d.car_models.size(), 1u);
+    EXPECT_EQ(d.car_models[0].size(), 1u);
 }
 
 TEST_F(RoadDef, CarModelsComeFromTheLibraryFirst)

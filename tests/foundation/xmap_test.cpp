@@ -433,6 +433,105 @@ TEST(Xmap, AReusedStringTakesEachTokenWhole)
     }
 }
 
+// Each number scanner notes the first token that is not a number as a
+// whole, or holds one its type can't, whatever path the token takes: alone
+// (byte by byte) or with bytes after it (the paths that read many at once).
+TEST(Xmap, NumberScannersNoteATokenThatIsNotANumber)
+{
+    enum { ok, not_number, too_large };
+    const struct {
+        Op op;
+        const char* token;
+        int fault;
+    } cases[] = {
+        {INT, "-42", ok},
+        {INT, "+7", ok},
+        {INT, "2147483647", ok},
+        {INT, "2147483648", too_large},
+        {INT, "-2147483648", ok},
+        {INT, "-2147483649", too_large},
+        {INT, "99999999999", too_large},
+        {INT, "12a", not_number},
+        {INT, "nan", not_number},
+        {INT, "1.5", not_number},
+        {INT, "-", not_number},
+        {INT, "-+5", not_number},
+        {INT, "1-", not_number},
+        {UIN, "4294967295", ok},
+        {UIN, "4294967296", too_large},
+        {STOP, "12,", ok},
+        {STOP, "1x,", not_number},
+        {DOB, "-12.50", ok},
+        {DOB, ".5", ok},
+        {DOB, "+3.", ok},
+        {DOB, "0.000000000000000000001", ok},
+        {DOB, "nan", not_number},
+        {DOB, "inf", not_number},
+        {DOB, "1.2.3", not_number},
+        {DOB, "12-", not_number},
+        {DOB, "1e3", not_number},
+        {DOB, "-", not_number},
+        {DOB, ".", not_number},
+        {DOB, "--5", not_number},
+        {FLT, "340282346638528859811704183484516925440", ok},
+        {FLT, "350000000000000000000000000000000000000", too_large},
+        {FLT, "-9999999999999999999999999999999999999999", too_large},
+        {FLT, "1x", not_number},
+        {SCI, "6.02E+2", ok},
+        {SCI, "2.5e-3", ok},
+        {SCI, "1e", not_number},
+        {SCI, "1e+", not_number},
+        {SCI, "1ex", not_number},
+        {SCI, "e5", not_number},
+        {SCI, "1e400", too_large},
+    };
+    for (const auto& c : cases)
+        for (const bool alone : {true, false}) {
+            const std::string text =
+                std::string(c.token) + (alone ? "" : " 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9");
+            const std::vector<unsigned char> bytes(text.begin(), text.end());
+            xmap_class x;
+            x.use_memory(bytes.data(), bytes.size());
+            run(x, Step{c.op, ",", ""});
+            const std::string where = std::string(c.token) + (alone ? " alone" : " with more");
+            if (c.fault == ok) {
+                EXPECT_EQ(x.number_fault(), nullptr) << where;
+                continue;
+            }
+            EXPECT_EQ(x.number_fault(), bytes.data()) << where;
+            // (A field of TXT_int_scan_stop is named with its stop byte.)
+            EXPECT_EQ(x.number_fault_text(), "\"" + std::string(c.token) +
+                                                 (c.fault == too_large ? "\" is too large a number."
+                                                                       : "\" is not a number."))
+                << where;
+        }
+}
+
+// A missing number reads as 0 and is no fault; the first fault is kept
+// until it is cleared, and opening other bytes clears it.
+TEST(Xmap, NumberFaultIsTheFirstUntilCleared)
+{
+    const std::string text = "1 \n x 2 y z\n";
+    xmap_class x;
+    x.use_memory((const unsigned char*)text.data(), text.size());
+    EXPECT_EQ(x.TXT_int_scan(), 1);
+    EXPECT_EQ(x.TXT_int_scan(), 0); // on the line end
+    EXPECT_EQ(x.TXT_flt_scan(), 0.0f);
+    EXPECT_EQ(x.number_fault(), nullptr);
+    x.TXT_prv_scan();
+    x.TXT_int_scan();
+    x.TXT_int_scan();
+    x.TXT_dob_scan();
+    EXPECT_EQ(x.number_fault_text(), "\"x\" is not a number.");
+    EXPECT_EQ(x.line_of(x.number_fault()), 2);
+    x.clear_number_fault();
+    EXPECT_EQ(x.number_fault(), nullptr);
+    x.TXT_dob_scan();
+    EXPECT_EQ(x.number_fault_text(), "\"z\" is not a number.");
+    x.use_memory((const unsigned char*)text.data(), text.size());
+    EXPECT_EQ(x.number_fault(), nullptr);
+}
+
 TEST(Xmap, HeaderCheck)
 {
     const int v800[] = {800, 0};

@@ -262,6 +262,11 @@ TEST_F(TerrainDef, RefusedFiles)
         {"A\n800\nTERRAIN\n\nBASE_TEX ground.png\nBUMPY 1 1" BIG " 1 1\n", "BUMPY value"},
         {"A\n800\nTERRAIN\n\nBASE_TEX ground.png\nPROJECT_ANGLE 0 1 0 -1" BIG "\n",
          "PROJECT_ANGLE value"},
+        {"A\n800\nTERRAIN\n\nBASE_TEX ground.png\nPROJECT_OFFSET nan 1\n",
+         "Line 6: A PROJECT_OFFSET value of the terrain is not a number. \"nan\" is not a number."},
+        {"A\n800\nTERRAIN\n\nBASE_TEX ground.png\nPROJECTED 512 5x\n",
+         "Line 6: \"5x\" is not a number."},
+        {"A\n800\nTERRAIN\n\nBASE_TEX ground.png\nBUMPY 1 1 inf 1\n", "Line 6: A BUMPY value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
