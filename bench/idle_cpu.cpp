@@ -7,10 +7,20 @@
 // the frames drawn. range(1) 1 draws every frame, as the loop did before it
 // drew only changed frames, so both stand side by side in one run.
 //
+// Beside the five tabs as they open, the scenes that animate: the degree
+// view in plot mode 4, whose map shows moving water, top-down and oblique,
+// and the road tab with the sample network open, whose preview drives cars.
+// VELDMARK_BENCH_DEMO names another install folder (a copy of the demo
+// folder holding the big generated tile in place of the sample tile).
+//
 // Run it where a display is, on the real window path:
 //     SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" bench_idle_cpu
 #include "editor/app.h"
 #include "editor/facade_doc.h"
+#include "editor/road_editor.h"
+#include "engine/pmap.h"
+#include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "shell/frame_loop.h"
 #include "shell/prefs.h"
 
@@ -28,7 +38,26 @@ namespace
 {
 
 const char kSample[] = "Custom Scenery/Sample Facade/townhouse.fac";
-const char* const tab_names[mode_count] = {"degree view", "facades", "forests", "roads", "terrain"};
+const char kRoads[] = "Resources/default scenery/Sample Objects/roads/roads.net";
+
+// What the editor shows while it idles.
+struct scene {
+    const char* name;
+    int tab;
+    int plot_mode, map_is_3d; // the degree view's map
+    int road_open;            // the road tab with the sample network's highway
+};
+const scene scenes[] = {
+    {"degree view", mode_degree, 0, 0, 0},
+    {"facades", mode_facade, 0, 0, 0},
+    {"forests", mode_forest, 0, 0, 0},
+    {"roads", mode_road, 0, 0, 0},
+    {"terrain", mode_terrain, 0, 0, 0},
+    {"degree view, plot mode 4", mode_degree, 4, 0, 0},
+    {"degree view, plot mode 4, oblique", mode_degree, 4, 1, 0},
+    {"roads, highway open", mode_road, 0, 0, 1},
+};
+constexpr int scene_count = (int)(sizeof scenes / sizeof scenes[0]);
 constexpr double settle_seconds = 2.0;
 
 bool ready()
@@ -59,7 +88,23 @@ void run_frames(double seconds)
         MACIBM_event_proc();
 }
 
-// range(0): the tab; range(1): 1 every frame drawn, 0 only changed ones.
+// Opens a scene's tab and sets it up.
+bool open_scene(const scene& sc)
+{
+    stg.plot_mode = sc.plot_mode;
+    setup_for_mode(sc.tab);
+    pmap.map_is_3d = sc.map_is_3d;
+    REDRAW_ask(); // the frame loop sees no event that changed the screen
+    if (!sc.road_open) return true;
+    run_frames(0.1); // the first road frame makes the test road
+    road_path = kRoads;
+    if (!roa_reread() || !roa_chain || roads.textures.empty()) return false;
+    roa_chain->type = 2;
+    REDRAW_ask();
+    return true;
+}
+
+// range(0): the scene; range(1): 1 every frame drawn, 0 only changed ones.
 void BM_idle(benchmark::State& state)
 {
     if (!ready()) {
@@ -68,9 +113,12 @@ void BM_idle(benchmark::State& state)
     }
     const char* env = getenv("VELDMARK_IDLE_SECONDS");
     const double seconds = env && atof(env) > 0 ? atof(env) : 20.0;
-    const int tab = (int)state.range(0);
+    const scene& sc = scenes[state.range(0)];
     MACIBM_draw_every_frame = (int)state.range(1);
-    setup_for_mode(tab);
+    if (!open_scene(sc)) {
+        state.SkipWithError("the sample road network did not open");
+        return;
+    }
     run_frames(settle_seconds);
     for (auto _ : state) {
         const int drawn = MACIBM_frames_drawn();
@@ -83,14 +131,15 @@ void BM_idle(benchmark::State& state)
         state.counters["frames"] = MACIBM_frames_drawn() - drawn;
     }
     MACIBM_draw_every_frame = 0;
-    state.SetLabel(std::string(tab_names[tab]) +
+    stg.plot_mode = 0;
+    state.SetLabel(std::string(sc.name) +
                    (state.range(1) ? ", every frame drawn" : ", changed frames drawn"));
 }
 
 } // namespace
 
 BENCHMARK(BM_idle)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, scene_count - 1, 1), {1, 0}})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

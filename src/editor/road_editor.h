@@ -163,6 +163,11 @@ struct roa_car_place {
 };
 roa_car_place roa_car_at(const float p1[3], const float p2[3], const RoadDef_t::CarSpec& car,
                          float width, double t);
+// The time (seconds) from which the car drawn at t shows otherwise in the
+// preview with its current camera: it has moved a window pixel or changed
+// its model, whichever comes first.
+double roa_car_moves_at(const float p1[3], const float p2[3], const RoadDef_t::CarSpec& car,
+                        float width, double t);
 
 // The mouse over the preview (edges included): wheel steps zoom by 1.0625
 // each and are used up; a drag turns the view 90 degrees per width or height

@@ -111,6 +111,33 @@ roa_car_place roa_car_at(const float p1_in[3], const float p2_in[3], const RoadD
     return out;
 }
 
+// The window pixel of a point of the preview's model, as drawn.
+static void roa_model_to_pix(float x, float y, float z, double* out)
+{
+    double p[3] = {x * (double)roa_preview_zoom, y * (double)roa_preview_zoom,
+                   z * (double)roa_preview_zoom};
+    xcam.mtr_to_pix(p, out);
+}
+
+double roa_car_moves_at(const float p1[3], const float p2[3], const RoadDef_t::CarSpec& car,
+                        float width, double t)
+{
+    // The car changes its model every 2 s.
+    const double model_changes = (std::floor(t * 0.5) + 1.0) * 2.0;
+    if (car.speed == 0) return model_changes;
+    // How far it drives on the screen in a hundredth of a second (short
+    // beside a lap of the test road at any speed a road type gives).
+    const double step = 0.01;
+    const roa_car_place a = roa_car_at(p1, p2, car, width, t);
+    const roa_car_place b = roa_car_at(p1, p2, car, width, t + step);
+    double pa[2], pb[2];
+    roa_model_to_pix(a.x, a.y, a.z, pa);
+    roa_model_to_pix(b.x, b.y, b.z, pb);
+    const double pixels = std::hypot(pb[0] - pa[0], pb[1] - pa[1]) * mnw.ui_scale;
+    if (!(pixels > 0) || !std::isfinite(pixels)) return model_changes;
+    return std::min(t + step / pixels, model_changes);
+}
+
 // The cars of the edited road type on the test chain, each a variant of its
 // model that changes every 2 seconds.
 static void roa_draw_cars(const RoadDef_t::RoadType& type)
@@ -128,7 +155,7 @@ static void roa_draw_cars(const RoadDef_t::RoadType& type)
         obj_mod_struct* model = variants.pick((uint64_t)(((k % n) + n) % n));
         if (!model) continue;
         const roa_car_place at = roa_car_at(p1, p2, car, type.width, t);
-        REDRAW_ask(); // the car drives on and changes its model every 2 s
+        REDRAW_ask_at(roa_car_moves_at(p1, p2, car, type.width, t));
         plot_obj(model, obj_select_LOD(model, 0), at.x, at.y, at.z, at.heading, 0, 0, 0, 0.0f, 1,
                  &xcam);
     }

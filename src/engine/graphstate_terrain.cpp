@@ -3,7 +3,6 @@
 #include "engine/atmosphere.h"
 #include "engine/geoid.h"
 #include "foundation/globals.h"
-#include "foundation/redraw.h"
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
 #include "gfx/display_list.h"
@@ -74,6 +73,19 @@ void object_planes(const float* s, const float* t)
 
 } // namespace
 
+void REN_waves_step(float now)
+{
+    const float before = proj_otime[proj_waves];
+    proj_otime[proj_waves] = now;
+    if (now > before) {
+        wave_os_meter += atmo.wave_speed * xtim.prd_FM;
+        while (wave_os_meter > 200.0f)
+            wave_os_meter -= 400.0f;
+        while (wave_os_meter < -200.0f)
+            wave_os_meter += 400.0f;
+    }
+}
+
 void set_proj_tex(project_type type, int unit, const ogl_proj_struct* proj, int lon_os, int lat_os)
 {
     if (unit < 0 || unit >= ren.tex_units) return;
@@ -87,20 +99,12 @@ void set_proj_tex(project_type type, int unit, const ogl_proj_struct* proj, int 
         return;
     }
     const float now = xtim.sec_since_start;
-    const float before = proj_otime[type];
+    if (type == proj_waves) REN_waves_step(now);
     proj_otime[type] = now;
     float s[4] = {0, 0, 0, 0};
     float t[4] = {0, 0, 0, 0};
     switch (type) {
     case proj_waves: {
-        REDRAW_ask(); // the waves move from frame to frame
-        if (now > before) {
-            wave_os_meter += atmo.wave_speed * xtim.prd_FM;
-            while (wave_os_meter > 200.0f)
-                wave_os_meter -= 400.0f;
-            while (wave_os_meter < -200.0f)
-                wave_os_meter += 400.0f;
-        }
         const float a = (float)(atmo.wave_dir - 120) * degtorad;
         const float tp = wave_tp_meter;
         const float os = wave_os_meter;

@@ -131,6 +131,12 @@ void set_proj_tex(project_type type, int unit, const ogl_proj_struct* proj, int 
 // likewise. Returns the next free unit.
 int REN_setup_map_passes(int overlay, int map, int k);
 
+// The waves' step of set_proj_tex of type proj_waves at time now (seconds):
+// the offset moves on when now is later than the type's last call.
+void REN_waves_step(float now);
+// Metres per repeat of the wave pattern, in either direction.
+const float wave_repeat_meter = 200.0f;
+
 // Module state of set_proj_tex, for the whole run.
 extern float proj_otime[10];                // time of the last call, per type
 extern float wave_os_meter;                 // wave offset, metres, kept in -200 .. 200

@@ -13,6 +13,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 std::string ref_tex;
 static UTL_remote_cmd cmd_do_clear_tex("Remove Sun Reflection Texture", do_clear_tex);
 static UTL_remote_cmd cmd_do_reload_tex("Reload Sun Reflection Texture...", do_reload_tex);
@@ -60,10 +63,8 @@ void REN_graphstate_water::dump() const
     xer << "[water]";
 }
 
-void REN_graphstate_water::setup_world(int, int hits)
+void REN_graphstate_water::animate(float now)
 {
-    const float now = xtim.sec_since_start;
-    REDRAW_ask(); // the water's waves move from frame to frame
     if (now > o_time + 0.0001f) {
         phase += xtim.prd_FM * 0.5f;
         while (phase < 0)
@@ -77,6 +78,67 @@ void REN_graphstate_water::setup_world(int, int hits)
         water_tex_ref = (int)q * 16 + (int)f + tex_slot_sea;
         o_time = now;
     }
+}
+
+// [SECTION] What the water on screen shows
+
+namespace
+{
+
+// The water as the last drawn frame showed it: its sea frame, the waves'
+// offset and the most window pixels a metre of the water drawn spans.
+struct water_drawn_t {
+    float at = -1; // the frame clock of that frame
+    int tex_ref = 0;
+    float wave_os = 0;
+    double pixels_per_metre = 0;
+};
+water_drawn_t water_drawn;
+
+// The water moved on as a frame drawn at now moves it; whether it then
+// shows another sea frame or waves moved by a window pixel or more.
+int water_step(double now_d, int take)
+{
+    const float now = (float)now_d;
+    const float o_time = REN_graphstate_water::o_time, phase = REN_graphstate_water::phase;
+    const int tex_ref = REN_graphstate_water::water_tex_ref;
+    const float wave_time = proj_otime[proj_waves], wave_os = wave_os_meter;
+    REN_graphstate_water::animate(now);
+    REN_waves_step(now);
+    // The pattern repeats: an offset moved by a whole repeat shows the same.
+    float moved = std::fmod(std::fabs(wave_os_meter - water_drawn.wave_os), wave_repeat_meter);
+    moved = std::min(moved, wave_repeat_meter - moved);
+    // Either plane of the projection moves the pattern by the offset.
+    const int changed = REN_graphstate_water::water_tex_ref != water_drawn.tex_ref ||
+                        moved * water_drawn.pixels_per_metre >= 1.0;
+    if (!take) {
+        REN_graphstate_water::o_time = o_time;
+        REN_graphstate_water::phase = phase;
+        REN_graphstate_water::water_tex_ref = tex_ref;
+        proj_otime[proj_waves] = wave_time;
+        wave_os_meter = wave_os;
+    }
+    return changed;
+}
+
+} // namespace
+
+void REN_water_drawn_scale(double pixels_per_metre)
+{
+    water_drawn.pixels_per_metre = std::max(water_drawn.pixels_per_metre, pixels_per_metre);
+}
+
+// [SECTION] Set-up
+
+void REN_graphstate_water::setup_world(int, int hits)
+{
+    const float now = xtim.sec_since_start;
+    animate(now);
+    // The sea frame and the waves of this frame; the layer drawing adds the
+    // scale of what it draws.
+    REDRAW_animated(water_step);
+    if (water_drawn.at != now) water_drawn.pixels_per_metre = 0;
+    water_drawn.at = now;
 
     const int u = ren.tex_units;
     int n = 1;
@@ -113,6 +175,8 @@ void REN_graphstate_water::setup_world(int, int hits)
     // Every unit is fed by coordinate generation; no vertex colours.
     xdl_texmap(0, 0, 0);
     units_used = k;
+    water_drawn.tex_ref = water_tex_ref;
+    water_drawn.wave_os = wave_os_meter;
 }
 
 static void water_setup_map(int slot)

@@ -38,11 +38,20 @@ class REN_graphstate_water : public REN_graphstate
 
     int units_used = 0; // units the last set-up prepared; read by setup_reset
 
+    // The animation step of setup_world at time now (seconds): once per
+    // time step.
+    static void animate(float now);
+
     // The animation, shared by every water layer for the whole run.
     static float o_time;      // time of the last step; -1 before the first
     static float phase;       // 0 .. 1, half a phase per second
     static int water_tex_ref; // slot of the current sea frame
 };
+
+// The layer drawing tells the water of the frame being drawn how many
+// window pixels, at most, a metre of the water it drew spans: the waves
+// that move by less than a pixel ask for no frame.
+void REN_water_drawn_scale(double pixels_per_metre);
 
 // The sun-reflection texture commands (registered as named remote
 // commands). Each works on slot 342.

@@ -3,6 +3,7 @@
 #include "assets/obj_draw.h"
 #include "engine/degree.h"
 #include "engine/graphstate.h"
+#include "engine/graphstate_water.h"
 #include "engine/layer.h"
 #include "engine/region.h"
 #include "foundation/alert.h"
@@ -43,6 +44,63 @@ REN_degree* use_degree = nullptr;
 REN_graphstate* use_state = nullptr; // the current layer's state while its set-up is due
 void (*use_func)(xdl*) = nullptr;
 int use_lite = 0;
+// The eye depth, metres, of the nearest point of the current layer's drawn
+// patches; -1 none drawn.
+double use_nearest = -1;
+
+// The top of the current layer's drawn patches, metres: the highest centre,
+// raised by a hundredth of its radius (a flat patch bends down with the
+// Earth away from its centre by less); -1e30 none drawn.
+double use_top = -1e30;
+
+// The eye depth of the nearest point of a level plane at height y inside
+// the view, no nearer than the near plane; -1 when the eye is not above it
+// or no corner of the view looks down on it. Depth grows linearly across
+// the plane, so the nearest point inside the view lies on a corner ray,
+// and a point below the plane lies farther than where the ray to it
+// crosses the plane.
+double plane_depth(const xcam_class* cam, double y)
+{
+    if (cam->ortho) return -1;
+    const double* m = cam->mv_matrix;
+    const double* p = cam->proj_matrix;
+    double eye[3];
+    for (int k = 0; k < 3; ++k)
+        eye[k] = -(m[k * 4 + 0] * m[12] + m[k * 4 + 1] * m[13] + m[k * 4 + 2] * m[14]);
+    if (!(eye[1] > y) || p[0] == 0 || p[5] == 0) return -1;
+    double nearest = -1;
+    for (int corner = 0; corner < 4; ++corner) {
+        // The corner ray in eye space, one metre deep, then its world
+        // direction through the transposed rotation.
+        const double de[3] = {((corner & 1 ? 1 : -1) + p[8]) / p[0],
+                              ((corner & 2 ? 1 : -1) + p[9]) / p[5], -1};
+        const double dy = m[4] * de[0] + m[5] * de[1] + m[6] * de[2];
+        if (!(dy < 0)) continue;
+        const double depth = (y - eye[1]) / dy;
+        if (nearest < 0 || depth < nearest) nearest = depth;
+    }
+    return nearest < 0 ? -1 : std::max(nearest, -cam->near_z);
+}
+
+// The eye depth of a sphere's nearest point, no nearer than the near plane.
+double nearest_depth(const xcam_class* cam, const double* sphere)
+{
+    const double* m = cam->mv_matrix;
+    const double ze = m[2] * sphere[0] + m[6] * sphere[1] + m[10] * sphere[2] + m[14];
+    return std::max(-(ze + sphere[3]), -cam->near_z);
+}
+
+// The most window pixels a metre spans at an eye depth, across the view in
+// either direction.
+double pixels_per_metre(const xcam_class* cam, double depth)
+{
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const double* p = cam->proj_matrix;
+    const double s = std::max(std::fabs(p[0]) * vp[2], std::fabs(p[5]) * vp[3]) * 0.5;
+    if (cam->ortho) return s;
+    return depth > 0 ? s / depth : s * 1e9;
+}
 
 // The set-up of the current layer, before its first drawn item.
 void setup_when_due()
@@ -136,6 +194,9 @@ void plot_bucket_patch_layer(REN_bucket_item* first, double dist2, REN_layer*)
         setup_when_due();
         use_func(p->list);
         num_patch_draw.value += 1.0f;
+        const double d = nearest_depth(use_camera, sphere);
+        if (use_nearest < 0 || d < use_nearest) use_nearest = d;
+        use_top = std::max(use_top, p->y + 0.01 * p->radius);
     }
 }
 
@@ -165,7 +226,6 @@ void plot_bucket_drive_layer(REN_bucket_item* first, double, REN_layer* layer)
 {
     num_car_buckets.value += 1.0f;
     const float t = xtim.sec_since_start;
-    if (first) REDRAW_ask(); // the cars drive on
     for (REN_bucket_item* i = first; i; i = i->next) {
         num_car_test.value += 1.0f;
         const REN_car_item_head* car = static_cast<REN_car_item_head*>(i);
@@ -185,6 +245,20 @@ void plot_bucket_drive_layer(REN_bucket_item* first, double, REN_layer* layer)
         plot_obj_inloop(car->model, nullptr, p[0], p[1], p[2], car->heading, car->pitch, 0,
                         layer->lit, layer->lit ? 1.0f : 0.0f, 0, use_camera);
         num_car_draw.value += 1.0f;
+        // The car drives on to its leg's end: the frame in which it has
+        // moved a window pixel is drawn.
+        if (t < car->leg_end_time && car->leg_start_time != car->leg_end_time) {
+            float dist2 = 0;
+            for (int k = 0; k < 3; ++k) {
+                const float d = car->leg_end[k] - car->leg_start[k];
+                dist2 += d * d;
+            }
+            const double speed =
+                std::sqrt((double)dist2) / ((double)car->leg_end_time - car->leg_start_time) *
+                pixels_per_metre(use_camera, nearest_depth(use_camera, car->sphere));
+            const double pixel = speed > 0 ? 1.0 / speed : 1e9;
+            REDRAW_ask_at(std::min((double)t + pixel, (double)car->leg_end_time));
+        }
     }
 }
 
@@ -220,9 +294,16 @@ void plot_group_layers(REN_region* region, int lo, int hi, int map, int mode, in
             use_state = layer->state;
             use_func = layer->draw;
             use_lite = lit;
+            use_nearest = -1;
+            use_top = -1e30;
             REN_cull_node* cull_root = deg->cull.root;
             walk_tree(layer->patches, cull_root, layer->patches.max_far2, plot_bucket_patch_layer,
                       layer);
+            // The moving water's waves: how many pixels a metre spans.
+            if (use_nearest >= 0 && use_mode == mode_world && layer->state &&
+                layer->state->get_type() == gs_water)
+                REN_water_drawn_scale(pixels_per_metre(
+                    use_camera, std::max(use_nearest, plane_depth(use_camera, use_top))));
             walk_tree(layer->objects, cull_root, layer->objects.max_far2, plot_bucket_objct_layer,
                       layer);
             walk_tree(layer->cars, cull_root, car_limit, plot_bucket_drive_layer, layer);

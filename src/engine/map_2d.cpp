@@ -540,8 +540,10 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     OGL_scissors_end();
 
     if (!map_is_3d) plot_scale();
-    // A map that changes with time (moving water) is drawn every frame.
-    if (keep_picture && redraw.asks == asks) store_picture(&picture, view);
+    // A map that changes with time (moving water) is drawn in every frame
+    // drawn; one whose frame was torn by a picture presented while it was
+    // drawn (a tile's progress line) has lost what was drawn under its reach.
+    if (keep_picture && redraw.asks == asks && !redraw.torn) store_picture(&picture, view);
 }
 
 // [SECTION] The map's own keys

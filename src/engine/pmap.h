@@ -81,7 +81,8 @@ struct pmap_view_t {
 
 // The map's picture as last drawn: its pixels in the map frame's box of the
 // window and the view it shows. A picture that asked for
-// the next frame while it was drawn (moving water) is not kept.
+// the next frame while it was drawn (moving water), or whose frame was torn
+// by a picture presented while it was drawn (redraw_state), is not kept.
 struct pmap_picture_t {
     int kept = 0;
     pmap_view_t view;

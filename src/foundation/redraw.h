@@ -4,31 +4,73 @@
 // the picture changed since the last frame it drew. Events, the mouse and
 // the window it sees itself; everything else tells it here: work done
 // outside the events that changes what the window shows (a background task
-// finished, a tile or texture loaded), and pictures that change with time
-// (a blinking caret or colour, moving cars, waves), which ask again in every
-// frame they are drawn in, so they keep moving while they are on screen.
-// Main thread only.
+// finished, a tile or texture loaded), and pictures that change with time.
+// A picture that is a function of the clock (a blinking caret or colour, a
+// driving car) asks, each frame it is drawn in, for the frame at the time
+// it next shows otherwise; one with a state that moves on in every frame
+// while it is on screen (the water's sea frame and waves) names its step,
+// which the frame loop takes in every frame, drawn or not, and which says
+// whether the picture now shows otherwise than drawn. Pictures that change
+// with time are drawn at most 30 times a second. Main thread only.
 #pragma once
 
 struct redraw_state {
     int asked = 0;    // something asked for the next frame since the last drawn one
     int presents = 0; // pictures presented in the window since the start
     int asks = 0;     // requests since the start (a drawing that asked shows by a change)
+    double due = -1;  // frame clock seconds of the earliest frame asked for by time, -1 none
+    // A picture was presented in the window outside the frame loop's own
+    // present while the frame loop drew a frame (a progress line of a tile
+    // load): what that frame drew before it is lost from the window's buffer.
+    int torn = 0;
+    int drawing = 0; // the frame loop is drawing a frame
 };
 
 extern redraw_state redraw;
 
+// The least time between two frames drawn for pictures that change with
+// time, in seconds: 30 frames a second.
+constexpr double redraw_min_period = 1.0 / 30.0;
+
 // The next frame is drawn.
 void REDRAW_ask();
 
-// Whether a frame was asked for since the last call; clears the request.
-int REDRAW_take();
+// The frame at frame clock `seconds` is drawn (a picture that changes with
+// time shows otherwise then); no sooner than redraw_min_period after the
+// last drawn frame.
+void REDRAW_ask_at(double seconds);
+
+// Whether a frame was asked for since the last call, by REDRAW_ask or by a
+// time of REDRAW_ask_at that `now` has reached with at least
+// redraw_min_period since `last_drawn`; clears what it answers for.
+int REDRAW_take(double now, double last_drawn);
 
 // A picture was presented in the window: the frame loop's own frame, or one
 // drawn outside it (a progress line of a load, a pressed button shown before
 // its command runs). After one of the latter the window no longer shows the
 // last drawn frame, so the next frame is drawn.
 void REDRAW_presented();
+
+// The step of a picture with a state that moves on from frame to frame:
+// with `take` 1 it moves the state on as drawing the picture at `now`
+// would, with 0 it leaves it; it returns non-zero when the picture, moved
+// on, shows otherwise than when last drawn.
+typedef int (*redraw_step)(double now, int take);
+
+// The picture of `step` is in the frame being drawn (a drawing calls it
+// each time it shows the picture).
+void REDRAW_animated(redraw_step step);
+
+// Whether a picture of the last drawn frame would show otherwise in a
+// frame drawn at `now`; with `take` 1 their states move on (a frame that
+// is not drawn moves them as drawing it would have).
+int REDRAW_step_animations(double now, int take);
+
+// The frame loop starts or ends drawing a frame: the pictures of the frame
+// name their steps anew, and a present outside the frame loop's own while
+// drawing tears the frame.
+void REDRAW_frame_begin();
+void REDRAW_frame_end();
 
 // No frame asked for: start-up and finish-up.
 void REDRAW_init();

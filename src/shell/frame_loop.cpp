@@ -19,6 +19,7 @@
 #include "ui/screens.h"
 #include "ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -241,6 +242,11 @@ struct frame_loop_state {
     int frames_drawn = 0; // frames drawn and presented since the start
     int presents = 0;     // redraw.presents after the last drawn frame's present
     int last_drawn = 1;   // the last frame was drawn
+    double drawn_at = -1; // the clock of the last drawn frame, seconds
+    // The last drawn frame handled events: what they changed while it was
+    // drawn (a tab clicked after the tabs before it were drawn) shows whole
+    // in the next one.
+    int drawn_events = 0;
 };
 static frame_loop_state fl;
 
@@ -262,16 +268,21 @@ void MACIBM_frame_loop_init()
 }
 
 // Whether this frame is drawn: the first one; one after events, a move of
-// the mouse or another screen, window size or text field; every frame while
-// the button is held (drags, held arrows), a modal screen draws itself (it
-// did so before this call) or a movie records; when the hover help of the
-// last drawn frame comes due; when anything asked for it (REDRAW_ask) or
+// the mouse or another screen, window size or text field, and the one after
+// a drawn frame with events; every frame while the button is held (drags,
+// held arrows), a modal screen draws itself (it did so before this call) or
+// a movie records; when the hover help of the last drawn frame comes due;
+// when anything asked for it (REDRAW_ask, or REDRAW_ask_at and a picture
+// that moves on from frame to frame, at most 30 times a second) or
 // presented a picture of its own.
 static bool frame_due(int events, float now)
 {
     // A picture presented since the last drawn frame (a progress line) hides it.
-    const bool asked = REDRAW_take() != 0 || redraw.presents != fl.presents;
-    if (MACIBM_draw_every_frame || !fl.drawn_once || events > 0 || asked) return true;
+    const bool since = now - fl.drawn_at >= redraw_min_period;
+    const bool asked = REDRAW_take(now, fl.drawn_at) != 0 || redraw.presents != fl.presents ||
+                       (since && REDRAW_step_animations(now, 0));
+    if (MACIBM_draw_every_frame || !fl.drawn_once || events > 0 || asked || fl.drawn_events)
+        return true;
     if (mnw.held || mnw.scr_modal || mnw.scr_id != screen_main || qtim.is_recording) return true;
     if (fl.help_waiting && now - mnw.time_moved > 1.0f) return true;
     return !(current_inputs() == fl.drawn);
@@ -317,7 +328,12 @@ void MACIBM_event_proc()
     // once, and nothing that changes with time is on screen.
     const bool pending =
         MACIBM_world_hooks.background_pending && MACIBM_world_hooks.background_pending() > 0;
-    const int wait = mnw.scr_id == 995 ? 10 : fl.last_drawn || pending ? 1 : idle_wait_ticks;
+    int wait = mnw.scr_id == 995 ? 10 : fl.last_drawn || pending ? 1 : idle_wait_ticks;
+    if (wait == idle_wait_ticks && redraw.due >= 0) {
+        // A picture asked for a frame at a time: the wait ends by then.
+        const double at = std::max(redraw.due, fl.drawn_at + redraw_min_period);
+        wait = std::min(std::max((int)std::ceil((at - xtim.sec_since_start) * 60.0), 1), wait);
+    }
     int h, v;
     MACIBM_get_mouse(&h, &v);
     MACIBM_load_mxy(0, h, v);
@@ -401,6 +417,7 @@ void MACIBM_event_proc()
     // window keeps showing that frame otherwise.
     const bool draw = frame_due(events, now);
     if (draw) {
+        REDRAW_frame_begin();
         if (!mnw.scr_modal) {
             APP_update();
             xtim.first_frame = 0;
@@ -410,6 +427,16 @@ void MACIBM_event_proc()
         fl.drawn_once = 1;
         fl.drawn = current_inputs();
         fl.help_waiting = !stls[stls_help_slot].empty() && now - mnw.time_moved <= 1.0f;
+        REDRAW_frame_end();
+        // A picture presented while the frame was drawn took what was drawn
+        // before it from the window's buffer: the next frame is drawn whole.
+        if (redraw.torn) REDRAW_ask();
+        fl.drawn_events = events > 0;
+        fl.drawn_at = now;
+    } else {
+        // The pictures that move on from frame to frame move as drawing this
+        // frame would have moved them.
+        REDRAW_step_animations(now, 1);
     }
 
     // 19. The cursor hides after 10 s without a move; hide and show stay

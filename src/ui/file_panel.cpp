@@ -6,6 +6,7 @@
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/redraw.h"
+#include "foundation/xtime.h"
 #include "foundation/window_state.h"
 #include "foundation/xmap.h"
 #include "ui/atlas_cells.h"
@@ -190,7 +191,7 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             OGL_string(44, 25, 49, stl_input, 510, 100);
             const float cx = 26 + OGL_strwidth(stl_input);
             OGL_line(44, mnw.blink, cx, 48, cx, 55);
-            REDRAW_ask(); // the caret blinks
+            REDRAW_ask_at(xtim.sec_since_start); // the caret blinks
         } else if (have_entry) {
             OGL_string(44, 25, 49, g_file[highlighted], 510, 100);
         }

@@ -5,6 +5,7 @@
 #include "foundation/globals.h"
 #include "foundation/nav_records.h"
 #include "foundation/redraw.h"
+#include "foundation/xtime.h"
 #include "foundation/window_state.h"
 #include "ui/atlas_cells.h"
 #include "ui/draw2d.h"
@@ -110,7 +111,7 @@ int search_boxes(int kind, float X, float Y, int* current, int last, std::string
     OGL_string(44, tx, Y - 132, *search, OGL_nowrap, 100);
     const float cx = tx + OGL_strwidth(*search);
     OGL_line(44, mnw.blink, cx, Y - 126, cx, Y - 132);
-    REDRAW_ask(); // the caret blinks
+    REDRAW_ask_at(xtim.sec_since_start); // the caret blinks
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/redraw.h"
+#include "foundation/xtime.h"
 #include "foundation/window_state.h"
 #include "gfx/gl_state.h"
 #include "ui/text.h"
@@ -120,8 +121,8 @@ void colr_class::assign(int i, float r, float g, float b)
 void colr_class::set_gl_col(int i, float alpha)
 {
     float r = rgb[i][0], g = rgb[i][1], b = rgb[i][2];
-    // The blinking entries change from frame to frame.
-    if (i >= colr_blink_first && i <= colr_blink_last) REDRAW_ask();
+    // The blinking entries change with the frame clock.
+    if (i >= colr_blink_first && i <= colr_blink_last) REDRAW_ask_at(xtim.sec_since_start);
     if (i <= colr_last_tinted) {
         r *= lite_rgb[0];
         g *= lite_rgb[1];

@@ -3,6 +3,7 @@
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/redraw.h"
+#include "foundation/xtime.h"
 #include "foundation/window_state.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
@@ -42,7 +43,7 @@ int BTN_enterstring(float x, float y, std::string* text, int max_chars, int fiel
 
     const float cx = x + 1 + OGL_strwidth(*text);
     OGL_line(44, mnw.blink, cx, y - 0.5f, cx, y + 6.5f);
-    REDRAW_ask(); // the caret blinks
+    REDRAW_ask_at(xtim.sec_since_start); // the caret blinks
     if ((int)stl_input.size() > max_chars) stl_input.resize(max_chars < 0 ? 0 : max_chars);
     *text = stl_input;
     return 0;

@@ -4,15 +4,23 @@
 // help coming due, a blinking caret), once drawing every frame and once
 // drawing only changed ones and showing the degree view's kept map; after
 // each of the 72 frames the window's picture is read back and the two runs
-// compared.
+// compared. The map's moving water the same way. And the frame the window
+// shows after a change is the frame drawn afresh: after a click on a tab, a
+// tile change, a plot mode change and a hover that brings up help, the
+// window is read back once the frame loop has settled, and again after one
+// frame drawn afresh (every frame drawn, the map's kept picture dropped) at
+// the same time.
 #include "editor/app.h"
 
 #include "engine/geoid.h"
+#include "engine/graphstate_terrain.h"
+#include "engine/graphstate_water.h"
 #include "engine/pmap.h"
 #include "engine/region.h"
 #include "engine/world_start.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "foundation/xtime.h"
 #include "shell/app_hooks.h"
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
@@ -85,45 +93,95 @@ unsigned long long picture_hash(const screenshot& s)
     return h;
 }
 
-// The pictures of one session, and how many frames were drawn.
-struct session {
-    std::vector<unsigned long long> pictures;
-    int drawn = 0;
-};
-
-bool run_session(int every_frame, session* out)
+// The program as main starts it, with its world, on the degree view, driven
+// by the frame loop on the test's clock (from 0); the destructor empties
+// the region and puts back what the other tests expect.
+class ProgramOnTestClock
 {
+  public:
+    ProgramOnTestClock(const ProgramOnTestClock&) = delete;
+    ProgramOnTestClock& operator=(const ProgramOnTestClock&) = delete;
+    ProgramOnTestClock() = default;
+    // False without a video driver.
+    bool start()
+    {
+        pmap.picture.kept = 0;
+        if (!program.start()) return false;
+        started = true;
+        APP_install_hooks();
+        init_world_rendering();
+        setup_for_mode(mode_degree);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        MACIBM_frame_clock = session_clock;
+        clock_now = 0;
+        MACIBM_frame_loop_init();
+        return true;
+    }
+    ~ProgramOnTestClock()
+    {
+        MACIBM_draw_every_frame = 0;
+        MACIBM_frame_clock = saved_clock;
+        if (started) {
+            master_region.mark_all_for_death();
+            master_region.start_region();
+            master_region.finish_region();
+        }
+        MACIBM_world_hooks = saved_world;
+        geoid = saved_geoid;
+        pmap = saved_map;
+    }
+
     DemoProgram program;
+
+  private:
+    bool started = false;
     const MACIBM_world_hooks_t saved_world = MACIBM_world_hooks;
     const UTL_geoid saved_geoid = geoid;
     const pmap_class saved_map = pmap;
-    pmap.picture.kept = 0;
+    double (*const saved_clock)() = MACIBM_frame_clock;
+};
+
+// The pictures of one session, and how many frames were drawn.
+struct session {
+    std::vector<unsigned long long> pictures;
+    std::vector<int> drawn_at; // frame i was drawn
+    int drawn = 0;
+};
+
+// A session of the degree view in plot mode 4, the mouse outside the window:
+// the map's water moves.
+struct water_session {
+    int frames = 0;
+    double step = 0; // seconds between frames
+};
+
+bool run_session(int every_frame, session* out, const water_session* water = nullptr)
+{
+    ProgramOnTestClock program;
     if (!program.start()) return false;
-    APP_install_hooks();
-    init_world_rendering();
-    setup_for_mode(mode_degree);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    double (*saved_clock)() = MACIBM_frame_clock;
-    MACIBM_frame_clock = session_clock;
-    MACIBM_frame_loop_init();
     MACIBM_draw_every_frame = every_frame;
     pmap.keep_picture = !every_frame; // the drawing every frame keeps nothing either
-    clock_now = 0;
-    for (int i = 0; i < session_frames; ++i) {
-        script(i);
-        clock_now += frame_step;
+    if (water) {
+        // The water's animation starts afresh in each session, at one frame
+        // period.
+        stg.plot_mode = 4;
+        REN_graphstate_water::o_time = -1;
+        REN_graphstate_water::phase = 0;
+        proj_otime[proj_waves] = 0;
+        wave_os_meter = 0;
+        xtim.prd_FM = (float)water->step;
+    }
+    const int frames = water ? water->frames : session_frames;
+    for (int i = 0; i < frames; ++i) {
+        if (!water) script(i);
+        clock_now += water ? water->step : frame_step;
+        const int before = MACIBM_frames_drawn();
         MACIBM_event_proc();
         out->pictures.push_back(picture_hash(read_back()));
+        out->drawn_at.push_back(MACIBM_frames_drawn() != before);
     }
+    stg.plot_mode = 0;
     out->drawn = MACIBM_frames_drawn();
-    MACIBM_draw_every_frame = 0;
-    MACIBM_frame_clock = saved_clock;
-    master_region.mark_all_for_death();
-    master_region.start_region();
-    master_region.finish_region();
-    MACIBM_world_hooks = saved_world;
-    geoid = saved_geoid;
-    pmap = saved_map;
     return true;
 }
 
@@ -144,4 +202,133 @@ TEST(IdleFrames, FramesDrawnOnAChangeShowWhatEveryFrameDrawnShows)
     EXPECT_LT(changed.drawn, session_frames / 2);
     for (size_t i = 0; i < every.pictures.size(); ++i)
         EXPECT_EQ(every.pictures[i], changed.pictures[i]) << "frame " << i;
+}
+
+// The map's moving water is drawn when it shows another sea frame (16 in
+// 2 s) or its waves moved by a pixel, and each frame drawn shows what the
+// frame drawn every time shows at that time: the water moves on in the
+// frames not drawn as it does in those drawn.
+TEST(IdleFrames, MovingWaterIsDrawnWhenItShowsOtherwise)
+{
+    const water_session water{100, 0.02};
+    session every, changed;
+    for (int i = 0; i <= 100; ++i)
+        MACIBM_show_init_fraction(nullptr);
+    if (!run_session(1, &every, &water)) GTEST_SKIP() << "no video driver here";
+    ASSERT_TRUE(run_session(0, &changed, &water));
+    ASSERT_EQ(every.pictures.size(), changed.pictures.size());
+    // 2 s: 16 sea frames, and a first frame and the one after its events.
+    EXPECT_GE(changed.drawn, 12);
+    EXPECT_LE(changed.drawn, 20);
+    int compared = 0;
+    for (size_t i = 0; i < every.pictures.size(); ++i) {
+        if (!changed.drawn_at[i]) continue;
+        ++compared;
+        EXPECT_EQ(every.pictures[i], changed.pictures[i]) << "frame " << i;
+    }
+    EXPECT_EQ(compared, changed.drawn);
+}
+
+namespace
+{
+
+// A window pixel of an interface point of the main screen.
+int win_h(float x)
+{
+    return (int)x;
+}
+int win_v(float y)
+{
+    return (int)(mnw.y_res - y);
+}
+
+class FreshFrames : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        if (!session.start()) GTEST_SKIP() << "no video driver here";
+        // The mouse rests outside the fields and the map.
+        push_move(20, 300);
+        run(3);
+    }
+
+    // Frames of the frame loop, a tenth of a second apart.
+    static void run(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            clock_now += frame_step;
+            MACIBM_event_proc();
+        }
+    }
+
+    // What the window shows once the frame loop settled, against the frame
+    // drawn afresh at the same time; the number of differing pixels.
+    static int stale_pixels(const TempDir& dir, const char* name)
+    {
+        run(3);
+        const screenshot shown = read_back();
+        MACIBM_draw_every_frame = 1;
+        pmap.picture.kept = 0;
+        MACIBM_event_proc(); // the clock stands
+        MACIBM_draw_every_frame = 0;
+        const screenshot fresh = read_back();
+        const int n = differing(shown, fresh, {0, 0, shown.w, shown.h});
+        if (n) {
+            keep(dir, shown, std::string(name) + "_shown");
+            keep(dir, fresh, std::string(name) + "_fresh");
+        }
+        return n;
+    }
+
+    ProgramOnTestClock session;
+};
+
+} // namespace
+
+// The clicked tab is drawn selected, with its label, and the tab before it
+// no longer is, though the mouse rests where it clicked.
+TEST_F(FreshFrames, AClickOnATab)
+{
+    TEST_push_click(win_h(88 * mode_road + 53), win_v(mnw.scr_dy - 38));
+    run(1);
+    ASSERT_EQ(stg.edit_mode, mode_road);
+    EXPECT_EQ(stale_pixels(session.program.dir, "tab"), 0);
+}
+
+// A tile loaded from the longitude field shows its map in a panel drawn
+// whole, without what its loading drew.
+TEST_F(FreshFrames, ATileChange)
+{
+    TEST_push_click(win_h(95), win_v(660));
+    run(1);
+    ASSERT_EQ(geoid.ilon_wes, -117);
+    EXPECT_EQ(stale_pixels(session.program.dir, "tile"), 0);
+    // Back to the sample tile and its terrain.
+    TEST_push_click(win_h(95), win_v(640));
+    run(1);
+    ASSERT_EQ(geoid.ilon_wes, -118);
+    EXPECT_EQ(stale_pixels(session.program.dir, "tile_back"), 0);
+}
+
+// A plot mode picked on the map's tab row: every tab of the row as it now
+// stands, over the map of that mode.
+TEST_F(FreshFrames, APlotModeChange)
+{
+    for (int mode : {3, 1}) {
+        TEST_push_click(win_h(88 * mode + 53), win_v(mnw.scr_dy - 38 - 32));
+        run(1);
+        ASSERT_EQ(stg.plot_mode, mode);
+        EXPECT_EQ(stale_pixels(session.program.dir, "plot_mode"), 0) << mode;
+    }
+}
+
+// The help of the field under a resting mouse comes up over the map's kept
+// picture as over a map drawn afresh.
+TEST_F(FreshFrames, AHover)
+{
+    run(2); // the map keeps its picture
+    push_move(75, 652);
+    run(15);
+    EXPECT_EQ(stale_pixels(session.program.dir, "hover"), 0);
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "gfx/camera.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
@@ -551,6 +552,48 @@ TEST_F(RoadReceivers, BoundsOfWhatIsDrawnFrameTheNextFrame)
     EXPECT_EQ(sObjs[1].y, 7);
     EXPECT_EQ(sObjs[1].heading, 45);
     roa_reset();
+}
+
+// A car drawn in the preview asks for the frame in which it has moved a
+// window pixel, or changed its model (every 2 s) if that comes first; a car
+// that stands still only for the change of its model.
+TEST_F(RoadReceivers, ACarAsksForTheFrameInWhichItHasMovedAPixel)
+{
+    const xcam_class saved_cam = xcam;
+    const float saved_zoom = roa_preview_zoom, saved_scale = mnw.ui_scale;
+    const float saved_ox = mnw.scr_ox, saved_oy = mnw.scr_oy;
+    mnw.ui_scale = 1;
+    mnw.scr_ox = mnw.scr_oy = 0;
+    // A metre of the road is a window pixel at zoom 1.
+    glViewport(0, 0, 200, 200);
+    xcam.SetupOrtho(-100, 100, -100, 100, -1000, 1000);
+    xcam.Identity();
+    const float p1[3] = {-100, 0, 0}, p2[3] = {100, 0, 0};
+    const struct {
+        float speed, zoom;
+        double t, at;
+    } cases[] = {
+        {10, 1, 5, 5.1},        // 10 pixels a second
+        {10, 2, 5, 5.05},       // the preview zoomed: 20
+        {10, 1, 5.95, 6},       // the model changes first
+        {0, 1, 5, 6},           // standing: the model's change alone
+        {1e-4f, 1, 5, 6},       // far under a pixel before the change
+        {-10, 1, 4.5, 4.6},     // backwards, as fast
+        {2000, 1, 0.01, 0.0105} // a lap in a tenth of a second
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "speed " << c.speed << " zoom " << c.zoom << " t " << c.t);
+        RoadDef_t::CarSpec car;
+        car.lat = 0.5f;
+        car.speed = c.speed;
+        roa_preview_zoom = c.zoom;
+        EXPECT_NEAR(roa_car_moves_at(p1, p2, car, 8, c.t), c.at, 1e-4);
+    }
+    roa_preview_zoom = saved_zoom;
+    mnw.ui_scale = saved_scale;
+    mnw.scr_ox = saved_ox, mnw.scr_oy = saved_oy;
+    xcam = saved_cam;
 }
 
 TEST(RoadPreviewMouse, WheelZoomsAndDragsTurn)

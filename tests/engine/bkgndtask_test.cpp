@@ -171,10 +171,10 @@ TEST_F(Tasks, AStepDoneAsksForTheNextFrame)
     CountTask a("A", 1);
     REDRAW_init();
     REN_bkgndtask::do_opengl_work();
-    EXPECT_EQ(REDRAW_take(), 0);
+    EXPECT_EQ(REDRAW_take(0, -1), 0);
     a.queue();
     REN_bkgndtask::do_opengl_work();
-    EXPECT_EQ(REDRAW_take(), 1);
+    EXPECT_EQ(REDRAW_take(0, -1), 1);
     REN_bkgndtask::do_opengl_work();
-    EXPECT_EQ(REDRAW_take(), 0);
+    EXPECT_EQ(REDRAW_take(0, -1), 0);
 }

@@ -3,6 +3,7 @@
 // engine's start values.
 
 #include "engine/graphstate_water.h"
+#include "foundation/redraw.h"
 
 #include "engine/atmosphere.h"
 #include "engine/bkgndtask.h"
@@ -133,6 +134,63 @@ TEST_F(WaterStateGL, PhaseOneIsTheLastFrameAndOneStepPerTime)
     EXPECT_FLOAT_EQ(REN_graphstate_water::phase, 0.51f);
     EXPECT_EQ(REN_graphstate_water::o_time, 2.0f);
     w.setup_reset();
+}
+
+// The water drawn in a frame names its step: a frame not drawn moves the
+// sea frame and the waves on as drawing it would, and the water asks for a
+// frame once it shows another sea frame or its waves moved by a window
+// pixel of what was drawn.
+TEST_F(WaterStateGL, ItsStepTellsWhenItShowsOtherwise)
+{
+    atmo.wave_height = 0;
+    atmo.wind_speed[0] = 0;
+    atmo.wave_speed = 5; // metres a second
+    REN_graphstate_water::phase = 0.5f;
+    proj_otime[proj_waves] = 0;
+    wave_os_meter = 0;
+    REN_graphstate_water w;
+    REDRAW_frame_begin();
+    w.setup_world(0, 0);
+    const int drawn = REN_graphstate_water::water_tex_ref;
+    const float os = wave_os_meter;
+    // A metre of the water is 0.25 pixel: 4 m of the waves make a pixel.
+    REN_water_drawn_scale(0.25);
+    w.setup_reset();
+    REDRAW_frame_end();
+
+    // One frame of 0.02 s: the phase moves 0.01, the waves 0.1 m.
+    const double t = xtim.sec_since_start;
+    EXPECT_FLOAT_EQ(REN_graphstate_water::phase, 0.51f);
+    EXPECT_EQ(REDRAW_step_animations(t + 0.02, 0), 0);
+    EXPECT_EQ(wave_os_meter, os) << "only asked";
+    EXPECT_EQ(REDRAW_step_animations(t + 0.02, 1), 0);
+    EXPECT_FLOAT_EQ(wave_os_meter, os + 0.1f);
+    EXPECT_FLOAT_EQ(REN_graphstate_water::phase, 0.52f);
+    // The same time again moves nothing.
+    EXPECT_EQ(REDRAW_step_animations(t + 0.02, 1), 0);
+    EXPECT_FLOAT_EQ(REN_graphstate_water::phase, 0.52f);
+    // Phase 0.51 shows frame 8 (7.65 + 0.5), up to phase 0.5667.
+    int frames = 1;
+    while (!REDRAW_step_animations(t + 0.02 * (frames + 1), 0)) {
+        ASSERT_EQ(REDRAW_step_animations(t + 0.02 * (frames + 1), 1), 0);
+        ++frames;
+        ASSERT_LT(frames, 100);
+    }
+    EXPECT_EQ(frames, 5);
+    EXPECT_EQ(REN_graphstate_water::water_tex_ref, drawn) << "only asked";
+
+    // The waves alone: a frame period of 2 s turns the phase a whole round
+    // and moves the waves 10 m, half a pixel of 20 m.
+    xtim.prd_FM = 2.0f;
+    xtim.sec_since_start = 10;
+    REDRAW_frame_begin();
+    w.setup_world(0, 0);
+    REN_water_drawn_scale(0.05);
+    w.setup_reset();
+    REDRAW_frame_end();
+    EXPECT_EQ(REDRAW_step_animations(11, 0), 0);
+    EXPECT_EQ(REDRAW_step_animations(11, 1), 0);
+    EXPECT_EQ(REDRAW_step_animations(12, 0), 1);
 }
 
 TEST_F(WaterStateGL, PassesWithinTheUnits)

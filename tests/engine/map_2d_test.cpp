@@ -558,6 +558,20 @@ TEST_F(Map2D, AnUnchangedMapShowsItsKeptPicture)
     draw();
     EXPECT_EQ(pmap.picture.kept, 0);
     EXPECT_EQ(g_asked, asked + 1);
+
+    // A map drawn in a frame torn by a picture presented while the frame
+    // was drawn (a tile's progress line) is not kept: what the frame drew
+    // under its reach before is gone from the window's buffer.
+    pmap_region_airports = fill_airports;
+    REDRAW_frame_begin();
+    REDRAW_presented();
+    draw();
+    EXPECT_EQ(pmap.picture.kept, 0);
+    REDRAW_frame_end();
+    REDRAW_frame_begin();
+    draw();
+    EXPECT_EQ(pmap.picture.kept, 1);
+    REDRAW_frame_end();
 }
 
 // The kept picture reaches beyond the frame as far as its caller asks (over

@@ -253,30 +253,36 @@ TEST_F(FrameLoop, TextureFailuresWarnOnceOnTheMainScreen)
 
 // [SECTION] Frames drawn only on a change
 
-// One frame after each kind of change is drawn and presented; the frames
-// after it, where nothing changed, are not.
+// One frame after each kind of change is drawn and presented, and after
+// events the frame after it too (what they changed while the frame was
+// drawn shows in every part of the next); the frames after those, where
+// nothing changed, are not.
 TEST_F(FrameLoop, EachKindOfChangeDrawsTheNextFrameAndIdleFramesAreNot)
 {
     struct change {
         const char* what;
         void (*make)();
+        int drawn; // frames drawn of the next three
     };
     const change changes[] = {
-        {"nothing", [] {}},
-        {"a key", [] { push_key(SDL_SCANCODE_K, 0, "k"); }},
+        {"nothing", [] {}, 0},
+        {"a key", [] { push_key(SDL_SCANCODE_K, 0, "k"); }, 2},
         {"a click",
          [] {
              push_mouse(SDL_MOUSEBUTTONDOWN, 1000, 5);
              push_mouse(SDL_MOUSEBUTTONUP, 1000, 5);
-         }},
-        {"a move of the mouse", [] { push_mouse(SDL_MOUSEMOTION, 1001, 6); }},
-        {"the window uncovered", [] { push_window(SDL_WINDOWEVENT_EXPOSED); }},
-        {"a request", [] { REDRAW_ask(); }},
-        {"a picture presented outside the frame", [] { OGL_sbuf(); }},
-        {"another text field", [] { mnw.field_active = 7; }},
-        {"another window size", [] { mnw.x_res = 1023; }},
+         },
+         2},
+        // A move is seen in the mouse's position, not as an event.
+        {"a move of the mouse", [] { push_mouse(SDL_MOUSEMOTION, 1001, 6); }, 1},
+        {"the window uncovered", [] { push_window(SDL_WINDOWEVENT_EXPOSED); }, 2},
+        {"a request", [] { REDRAW_ask(); }, 1},
+        {"a picture presented outside the frame", [] { OGL_sbuf(); }, 1},
+        {"another text field", [] { mnw.field_active = 7; }, 1},
+        {"another window size", [] { mnw.x_res = 1023; }, 1},
     };
     move_to(1000, 5);
+    frame();
     for (const change& c : changes) {
         SCOPED_TRACE(c.what);
         frame();
@@ -284,13 +290,82 @@ TEST_F(FrameLoop, EachKindOfChangeDrawsTheNextFrameAndIdleFramesAreNot)
         const int counted = xtim.frame_count;
         c.make();
         frame();
-        EXPECT_EQ(MACIBM_frames_drawn(), drawn + (c.make == changes[0].make ? 0 : 1));
+        EXPECT_EQ(MACIBM_frames_drawn(), drawn + (c.drawn ? 1 : 0));
         frame();
         frame(2.0);
-        EXPECT_EQ(MACIBM_frames_drawn(), drawn + (c.make == changes[0].make ? 0 : 1));
+        EXPECT_EQ(MACIBM_frames_drawn(), drawn + c.drawn);
         EXPECT_EQ(xtim.frame_count, counted + 3); // every frame counts in the clock's count
     }
     mnw.x_res = 1024;
+}
+
+// A picture that changes with time asks for the frame at the time it shows
+// otherwise: that frame is drawn, none before it, and none sooner than a
+// thirtieth of a second after the last drawn frame.
+TEST_F(FrameLoop, AFrameAskedForAtATimeIsDrawnThenAndAtMost30TimesASecond)
+{
+    move_to(1000, 5);
+    frame();
+    frame();
+    const int drawn = MACIBM_frames_drawn();
+    REDRAW_ask_at(xtim.sec_since_start + 0.09);
+    frame(0.05);
+    EXPECT_EQ(MACIBM_frames_drawn(), drawn);
+    frame(0.05);
+    EXPECT_EQ(MACIBM_frames_drawn(), drawn + 1);
+    // Asked for at once: the least period since the last drawn frame first.
+    REDRAW_ask_at(xtim.sec_since_start);
+    frame(0.02);
+    frame(redraw_min_period - 0.021);
+    EXPECT_EQ(MACIBM_frames_drawn(), drawn + 1);
+    frame(0.002);
+    EXPECT_EQ(MACIBM_frames_drawn(), drawn + 2);
+    frame(1.0);
+    EXPECT_EQ(MACIBM_frames_drawn(), drawn + 2);
+}
+
+namespace
+{
+
+// A picture with a state that moves on by one in every frame and shows
+// otherwise at every third step.
+int anim_state = 0, anim_drawn = 0, anim_steps = 0;
+int anim_step(double, int take)
+{
+    const int next = anim_state + 1;
+    if (take) {
+        anim_state = next;
+        ++anim_steps;
+    }
+    return next / 3 != anim_drawn / 3;
+}
+
+} // namespace
+
+// A picture that moves on from frame to frame, on screen in the last drawn
+// frame, moves on in the frames that are not drawn, and the frame in which
+// it shows otherwise is drawn.
+TEST_F(FrameLoop, APictureThatMovesOnIsSteppedInFramesNotDrawn)
+{
+    move_to(1000, 5);
+    frame();
+    frame();
+    const int drawn = MACIBM_frames_drawn();
+    anim_state = anim_drawn = anim_steps = 0;
+    REDRAW_animated(anim_step); // as if the last drawn frame showed it
+    frame(0.1);
+    frame(0.1);
+    EXPECT_EQ(anim_steps, 2);
+    EXPECT_EQ(MACIBM_frames_drawn(), drawn);
+    frame(0.1); // the third step shows otherwise: the frame is drawn
+    EXPECT_EQ(MACIBM_frames_drawn(), drawn + 1);
+    EXPECT_EQ(anim_steps, 2);
+    // The drawn frame did not show it: it is no longer stepped.
+    frame(0.1);
+    frame(0.1);
+    frame(0.1);
+    EXPECT_EQ(anim_steps, 2);
+    EXPECT_EQ(MACIBM_frames_drawn(), drawn + 1);
 }
 
 // While the button is held, a modal screen is up or a movie records, every

@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/redraw.h"
+#include "foundation/xtime.h"
 #include "ui_fixture.h"
 
 #include <GL/gl.h>
@@ -155,8 +156,9 @@ TEST_F(Palette, LegendPointsTakeTheRampFromLow)
 
 } // namespace
 
-// The blinking entries change from frame to frame: drawing in one asks for
-// the next frame, drawing in a fixed entry does not.
+// The blinking entries change with the clock: drawing in one asks for a
+// frame once the least period between frames drawn for pictures that change
+// with time has passed, drawing in a fixed entry does not.
 TEST_F(Palette, BlinkingEntriesAskForTheNextFrame)
 {
     const struct {
@@ -169,6 +171,8 @@ TEST_F(Palette, BlinkingEntriesAskForTheNextFrame)
     for (const auto& c : cases) {
         REDRAW_init();
         colr.set_gl_col(c.entry, 1.0f);
-        EXPECT_EQ(REDRAW_take(), c.asks) << c.entry;
+        const double now = xtim.sec_since_start;
+        EXPECT_EQ(REDRAW_take(now, now), 0) << c.entry;
+        EXPECT_EQ(REDRAW_take(now + redraw_min_period, now), c.asks) << c.entry;
     }
 }

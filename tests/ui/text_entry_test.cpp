@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/redraw.h"
+#include "foundation/xtime.h"
 #include "foundation/window_state.h"
 #include "widget_fixture.h"
 
@@ -116,7 +117,9 @@ TEST_F(TextEntry, CharacterArrayForm)
 } // namespace
 
 // The caret of the field that has the keyboard blinks: drawing it asks for
-// the next frame; a field without the keyboard asks for nothing.
+// a frame as soon as the least period between frames drawn for pictures
+// that change with time has passed; a field without the keyboard asks for
+// nothing.
 TEST_F(TextEntry, TheBlinkingCaretAsksForTheNextFrame)
 {
     std::string text = "oak";
@@ -125,7 +128,9 @@ TEST_F(TextEntry, TheBlinkingCaretAsksForTheNextFrame)
         frame(0, 0);
         REDRAW_init();
         BTN_enterstring(X, Y, &text, 20, 1024, "");
-        EXPECT_EQ(REDRAW_take(), active) << active;
+        const double now = xtim.sec_since_start;
+        EXPECT_EQ(REDRAW_take(now, now - redraw_min_period * 0.99), 0) << active;
+        EXPECT_EQ(REDRAW_take(now, now - redraw_min_period), active) << active;
     }
     mnw.field_active = -1;
 }
