@@ -41,6 +41,17 @@ struct ytest_DSF_PatchInfo {
     std::vector<float> tris;
 };
 
+// A terrain vertex as the second pass makes it from its point, before the
+// edges are welded: the point it was made of (its address in the reader's
+// pool) and the depth it was read with, its local position, normal, texture
+// coordinates and blend value (when made: alpha_made).
+struct DSF_VertexMemo {
+    const double* point = nullptr;
+    int depth = 0;
+    bool alpha_made = false;
+    float xyz[3], normal[3], st[2], st2[2], alpha;
+};
+
 // What a degree held when a file began, so that a failed file takes out
 // exactly what it added: the lengths of the definition lists and the
 // placement bins, and the layers it found.
@@ -85,6 +96,10 @@ struct DSF_LoadState {
     std::vector<scene_DSF_PatchInfo> patch_records;
     std::vector<ytest_DSF_PatchInfo> physical_records;
     std::vector<float> prim_xyz, prim_normals, prim_st, prim_st2, prim_rgba;
+    // The vertices made last, by a hash of their point's address: the
+    // triangles of a patch given as index lists share points, which are then
+    // made once (the reader's pools stay put for the whole read).
+    std::vector<DSF_VertexMemo> vertex_memos;
     int prim_vertex_count = 0;
     int patch_index = 0;
     scene_DSF_PatchInfo* cur_patch = nullptr;    // null while the patch is skipped
