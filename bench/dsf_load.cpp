@@ -3,9 +3,12 @@
 // every one physical) beside a plain read of the same file's bytes.
 //
 // Then the big generated tiles (tools/tilegen/big_tile.h) of 64 x 64 to
-// 1024 x 1024 cells, loaded with the demo folder's library and sample
-// package beside the container decode alone (the reader with callbacks that
-// do nothing) of the same bytes: "x_decode" is the ratio of their medians.
+// 1024 x 1024 cells in both layouts (the second argument: 0 runs, 1 shared),
+// loaded with the demo folder's library and sample package beside the
+// container decode alone (the reader with callbacks that do nothing) of the
+// same bytes: "x_decode" is the ratio of their medians. "decode_x_copy" is
+// the decode's median against a plain copy of the file's bytes into memory
+// already written once, and "decode_ns_per_B" the decode per byte of file.
 // Every load also does work whatever the tile's size: its terrain textures,
 // objects, facade, forest and road definitions are found and loaded. That
 // part is timed apart on a tile of four by four cells and one of everything
@@ -181,7 +184,7 @@ DSF_BigTileCounts fixed_tile_counts()
 // their own.
 struct BigTiles {
     std::string dir;
-    std::string path(int cells)
+    std::string path(int cells, DSF_BigTileLayout layout = dsf_big_runs)
     {
         if (dir.empty()) {
             dir = "/tmp/veldmark-bench-XXXXXX";
@@ -189,9 +192,10 @@ struct BigTiles {
             const pid_t pid = fork();
             if (pid == 0) {
                 for (int c = big_min_cells; c <= dsf_big_tile_cells; c *= 2)
-                    if (!DSF_ComposeFile(name(c),
-                                         DSF_BigTile(big_lat, big_lon, DSF_BigTileCountsFor(c))))
-                        _exit(1);
+                    for (DSF_BigTileLayout l : {dsf_big_runs, dsf_big_shared})
+                        if (!DSF_ComposeFile(name(c, l), DSF_BigTile(big_lat, big_lon,
+                                                                     DSF_BigTileCountsFor(c), l)))
+                            _exit(1);
                 if (!DSF_ComposeFile(fixed_name(),
                                      DSF_BigTile(big_lat, big_lon, fixed_tile_counts())))
                     _exit(1);
@@ -201,10 +205,14 @@ struct BigTiles {
             if (pid < 0 || waitpid(pid, &status, 0) != pid || status != 0) return "";
         }
         struct stat st;
-        const std::string n = cells ? name(cells) : fixed_name();
+        const std::string n = cells ? name(cells, layout) : fixed_name();
         return stat(n.c_str(), &st) == 0 ? n : "";
     }
-    std::string name(int cells) const { return dir + "/big" + std::to_string(cells) + ".dsf"; }
+    std::string name(int cells, DSF_BigTileLayout layout) const
+    {
+        return dir + (layout == dsf_big_shared ? "/shared" : "/big") + std::to_string(cells) +
+               ".dsf";
+    }
     std::string fixed_name() const { return dir + "/fixed.dsf"; }
     ~BigTiles()
     {
@@ -327,16 +335,17 @@ double fixed_load_seconds()
 // The peaks of every size, each in a child process forked before this one
 // opens its GL window (a process holding a GL context doesn't fork cleanly),
 // then this process's window; false when there is none.
-std::map<int, big_peak> big_peaks;
+std::map<std::pair<int, int>, big_peak> big_peaks; // by cells and layout
 bool big_ready()
 {
     static int state = 0;
     if (state) return state == 1;
     state = 2;
-    for (int cells = big_min_cells; cells <= dsf_big_tile_cells; cells *= 2) {
-        const std::string path = big_tiles.path(cells);
-        if (!path.empty()) big_peaks[cells] = load_peak_bytes(path);
-    }
+    for (int cells = big_min_cells; cells <= dsf_big_tile_cells; cells *= 2)
+        for (DSF_BigTileLayout l : {dsf_big_runs, dsf_big_shared}) {
+            const std::string path = big_tiles.path(cells, l);
+            if (!path.empty()) big_peaks[{cells, l}] = load_peak_bytes(path);
+        }
     if (!bench_gl_window("tile load", 64, 64)) return false;
     big_fixed_seconds = fixed_load_seconds();
     state = 1;
@@ -345,7 +354,7 @@ bool big_ready()
 
 } // namespace
 
-// range(0): cells per side.
+// range(0): cells per side; range(1): the layout.
 static void BM_LoadBigTile(benchmark::State& state)
 {
     if (!big_ready()) {
@@ -353,16 +362,22 @@ static void BM_LoadBigTile(benchmark::State& state)
         return;
     }
     const int cells = (int)state.range(0);
-    const std::string path = big_tiles.path(cells);
+    const DSF_BigTileLayout layout = (DSF_BigTileLayout)state.range(1);
+    const std::string path = big_tiles.path(cells, layout);
     if (path.empty() || big_fixed_seconds < 0) {
         state.SkipWithError("the tile could not be written");
         return;
     }
     tile_reference_set(big_lat, big_lon);
     const std::string bytes = bench_read_file(path);
-    std::vector<double> decode, load;
+    std::string copy(bytes.size(), '\0');
+    std::vector<double> decode, load, copies;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(&copy[0], bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+        copies.push_back(seconds_since(t0));
+        t0 = std::chrono::steady_clock::now();
         if (decode_big(bytes) != 0) {
             state.SkipWithError("the tile did not decode");
             break;
@@ -380,29 +395,34 @@ static void BM_LoadBigTile(benchmark::State& state)
         }
     }
     const double tris = 2.0 * cells * cells;
-    if (!decode.empty() && median(decode) > 0)
+    if (!decode.empty() && median(decode) > 0) {
         state.counters["x_decode"] = median(load) / median(decode);
+        state.counters["decode_ns_per_B"] = median(decode) * 1e9 / bytes.size();
+        if (median(copies) > 0) state.counters["decode_x_copy"] = median(decode) / median(copies);
+    }
     if (!load.empty()) {
         state.counters["fixed_ms"] = big_fixed_seconds * 1e3;
         state.counters["ns_per_tri"] = (median(load) - big_fixed_seconds) * 1e9 / tris;
     }
-    if (big_peaks.count(cells) && big_peaks[cells].peak >= 0) {
-        state.counters["peak_per_tri"] = big_peaks[cells].peak / tris;
-        state.counters["tree_per_tri"] = big_peaks[cells].tree / tris;
+    const big_peak peak =
+        big_peaks.count({cells, layout}) ? big_peaks[{cells, layout}] : big_peak();
+    if (peak.peak >= 0) {
+        state.counters["peak_per_tri"] = peak.peak / tris;
+        state.counters["tree_per_tri"] = peak.tree / tris;
     }
     state.counters["file_MB"] = bytes.size() / 1e6;
 }
 // The small tiles load in milliseconds, where a busy machine's noise is
 // largest: their medians are of more loads.
 BENCHMARK(BM_LoadBigTile)
-    ->RangeMultiplier(2)
-    ->Range(big_min_cells, dsf_big_tile_cells / 4)
+    ->ArgsProduct({benchmark::CreateRange(big_min_cells, dsf_big_tile_cells / 4, 2),
+                   {dsf_big_runs, dsf_big_shared}})
     ->Iterations(big_small_iterations)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBigTile)
-    ->RangeMultiplier(2)
-    ->Range(dsf_big_tile_cells / 2, dsf_big_tile_cells)
+    ->ArgsProduct({benchmark::CreateRange(dsf_big_tile_cells / 2, dsf_big_tile_cells, 2),
+                   {dsf_big_runs, dsf_big_shared}})
     ->Iterations(big_iterations)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

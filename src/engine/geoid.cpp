@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 const float max_vis_ter_sm[2] = {1.0f, 1.0f};
 
@@ -115,18 +116,75 @@ void UTL_geoid::exec_shift(int west, int south, scenery_shift_t kind)
     if (this == &geoid && geoid_load_region) geoid_load_region((float)d_lon, (float)d_lat, kind);
 }
 
-void UTL_geoid::lle_to_local(double lat, double lon, double ele, double out[3]) const
+namespace
 {
-    const double deg = 0.017453292519943278;
-    const double R = atmo.radius;
-    const double r = R + ele;
-    double dlon = lon * deg - lon_rad;
+
+const double deg_to_rad = 0.017453292519943278;
+
+// The longitude's offset from the centre in radians, within a half turn.
+double lle_dlon(double lon, double lon_rad)
+{
+    double dlon = lon * deg_to_rad - lon_rad;
     if (dlon < -3.14159265358979) dlon += 6.28318530717958;
     if (dlon > 3.14159265358979) dlon -= 6.28318530717958;
-    const double phi = lat * deg;
-    const double a = r * std::cos(phi) * std::cos(dlon) - R * cos_lat;
-    const double b = R * sin_lat - r * std::sin(phi);
-    out[0] = r * std::cos(phi) * std::sin(dlon);
+    return dlon;
+}
+
+// lle_to_local from the sines and cosines of the latitude and of the
+// longitude's offset.
+void lle_combine(double ele, double cos_phi, double sin_phi, double cos_dlon, double sin_dlon,
+                 double cos_lat, double sin_lat, double out[3])
+{
+    const double R = atmo.radius;
+    const double r = R + ele;
+    const double a = r * cos_phi * cos_dlon - R * cos_lat;
+    const double b = R * sin_lat - r * sin_phi;
+    out[0] = r * cos_phi * sin_dlon;
     out[1] = cos_lat * a - sin_lat * b;
     out[2] = cos_lat * b + sin_lat * a;
+}
+
+uint64_t double_bits(double v)
+{
+    uint64_t b;
+    memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+} // namespace
+
+void UTL_geoid::lle_to_local(double lat, double lon, double ele, double out[3]) const
+{
+    const double dlon = lle_dlon(lon, lon_rad);
+    const double phi = lat * deg_to_rad;
+    lle_combine(ele, std::cos(phi), std::sin(phi), std::cos(dlon), std::sin(dlon), cos_lat, sin_lat,
+                out);
+}
+
+void UTL_geoid::lle_to_local(double lat, double lon, double ele, double out[3],
+                             UTL_lle_memo& m) const
+{
+    const uint64_t lat_bits = double_bits(lat), lon_bits = double_bits(lon);
+    const uint64_t lon_rad_bits = double_bits(lon_rad);
+    if (!m.lon_made || m.lon_bits != lon_bits || m.lon_rad_bits != lon_rad_bits) {
+        const double dlon = lle_dlon(lon, lon_rad);
+        m.cos_dlon = std::cos(dlon);
+        m.sin_dlon = std::sin(dlon);
+        m.lon_bits = lon_bits;
+        m.lon_rad_bits = lon_rad_bits;
+        m.lon_made = true;
+    }
+    int k = 0;
+    while (k < 2 && !(m.lat_made[k] && m.lat_bits[k] == lat_bits))
+        ++k;
+    if (k == 2) {
+        k = m.next_lat;
+        m.next_lat = 1 - k;
+        const double phi = lat * deg_to_rad;
+        m.cos_phi[k] = std::cos(phi);
+        m.sin_phi[k] = std::sin(phi);
+        m.lat_bits[k] = lat_bits;
+        m.lat_made[k] = true;
+    }
+    lle_combine(ele, m.cos_phi[k], m.sin_phi[k], m.cos_dlon, m.sin_dlon, cos_lat, sin_lat, out);
 }

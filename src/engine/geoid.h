@@ -5,6 +5,8 @@
 // follows the degree the user looks at and reloads the region when its tile changes.
 #pragma once
 
+#include <cstdint>
+
 #include <vector>
 
 class UTL_geoid;
@@ -29,6 +31,16 @@ class UTL_geoid_listener
 // Terrain visibility by planet index (0 Earth, 1 Mars), statute miles.
 extern const float max_vis_ter_sm[2];
 
+// The sines and cosines that lle_to_local took last, keyed by the bits of
+// their latitude (the last two) and longitude, for a caller converting runs
+// of points along a few latitudes and longitudes (a terrain strip's rows).
+struct UTL_lle_memo {
+    uint64_t lat_bits[2] = {}, lon_bits = 0, lon_rad_bits = 0;
+    bool lat_made[2] = {}, lon_made = false;
+    double cos_phi[2] = {}, sin_phi[2] = {}, cos_dlon = 0, sin_dlon = 0;
+    int next_lat = 0; // the latitude slot made next
+};
+
 class UTL_geoid
 {
   public:
@@ -51,6 +63,9 @@ class UTL_geoid
     // longitude lon (degrees) at elevation ele metres above the planet's
     // sphere, about this reference point's centre.
     void lle_to_local(double lat, double lon, double ele, double out[3]) const;
+    // The same, taking the sines and cosines from memo where it has them
+    // (the same values as made afresh).
+    void lle_to_local(double lat, double lon, double ele, double out[3], UTL_lle_memo& memo) const;
     // Appends a listener; not owned.
     void add_listener(UTL_geoid_listener* l) { listeners.push_back(l); }
 

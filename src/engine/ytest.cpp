@@ -106,6 +106,9 @@ void REN_ytest_buckets::file_tri(REN_ytest_tri* t, int)
 
 REN_ytest_node* REN_ytest_buckets::find_make_node(int level, int i, int j)
 {
+    node_memo& m = memo[(i & 15) | (j & 1) << 4 | (level & 1) << 5];
+    if (m.node && m.level == level && m.i == i && m.j == j) return m.node;
+    const node_memo found_at{level, i, j, nullptr};
     auto make = [this]() {
         ++node_count;
         return static_cast<REN_ytest_node*>(node_pool->allocate_packed(sizeof(REN_ytest_node)));
@@ -119,6 +122,8 @@ REN_ytest_node* REN_ytest_buckets::find_make_node(int level, int i, int j)
         i &= (1 << t) - 1;
         j &= (1 << t) - 1;
     }
+    m = found_at;
+    m.node = n;
     return n;
 }
 
@@ -127,6 +132,8 @@ void REN_ytest_buckets::rotate(UTL_geoid*, double* q, REN_ytest_buckets* other)
     delete node_pool;
     node_pool = new UTL_lazy_mempool;
     nodes = nullptr;
+    for (node_memo& m : memo)
+        m = node_memo();
     float lo[3] = {min_x, min_y, min_z}, hi[3] = {max_x, max_y, max_z};
     REN_turn_floats(q, 0, lo);
     REN_turn_floats(q, 0, hi);

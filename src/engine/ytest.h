@@ -61,6 +61,8 @@ class REN_ytest_buckets
     void add_tris_with_surf(float* begin, float* end, int* surfs, int layer);
     // Files an existing record without copying, listing or counting it.
     void add_tri_premade(REN_ytest_tri* tri);
+    // The node of cell (i, j) of level, made with the path to it when it
+    // isn't there yet.
     REN_ytest_node* find_make_node(int level, int i, int j);
     // Turns every triangle and the box about the planet's centre and files
     // everything again; other, when given, widens the x and z ranges.
@@ -130,6 +132,16 @@ class REN_ytest_buckets
 
   private:
     void file_tri(REN_ytest_tri* tri, int listed);
+
+    // The nodes find_make_node found last, by a few low bits of their cell
+    // and level: triangles come in runs over neighbouring cells, which then
+    // skip the walk from the root. Emptied when the nodes go.
+    struct node_memo {
+        int32_t level = -1, i = 0, j = 0;
+        REN_ytest_node* node = nullptr;
+    };
+    static const int node_memos = 64;
+    node_memo memo[node_memos];
 };
 
 // 1 when (x, z) lies inside the positively wound triangle or on its edges.

@@ -4,7 +4,10 @@
 #include "foundation/globals.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -58,4 +61,12 @@ void UTL_set_heap_policy()
 {
     mallopt(M_TRIM_THRESHOLD, (int)heap_keep_bytes);
     mallopt(M_MMAP_THRESHOLD, (int)heap_own_pages_bytes);
+}
+
+void UTL_release_pages(void* begin, size_t bytes)
+{
+    static const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
+    const uintptr_t b = ((uintptr_t)begin + page - 1) & ~(page - 1);
+    const uintptr_t e = ((uintptr_t)begin + bytes) & ~(page - 1);
+    if (e > b) madvise((void*)b, e - b, MADV_DONTNEED);
 }

@@ -128,3 +128,8 @@ class UTL_lazy_mempool
 const size_t heap_keep_bytes = (size_t)128 << 20;
 const size_t heap_own_pages_bytes = (size_t)32 << 20;
 void UTL_set_heap_policy();
+
+// Gives the whole pages inside the heap memory [begin, begin + bytes) back to
+// the system: they stay allocated, read as zero and take memory again only
+// when written.
+void UTL_release_pages(void* begin, size_t bytes);

@@ -10,6 +10,7 @@
 #include <GL/glext.h>
 
 #include <cstdint>
+#include <cstring>
 
 const int vertex_size_table[16] = {12, 24, 28, 40, 20, 32, 36, 48, 20, 32, 36, 48, 28, 40, 44, 56};
 const int vertex_offset_table[16] = {0, 12, 16, 28, 8, 20, 24, 36, 8, 20, 24, 36, 16, 28, 32, 44};
@@ -113,7 +114,24 @@ static void append_vertices(xdl* list, int count, const float* xyz, const float*
 {
     chunky_subregion_t* s = list->vertex_sub;
     int f = list->write_format;
+    const uint32_t stride = (uint32_t)vertex_size_table[f];
     for (int i = 0; i < count; ++i) {
+        if (s->cur_chunk->free_bytes >= stride) {
+            // The whole vertex fits the chunk: its parts go in as blocks.
+            unsigned char* at = s->cursor;
+            auto put = [&at](const float* from, size_t floats) {
+                std::memcpy(at, from, floats * sizeof(float));
+                at += floats * sizeof(float);
+            };
+            if (f & xdl_st1) put(st + 2 * i, 2);
+            if (f & xdl_st2) put(st2 + 2 * i, 2);
+            if (f & xdl_colors) put(rgba + 4 * i, 4);
+            if (f & xdl_normals) put(normals + 3 * i, 3);
+            put(xyz + 3 * i, 3);
+            s->cursor = at;
+            s->cur_chunk->free_bytes -= stride;
+            continue;
+        }
         if (f & xdl_st1)
             for (int k = 0; k < 2; ++k)
                 chunky_append_word(s, st[2 * i + k]);

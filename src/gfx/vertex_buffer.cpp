@@ -3,12 +3,16 @@
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
 
+#include "foundation/mempool.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 static_assert(sizeof(chunky_slab_t) % alignof(chunky_chunk_t) == 0,
               "the chunks after a slab's header are aligned");
@@ -112,15 +116,46 @@ void OGL_chunkybuffer::calc_offsets()
 }
 
 // Hands each chunk's used bytes, in store order, to put(offset, bytes,
-// count); the subregions keep no chunks after.
-template <class Put> static void drain_chunks(chunky_subregion_t* first, Put put)
+// count); the subregions keep no chunks after. A slab whose every chunk has
+// been handed over gives its pages back to the system at once (the heap
+// block stays until free_slabs), so that the store being filled and the
+// chunks it is filled from are never both held whole.
+template <class Put> void OGL_chunkybuffer::drain_chunks(Put put)
 {
+    // The slabs by address, each with its chunks still to hand over.
+    struct slab_left_t {
+        const unsigned char* begin;
+        const unsigned char* end;
+        size_t left;
+    };
+    std::vector<slab_left_t> left;
+    for (chunky_slab_t* s = slabs; s; s = s->next) {
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(s + 1);
+        const size_t taken = s == slabs ? s->chunks - slab_left : s->chunks;
+        left.push_back({b, b + s->chunks * sizeof(chunky_chunk_t), taken});
+    }
+    std::sort(left.begin(), left.end(),
+              [](const slab_left_t& a, const slab_left_t& b) { return a.begin < b.begin; });
+    slab_left_t* last = nullptr;
     int at = 0;
-    for (chunky_subregion_t* s = first; s; s = s->next) {
-        for (chunky_chunk_t* c = s->first_chunk; c; c = c->next) {
+    for (chunky_subregion_t* s = first_subregion; s; s = s->next) {
+        for (chunky_chunk_t* c = s->first_chunk; c;) {
+            chunky_chunk_t* next = c->next;
             uint32_t n = used_bytes(c);
             if (n) put(at, c->bytes, n);
             at += (int)n;
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(c);
+            if (!last || p < last->begin || p >= last->end) {
+                last = &*std::upper_bound(left.begin(), left.end(), p,
+                                          [](const unsigned char* q, const slab_left_t& e) {
+                                              return q < e.begin;
+                                          }) -
+                       1;
+            }
+            if (--last->left == 0)
+                UTL_release_pages(const_cast<unsigned char*>(last->begin),
+                                  (size_t)(last->end - last->begin));
+            c = next;
         }
         s->first_chunk = nullptr;
         s->cur_chunk = nullptr;
@@ -132,7 +167,7 @@ void OGL_chunkybuffer::finalize_mem()
     calc_offsets();
     data = (unsigned char*)std::malloc(total_bytes > 0 ? (size_t)total_bytes : 1);
     unsigned char* block = data;
-    drain_chunks(first_subregion, [block](int at, const unsigned char* bytes, uint32_t n) {
+    drain_chunks([block](int at, const unsigned char* bytes, uint32_t n) {
         std::memcpy(block + at, bytes, n);
     });
     free_slabs();
@@ -147,7 +182,7 @@ void OGL_chunkybuffer::finalize_vbo(int static_draw)
     glExt.glBufferDataARB(GL_ARRAY_BUFFER_ARB, total_bytes, nullptr,
                           static_draw ? GL_STATIC_DRAW_ARB : GL_STREAM_DRAW_ARB);
     data = nullptr;
-    drain_chunks(first_subregion, [](int at, const unsigned char* bytes, uint32_t n) {
+    drain_chunks([](int at, const unsigned char* bytes, uint32_t n) {
         glExt.glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, at, n, bytes);
     });
     free_slabs();

@@ -9,8 +9,9 @@
 //
 // The chunks of all subregions are carved from slabs that the buffer takes
 // from the heap in growing steps (a few chunks for a small buffer, up to
-// chunky_slab_max_chunks for a big one) and releases whole once the data is
-// packed, or when the buffer goes.
+// chunky_slab_max_chunks for a big one). Packing gives each slab's pages back
+// to the system as soon as its chunks are copied, and frees the slabs once
+// the data is packed; they also go when the buffer goes.
 #pragma once
 
 #include <cstdint>
@@ -84,6 +85,7 @@ class OGL_chunkybuffer
 
   private:
     void free_slabs();
+    template <class Put> void drain_chunks(Put put);
 };
 
 // Starts a new chunk when the current one has no room left. Values are 4

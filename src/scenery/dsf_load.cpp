@@ -7,6 +7,7 @@
 #include "engine/geoid.h"
 #include "engine/layer.h"
 #include "foundation/globals.h"
+#include "foundation/mempool.h"
 #include "foundation/xmap.h"
 #include "foundation/xtime.h"
 #include "gfx/display_list.h"
@@ -142,6 +143,9 @@ void file_terrain(DSF_LoadState* s)
         if (!r.tris.empty())
             d->terrain_tree.add_tris(r.tris.data(), r.tris.data() + r.tris.size(), r.surface,
                                      terrain_layer_number);
+        // Its pages go back to the system, whether or not the heap can give
+        // the piece out again whole.
+        UTL_release_pages(r.tris.data(), r.tris.capacity() * sizeof(float));
         std::vector<float>().swap(r.tris);
     }
 }
@@ -168,6 +172,11 @@ void require(int* levels, const char* value)
 void DSF_LonLatToLocal(double lon, double lat, double elevation, double out[3])
 {
     geoid.lle_to_local(lat, lon, elevation, out);
+}
+
+void DSF_LonLatToLocal(double lon, double lat, double elevation, double out[3], UTL_lle_memo& memo)
+{
+    geoid.lle_to_local(lat, lon, elevation, out, memo);
 }
 
 bool DSF_TreesEmpty(const REN_degree* d)

@@ -16,10 +16,12 @@
 #pragma once
 
 #include "engine/degree.h"
+#include "engine/geoid.h"
 #include "foundation/weighted_list.h"
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 class REN_layer;
@@ -39,6 +41,17 @@ struct scene_DSF_PatchInfo {
 struct ytest_DSF_PatchInfo {
     int surface = 0;
     std::vector<float> tris;
+};
+
+// A terrain vertex as the second pass makes it from its point, before the
+// edges are welded: the point it was made of (its address in the reader's
+// pool) and the depth it was read with, its local position, normal, texture
+// coordinates and blend value (when made: alpha_made).
+struct DSF_VertexMemo {
+    const double* point = nullptr;
+    int depth = 0;
+    bool alpha_made = false;
+    float xyz[3], normal[3], st[2], st2[2], alpha;
 };
 
 // What a degree held when a file began, so that a failed file takes out
@@ -85,6 +98,14 @@ struct DSF_LoadState {
     std::vector<scene_DSF_PatchInfo> patch_records;
     std::vector<ytest_DSF_PatchInfo> physical_records;
     std::vector<float> prim_xyz, prim_normals, prim_st, prim_st2, prim_rgba;
+    // The vertices made last, by a hash of their point's address: the
+    // triangles of a patch given as index lists share points, which are then
+    // made once (the reader's pools stay put for the whole read).
+    std::vector<DSF_VertexMemo> vertex_memos;
+    // The points found fit to load last (each with the depth it was read
+    // with), by the same hash: a shared point is checked once.
+    std::vector<std::pair<const double*, int>> checked_points;
+    UTL_lle_memo lle_memo; // of the vertices made
     int prim_vertex_count = 0;
     int patch_index = 0;
     scene_DSF_PatchInfo* cur_patch = nullptr;    // null while the patch is skipped
@@ -177,6 +198,8 @@ void DSF_CleanLoadStateFromError(DSF_LoadState* state);
 // east, y up, z south, on the sphere of the planet radius of atmo.
 
 void DSF_LonLatToLocal(double lon, double lat, double elevation, double out[3]);
+// The same with the sines and cosines memo has (see UTL_geoid).
+void DSF_LonLatToLocal(double lon, double lat, double elevation, double out[3], UTL_lle_memo& memo);
 void DSF_LocalToLonLat(double x, double h, double z, double* lon, double* lat);
 // The local y of the sea-level sphere under local (x, z).
 double DSF_SeaLevelY(double x, double z);

@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -105,10 +106,17 @@ bool vertex_ok(DSF_LoadState* s, const double* v)
     return true;
 }
 
+// Appends n floats (a few, to a list reserved or reused).
+void append(std::vector<float>& out, const float* from, int n)
+{
+    for (int k = 0; k < n; ++k)
+        out.push_back(from[k]);
+}
+
 void append_triangle(std::vector<float>& out, const std::vector<float>& xyz, int a, int b, int c)
 {
     for (int i : {a, b, c})
-        out.insert(out.end(), &xyz[(size_t)i * 3], &xyz[(size_t)i * 3] + 3);
+        append(out, &xyz[(size_t)i * 3], 3);
 }
 
 } // namespace
@@ -172,37 +180,72 @@ void DSF_BeginPrimitive(int type, void* ref)
     s->prim_rgba.clear();
 }
 
-void DSF_AddPatchVertex(double* v, void* ref)
+namespace
 {
-    DSF_LoadState* s = DSF_state_of(ref);
-    if (s->failed || !vertex_ok(s, v)) return;
-    if (s->pass == 0) {
-        s->prim_vertex_count += 1;
-        return;
-    }
-    if (!s->cur_patch) return;
-    const REN_layer* layer = s->cur_layer;
-    const int depth = s->coord_depth;
+
+// Slots of the vertex memo (a power of two).
+const int vertex_memo_bits = 10;
+
+size_t memo_slot(const double* v)
+{
+    const uint32_t h = (uint32_t)((uintptr_t)v >> 3) * 0x9E3779B1u;
+    return h >> (32 - vertex_memo_bits);
+}
+
+DSF_VertexMemo& vertex_memo(DSF_LoadState* s, const double* v)
+{
+    if (s->vertex_memos.empty()) s->vertex_memos.resize((size_t)1 << vertex_memo_bits);
+    return s->vertex_memos[memo_slot(v)];
+}
+
+// vertex_ok, asked once of a point given again at the same depth.
+bool point_ok(DSF_LoadState* s, const double* v)
+{
+    if (s->checked_points.empty())
+        s->checked_points.resize((size_t)1 << vertex_memo_bits, {nullptr, 0});
+    std::pair<const double*, int>& c = s->checked_points[memo_slot(v)];
+    if (c.first == v && c.second == s->coord_depth) return true;
+    if (!vertex_ok(s, v)) return false;
+    c = {v, s->coord_depth};
+    return true;
+}
+
+// Makes the vertex of point v at depth: its local position, normal and
+// texture coordinates, lowered or raised onto an airport; the blend value
+// when alpha is asked for.
+void make_vertex(DSF_LoadState* s, const double* v, int depth, bool alpha, DSF_VertexMemo& m)
+{
+    m.point = v;
+    m.depth = depth;
     double p[3];
-    DSF_LonLatToLocal(v[0], v[1], v[2], p);
-    float xyz[3] = {(float)p[0], (float)p[1], (float)p[2]};
+    DSF_LonLatToLocal(v[0], v[1], v[2], p, s->lle_memo);
+    float* xyz = m.xyz;
+    xyz[0] = (float)p[0];
+    xyz[1] = (float)p[1];
+    xyz[2] = (float)p[2];
     const float nx = (float)v[3], nz = (float)v[4];
     const float d = 1.0f - nx * nx - nz * nz;
-    float normal[3] = {nx, d >= 0 ? std::sqrt(d) : -std::sqrt(-d), nz};
+    m.normal[0] = nx;
+    m.normal[1] = d >= 0 ? std::sqrt(d) : -std::sqrt(-d);
+    m.normal[2] = nz;
 
     // Texture coordinates and the blend value by depth: 5 and 6 have no
     // coordinates, 7 and 8 one set, 9 on two; the even depths (and 10 on)
     // carry the blend value last, the others take a random one. A set the
     // layer's lists hold but the depth lacks is zero.
-    const double st[2] = {depth >= 7 ? v[5] : 0.0, depth >= 7 ? v[6] : 0.0};
-    const double st2[2] = {depth >= 9 ? v[7] : 0.0, depth >= 9 ? v[8] : 0.0};
-    float alpha;
-    if (depth >= 10)
-        alpha = (float)v[9];
-    else if (depth == 6 || depth == 8)
-        alpha = (float)v[depth - 1];
-    else
-        alpha = random_alpha(v[0], v[1], v[2]);
+    m.st[0] = (float)(depth >= 7 ? v[5] : 0.0);
+    m.st[1] = (float)(depth >= 7 ? v[6] : 0.0);
+    m.st2[0] = (float)(depth >= 9 ? v[7] : 0.0);
+    m.st2[1] = (float)(depth >= 9 ? v[8] : 0.0);
+    m.alpha_made = alpha;
+    if (alpha) {
+        if (depth >= 10)
+            m.alpha = (float)v[9];
+        else if (depth == 6 || depth == 8)
+            m.alpha = (float)v[depth - 1];
+        else
+            m.alpha = random_alpha(v[0], v[1], v[2]);
+    }
 
     // A vertex inside an airport's box is lowered or raised onto the
     // airport, level, before the edges are welded.
@@ -212,10 +255,37 @@ void DSF_AddPatchVertex(double* v, void* ref)
         DSF_LocalToLonLat(xyz[0], airport_elevation, xyz[2], &lon, &lat);
         DSF_LonLatToLocal(lon, lat, airport_elevation, p);
         xyz[1] = (float)p[1];
-        normal[0] = 0.0f;
-        normal[1] = 1.0f;
-        normal[2] = 0.0f;
+        m.normal[0] = 0.0f;
+        m.normal[1] = 1.0f;
+        m.normal[2] = 0.0f;
     }
+}
+
+} // namespace
+
+void DSF_AddPatchVertex(double* v, void* ref)
+{
+    DSF_LoadState* s = DSF_state_of(ref);
+    if (s->failed) return;
+    if (s->pass == 0) {
+        if (point_ok(s, v)) s->prim_vertex_count += 1;
+        return;
+    }
+    if (!s->cur_patch) {
+        point_ok(s, v);
+        return;
+    }
+    const REN_layer* layer = s->cur_layer;
+    const bool alpha = layer->rgba_count > 0;
+    DSF_VertexMemo& m = vertex_memo(s, v);
+    if (m.point != v || m.depth != s->coord_depth) {
+        if (!vertex_ok(s, v)) return;
+        make_vertex(s, v, s->coord_depth, alpha, m);
+    } else if (alpha && !m.alpha_made) {
+        make_vertex(s, v, s->coord_depth, alpha, m);
+    }
+    float xyz[3] = {m.xyz[0], m.xyz[1], m.xyz[2]};
+    float normal[3] = {m.normal[0], m.normal[1], m.normal[2]};
 
     // Tile edges, compared exactly: north, east, south, west; a corner is
     // welded on both of its edges.
@@ -226,11 +296,14 @@ void DSF_AddPatchVertex(double* v, void* ref)
     if (v[1] == lat0) s->degree->handle_edge(6, (float)v[0], (float)v[1], xyz, normal);
     if (v[0] == lon0) s->degree->handle_edge(0, (float)v[0], (float)v[1], xyz, normal);
 
-    s->prim_xyz.insert(s->prim_xyz.end(), xyz, xyz + 3);
-    s->prim_normals.insert(s->prim_normals.end(), normal, normal + 3);
-    if (layer->st_count > 0) s->prim_st.insert(s->prim_st.end(), {(float)st[0], (float)st[1]});
-    if (layer->st_count > 1) s->prim_st2.insert(s->prim_st2.end(), {(float)st2[0], (float)st2[1]});
-    if (layer->rgba_count > 0) s->prim_rgba.insert(s->prim_rgba.end(), {1.0f, 1.0f, 1.0f, alpha});
+    append(s->prim_xyz, xyz, 3);
+    append(s->prim_normals, normal, 3);
+    if (layer->st_count > 0) append(s->prim_st, m.st, 2);
+    if (layer->st_count > 1) append(s->prim_st2, m.st2, 2);
+    if (alpha) {
+        const float rgba[4] = {1.0f, 1.0f, 1.0f, m.alpha};
+        append(s->prim_rgba, rgba, 4);
+    }
 
     float* box = s->cur_patch->box;
     for (int k = 0; k < 3; ++k) {

@@ -200,3 +200,42 @@ TEST(Geoid, GlobalShiftReloadsTheRegion)
     EXPECT_EQ(calls[0][2], 1.0f);
     EXPECT_EQ(calls[1], (std::vector<float>{1.0f, 0.0f, 0.0f}));
 }
+
+// With a memo the conversion gives the bits it gives afresh: latitudes that
+// alternate (two rows of a strip), a third latitude, longitudes in pairs, the
+// zero longitude of either sign at a centre on it, each point about two
+// centres in turn.
+TEST(Geoid, MemoGivesTheValuesMadeAfresh)
+{
+    atmo.set_to_planet(0);
+    const struct {
+        double lat, lon, ele;
+    } points[] = {
+        {34.0, -118.0, 10},  {34.25, -118.0, 20}, {34.0, -117.5, 30},
+        {34.25, -117.5, 40}, {34.5, -117.5, 50},  {34.0, -117.5, 60},
+        {0.5, 0.0, 0},       {0.5, -0.0, 0},      {0.5, 0.0, 0},
+    };
+    UTL_geoid a = area(-118, 34), zero;
+    zero.width = 2; // centred on the zero longitude
+    zero.height = 1;
+    zero.exec_shift(-1, 0, scenery_shift_first);
+    ASSERT_EQ(zero.lon_rad, 0.0);
+    UTL_lle_memo memo;
+    for (double lon : {0.0, -0.0, 0.0}) {
+        double fresh[3], kept[3];
+        zero.lle_to_local(0.5, lon, 0, fresh);
+        zero.lle_to_local(0.5, lon, 0, kept, memo);
+        EXPECT_EQ(std::signbit(kept[0]), std::signbit(fresh[0])) << lon;
+    }
+    for (const auto& p : points)
+        for (const UTL_geoid* g : {&a, &zero}) {
+            double fresh[3], kept[3];
+            g->lle_to_local(p.lat, p.lon, p.ele, fresh);
+            g->lle_to_local(p.lat, p.lon, p.ele, kept, memo);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(std::signbit(kept[k]), std::signbit(fresh[k]))
+                    << p.lat << " " << p.lon << " " << k;
+            EXPECT_EQ(std::vector<double>(kept, kept + 3), std::vector<double>(fresh, fresh + 3))
+                << p.lat << " " << p.lon;
+        }
+}

@@ -105,6 +105,31 @@ TEST(YTest, FilingLevelAndCells)
     }
 }
 
+// Triangles filed one after another into one tree each land in their own
+// level's cells, also where a cell of another level has the same numbers.
+TEST(YTest, OneTreeFilesEachTriangleAtItsOwnLevel)
+{
+    struct {
+        float x0, z0, x1, z1;
+        int level;
+        std::set<std::pair<int, int>> cells;
+    } cases[] = {
+        {-3.5f, 7.2f, 0.5f, 7.8f, 7, {{0, 1}, {0, 2}}},
+        {0, 0, 512, 512, 1, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {0.2f, 0.2f, 0.8f, 0.8f, 9, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {0.2f, 0.2f, 255.0f, 255.0f, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+    };
+    Tree t;
+    std::vector<const REN_ytest_tri*> filed;
+    for (const auto& c : cases) {
+        std::vector<float> p = tri(c.x0, c.z0, c.x1, c.z1);
+        t.b.add_tri(p.data(), 4, 5);
+        filed.push_back(t.b.tris);
+    }
+    for (size_t k = 0; k < filed.size(); ++k)
+        EXPECT_EQ(cells_holding(t.b, cases[k].level, filed[k]), cases[k].cells) << "case " << k;
+}
+
 // A tile holds millions of triangles: their records, blocks and nodes take
 // no more of the pools than their own size, to the pointer.
 TEST(YTest, RecordsTakeTheirOwnSizeOfThePools)

@@ -1,6 +1,7 @@
 // The big generated tile of the speed benchmarks, read back whole: its
 // terrain triangles, its objects (more than one pool holds) where they were
 // put, its polygons and roads.
+#include "scenery/dsf_atoms.h"
 #include "scenery/dsf_read.h"
 
 #include "big_tile.h"
@@ -74,6 +75,85 @@ TEST(BigTile, ReadsBackWhole)
         ASSERT_NEAR(c.object_points[2 * i], tile.placed[i].lon, step) << "object " << i;
         ASSERT_NEAR(c.object_points[2 * i + 1], tile.placed[i].lat, step) << "object " << i;
     }
+}
+
+// Every terrain triangle as its three points (all values of each), in the
+// order the reader gives them, and the pools of the tile.
+struct TileTriangles {
+    std::vector<double> triangles;
+    std::vector<int> planes;  // of each value
+    std::vector<double> prim; // the open primitive's points
+    int type = 0, depth = 0;
+};
+
+TileTriangles read_triangles(const std::string& path)
+{
+    DSFCallbacks_t cb = dsf_idle_callbacks();
+    cb.BeginPatch = [](unsigned, double, double, unsigned char, int depth, void* ref) {
+        static_cast<TileTriangles*>(ref)->depth = depth;
+    };
+    cb.BeginPrimitive = [](int type, void* ref) {
+        TileTriangles* t = static_cast<TileTriangles*>(ref);
+        t->type = type;
+        t->prim.clear();
+    };
+    cb.AddPatchVertex = [](double* p, void* ref) {
+        TileTriangles* t = static_cast<TileTriangles*>(ref);
+        t->prim.insert(t->prim.end(), p, p + t->depth);
+    };
+    cb.EndPrimitive = [](void* ref) {
+        TileTriangles* t = static_cast<TileTriangles*>(ref);
+        const int n = (int)t->prim.size() / t->depth;
+        auto put = [t](int i) {
+            t->triangles.insert(t->triangles.end(), &t->prim[(size_t)i * t->depth],
+                                &t->prim[(size_t)(i + 1) * t->depth]);
+            for (int k = 0; k < t->depth; ++k)
+                t->planes.push_back(k);
+        };
+        for (int k = 0; t->type == 0 && 3 * k + 2 < n; ++k)
+            for (int i : {3 * k, 3 * k + 1, 3 * k + 2})
+                put(i);
+        for (int k = 0; t->type == 1 && k + 2 < n; ++k)
+            for (int i : {k, k % 2 ? k + 2 : k + 1, k % 2 ? k + 1 : k + 2})
+                put(i);
+    };
+    TileTriangles t;
+    EXPECT_EQ(DSFReadFile(path.c_str(), &cb, nullptr, &t), 0);
+    return t;
+}
+
+// The shared layout holds the same triangles, wound the same way (each value
+// to the step of its pool's scale), in far fewer pools.
+TEST(BigTile, TheSharedLayoutHoldsTheSameTriangles)
+{
+    TempDir dir;
+    const DSF_BigTileCounts n = DSF_BigTileCountsFor(16);
+    const std::string runs = dir.path() + "runs.dsf", shared = dir.path() + "shared.dsf";
+    ASSERT_EQ(DSF_ComposeFile(runs, DSF_BigTile(34, -118, n, dsf_big_runs)), 1);
+    ASSERT_EQ(DSF_ComposeFile(shared, DSF_BigTile(34, -118, n, dsf_big_shared)), 1);
+    const TileTriangles a = read_triangles(runs), b = read_triangles(shared);
+    // Per row: 8 water triangles of depth 5, 24 land ones of depth 7.
+    ASSERT_EQ(a.triangles.size(), (size_t)16 * (8 * 3 * 5 + 24 * 3 * 7));
+    ASSERT_EQ(a.planes, b.planes);
+    // A step of 1/65535 of each plane's range: longitude and latitude (a
+    // degree), elevation (up to 230 m), the normal's x and z, the texture
+    // coordinates (up to 8 repeats).
+    const double step[7] = {1.6e-5, 1.6e-5, 3.6e-3, 3.1e-5, 3.1e-5, 1.3e-4, 1.6e-5};
+    for (size_t i = 0; i < a.triangles.size(); ++i)
+        ASSERT_NEAR(a.triangles[i], b.triangles[i], step[a.planes[i]]) << "value " << i;
+
+    // Pools: one per patch and polygon against one per depth of each.
+    auto pools = [](const std::string& path) {
+        const std::string bytes = TempDir::read(path);
+        XSpan geod;
+        XAtom a;
+        XAtomContainer top(bytes.data() + 12, bytes.data() + bytes.size() - 16);
+        EXPECT_TRUE(top.GetNthAtomOfID(dsf_id_GEOD, 0, a));
+        a.GetContents(geod);
+        return XAtomContainer(geod).CountAtomsOfID(dsf_id_POOL);
+    };
+    EXPECT_EQ(pools(runs), 3 * 16 + 1 + n.polygons);
+    EXPECT_EQ(pools(shared), 2 + 1 + 1); // water, land; objects; polygons
 }
 
 // Each size carries the largest tile's density of everything.

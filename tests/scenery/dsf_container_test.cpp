@@ -213,6 +213,40 @@ TEST(DsfTables, RunLengthPlanes)
     }
 }
 
+// The to-double decoder reads the blocks as the plain one does: a run the
+// plane ends inside keeps its element unread for the next plane, a literal
+// block reads only what it gives.
+TEST(DsfTables, ToDoubleReadsTheBlocksOfThePlainDecoder)
+{
+    // The element 0x8302 read as the next plane's start is a run-length
+    // plane (2) whose run of 3 (0x83) gives 9.
+    const struct {
+        std::string bytes;
+        int planes; // decoded
+    } tables[] = {
+        // Plane 0: a run of 5 over 3 points.
+        {table(3, 2, "\2\x85" + le16(0x8302) + le16(9)), 2},
+        // Plane 0: a literal block of 4 over 3 points.
+        {table(3, 2, "\2\x04" + le16(1) + le16(2) + le16(3) + le16(0x8302) + le16(9)), 2},
+        // Plane 0: a literal block of 3 cut after 2 (the values stay written).
+        {table(3, 2, "\2\x03" + le16(1) + le16(2)), 0},
+    };
+    for (const auto& t : tables) {
+        short plain[6] = {};
+        double scaled[6] = {};
+        const double scale[2] = {0.0, 0.0}, offset[2] = {0.0, 0.0}; // values as they are
+        EXPECT_EQ(table_atom(t.bytes).DecompressShort(2, 3, 1, plain), t.planes);
+        EXPECT_EQ(table_atom(t.bytes).DecompressShortToDoubleInterleaved(2, 3, scaled, scale,
+                                                                         recip_16, offset),
+                  t.planes);
+        if (t.planes == 2) {
+            EXPECT_EQ(plain[5], 9);
+        }
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(scaled[i], (double)(uint16_t)plain[i]) << "value " << i;
+    }
+}
+
 TEST(DsfTables, ToDoubleElementsAreUnsigned)
 {
     const double zero[1] = {0.0}, none[1] = {0.0};

@@ -162,7 +162,7 @@ TEST_F(DsfLoadTest, HostileTilesFailAndKeepTheEarlierOverlay)
     add("depth 4", [](DSF_ComposeTile& t) {
         DSF_ComposePatch p;
         p.depth = 4;
-        p.primitives.push_back({0, {-118, 34, 0, 0, -117, 34, 0, 0, -117, 35, 0, 0}});
+        p.primitives.push_back({0, {-118, 34, 0, 0, -117, 34, 0, 0, -117, 35, 0, 0}, {}});
         t.patches.push_back(p);
     });
     add("vertex far outside",

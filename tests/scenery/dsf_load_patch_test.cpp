@@ -149,6 +149,87 @@ TEST_F(DsfLoadTest, VertexFormatFollowsTheLayer)
     }
 }
 
+// A point given again (the triangles of a patch sharing it, as lists of
+// indices give them) makes the same vertex as a copy of it would; the same
+// point read at another depth, or on a layer that wants its blend value,
+// makes its own.
+TEST_F(DsfLoadTest, SharedPointsMakeTheVerticesOfCopies)
+{
+    const int depth = 8; // texture coordinates and a blend value
+    const std::vector<double> v = vertices(4, depth);
+    const int order[] = {0, 1, 2, 1, 3, 2, 2, 3, 0};
+    // Per patch: its depth and its layer's colour count.
+    const int patches[][2] = {{depth, 0}, {depth, 1}, {5, 1}};
+    struct Made {
+        std::vector<float> tris, lists;
+    };
+    auto load = [&](bool shared) {
+        // The copies: one per vertex given in every patch, each at an
+        // address of its own.
+        std::vector<double> copies;
+        for (int p = 0; p < 3; ++p)
+            for (int i : order)
+                copies.insert(copies.end(), &v[(size_t)i * depth], &v[(size_t)(i + 1) * depth]);
+        const double* copy = copies.data();
+        PatchBench b(deg.get(), 1, 0);
+        Made m;
+        for (const auto& p : patches) {
+            b.layer->rgba_count = p[1];
+            DSF_BeginPatch(0, -1, -1, 1, p[0], &b.s);
+            DSF_BeginPrimitive(0, &b.s);
+            for (int k = 0; k < 9; ++k) {
+                const double* point = shared ? &v[(size_t)order[k] * depth] : copy;
+                copy += depth;
+                DSF_AddPatchVertex(const_cast<double*>(point), &b.s);
+            }
+            DSF_EndPrimitive(&b.s);
+            m.lists.insert(m.lists.end(), b.s.prim_rgba.begin(), b.s.prim_rgba.end());
+            DSF_EndPatch(&b.s);
+        }
+        EXPECT_EQ(b.s.failed, 0);
+        for (const ytest_DSF_PatchInfo& r : b.s.physical_records)
+            m.tris.insert(m.tris.end(), r.tris.begin(), r.tris.end());
+        EXPECT_NE(xdl_finalize_group(b.layer->group), nullptr);
+        for (const scene_DSF_PatchInfo& r : b.s.patch_records) {
+            const float* st;
+            const float* xyz;
+            int count, stride;
+            xdl_get_data(r.patch->list, &xyz, nullptr, nullptr, &st, nullptr, nullptr, &count,
+                         nullptr, &stride);
+            // From the first value (the texture coordinates) to the last
+            // position's z.
+            m.lists.insert(m.lists.end(), st, xyz + (size_t)(count - 1) * stride + 3);
+        }
+        return m;
+    };
+    const Made shared = load(true), copied = load(false);
+    ASSERT_EQ(shared.tris.size(), 3u * 9 * 3);
+    EXPECT_EQ(shared.tris, copied.tris);
+    EXPECT_EQ(shared.lists, copied.lists);
+}
+
+// More points than the loader keeps made vertices of: each point still makes
+// its own vertex.
+TEST_F(DsfLoadTest, EveryPointOfALargePatchMakesItsOwnVertex)
+{
+    const int n = 3 * 1000;
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.insert(v.end(), {-117.9 + i / 10000.0, 34.2 + (i % 2) / 100.0, 0.5 * i, 0.0, 0.0});
+    PatchBench b(deg.get(), 0, 0);
+    b.patch(0, n, 5, v.data());
+    ASSERT_EQ(b.s.physical_records.size(), 1u);
+    const std::vector<float>& tris = b.s.physical_records[0].tris;
+    ASSERT_EQ(tris.size(), (size_t)n * 3);
+    for (int i = 0; i < n; ++i) {
+        double p[3];
+        DSF_LonLatToLocal(v[(size_t)i * 5], v[(size_t)i * 5 + 1], v[(size_t)i * 5 + 2], p);
+        ASSERT_EQ(tris[(size_t)i * 3], (float)p[0]) << "vertex " << i;
+        ASSERT_EQ(tris[(size_t)i * 3 + 1], (float)p[1]) << "vertex " << i;
+    }
+    xdl_finalize_group(b.layer->group);
+}
+
 TEST_F(DsfLoadTest, RandomBlendValueOfDepthFiveOnAColourLayer)
 {
     PatchBench b(deg.get(), 0, 1);

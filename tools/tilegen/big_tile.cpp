@@ -55,8 +55,11 @@ void swell_normal(double x, double y, double cos_lat, double* nx, double* nz)
 
 // The cells [c0, c1) of row r as one strip, wound clockwise seen from above
 // with north up (south-west, north-west, south-east first), with texture
-// coordinates of one repeat per cell on land.
-DSF_ComposePatch row_patch(int def, int r, int c0, int c1, int cells, int lat, int lon)
+// coordinates of one repeat per cell on land. In the shared layout the strip
+// is given as the list of its triangles' points, each turned as the strip
+// turns it.
+DSF_ComposePatch row_patch(int def, int r, int c0, int c1, int cells, int lat, int lon,
+                           DSF_BigTileLayout layout)
 {
     DSF_ComposePatch p;
     p.def = def;
@@ -76,6 +79,13 @@ DSF_ComposePatch row_patch(int def, int r, int c0, int c1, int cells, int lat, i
                                 {lon + x, lat + y, water ? 0.0 : swell(x, y), nx, nz});
             if (!water) strip.values.insert(strip.values.end(), {(double)(c - c0), (double)k});
         }
+    if (layout == dsf_big_shared) {
+        strip.type = 0;
+        const int n = 2 * (c1 - c0 + 1);
+        for (int i = 0; i + 2 < n; ++i)
+            strip.indices.insert(strip.indices.end(),
+                                 {i, i % 2 ? i + 2 : i + 1, i % 2 ? i + 1 : i + 2});
+    }
     p.primitives.push_back(std::move(strip));
     return p;
 }
@@ -102,9 +112,10 @@ DSF_BigTileCounts DSF_BigTileCountsFor(int cells)
     return c;
 }
 
-DSF_ComposeTile DSF_BigTile(int lat, int lon, const DSF_BigTileCounts& n)
+DSF_ComposeTile DSF_BigTile(int lat, int lon, const DSF_BigTileCounts& n, DSF_BigTileLayout layout)
 {
     DSF_ComposeTile t;
+    t.shared_pools = layout == dsf_big_shared;
     t.props = {{"sim/west", std::to_string(lon)},
                {"sim/south", std::to_string(lat)},
                {"sim/east", std::to_string(lon + 1)},
@@ -119,10 +130,11 @@ DSF_ComposeTile DSF_BigTile(int lat, int lon, const DSF_BigTileCounts& n)
     const int cells = n.cells, quarter = cells / 4, half = cells / 2;
     t.patches.reserve((size_t)cells * 3);
     for (int r = 0; r < cells; ++r) {
-        if (quarter > 0) t.patches.push_back(row_patch(ter_water, r, 0, quarter, cells, lat, lon));
+        if (quarter > 0)
+            t.patches.push_back(row_patch(ter_water, r, 0, quarter, cells, lat, lon, layout));
         if (half > quarter)
-            t.patches.push_back(row_patch(ter_meadow, r, quarter, half, cells, lat, lon));
-        t.patches.push_back(row_patch(ter_orchard, r, half, cells, cells, lat, lon));
+            t.patches.push_back(row_patch(ter_meadow, r, quarter, half, cells, lat, lon, layout));
+        t.patches.push_back(row_patch(ter_orchard, r, half, cells, cells, lat, lon, layout));
     }
 
     // Everything else on land, east of the water.

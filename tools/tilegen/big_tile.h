@@ -11,9 +11,17 @@
 // and the library's "lib/sample/..." objects, facade and forest and
 // "lib/legacy/roads.net". Written into the sample tile's package (in a copy of
 // the demo folder) it loads and draws with all of them found.
+//
+// Two layouts of the same content: runs (each patch in a pool of its own, its
+// row of cells one strip given as a range of the pool) and shared (patches
+// and polygons filling few large pools, each patch's triangles given as lists
+// of indices of its points, which neighbouring triangles share: the layout
+// of tiles that other tools write).
 #pragma once
 
 #include "dsf_compose.h"
+
+enum DSF_BigTileLayout { dsf_big_runs, dsf_big_shared };
 
 struct DSF_BigTileCounts {
     int cells = 0; // terrain cells per side
@@ -28,4 +36,5 @@ const int dsf_big_tile_cells = 1024;
 DSF_BigTileCounts DSF_BigTileCountsFor(int cells);
 // The tile whose south-west corner is lat, lon. Everything is placed by a
 // fixed pseudo-random sequence: the same counts give the same bytes.
-DSF_ComposeTile DSF_BigTile(int lat, int lon, const DSF_BigTileCounts& counts);
+DSF_ComposeTile DSF_BigTile(int lat, int lon, const DSF_BigTileCounts& counts,
+                            DSF_BigTileLayout layout = dsf_big_runs);

@@ -1,15 +1,23 @@
-// bigtile OUT [CELLS [LAT LON]]: writes the big generated tile (see
+// bigtile [-shared] OUT [CELLS [LAT LON]]: writes the big generated tile (see
 // big_tile.h) of CELLS x CELLS cells (1024 unless given) whose south-west
-// corner is LAT, LON (34, -118 unless given) to OUT, whose folder must exist.
+// corner is LAT, LON (34, -118 unless given) to OUT, whose folder must exist;
+// in the shared layout with -shared, else in runs.
 #include "big_tile.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    DSF_BigTileLayout layout = dsf_big_runs;
+    if (argc >= 2 && !strcmp(argv[1], "-shared")) {
+        layout = dsf_big_shared;
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc == 4 || argc > 5) {
-        fprintf(stderr, "usage: bigtile OUT [CELLS [LAT LON]]\n");
+        fprintf(stderr, "usage: bigtile [-shared] OUT [CELLS [LAT LON]]\n");
         return 2;
     }
     const int cells = argc >= 3 ? atoi(argv[2]) : dsf_big_tile_cells;
@@ -20,7 +28,7 @@ int main(int argc, char** argv)
                 dsf_big_tile_cells * 16);
         return 2;
     }
-    if (!DSF_ComposeFile(argv[1], DSF_BigTile(lat, lon, DSF_BigTileCountsFor(cells)))) {
+    if (!DSF_ComposeFile(argv[1], DSF_BigTile(lat, lon, DSF_BigTileCountsFor(cells), layout))) {
         fprintf(stderr, "bigtile: could not write %s\n", argv[1]);
         return 1;
     }

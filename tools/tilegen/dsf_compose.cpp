@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 namespace
 {
@@ -74,19 +75,47 @@ void select_def(FILE* f, int d)
     WriteUInt32(f, (uint32_t)d);
 }
 
+// Where a patch's or a polygon's points went: the pool and the first point.
+struct pool_place {
+    int pool = 0, first = 0;
+};
+
+// Appends points (planes values each) to a pool: in the plain layout to a
+// new one; in the shared layout to the newest pool of open (by depth) when it
+// has room for them, else to a new one that becomes the open one.
+pool_place place_points(std::vector<pool_t>& pools, std::map<int, int>* open, int planes,
+                        const std::vector<double>& values)
+{
+    const size_t points = planes > 0 ? values.size() / planes : 0;
+    const auto at = open ? open->find(planes) : std::map<int, int>::iterator();
+    if (!open || at == open->end() ||
+        pools[(size_t)at->second].points() + points > dsf_compose_pool_points) {
+        pools.emplace_back();
+        pools.back().planes = planes;
+        if (open) (*open)[planes] = (int)pools.size() - 1;
+    }
+    const int n = open ? (*open)[planes] : (int)pools.size() - 1;
+    pool_t& pool = pools[(size_t)n];
+    const pool_place place{n, pool.points()};
+    pool.values.insert(pool.values.end(), values.begin(), values.end());
+    return place;
+}
+
 } // namespace
 
 int DSF_ComposeWrite(FILE* f, const DSF_ComposeTile& t)
 {
-    // Pools: one per patch, one for the objects, one per polygon; one 32-bit
-    // pool for the chains.
+    // Pools: the patches', the objects', the polygons'; one 32-bit pool for
+    // the chains.
     std::vector<pool_t> pools16;
+    std::vector<pool_place> patch_at, poly_at;
+    std::map<int, int> open_patch_pools, open_poly_pools; // by depth
     for (const DSF_ComposePatch& p : t.patches) {
-        pool_t pool;
-        pool.planes = p.depth;
+        std::vector<double> values;
         for (const DSF_ComposePrimitive& pr : p.primitives)
-            pool.values.insert(pool.values.end(), pr.values.begin(), pr.values.end());
-        pools16.push_back(pool);
+            values.insert(values.end(), pr.values.begin(), pr.values.end());
+        patch_at.push_back(
+            place_points(pools16, t.shared_pools ? &open_patch_pools : nullptr, p.depth, values));
     }
     // The objects fill pools of dsf_compose_pool_points each, in order (at
     // least one, empty when there are none).
@@ -102,13 +131,12 @@ int DSF_ComposeWrite(FILE* f, const DSF_ComposeTile& t)
         }
         pools16.push_back(pool);
     }
-    const int first_poly_pool = (int)pools16.size();
     for (const DSF_ComposePolygon& p : t.polys) {
-        pool_t pool;
-        pool.planes = p.depth;
+        std::vector<double> values;
         for (const std::vector<double>& w : p.windings)
-            pool.values.insert(pool.values.end(), w.begin(), w.end());
-        pools16.push_back(pool);
+            values.insert(values.end(), w.begin(), w.end());
+        poly_at.push_back(
+            place_points(pools16, t.shared_pools ? &open_poly_pools : nullptr, p.depth, values));
     }
     pool_t chains;
     chains.planes = 4;
@@ -117,8 +145,13 @@ int DSF_ComposeWrite(FILE* f, const DSF_ComposeTile& t)
     for (const pool_t& p : pools16)
         if (p.points() > (int)dsf_compose_pool_points) return 0;
     for (const DSF_ComposePatch& p : t.patches)
-        for (const DSF_ComposePrimitive& pr : p.primitives)
+        for (const DSF_ComposePrimitive& pr : p.primitives) {
             if (p.depth <= 0 || pr.values.size() % p.depth) return 0;
+            const int n = (int)(pr.values.size() / p.depth);
+            for (int i : pr.indices)
+                if (i < 0 || i >= n) return 0;
+            if (pr.type != 0 && pr.indices.size() > 255) return 0;
+        }
     for (const DSF_ComposeChain& c : t.chains)
         if (c.points.size() / 4 > 255 || c.points.size() % 4) return 0;
     for (const DSF_ComposePolygon& p : t.polys) {
@@ -187,18 +220,30 @@ int DSF_ComposeWrite(FILE* f, const DSF_ComposeTile& t)
         StAtomWriter cmds(f, dsf_id_CMDS);
         for (size_t i = 0; i < t.patches.size(); ++i) {
             const DSF_ComposePatch& p = t.patches[i];
-            select_pool(f, (int)i);
+            select_pool(f, patch_at[i].pool);
             select_def(f, p.def);
             op(f, 18);
             WriteUInt8(f, (uint8_t)p.flags);
             WriteFloat32(f, p.near_lod);
             WriteFloat32(f, p.far_lod);
-            int first = 0;
+            int first = patch_at[i].first;
             for (const DSF_ComposePrimitive& pr : p.primitives) {
                 const int n = (int)(pr.values.size() / p.depth);
-                op(f, 23 + 3 * pr.type + 2); // a range of the pool
-                WriteUInt16(f, (uint16_t)first);
-                WriteUInt16(f, (uint16_t)(first + n));
+                if (pr.indices.empty()) {
+                    op(f, 23 + 3 * pr.type + 2); // a range of the pool
+                    WriteUInt16(f, (uint16_t)first);
+                    WriteUInt16(f, (uint16_t)(first + n));
+                }
+                // Lists of the pool's points: a triangle list in pieces of
+                // whole triangles.
+                const size_t most = pr.type == 0 ? 255 - 255 % 3 : 255;
+                for (size_t k = 0; k < pr.indices.size(); k += most) {
+                    const size_t count = std::min(most, pr.indices.size() - k);
+                    op(f, 23 + 3 * pr.type);
+                    WriteUInt8(f, (uint8_t)count);
+                    for (size_t j = k; j < k + count; ++j)
+                        WriteUInt16(f, (uint16_t)(first + pr.indices[j]));
+                }
                 first += n;
             }
         }
@@ -211,12 +256,12 @@ int DSF_ComposeWrite(FILE* f, const DSF_ComposeTile& t)
         }
         for (size_t i = 0; i < t.polys.size(); ++i) {
             const DSF_ComposePolygon& p = t.polys[i];
-            select_pool(f, first_poly_pool + (int)i);
+            select_pool(f, poly_at[i].pool);
             select_def(f, p.def);
             op(f, 14);
             WriteUInt16(f, (uint16_t)p.parameter);
             WriteUInt8(f, (uint8_t)p.windings.size());
-            int k = 0;
+            int k = poly_at[i].first;
             for (const std::vector<double>& w : p.windings) {
                 const int n = (int)(w.size() / p.depth);
                 WriteUInt8(f, (uint8_t)n);

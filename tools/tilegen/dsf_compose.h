@@ -3,11 +3,13 @@
 // given as plain records in degrees and metres. The demo generator, the tile
 // loader's tests and benchmark write their tiles with it.
 //
-// Every patch and every polygon gets a 16-bit pool of its own (at most 65535
-// points), the objects one more per 65535 of them, the chains one 32-bit
-// pool. Each plane of a
-// pool is scaled from its smallest to its largest value, so a value equal to
-// either end of its plane reads back exactly.
+// In the plain layout every patch and every polygon gets a 16-bit pool of its
+// own (at most 65535 points); in the shared layout patches, and polygons,
+// fill pools of up to 65535 points of their depth one after another, a new
+// one when the next one's points don't fit (the layout other tools write).
+// The objects get one more pool per 65535 of them, the chains one 32-bit
+// pool. Each plane of a pool is scaled from its smallest to its largest
+// value, so a value equal to either end of its plane reads back exactly.
 #pragma once
 
 #include <cstdio>
@@ -17,7 +19,11 @@
 
 struct DSF_ComposePrimitive {
     int type = 0;               // 0 triangles, 1 strip, 2 fan
-    std::vector<double> values; // depth values per vertex
+    std::vector<double> values; // depth values per point
+    // Empty: the points are the vertices, written as a range of the pool.
+    // Otherwise the vertices as indices of the points, written as lists of
+    // at most 255 indices (a triangle list split between triangles).
+    std::vector<int> indices;
 };
 
 struct DSF_ComposePatch {
@@ -47,6 +53,7 @@ struct DSF_ComposePolygon {
 };
 
 struct DSF_ComposeTile {
+    bool shared_pools = false; // the shared layout of pools (see above)
     std::vector<std::pair<std::string, std::string>> props;
     std::vector<std::string> terrain, objects, polygons, networks;
     std::vector<DSF_ComposePatch> patches;
@@ -56,7 +63,8 @@ struct DSF_ComposeTile {
 };
 
 // Writes the tile to the stream (which must tell and seek). Returns 0 when a
-// pool would exceed 65535 points or a list its command's count; 1 otherwise.
+// pool would exceed 65535 points, a list its command's count or an index its
+// primitive's points; 1 otherwise.
 int DSF_ComposeWrite(FILE* f, const DSF_ComposeTile& tile);
 // Writes the tile to path (its folder must exist); 1 when written.
 int DSF_ComposeFile(const std::string& path, const DSF_ComposeTile& tile);
