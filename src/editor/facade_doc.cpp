@@ -149,11 +149,13 @@ void handle_new_facade()
     // in the install folder, is refused before anything changes.
     if (!fac_path_fits(path, "Warning: the path of the new facade file is too long:")) return;
 
-    // An empty facade: the other fields (two-sided, lit texture, blending,
-    // hard surfaces) stay as they were. The texture goes from the screen as
-    // it goes from the file.
+    // An empty facade with no textures, day or lit: the file and the screen
+    // name none, whatever the facade before showed. The other fields
+    // (two-sided, blending, hard surfaces) stay as they were.
     facade.texture.clear();
     facade.tex_ref = 0;
+    facade.texture_lit.clear();
+    facade.tex_lit_ref = 0;
     facade.lods.clear();
     facade.ring = 1;
     fac_set_path(path);

@@ -52,9 +52,10 @@ void fac_first_frame_load();
 // [SECTION] File commands
 
 // Menu command New: the unsaved-changes question, the save panel (suggesting
-// "Untitiled.fac"), then an empty facade at the chosen path, written there at
-// once. A path longer than the facade path can hold, or too long to name a
-// file in the install folder, is refused with a warning and nothing changes.
+// "Untitiled.fac"), then an empty facade, without day or lit texture, at the
+// chosen path, written there at once. A path longer than the facade path can
+// hold, or too long to name a file in the install folder, is refused with a
+// warning and nothing changes.
 void handle_new_facade();
 
 // Menu command Open: the unsaved-changes question, the open panel, then the

@@ -41,4 +41,5 @@ std::vector<int> vor_lcl_to_wrl;
 std::vector<int> ndb_lcl_to_wrl;
 std::unordered_multimap<int, int> nav_freq_hash(100);
 int app_done = 0;
+int app_quit_asked = 0;
 int ogl_inited = 0;

@@ -205,5 +205,17 @@ constexpr const char* app_version_title = "Aviorne 8.50"; // as the about screen
 constexpr int app_build_number = 85017;                   // compared with the version server's
 
 // [SECTION] Run state
-extern int app_done;   // the main loop's quit flag; set to 1 to end the program
+extern int app_done; // the main loop's quit flag; set to 1 to end the program
+// The window's close button was pressed while a modal screen (file panel,
+// save-changes question, alert, about screen) was open: each modal screen
+// closes as cancelled, and the frame loop then runs the quit command from the
+// main screen, which may still ask about unsaved changes.
+extern int app_quit_asked;
+
+// Whether a modal screen must close at once: the program is ending, or the
+// close button asks for the main screen's quit.
+inline bool app_leave_modal()
+{
+    return app_done || app_quit_asked;
+}
 extern int ogl_inited; // 1 once the window shows the start screen: alerts show in the window

@@ -255,7 +255,8 @@ static int translate(const SDL_Event& e, MACIBM_event* ev)
             return 0;
         }
     case SDL_QUIT:
-        ev->what = ev_close;
+        // Only the system sends it (PLAT_init): a closed window is ev_close.
+        ev->what = ev_quit;
         return 1;
     default:
         return 0;

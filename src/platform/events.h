@@ -17,9 +17,11 @@ enum {
     ev_os = 15,      // the application was put in the background
     ev_high_level = 23,
     // This platform's own: the mouse wheel (steps in message, signed, up
-    // positive) and the window's close request.
+    // positive), the window's close request (its close button) and the
+    // system's request that the program end (SIGTERM or SIGINT).
     ev_wheel = 1001,
     ev_close = 1002,
+    ev_quit = 1003,
 };
 
 // Modifier bits (MACIBM_event::modifiers).

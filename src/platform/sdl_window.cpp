@@ -8,6 +8,10 @@
 
 int PLAT_init()
 {
+    // Closing the window is a close request of its own, never a quit: the
+    // quit event then comes only from the system (SIGTERM, SIGINT), which
+    // ends the program without asking, while the close button may ask first.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_WasInit(wanted) == wanted) return 1;
     if (SDL_InitSubSystem(wanted) != 0) return 0;

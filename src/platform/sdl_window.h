@@ -13,6 +13,8 @@
 
 // Starts the video and event subsystems; 1 on success, 0 when no video
 // driver can start (the reason is in PLAT_error()). Safe to call again.
+// From then on closing the window is a close event (ev_close) and the
+// system's request to end, SIGTERM or SIGINT, a quit event (ev_quit).
 int PLAT_init();
 // The last failure of the window system, as text.
 std::string PLAT_error();

@@ -336,6 +336,11 @@ void MACIBM_about()
 {
     MACIBM_startwind(kAboutScreen);
     while (mnw.scr_id == kAboutScreen) {
+        // A quit closes the screen as its close box does.
+        if (app_leave_modal()) {
+            MACIBM_startwind(screen_main);
+            return;
+        }
         ABOUT_frame(&abt);
         MACIBM_event_proc();
     }

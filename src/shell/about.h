@@ -70,7 +70,8 @@ struct about_state {
 
 extern about_state abt;
 
-// Runs the about screen until it is closed.
+// Runs the about screen until it is closed (its close box, or a quit:
+// app_leave_modal).
 void MACIBM_about();
 
 // One frame of the about screen on the record: the version check, the update

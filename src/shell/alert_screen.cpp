@@ -54,10 +54,14 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
     MACIBM_startwind(screen_alert);
     forget_press();
     const std::string* lines[4] = {&line1, &line2, &line3, &line4};
-    // A quit that the application has taken (the window closed, the system
-    // asking the program to end) ends the wait: the program ends instead of
-    // waiting for the button, the alert's lines already in the log.
-    while (mnw.scr_id == screen_alert && !app_done) {
+    // A quit (the system asking the program to end, or the window's close
+    // button) ends the wait as the button would: the program ends, or the
+    // main screen's quit runs, instead of waiting for the button.
+    while (mnw.scr_id == screen_alert) {
+        if (app_leave_modal()) {
+            if (kind != 2) MACIBM_startwind(ret_screen);
+            return;
+        }
         OGL_plot_back_col();
         BTN_fillwin(1, 21);
         std::string label;
@@ -92,6 +96,11 @@ int MACIBM_nuke_alert(std::string name, int with_cancel)
     forget_press();
     for (;;) {
         if (mnw.scr_id != screen_save_question) return 3;
+        // A quit cancels the question: nothing is saved or dropped by it.
+        if (app_leave_modal()) {
+            MACIBM_startwind(screen_main);
+            return 3;
+        }
         const std::string message = text(610) + name + " " + text(611);
         OGL_plot_back_col();
         BTN_fillwin(1, 21);

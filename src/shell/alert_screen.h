@@ -6,10 +6,10 @@
 #include <string>
 
 // Shows the four lines (kind 0: the language chooser instead) with the
-// button of text 602, until the button or Return closes it. Kind 2 also
-// shows the source locator and leaves without opening a screen (the program
-// then ends); any other kind opens ret_screen and gives back the mouse
-// position from before the alert. Run by __MACIBM_alert only.
+// button of text 602, until the button, Return or a quit (app_leave_modal)
+// closes it. Kind 2 also shows the source locator and leaves without opening
+// a screen (the program then ends); any other kind opens ret_screen and gives
+// back the mouse position from before the alert. Run by __MACIBM_alert only.
 void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::string& line2,
                          const std::string& line3, const std::string& line4, int kind,
                          const std::string& locator);
@@ -18,5 +18,6 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
 // blank and text 611, with the buttons of texts 607, 608 and (with_cancel
 // not 0) 609. Returns 1, 2 or 3 for the button pressed (save, don't save,
 // cancel) after opening the main screen; 3 also when the screen was left by
-// any other means. Return does not answer it.
+// any other means or a quit closed it (app_leave_modal). Return does not
+// answer it.
 int MACIBM_nuke_alert(std::string name, int with_cancel);

@@ -95,8 +95,19 @@ void APL_handlewin(const MACIBM_event& ev)
         APL_HandleWheel(ev.message);
         break;
     case ev_close:
-        // Closing the window is the menu's Quit.
-        APP_handlemenu(305);
+        // Closing the window is the menu's Quit, from the main screen: an
+        // open modal screen closes as cancelled first (app_quit_asked), and
+        // the quit runs once the main screen is back.
+        if (mnw.scr_id == screen_main)
+            APP_handlemenu(305);
+        else
+            app_quit_asked = 1;
+        break;
+    case ev_quit:
+        // The system asks the program to end: it ends at once, in whatever
+        // screen, without asking; every modal screen closes as cancelled and
+        // nothing unsaved is written.
+        app_done = 1;
         break;
     default:
         break;
@@ -258,6 +269,7 @@ int MACIBM_frames_drawn()
 void MACIBM_frame_loop_init()
 {
     fl = frame_loop_state();
+    app_quit_asked = 0;
     for (one_shot& o : one_shots)
         o.set_at = 0;
     REDRAW_init();
@@ -343,6 +355,13 @@ void MACIBM_event_proc()
         APL_handlewin(ev);
         ++events;
         if (ev.what == ev_os) break;
+    }
+    // A close request that a modal screen gave way to: the quit of the main
+    // screen, now that it is back.
+    if (app_quit_asked && mnw.scr_id == screen_main && !app_done) {
+        app_quit_asked = 0;
+        APP_handlemenu(305);
+        ++events;
     }
 
     // 9. Texture-load failures, reported on the main screen only.

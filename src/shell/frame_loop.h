@@ -28,14 +28,17 @@ void MACIBM_event_proc();
 
 // Forgets what the frame loop kept between frames (the first frame's screen
 // and clock reading, the frame-period tuning, the mouse, the one-shot
-// timers) and sets the clock, with the times of the last press and move,
-// back to 0: start-up and finish-up call it, so
+// timers, a close request still pending) and sets the clock, with the times
+// of the last press and move, back to 0: start-up and finish-up call it, so
 // the next first frame is a first frame again.
 void MACIBM_frame_loop_init();
 
 // Dispatches one event: keys to the keyboard, mouse down to the menus (after
 // setting click), mouse up, window updates (the current screen reopened),
-// activation, the wheel and the window's close request (menu command 305).
+// activation, the wheel, the window's close request (menu command 305 on the
+// main screen; on another, app_quit_asked, so that the modal screen closes
+// and the frame loop runs 305 once the main screen is back) and the system's
+// request to end (app_done set: the program ends without asking).
 void APL_handlewin(const MACIBM_event& ev);
 
 // The wheel handler: adds the steps, with their sign (up positive), to the

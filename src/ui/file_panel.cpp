@@ -177,6 +177,9 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
 
     std::string prefix[panel_prefixes];
     while (mnw.scr_id == open_save) {
+        // A quit (the program ending, or the window's close button) closes
+        // the panel as Cancel does.
+        if (app_leave_modal()) return leave(open_save, remembered, 0);
         OGL_plot_back_col();
         BTN_fillwin(1, 21);
 

@@ -65,9 +65,10 @@ int BTN_flt_range(float x, float y, float* value, int digits, int decimals, floa
             for (int k = 0; k < cells; ++k, place /= 10.0f) {
                 const float cx = x + 10 * (float)k;
                 if (mnw.mouse_x < cx || mnw.mouse_x > cx + 10) continue;
-                // The step starts from the number the user sees.
+                // The step edits the variable itself, then clamps and rounds:
+                // a value above the range steps down to the upper bound.
                 shown =
-                    shown_value(shown + (mnw.mouse_y >= y + 3 ? place : -place), decimals, lo, hi);
+                    shown_value(*value + (mnw.mouse_y >= y + 3 ? place : -place), decimals, lo, hi);
                 *value = shown;
                 result = 1;
                 // A click on the edge two cells share steps the left one.

@@ -6,12 +6,13 @@
 // unit of that cell's place, a click in the lower half subtracts it; the
 // click zone of a cell reaches from y - 18 to y + 24, arrows included. The
 // field shows the bound value clamped to the range and then rounded to the
-// decimals (halves away from zero); a click steps that shown number, and
-// only then is the bound variable written, with the stepped number clamped
-// and rounded again. A value no click touched keeps every digit it had, so
-// a definition saved without edits is saved as it was read. Only the
-// leftmost ten cells step. Nothing reacts while an in-window menu or pop-up
-// is open.
+// decimals (halves away from zero); a click steps the bound value itself
+// (the single-precision copy of a double or an int), and only then is the
+// variable written, with the stepped value clamped and rounded (500 in a
+// field up to 10, stepped down by 1: 499, clamped to 10). A value no click
+// touched keeps every digit it had, so a definition saved without edits is
+// saved as it was read. Only the leftmost ten cells step. Nothing reacts
+// while an in-window menu or pop-up is open.
 //
 // x is the left edge of the first cell, y the number's baseline. The label
 // part ends at x - 12, the unit starts at x + 10 * digits + 12. Each editing

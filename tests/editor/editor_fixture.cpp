@@ -186,6 +186,7 @@ DemoProgram::~DemoProgram()
     ogl_inited = 0;
     plot_init_lights = 0;
     app_done = 0;
+    app_quit_asked = 0;
     menu.clear();
     // The textures go, and with them every cached object that names one.
     tman = tman_class();

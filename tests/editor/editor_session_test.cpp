@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -438,4 +439,126 @@ TEST(EditorSession, StartsWithABrokenPictureAndSavesUnderANewName)
     ASSERT_GE(path.size(), 11u);
     EXPECT_EQ(path.substr(path.size() - 11), "rescued.fac");
     EXPECT_NE(TempDir::read(dir.path() + path).find("FACADE"), std::string::npos) << path;
+}
+
+// [SECTION] A quit in every screen
+
+namespace
+{
+
+// SIGTERM sent to this process, as a desktop's log-out or `kill` sends it;
+// the video layer turns it into its quit event.
+void raise_term()
+{
+    struct sigaction sa;
+    sigaction(SIGTERM, nullptr, &sa);
+    ASSERT_NE(sa.sa_handler, SIG_DFL) << "SIGTERM would end the test program";
+    raise(SIGTERM);
+}
+
+// The modal screens a quit can meet, each opened from the main screen with
+// the sample facade changed: the open panel, the save panel, the
+// save-changes question, and a warning over the save panel.
+enum modal_state { open_panel, save_panel, question, alert_over_panel };
+const char* const modal_names[] = {"open panel", "save panel", "save-changes question",
+                                   "alert over the save panel"};
+
+// Steps opening the state's screen; ready() of the step after them waits
+// for it.
+void add_open(modal_state s)
+{
+    switch (s) {
+    case open_panel:
+        add_menu_command("Open Forest...", cmd_open_forest);
+        steps.push_back({"open panel up", [] { return on(screen_open_panel); }, [] {}});
+        break;
+    case save_panel:
+        add_menu_command("New Forest", cmd_new_forest);
+        steps.push_back({"save panel up", [] { return on(screen_save_panel); }, [] {}});
+        break;
+    case question:
+        add_menu_command("Open Facade...", cmd_open_facade);
+        steps.push_back({"question up", [] { return on(screen_save_question); }, [] {}});
+        break;
+    case alert_over_panel:
+        add_menu_command("New Forest", cmd_new_forest);
+        add_typed_name("abcdefghijklmnopqrstuvwxyzabcde"); // one more than a name may hold
+        steps.push_back({"alert up", [] { return on(screen_alert); }, [] {}});
+        break;
+    }
+}
+
+// The facade tab with the sample open, then a change that is not saved.
+void add_changed_sample()
+{
+    add_facade_tab();
+    add_check("sample changed", [] {
+        ASSERT_EQ(facade.lods.size(), 2u);
+        fac_is_dirty = 1;
+    });
+}
+
+} // namespace
+
+// The close button on a modal screen closes it as cancelled, then quits as
+// from the main screen: the changed facade still gets its question, whose
+// Cancel keeps the program running on the main screen and whose Don't Save
+// ends it, the file on disk as it was.
+TEST(EditorSession, TheCloseButtonLeavesEachModalScreenThenAsks)
+{
+    DemoProgram program;
+    const std::string before = TempDir::read(program.dir.path() + sample);
+    ASSERT_TRUE(start_session(program));
+    add_changed_sample();
+    for (modal_state s : {open_panel, save_panel, question, alert_over_panel}) {
+        add_open(s);
+        steps.push_back({modal_names[s], [] { return true; }, [] { TEST_push_quit(false); }});
+        add_answer(modal_names[s], 3);
+        add_check(modal_names[s], [] {
+            EXPECT_EQ(app_done, 0);
+            EXPECT_EQ(app_quit_asked, 0);
+            EXPECT_EQ(fac_is_dirty, 1);
+            EXPECT_EQ(std::string(stg.facade_file_name), sample);
+            EXPECT_EQ(std::string(stg.forest_file_name), "");
+        });
+    }
+    add_open(open_panel);
+    steps.push_back({"close once more", [] { return true; }, [] { TEST_push_quit(false); }});
+    add_answer("don't save", 2);
+    run_steps();
+    EXPECT_EQ(app_done, 1);
+    MACIBM_finishup(1);
+    EXPECT_EQ(TempDir::read(program.dir.path() + sample), before);
+}
+
+// SIGTERM ends the program in every modal screen without a question: one
+// frame of each screen open, then the rest of the main frame that opened
+// them; nothing is written but the settings, the facade on disk as it was.
+TEST(EditorSession, SigtermEndsTheProgramInEveryModalScreen)
+{
+    for (modal_state s : {open_panel, save_panel, question, alert_over_panel}) {
+        SCOPED_TRACE(modal_names[s]);
+        DemoProgram program;
+        const std::string before = TempDir::read(program.dir.path() + sample);
+        ASSERT_TRUE(start_session(program));
+        add_changed_sample();
+        add_open(s);
+        static int sent_at;
+        sent_at = 0;
+        steps.push_back({"SIGTERM", [] { return true; },
+                         [] {
+                             raise_term();
+                             sent_at = frames;
+                         }});
+        run_steps();
+        EXPECT_EQ(app_done, 1);
+        EXPECT_GT(sent_at, 0);
+        EXPECT_LE(frames - sent_at, s == alert_over_panel ? 3 : 2) << "frames after SIGTERM";
+        EXPECT_EQ(app_quit_asked, 0);
+        MACIBM_finishup(1);
+        EXPECT_EQ(TempDir::read(program.dir.path() + sample), before);
+        EXPECT_NE(TempDir::read(program.dir.path() + "Resources/preferences/Set Veldmark.prf")
+                      .find("\n_facade_file_name " + sample + "\n"),
+                  std::string::npos);
+    }
 }

@@ -255,9 +255,11 @@ TEST_F(FacadeDoc, NewEmptiesTheFacadeAndWritesItAtOnce)
     put_facade("house.fac", 5);
     ASSERT_EQ(ReadFacadeObjFile("house.fac", facade), 1);
     facade.texture = "brick.png";
+    facade.texture_lit = "brick_LIT.png";
     facade.two_sided = 1;
     facade.ring = 0;
     facade.tex_ref = 4000;
+    facade.tex_lit_ref = 4001;
     set_path("house.fac");
     fac_preview_zoom = 2;
     script.panel_ok = 1;
@@ -267,6 +269,8 @@ TEST_F(FacadeDoc, NewEmptiesTheFacadeAndWritesItAtOnce)
     handle_new_facade();
     EXPECT_EQ(path(), "town/Untitiled.fac");
     EXPECT_TRUE(facade.texture.empty());
+    EXPECT_TRUE(facade.texture_lit.empty()) << "the new file would name the old lit texture";
+    EXPECT_EQ(facade.tex_lit_ref, 0);
     EXPECT_TRUE(facade.lods.empty());
     EXPECT_EQ(facade.ring, 1);
     EXPECT_EQ(facade.two_sided, 1); // left as it was
@@ -277,6 +281,9 @@ TEST_F(FacadeDoc, NewEmptiesTheFacadeAndWritesItAtOnce)
     FacadeObj_t back;
     EXPECT_EQ(ReadFacadeObjFile("town/Untitiled.fac", back), 1);
     EXPECT_EQ(back.two_sided, 1);
+    const std::string text = TempDir::read(dir.path() + "town/Untitiled.fac");
+    EXPECT_NE(text.find("\nTEXTURE \n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("TEXTURE_LIT"), std::string::npos) << text;
 
     // A name typed without an extension gets the facade one.
     script.panel_path = "town/plain";

@@ -5,6 +5,7 @@
 #include "editor/forest_editor.h"
 
 #include "foundation/window_state.h"
+#include "gfx/texture_manager.h"
 #include "editor_fixture.h"
 #include "widget_fixture.h"
 
@@ -163,6 +164,32 @@ TEST_F(ForestDoc, NewAsksFirstAndResetsOnlyForAChosenFile)
     EXPECT_EQ(back.spacing_z, 100);
     EXPECT_EQ(back.random_x, 100);
     EXPECT_EQ(back.random_z, 100);
+}
+
+// New after a forest with a texture: the new forest and its file name no
+// texture, as a new facade names none.
+TEST_F(ForestDoc, NewStartsWithoutTheOldTexture)
+{
+    TestGLContext gl{16, 16};
+    ASSERT_TRUE(gl.ok());
+    load_interface_textures(dir);
+    dir.write("woods/trees.png", test_png(20, 120, 40));
+    std::string text = forest_text("oak");
+    text.replace(text.find("TEXTURE "), 8, "TEXTURE trees.png");
+    dir.write("woods/good.for", text);
+    ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
+    ASSERT_GT(forest.texture, 0);
+    set_forest_path("woods/good.for");
+
+    script.panel_ok = 1;
+    script.panel_path = "woods/new.for";
+    handle_new_forest();
+    EXPECT_EQ(std::string(stg.forest_file_name), "woods/new.for");
+    EXPECT_EQ(forest.texture, 0);
+    const std::string written = TempDir::read(dir.path() + "woods/new.for");
+    EXPECT_NE(written.find("\nTEXTURE \n"), std::string::npos) << written;
+    tman = tman_class();
+    tex_hash.clear();
 }
 
 TEST_F(ForestDoc, AFailedSaveSaysWhy)

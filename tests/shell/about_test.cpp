@@ -7,6 +7,7 @@
 #include "foundation/alert.h"
 #include "shell/startup.h"
 #include "frame_fixture.h"
+#include "scripted_events.h"
 #include "loopback_server.h"
 #include "foundation/window_state.h"
 #include "platform/http.h"
@@ -416,5 +417,26 @@ TEST_F(AboutScreen, ReturnClosesTheScreen)
     push_key(SDL_SCANCODE_RETURN, 0, nullptr);
     MACIBM_about();
     EXPECT_EQ(mnw.scr_id, 0);
+    about_version_server = saved;
+}
+
+// A quit closes the screen at once, as its close box does: the close button
+// leaves the main screen's quit to the next frame, SIGTERM (the platform's
+// quit event) ends the program.
+TEST_F(AboutScreen, AQuitClosesTheScreen)
+{
+    TempDir tmp;
+    ScopedInstallFolder scope(tmp.path());
+    tmp.write("Resources/preferences/.keep", "");
+    const std::string saved = about_version_server;
+    about_version_server = "127.0.0.1";
+    for (const bool term : {true, false}) {
+        app_done = app_quit_asked = 0;
+        TEST_push_quit(term);
+        MACIBM_about();
+        EXPECT_EQ(mnw.scr_id, 0) << term;
+        EXPECT_EQ(app_done, term ? 1 : 0);
+        EXPECT_EQ(app_quit_asked, term ? 0 : 1);
+    }
     about_version_server = saved;
 }

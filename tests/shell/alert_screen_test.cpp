@@ -8,6 +8,7 @@
 #include "shell/keys.h"
 #include "ui/screens.h"
 #include "frame_fixture.h"
+#include "scripted_events.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +120,33 @@ TEST_F(AlertScreen, TheSaveChangesQuestionAnswersByItsButtons)
     }
     for (int i = 608; i <= 612; ++i)
         stls[i].clear();
+}
+
+// A quit closes the alert and the question at once: the system's request to
+// end (SIGTERM arrives as the platform's quit event) ends the program, the
+// close button asks for the main screen's quit, which the next frame on the
+// main screen runs (the facade is unchanged, so it quits without asking).
+TEST_F(AlertScreen, AQuitClosesTheAlertAndTheQuestion)
+{
+    for (const bool term : {true, false})
+        for (const bool alert : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << (term ? "SIGTERM " : "close ") << (alert ? "alert" : "question"));
+            app_done = app_quit_asked = 0;
+            mnw.scr_id = screen_main;
+            TEST_push_quit(term);
+            const int frames = xtim.frame_count;
+            if (alert)
+                MACIBM_alert(0, "A warning", "", "", "", ALERT_warning);
+            else
+                EXPECT_EQ(MACIBM_nuke_alert("Objects:house.fac", 1), 3);
+            EXPECT_EQ(xtim.frame_count, frames + 1);
+            EXPECT_EQ(mnw.scr_id, screen_main);
+            EXPECT_EQ(app_done, term ? 1 : 0);
+            EXPECT_EQ(app_quit_asked, term ? 0 : 1);
+            if (term) continue;
+            frame();
+            EXPECT_EQ(app_done, 1);
+            EXPECT_EQ(app_quit_asked, 0);
+        }
 }

@@ -150,3 +150,26 @@ TEST_F(PanelFrames, ClicksEnterAFolderAndThePopUpGoesBackUp)
 }
 
 } // namespace
+
+// A quit closes the panel, open or save, as Cancel does, the path untouched:
+// the close button leaves the quit to the main screen (app_quit_asked), the
+// system's request to end (SIGTERM, the platform's quit event) ends the
+// program.
+TEST_F(PanelFrames, AQuitClosesThePanelAsCancel)
+{
+    for (const int panel : {998, 999})
+        for (const bool term : {true, false}) {
+            SCOPED_TRACE(testing::Message() << panel << (term ? " SIGTERM" : " close"));
+            step = 0;
+            script = {[] { key(SDL_SCANCODE_B, "b"); }, [term] { TEST_push_quit(term); }};
+            std::string path = "Custom Scenery:Pack:x";
+            EXPECT_EQ(BTN_opensave(panel, 1, 7, &path), 0);
+            EXPECT_EQ(step, 2);
+            EXPECT_EQ(path, "Custom Scenery:Pack:x");
+            EXPECT_EQ(mnw.scr_id, 0);
+            EXPECT_EQ(app_done, term ? 1 : 0);
+            EXPECT_EQ(app_quit_asked, term ? 0 : 1);
+            app_done = app_quit_asked = 0;
+            stl_input.clear();
+        }
+}

@@ -53,6 +53,7 @@ void FrameTest::SetUp()
 void FrameTest::TearDown()
 {
     app_done = 0;
+    app_quit_asked = 0;
     mnw.menu_open = -1;
     mnw.field_active = -1;
     stl_input.clear();

@@ -1,6 +1,7 @@
 // The veldmark executable run from a private copy of the demo install
 // folder: it opens its window, shows the start screen and closes on
 // request. On a display (Xvfb in CI) the window is a real X window.
+#include "gfx/image_io.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
+
+#ifdef VELDMARK_TEST_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
 
 namespace
 {
@@ -41,23 +54,33 @@ bool wait_for_end(pid_t child, int seconds, int* status)
 // Runs the executable with "--force_run" until its window is up, asks it to
 // quit as the window system would and waits for it to end; false when it
 // does not. started tells whether the window came up, status is waitpid's.
-bool run_until_quit(const std::string& exe, const std::string& log_path, bool* started, int* status)
+// Starts the executable with "--force_run", on a real X window where a
+// display is there; -1 when it can't.
+pid_t start_program(const std::string& exe)
 {
     const pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        // A real X window where a display is there.
-        if (getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 1);
-        const int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, 0);
-        execl(exe.c_str(), exe.c_str(), "--force_run", (char*)nullptr);
-        _exit(127);
-    }
+    if (child != 0) return child;
+    if (getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 1);
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    execl(exe.c_str(), exe.c_str(), "--force_run", (char*)nullptr);
+    _exit(127);
+}
 
-    // The start-up has opened the window and read the GL once the extension
-    // report is in the log; from then on a quit request waits in the queue.
+// Whether the started program has opened its window and read the GL: the
+// extension report is in the log; from then on a quit request waits in the
+// queue.
+bool window_up(pid_t child, const std::string& log_path)
+{
     pid_t watched = child;
-    *started = wait_for_text(log_path, "OpenGL Situation", 60, child_ended, &watched);
+    return wait_for_text(log_path, "OpenGL Situation", 60, child_ended, &watched);
+}
+
+bool run_until_quit(const std::string& exe, const std::string& log_path, bool* started, int* status)
+{
+    const pid_t child = start_program(exe);
+    if (child < 0) return false;
+    *started = window_up(child, log_path);
     kill(child, SIGTERM);
     if (!wait_for_end(child, 30, status)) {
         kill(child, SIGKILL);
@@ -227,3 +250,263 @@ TEST(VeldmarkRun, StartsWithAPackageReplacingALightObjectWithJunk)
         EXPECT_EQ(log.find("Please rerun the installer"), std::string::npos) << log;
     }
 }
+
+#ifdef VELDMARK_TEST_X11
+
+namespace
+{
+
+// The viewable window below w that carries the process's _NET_WM_PID, or 0.
+Window window_of(Display* d, Window w, Atom pid_atom, pid_t pid)
+{
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
+                           &data) == Success &&
+        data) {
+        // A 32-bit property comes back as longs.
+        const bool ours = format == 32 && n == 1 && (pid_t) * (unsigned long*)data == pid;
+        XFree(data);
+        XWindowAttributes a;
+        if (ours && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = window_of(d, children[i], pid_atom, pid);
+    if (children) XFree(children);
+    return found;
+}
+
+// A press and release of the left button at a window pixel (from the left
+// and from the top), after a move there, as the X server reports them.
+void x_click(Display* d, Window w, int x, int y)
+{
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xmotion.type = MotionNotify;
+    e.xmotion.display = d;
+    e.xmotion.window = w;
+    e.xmotion.root = DefaultRootWindow(d);
+    e.xmotion.x = x;
+    e.xmotion.y = y;
+    e.xmotion.same_screen = True;
+    XSendEvent(d, w, True, PointerMotionMask, &e);
+    for (int type : {ButtonPress, ButtonRelease}) {
+        memset(&e, 0, sizeof e);
+        e.xbutton.type = type;
+        e.xbutton.display = d;
+        e.xbutton.window = w;
+        e.xbutton.root = DefaultRootWindow(d);
+        e.xbutton.x = x;
+        e.xbutton.y = y;
+        e.xbutton.button = Button1;
+        e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        e.xbutton.same_screen = True;
+        XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    }
+    XFlush(d);
+}
+
+// The colours of a row of window pixels from x0 to x1 at height y (from the
+// top).
+std::set<unsigned long> row_colours(Display* d, Window w, int x0, int x1, int y)
+{
+    std::set<unsigned long> colours;
+    XImage* im = XGetImage(d, w, x0, y, (unsigned)(x1 - x0), 1, AllPlanes, ZPixmap);
+    if (!im) return colours;
+    for (int x = 0; x < x1 - x0; ++x)
+        colours.insert(XGetPixel(im, x, 0));
+    XDestroyImage(im);
+    return colours;
+}
+
+// Keeps the window's picture as a PNG in $VELDMARK_SCREENSHOT_DIR, when that
+// is set, for a person to look at.
+void keep_window(Display* d, Window w, const std::string& name)
+{
+    const char* keep_dir = getenv("VELDMARK_SCREENSHOT_DIR");
+    XWindowAttributes a;
+    if (!keep_dir || !XGetWindowAttributes(d, w, &a)) return;
+    XImage* im = XGetImage(d, w, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+    if (!im) return;
+    std::vector<unsigned char> rgb;
+    for (int y = a.height - 1; y >= 0; --y) // bottom up
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long p = XGetPixel(im, x, y);
+            rgb.insert(rgb.end(),
+                       {(unsigned char)(p >> 16), (unsigned char)(p >> 8), (unsigned char)p});
+        }
+    XDestroyImage(im);
+    std::string png;
+    if (IMG_write_png(rgb.data(), a.width, a.height, 3, &png))
+        std::ofstream(std::string(keep_dir) + "/" + name, std::ios::binary) << png;
+}
+
+// The window system's close button: the WM_DELETE_WINDOW message.
+void x_close(Display* d, Window w)
+{
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+// Waits up to `seconds` for a condition, checked every 50 ms.
+template <class F> bool wait_until(F ready, int seconds)
+{
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ready();
+}
+
+// Whether the row of window pixels at height y (x 10 to 330) stands still
+// for 300 ms and differs from `other`.
+bool row_still(Display* d, Window w, int y, const std::set<unsigned long>& other)
+{
+    const std::set<unsigned long> before = row_colours(d, w, 10, 330, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return before == row_colours(d, w, 10, 330, y) && before != other;
+}
+
+// Waits for the main screen to stand still (its tab row drawn, 1024 x 768
+// at scale 1: the tabs' labels 38 units below the top), then clicks the tab
+// of mode `mode` until the screen's bottom row (y 743) changes and stands
+// still; false when it does not. A click that start-up took away is made
+// again.
+bool open_tab(Display* d, Window w, int mode)
+{
+    wait_until(
+        [&] { return row_colours(d, w, 10, 460, 38).size() > 3 && row_still(d, w, 743, {}); }, 30);
+    const std::set<unsigned long> degree_view = row_colours(d, w, 10, 330, 743);
+    for (int i = 0; i < 3; ++i) {
+        x_click(d, w, 88 * mode + 53, 38);
+        if (wait_until([&] { return row_still(d, w, 743, degree_view); }, 5)) return true;
+    }
+    return false;
+}
+
+// Whether a modal screen is up: it leaves the tab row one colour.
+bool modal_up(Display* d, Window w)
+{
+    return row_colours(d, w, 10, 330, 38).size() == 1;
+}
+
+} // namespace
+
+// The program started on a real X window in a copy of the demo folder, its
+// window found; ended with SIGTERM by the test.
+class RunningProgram : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display here";
+        d = XOpenDisplay(nullptr);
+        if (!d) GTEST_SKIP() << "the X display can't be opened";
+        fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
+        child = start_program(dir.path() + "veldmark");
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(window_up(child, dir.path() + "Log.txt")) << log();
+        const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+        wait_until([&] { return (w = window_of(d, DefaultRootWindow(d), pid_atom, child)) != 0; },
+                   20);
+        ASSERT_NE(w, 0u) << "no window of the program found";
+    }
+    void TearDown() override
+    {
+        if (child > 0 && waitpid(child, nullptr, WNOHANG) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+        if (d) XCloseDisplay(d);
+    }
+    std::string log() const { return TempDir::read(dir.path() + "Log.txt"); }
+
+    // SIGTERM: the program ends within a second, with status 0, every file
+    // of its folder as the demo has it but the log and the settings (written
+    // at every quit), nothing new.
+    void end_with_sigterm()
+    {
+        namespace fs = std::filesystem;
+        const auto sent = std::chrono::steady_clock::now();
+        kill(child, SIGTERM);
+        int status = 0;
+        const bool ended = wait_for_end(child, 30, &status);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        ASSERT_TRUE(ended) << "veldmark did not end\n" << log();
+        child = -1;
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << log();
+        size_t files = 0;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir.path())) {
+            if (!e.is_regular_file()) continue;
+            const std::string rel = fs::relative(e.path(), dir.path()).string();
+            if (rel == "Log.txt" || rel == "veldmark" ||
+                rel == "Resources/preferences/Set Veldmark.prf")
+                continue;
+            ++files;
+            EXPECT_EQ(TempDir::read(e.path().string()),
+                      TempDir::read(std::string(VELDMARK_DEMO_DIR) + "/" + rel))
+                << rel;
+        }
+        EXPECT_GT(files, 10u);
+    }
+
+    TempDir dir;
+    Display* d = nullptr;
+    Window w = 0;
+    pid_t child = -1;
+};
+
+// The road tab's open panel up, as a user left it: SIGTERM ends the program.
+TEST_F(RunningProgram, SigtermEndsItWithAFilePanelOpen)
+{
+    // The road tab, then its "Open Roads" button (55, 25 from the bottom
+    // left).
+    ASSERT_TRUE(open_tab(d, w, 3)) << "the road tab did not come up";
+    bool panel = false;
+    for (int i = 0; i < 3 && !panel; ++i) {
+        x_click(d, w, 55, 768 - 25);
+        panel = wait_until([&] { return modal_up(d, w); }, 5);
+    }
+    keep_window(d, w, "sigterm_file_panel.png");
+    EXPECT_TRUE(panel) << "the open panel did not come up";
+    end_with_sigterm();
+}
+
+// The close button with a changed facade: the program asks first (the
+// save-changes question comes up and the program runs on); SIGTERM then ends
+// it, the facade on disk as it was.
+TEST_F(RunningProgram, TheCloseButtonAsksFirstAndSigtermEndsTheQuestion)
+{
+    // The facade tab, a click on its "Is Ring" toggle (420, 582 from the
+    // bottom left), then the close button.
+    ASSERT_TRUE(open_tab(d, w, 1)) << "the facade tab did not come up";
+    const std::set<unsigned long> before = row_colours(d, w, 380, 460, 768 - 582);
+    x_click(d, w, 420, 768 - 582);
+    wait_until([&] { return row_colours(d, w, 380, 460, 768 - 582) != before; }, 5);
+    x_close(d, w);
+    EXPECT_TRUE(wait_until([&] { return modal_up(d, w); }, 10))
+        << "the save-changes question did not come up";
+    keep_window(d, w, "close_button_question.png");
+    EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0)
+        << "the close button ended the program without asking";
+    end_with_sigterm();
+}
+
+#endif

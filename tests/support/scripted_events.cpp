@@ -33,3 +33,16 @@ void TEST_push_key(int scancode, const char* text)
     strncpy(e.text.text, text, sizeof e.text.text - 1);
     SDL_PushEvent(&e);
 }
+
+void TEST_push_quit(bool system)
+{
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    if (system) {
+        e.type = SDL_QUIT;
+    } else {
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_CLOSE;
+    }
+    SDL_PushEvent(&e);
+}

@@ -37,7 +37,7 @@ TEST_F(NumericFields, UpperHalfAddsLowerHalfSubtractsTheCellsPlace)
 // shows: the field shows the value clamped and rounded, frames without a
 // click leave the variable exactly as it was (a definition read and saved
 // unedited stays byte for byte), and one click on the last cell steps the
-// shown number as before.
+// bound value, then clamps and rounds it.
 TEST_F(NumericFields, ShowClampedAndRoundedButStoreOnlyAClick)
 {
     enum kind_t { flt_range, flt, flt_rangeij, fltij, int_range, int_digits, dob_range };
@@ -50,7 +50,7 @@ TEST_F(NumericFields, ShowClampedAndRoundedButStoreOnlyAClick)
         double stepped; // after an upper-half click on the last cell
     } cases[] = {
         {flt_range, 2.46, 3, 1, 0, 10, "02.5", 2.6},
-        {flt_range, -1.5, 4, 3, -1, 2, "-1.000", -0.999},   // a road object's position
+        {flt_range, -1.5, 4, 3, -1, 2, "-1.000", -1},       // a road object's position
         {flt_range, 12.5, 3, 0, 0, 100, "013", 14},         // a tree's percent
         {flt_range, 0.24707, 5, 4, 0, 1, "0.2471", 0.2472}, // a texture coordinate
         {flt_range, 18.75, 3, 1, 0, 99, "18.8", 18.9},      // a tree's height
@@ -59,9 +59,9 @@ TEST_F(NumericFields, ShowClampedAndRoundedButStoreOnlyAClick)
         {flt, 500, 3, 1, 1, 0, "99.9", 99.9},
         {flt, -0.125, 3, 2, 1, 0, "-0.13", -0.12},
         {flt_rangeij, 7.25, 3, 1, 0, 99, "07.3", 7.4},
-        {fltij, -500, 3, 1, 1, 0, "-99.9", -99.8},
+        {fltij, -500, 3, 1, 1, 0, "-99.9", -99.9},
         {int_range, 7, 2, 0, 0, 5, "05", 5},
-        {int_digits, -3, 2, 0, 0, 0, "00", 1},
+        {int_digits, -3, 2, 0, 0, 0, "00", 0},
         {dob_range, 123.456789, 3, 1, 0, 10, "10.0", 10},
     };
     for (const auto& c : cases) {
@@ -114,6 +114,68 @@ TEST_F(NumericFields, ShowClampedAndRoundedButStoreOnlyAClick)
         frame(last_cell, y + 10, 1);
         EXPECT_EQ(field(), 1) << c.value;
         EXPECT_FLOAT_EQ((float)bound(), (float)c.stepped) << c.value;
+    }
+}
+
+// A click steps the bound value (for a double or an int its single-precision
+// copy) and then clamps: a value beyond a bound comes back to that bound,
+// whichever way the click steps, and never to a step inside it. The range
+// kinds run from 0 to 10, the digit kinds (2 digits, unsigned) from 0 to 99;
+// every click is on the last cell, worth 1.
+TEST_F(NumericFields, AClickStepsTheValueThenClamps)
+{
+    enum kind_t { flt_range, dob_range, int_range, flt, int_digits };
+    const struct {
+        kind_t kind;
+        double value;
+        bool up;
+        double stored;
+    } cases[] = {
+        {dob_range, 500, false, 10},  {dob_range, 11, false, 10}, {dob_range, 10, false, 9},
+        {dob_range, 10, true, 10},    {dob_range, 9, true, 10},   {dob_range, -5, true, 0},
+        {dob_range, -1, true, 0},     {dob_range, 0, true, 1},    {dob_range, 0, false, 0},
+        {dob_range, 10.6, false, 10}, // 9.6, rounded
+        {flt_range, 500, false, 10},  {flt_range, 11, false, 10}, {flt_range, 10, false, 9},
+        {flt_range, -1, true, 0},     {flt_range, 0, true, 1},    {flt_range, 1, false, 0},
+        {int_range, 500, false, 10},  {int_range, 11, false, 10}, {int_range, 10, false, 9},
+        {int_range, -1, true, 0},     {int_range, 0, true, 1},    {int_range, -7, false, 0},
+        {flt, 500, false, 99},        {flt, 100, false, 99},      {flt, 99, false, 98},
+        {flt, -1, true, 0},           {flt, 0, true, 1},          {int_digits, 500, false, 99},
+        {int_digits, 100, false, 99}, {int_digits, 99, true, 99}, {int_digits, -5, true, 0},
+        {int_digits, 0, true, 1},
+    };
+    for (const auto& c : cases) {
+        float f = (float)c.value;
+        double d = c.value;
+        int n = (int)c.value;
+        const int digits = c.kind == flt || c.kind == int_digits ? 2 : 3;
+        frame(X + 10 * (float)(digits - 1) + 5, c.up ? Y + 10 : Y - 10, 1);
+        int result = 0;
+        double stored = 0;
+        switch (c.kind) {
+        case flt_range:
+            result = BTN_flt_range(X, Y, &f, digits, 0, 0, 10, "");
+            stored = f;
+            break;
+        case dob_range:
+            result = BTN_dob_range(X, Y, &d, digits, 0, 0, 10, "");
+            stored = d;
+            break;
+        case int_range:
+            result = BTN_int_range(X, Y, &n, digits, 0, 10, "");
+            stored = n;
+            break;
+        case flt:
+            result = BTN_flt(X, Y, &f, digits, 0, 0, "");
+            stored = f;
+            break;
+        case int_digits:
+            result = BTN_int(X, Y, &n, digits, 0, "");
+            stored = n;
+            break;
+        }
+        EXPECT_EQ(result, 1) << c.kind << " " << c.value;
+        EXPECT_EQ(stored, c.stored) << c.kind << " " << c.value << (c.up ? " up" : " down");
     }
 }
 
