@@ -149,7 +149,33 @@ TEST(ScreenLayout, RoadScreen)
     if (!program.start()) GTEST_SKIP() << "no video driver here";
     setup_for_mode(mode_road);
     frame(0, 0, 0, 0, 0);
-    EXPECT_EQ(lines(faults_of_frame()), "");
+    EXPECT_EQ(lines(faults_of_frame()), "") << "no road file";
+
+    // The sample roads, each kind of part in the editing panel.
+    road_path = "Resources/default scenery/Sample Objects/roads/roads.net";
+    ASSERT_TRUE(roa_reread());
+    for (int kind : {roa_kind_segments, roa_kind_wires, roa_kind_objects, roa_kind_cars}) {
+        roa_play_type = kind;
+        EXPECT_EQ(lines(faults_of_frame()), "") << "kind " << kind;
+    }
     keep(program.dir, read_back(), "layout_road.png");
+
+    // An object name as long as its field takes (499 characters).
+    roa_play_type = roa_kind_objects;
+    ASSERT_TRUE(roa_chain);
+    RoadDef_t::RoadType& type = roads.road_types[roa_chain->type];
+    ASSERT_FALSE(type.objects.empty());
+    type.objects[0].name = "../objects/" + long_name(484) + ".obj";
+    EXPECT_EQ(lines(faults_of_frame()), "") << "an object name of 499 characters";
+    MACIBM_finishup(1);
+}
+
+TEST(ScreenLayout, DegreeView)
+{
+    DemoProgram program;
+    if (!program.start()) GTEST_SKIP() << "no video driver here";
+    setup_for_mode(mode_degree);
+    frame(0, 0, 0, 0, 0);
+    EXPECT_EQ(lines(faults_of_frame()), "");
     MACIBM_finishup(1);
 }

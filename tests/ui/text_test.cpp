@@ -318,7 +318,8 @@ TEST(FitText, OneLineCutWithDots)
     } cases[] = {
         {17, "abc", "abc"},   // as wide as the room: whole
         {16, "a...", "...c"}, // a unit short: 12 and 11 units
-        {11, "...", "...c"},  // "a..." is 12
+        {12, "a...", "...c"}, // "a..." just fits
+        {11, "...", "...c"},  // "...c" just fits
         {10, "...", "..."},
     };
     for (const auto& c : cases) {
