@@ -41,14 +41,6 @@ std::vector<std::string> faults_of_frame(std::vector<BTN_layout_box>* kept = nul
     return faults;
 }
 
-std::string lines(const std::vector<std::string>& v)
-{
-    std::string all;
-    for (const std::string& s : v)
-        all += s + "\n";
-    return all;
-}
-
 // A path of n characters in the settings' path fields (they hold 499).
 std::string long_name(size_t n, char c = 'x')
 {
@@ -65,7 +57,7 @@ TEST(ScreenLayout, FacadeScreen)
     frame(0, 0, 0, 0, 0);
     ASSERT_EQ(facade.lods.size(), 2u);
     std::vector<BTN_layout_box> log;
-    EXPECT_EQ(lines(faults_of_frame(&log)), "") << "the sample with a wall";
+    EXPECT_EQ(listed(faults_of_frame(&log)), "") << "the sample with a wall";
     const screenshot shot = read_back();
     keep(program.dir, shot, "layout_facade.png");
     // The cut lines (magenta) run over the texture and the panel ruler, not
@@ -89,16 +81,16 @@ TEST(ScreenLayout, FacadeScreen)
     // A LOD without walls shows its hint where the wall list stands.
     facade.lods.emplace_back();
     fac_selected_lod = 2;
-    EXPECT_EQ(lines(faults_of_frame()), "") << "a LOD without walls";
+    EXPECT_EQ(listed(faults_of_frame()), "") << "a LOD without walls";
     keep(program.dir, read_back(), "layout_facade_no_walls.png");
 
     facade.lods.clear();
-    EXPECT_EQ(lines(faults_of_frame()), "") << "no LOD";
+    EXPECT_EQ(listed(faults_of_frame()), "") << "no LOD";
 
     // A facade path as long as the settings hold, in both path lines.
     const std::string path = "Custom Scenery/" + long_name(480) + ".fac";
     memcpy(stg.facade_file_name, path.c_str(), path.size() + 1);
-    EXPECT_EQ(lines(faults_of_frame()), "") << "a path of 499 characters";
+    EXPECT_EQ(listed(faults_of_frame()), "") << "a path of 499 characters";
     MACIBM_finishup(1);
 }
 
@@ -119,13 +111,13 @@ TEST(ScreenLayout, ForestScreenWithATreeCommentOfFiveThousandCharacters)
     frame(0, 0, 0, 0, 0);
     ASSERT_EQ(forest.layers.size(), 1u);
     ASSERT_EQ(forest.layers[0].trees[0].comment.size(), 5000u);
-    EXPECT_EQ(lines(faults_of_frame()), "");
+    EXPECT_EQ(listed(faults_of_frame()), "");
     keep(dir, read_back(), "layout_forest.png");
 
     // The path line, once the forest is read, with a path of 499 characters.
     const std::string long_path = "Custom Scenery/" + long_name(480) + ".for";
     memcpy(stg.forest_file_name, long_path.c_str(), long_path.size() + 1);
-    EXPECT_EQ(lines(faults_of_frame()), "") << "a path of 499 characters";
+    EXPECT_EQ(listed(faults_of_frame()), "") << "a path of 499 characters";
     MACIBM_finishup(1);
 }
 
@@ -135,11 +127,11 @@ TEST(ScreenLayout, TerrainScreen)
     if (!program.start()) GTEST_SKIP() << "no video driver here";
     setup_for_mode(mode_terrain);
     frame(0, 0, 0, 0, 0);
-    EXPECT_EQ(lines(faults_of_frame()), "") << "no textures";
+    EXPECT_EQ(listed(faults_of_frame()), "") << "no textures";
     keep(program.dir, read_back(), "layout_terrain.png");
     ter_tex1_path = long_name(499);
     ter_tex2_path = long_name(499, 'M');
-    EXPECT_EQ(lines(faults_of_frame()), "") << "paths of 499 characters";
+    EXPECT_EQ(listed(faults_of_frame()), "") << "paths of 499 characters";
     MACIBM_finishup(1);
 }
 
@@ -149,14 +141,14 @@ TEST(ScreenLayout, RoadScreen)
     if (!program.start()) GTEST_SKIP() << "no video driver here";
     setup_for_mode(mode_road);
     frame(0, 0, 0, 0, 0);
-    EXPECT_EQ(lines(faults_of_frame()), "") << "no road file";
+    EXPECT_EQ(listed(faults_of_frame()), "") << "no road file";
 
     // The sample roads, each kind of part in the editing panel.
     road_path = "Resources/default scenery/Sample Objects/roads/roads.net";
     ASSERT_TRUE(roa_reread());
     for (int kind : {roa_kind_segments, roa_kind_wires, roa_kind_objects, roa_kind_cars}) {
         roa_play_type = kind;
-        EXPECT_EQ(lines(faults_of_frame()), "") << "kind " << kind;
+        EXPECT_EQ(listed(faults_of_frame()), "") << "kind " << kind;
     }
     keep(program.dir, read_back(), "layout_road.png");
 
@@ -166,7 +158,7 @@ TEST(ScreenLayout, RoadScreen)
     RoadDef_t::RoadType& type = roads.road_types[roa_chain->type];
     ASSERT_FALSE(type.objects.empty());
     type.objects[0].name = "../objects/" + long_name(484) + ".obj";
-    EXPECT_EQ(lines(faults_of_frame()), "") << "an object name of 499 characters";
+    EXPECT_EQ(listed(faults_of_frame()), "") << "an object name of 499 characters";
     MACIBM_finishup(1);
 }
 
@@ -176,6 +168,6 @@ TEST(ScreenLayout, DegreeView)
     if (!program.start()) GTEST_SKIP() << "no video driver here";
     setup_for_mode(mode_degree);
     frame(0, 0, 0, 0, 0);
-    EXPECT_EQ(lines(faults_of_frame()), "");
+    EXPECT_EQ(listed(faults_of_frame()), "");
     MACIBM_finishup(1);
 }

@@ -123,19 +123,6 @@ TEST_F(AlertScreen, TheSaveChangesQuestionAnswersByItsButtons)
         stls[i].clear();
 }
 
-namespace
-{
-
-std::string lines_of(const std::vector<std::string>& v)
-{
-    std::string all;
-    for (const std::string& s : v)
-        all += s + "\n";
-    return all;
-}
-
-} // namespace
-
 // A name of 5,000 characters (a texture a forest or road file names) wraps
 // inside the alert and ends in "..." above the next line: every text stays
 // in the screen's frame (400 x 230 at (312, 269)), off the other lines and
@@ -158,7 +145,7 @@ TEST_F(AlertScreen, FiveThousandCharacterNamesStayInsideTheAlert)
         MACIBM_alert_screen(0, "Error, could not locate image for forest", "", c.line3, c.line4,
                             c.kind, c.locator);
         BTN_layout_stop();
-        EXPECT_EQ(lines_of(layout_faults(log, 312, 269, 712, 499)), "") << c.line3.substr(0, 20);
+        EXPECT_EQ(listed(layout_faults(log, 312, 269, 712, 499)), "") << c.line3.substr(0, 20);
         int cut = 0;
         for (const BTN_layout_box& b : log)
             if (b.kind == BTN_layout_box::text && b.what.size() > 3 &&
@@ -183,7 +170,7 @@ TEST_F(AlertScreen, TheQuestionFitsALongPath)
     BTN_layout_start(&log);
     EXPECT_EQ(MACIBM_nuke_alert(path, 1), 3);
     BTN_layout_stop();
-    EXPECT_EQ(lines_of(layout_faults(log, 362, 301, 662, 467)), "");
+    EXPECT_EQ(listed(layout_faults(log, 362, 301, 662, 467)), "");
     bool whole = false;
     for (const BTN_layout_box& b : log)
         if (b.what.rfind("Save the changes to ", 0) == 0)

@@ -33,6 +33,14 @@ bool starts_in(const BTN_layout_box& t, const BTN_layout_box& c)
 
 } // namespace
 
+std::string listed(const std::vector<std::string>& faults)
+{
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    return all;
+}
+
 std::string describe(const BTN_layout_box& b)
 {
     std::ostringstream o;

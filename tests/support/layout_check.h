@@ -14,5 +14,8 @@
 std::vector<std::string> layout_faults(const std::vector<BTN_layout_box>& log, float x0, float y0,
                                        float x1, float y1);
 
+// The faults, one a line, for messages; empty when there are none.
+std::string listed(const std::vector<std::string>& faults);
+
 // One box as text, for messages.
 std::string describe(const BTN_layout_box& b);
