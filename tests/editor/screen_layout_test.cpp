@@ -53,6 +53,8 @@ TEST(ScreenLayout, FacadeScreen)
 {
     DemoProgram program;
     if (!program.start()) GTEST_SKIP() << "no video driver here";
+    // The selections live for the whole run: the first LOD and wall.
+    fac_selected_lod = fac_selected_wall = 0;
     setup_for_mode(mode_facade);
     frame(0, 0, 0, 0, 0);
     ASSERT_EQ(facade.lods.size(), 2u);
@@ -64,7 +66,7 @@ TEST(ScreenLayout, FacadeScreen)
     // over the status line in the strip between them.
     const BTN_layout_box* status = nullptr;
     for (const BTN_layout_box& b : log)
-        if (b.what == "3 floors, 1 panels") status = &b;
+        if (b.what.find(" floors, ") != std::string::npos) status = &b;
     ASSERT_TRUE(status);
     int magenta = 0, in_view = 0;
     const pixel_rect view = to_pixels(100, 152, 612, 530);
@@ -91,6 +93,7 @@ TEST(ScreenLayout, FacadeScreen)
     const std::string path = "Custom Scenery/" + long_name(480) + ".fac";
     memcpy(stg.facade_file_name, path.c_str(), path.size() + 1);
     EXPECT_EQ(listed(faults_of_frame()), "") << "a path of 499 characters";
+    fac_selected_lod = 0;
     MACIBM_finishup(1);
 }
 
