@@ -64,6 +64,11 @@ int APP_slot_loaded(int slot);
 // warning naming the path, with `what` as its first line, when not.
 int APP_path_fits(const std::string& path, const char* what);
 
+// Width of the text of the path lines along the bottom of the facade and
+// terrain screens (bars 580 wide centred at x 487, text from x 202): a
+// longer path is shown with its start cut.
+constexpr float APP_path_line_width = 570;
+
 // A name chosen in the save panel with a document's extension `ext` (".net"):
 // with replace_own, a typed extension of three letters (a '.' fourth from the
 // end of a file name longer than four) is dropped before ext is added, so

@@ -267,8 +267,9 @@ void handle_fac()
     // The path lines along the bottom edge: the facade folder, the facade path.
     BTN_frame1(9, 487, 13, 580, 0);
     BTN_frame1(9, 487, 28, 580, 0);
-    OGL_string(44, 202, 10, folder_line, OGL_nowrap, 100);
-    OGL_string(44, 202, 25, stg.facade_file_name, OGL_nowrap, 100);
+    OGL_string(44, 202, 10, OGL_fit_string_end(folder_line, APP_path_line_width), OGL_nowrap, 100);
+    OGL_string(44, 202, 25, OGL_fit_string_end(stg.facade_file_name, APP_path_line_width),
+               OGL_nowrap, 100);
 
     // The panels and fields, the texture panel and the 3-D preview, each
     // taking its share of the wheel steps; without a texture the preview

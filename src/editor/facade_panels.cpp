@@ -39,6 +39,10 @@ static int fac_scroll = 0;
 // modulo 4: from a first point the roof points walk round a small square.
 // Single precision on purpose: the steps reach the double coordinates as the
 // float nearest to 0.1, as they always have.
+// The hints stand where their lists would and wrap at the lists' width, so
+// that they reach none of the fields right of the lists.
+static const float hint_wrap = 150;
+
 static const float kBuildRoofOffsets_s[4] = {-0.1f, 0.0f, 0.1f, 0.0f};
 static const float kBuildRoofOffsets_t[4] = {0.0f, 0.1f, 0.0f, -0.1f};
 
@@ -149,7 +153,7 @@ static void lists_and_buttons(float h)
                               &lod_scroll, 0, lods - 1, nullptr, GenLODNames))
             fac_needs_rebuild = 1;
     } else {
-        OGL_string(44, 30, h - 105, "No LODs defined.  Click Add LOD to create one.", OGL_nowrap,
+        OGL_string(44, 30, h - 105, "No LODs defined.  Click Add LOD to create one.", hint_wrap,
                    100);
     }
 
@@ -176,8 +180,8 @@ static void lists_and_buttons(float h)
         BTN_big_name_list(BTN_list_names, 0, 210, h - 105, 150, 70, &fac_selected_wall, &fac_scroll,
                           0, walls - 1, nullptr, GenFacadeNames);
     else
-        OGL_string(44, 210, h - 105, "No  walls defined.  Click Add wall to create one.",
-                   OGL_nowrap, 100);
+        OGL_string(44, 210, h - 105, "No  walls defined.  Click Add wall to create one.", hint_wrap,
+                   100);
 
     if (walls > 0 && BTN_action(325, h - 170, 0, 0, 1, "Delete Wall")) {
         if (fac_current_wall()) lod->walls.erase(lod->walls.begin() + fac_selected_wall);
@@ -310,5 +314,8 @@ void fac_panels()
     char status[64];
     snprintf(status, sizeof status, "%d floors, %d panels", (int)wall->t_floors.size(),
              (int)wall->s_panels.size());
-    OGL_string(44, 100, 143, status, OGL_nowrap, 100);
+    // At y 142, a unit below the place above the texture panel it is given:
+    // there its capitals' top row would be the row of the cut line at the
+    // texture's bottom edge (t = 0).
+    OGL_string(44, 100, 142, status, OGL_nowrap, 100);
 }

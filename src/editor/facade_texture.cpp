@@ -400,6 +400,8 @@ static void texture_mouse(FacadeLOD_t& lod)
 }
 
 // The current wall's cuts as lines over the texture and across its rulers.
+// A panel cut is drawn over the texture and over the panel ruler, not across
+// the strip between them, where the status line stands.
 static void cut_lines(const FacadeWall_t& w)
 {
     OGL_scissors(flred_left, paned_bottom, tex_right - flred_left, tex_top - paned_bottom);
@@ -407,8 +409,10 @@ static void cut_lines(const FacadeWall_t& w)
     glColor3f(1, 0, 1);
     glBegin(GL_LINES);
     for (const auto& p : w.s_panels)
-        for (float s : {p.first, p.second})
-            vertex(fac_tex_x(s), tex_top), vertex(fac_tex_x(s), paned_bottom);
+        for (float s : {p.first, p.second}) {
+            vertex(fac_tex_x(s), tex_top), vertex(fac_tex_x(s), tex_bottom);
+            vertex(fac_tex_x(s), paned_top), vertex(fac_tex_x(s), paned_bottom);
+        }
     for (const auto& p : w.t_floors)
         for (float t : {p.first, p.second})
             vertex(flred_left, fac_tex_y(t)), vertex(tex_right, fac_tex_y(t));

@@ -341,8 +341,11 @@ void handle_for()
     }
 
     const bool has_path = stg.forest_file_name[0] != 0;
-    OGL_string(for_is_dirty ? 4 : 10, 450, 10, has_path ? stg.forest_file_name : "No Forest File",
-               OGL_nowrap, 100);
+    // The path runs to 10 units short of the window's right edge.
+    OGL_string(
+        for_is_dirty ? 4 : 10, 450, 10,
+        OGL_fit_string_end(has_path ? stg.forest_file_name : "No Forest File", mnw.scr_dx - 460),
+        OGL_nowrap, 100);
     if (!has_path) return;
 
     if (forest.texture) {

@@ -245,29 +245,36 @@ void ter_draw_preview()
 
 // [SECTION] Per frame
 
+// The three buttons right of the path lines, 20 units high, stacked one
+// unit apart from two units above the window's bottom edge.
+static const float ter_button_y[3] = {54, 33, 12}; // Shader, Texture 1, Texture 2
+
 // A texture button with its path line: the panel on the path, then the load.
-static void ter_texture_row(float y, const char* label, std::string* path, int* ref, int other)
+static void ter_texture_row(float y, float button_y, const char* label, std::string* path, int* ref,
+                            int other)
 {
     std::string chosen = *path;
-    if (BTN_action(953, y, 0, 0, 1, label) && fac_file_panel(998, 2, &chosen))
+    if (BTN_action(953, button_y, 0, 0, 1, label) && fac_file_panel(998, 2, &chosen))
         ter_pick_texture(chosen, path, ref, other);
     BTN_frame1(9, 487, y + 3, 580, 0);
-    OGL_string(44, 202, y, *path, OGL_nowrap, 100);
+    OGL_string(44, 202, y, OGL_fit_string_end(*path, APP_path_line_width), OGL_nowrap, 100);
 }
 
 void handle_ter()
 {
-    if (glExt.fprog_avail && BTN_action(953, 40, 0, 0, 1, "Shader") &&
+    if (glExt.fprog_avail && BTN_action(953, ter_button_y[0], 0, 0, 1, "Shader") &&
         fac_file_panel(998, 0, &ter_shader_path))
         load_shader();
-    ter_texture_row(25, "Texture 1", &ter_tex1_path, &ter_tex1_ref, ter_tex2_ref);
-    ter_texture_row(10, "Texture 2", &ter_tex2_path, &ter_tex2_ref, ter_tex1_ref);
+    ter_texture_row(25, ter_button_y[1], "Texture 1", &ter_tex1_path, &ter_tex1_ref, ter_tex2_ref);
+    ter_texture_row(10, ter_button_y[2], "Texture 2", &ter_tex2_path, &ter_tex2_ref, ter_tex1_ref);
 
     BTN_horz_slider(100, 140, 100, 10, 0, 1, &ter_fade_tl, 1, "Upper Left", "");
     BTN_horz_slider(100, 110, 100, 10, 0, 1, &ter_fade_tr, 1, "Upper Right", "");
     BTN_horz_slider(100, 80, 100, 10, 0, 1, &ter_fade_bl, 1, "Lower Left", "");
     BTN_horz_slider(100, 50, 100, 10, 0, 1, &ter_fade_br, 1, "Lower Right", "");
-    BTN_textlist(100, 170, &ter_preview_mode, "Preview-Tex One-Tex Two-Alpha One-Alpha Two-Shader",
+    // At x 110, not 100: its label, right-aligned to the field, would start
+    // left of the window.
+    BTN_textlist(110, 170, &ter_preview_mode, "Preview-Tex One-Tex Two-Alpha One-Alpha Two-Shader",
                  "Preview Mode");
     BTN_bool(100, 200, &ter_unsafe_combine, "Unsafe blending", 0);
     BTN_horz_slider(100, 290, 100, 10, -3, 3, &ter_zoomm, 1, "Master Zoom", "");

@@ -14,6 +14,13 @@
 
 #include <GL/gl.h>
 
+// Rows of 10 units an alert line may take: its lines stand 40 apart.
+static const int alert_line_rows = 4;
+
+// Rows the save-changes question may take, from 40 units below the
+// screen's top down to above the Save button (at y 60, 20 high).
+static const int question_rows = 6;
+
 // Text i of the language file.
 static const std::string& text(int i)
 {
@@ -53,7 +60,14 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
     const float mouse_x = mnw.mouse_x, mouse_y = mnw.mouse_y;
     MACIBM_startwind(screen_alert);
     forget_press();
-    const std::string* lines[4] = {&line1, &line2, &line3, &line4};
+    // Each line wraps in the screen's width and keeps to the four rows
+    // before the next line (the fourth, to those above the button; the
+    // locator, to one): a name too long for that ends in "...".
+    const float wrap = mnw.scr_dx - 20;
+    const std::string lines[4] = {
+        OGL_fit_lines(line1, wrap, alert_line_rows), OGL_fit_lines(line2, wrap, alert_line_rows),
+        OGL_fit_lines(line3, wrap, alert_line_rows), OGL_fit_lines(line4, wrap, alert_line_rows)};
+    const std::string where = OGL_fit_lines(locator, wrap, 1);
     // A quit (the system asking the program to end, or the window's close
     // button) ends the wait as the button would: the program ends, or the
     // main screen's quit runs, instead of waiting for the button.
@@ -75,8 +89,8 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
             label = "Accept";
         } else {
             for (int i = 0; i < 4; ++i)
-                OGL_string(42, 10, 195 - 40 * i, *lines[i], mnw.scr_dx - 20, 100);
-            if (kind == 2) OGL_string(42, 10, 35, locator, mnw.scr_dx - 20, 100);
+                OGL_string(42, 10, 195 - 40 * i, lines[i], wrap, 100);
+            if (kind == 2) OGL_string(42, 10, 35, where, wrap, 100);
             label = text(602);
         }
         if (push_button(mnw.scr_dx * 0.5f, 18, label) || return_hit) {
@@ -90,10 +104,41 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
     }
 }
 
+// The question naming the document, in its rows in the screen's width: a
+// name too long for them is cut in its middle, so that both the question
+// and the name's end (the file) stay in view.
+static std::string question_text(const std::string& name)
+{
+    const float wrap = mnw.scr_dx - 40;
+    auto fitted = [&](const std::string& shown, bool* cut) {
+        return OGL_fit_lines(text(610) + shown + " " + text(611), wrap, question_rows, cut);
+    };
+    bool cut = false;
+    std::string message = fitted(name, &cut);
+    // Keep the most of the name that still fits: k characters, half from
+    // its start and half from its end.
+    size_t lo = 0, hi = name.size();
+    while (cut && lo < hi) {
+        const size_t k = (lo + hi + 1) / 2;
+        const std::string shown = name.substr(0, k / 2) + "..." + name.substr(name.size() - k / 2);
+        bool c = false;
+        std::string m = fitted(shown, &c);
+        if (c) {
+            hi = k - 1;
+        } else {
+            lo = k;
+            message = m;
+        }
+    }
+    if (cut && lo == 0) message = fitted("...", nullptr);
+    return message;
+}
+
 int MACIBM_nuke_alert(std::string name, int with_cancel)
 {
     MACIBM_startwind(screen_save_question);
     forget_press();
+    const std::string message = question_text(name);
     for (;;) {
         if (mnw.scr_id != screen_save_question) return 3;
         // A quit cancels the question: nothing is saved or dropped by it.
@@ -101,7 +146,6 @@ int MACIBM_nuke_alert(std::string name, int with_cancel)
             MACIBM_startwind(screen_main);
             return 3;
         }
-        const std::string message = text(610) + name + " " + text(611);
         OGL_plot_back_col();
         BTN_fillwin(1, 21);
         OGL_string(42, 20, mnw.scr_dy - 40, message, mnw.scr_dx - 40, 100);

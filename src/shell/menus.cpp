@@ -12,6 +12,7 @@
 #include "ui/draw2d.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
+#include "ui/layout_log.h"
 #include "ui/screens.h"
 #include "ui/text.h"
 
@@ -296,6 +297,8 @@ static void draw_open_menu()
         if (!any || it.rect.y2 > by2) by2 = it.rect.y2;
         any = true;
     }
+    BTN_layout_scope control("menu");
+    BTN_layout_box_at(bx1, by1, bx2, by2);
     BTN_frame2(17, bx1, by1, bx2 - bx1, by2 - by1, "");
 
     if (m.parent == -1)
@@ -349,6 +352,8 @@ static void draw_open_menu()
 
 static void draw_bar()
 {
+    BTN_layout_scope control("menu bar");
+    BTN_layout_box_at(0, mnw.lay_y0 + 750, (float)mnw.x_res, mnw.lay_y0 + 768);
     BTN_frame1(0, mnw.x_res * 0.5f, mnw.lay_y0 + 759, (float)mnw.x_res, 0);
     const int font = mnw.lang == 6 ? 103 : 100;
     for (const menu_struct& m : menu)

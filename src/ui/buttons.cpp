@@ -4,15 +4,18 @@
 #include "ui/atlas_cells.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
+#include "ui/layout_log.h"
 #include "ui/text.h"
 #include "ui/widget_common.h"
 
 int BTN_action(float x, float y, float width, int active, int press_mode, std::string label)
 {
+    BTN_layout_scope control("button");
     std::string name, unit, help;
     BTN_expand_label(label, &name, &unit, &help);
     const float t = OGL_strwidth(name);
     const float w = width > 0 ? width : t + 21;
+    BTN_layout_box_at(x - w / 2, y - 10, x + w / 2, y + 10);
 
     BTN_frame1(2, x, y, w, 0);
     if (active) BTN_frame1(3, x, y, w, 0);
@@ -33,6 +36,8 @@ int BTN_action(float x, float y, float width, int active, int press_mode, std::s
 
 int BTN_bool(float x, float y, int* flag, std::string label, int look)
 {
+    BTN_layout_scope control("toggle");
+    BTN_layout_box_at(x - 8, y - 4, x + 8, y + 12);
     std::string name, unit, help;
     BTN_expand_label(label, &name, &unit, &help);
 

@@ -2,6 +2,7 @@
 
 #include "foundation/window_state.h"
 #include "ui/labels.h"
+#include "ui/layout_log.h"
 #include "ui/text.h"
 #include "ui/widget_common.h"
 
@@ -27,6 +28,7 @@ char BTN_char_symbol(int code)
 
 void BTN_chars(float x, float y, char* text, int n, std::string label)
 {
+    BTN_layout_scope control("character field");
     std::string name, unit, help;
     BTN_expand_label(label, &name, &unit, &help);
 

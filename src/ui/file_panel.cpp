@@ -13,6 +13,7 @@
 #include "ui/buttons.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
+#include "ui/layout_log.h"
 #include "ui/lists.h"
 #include "ui/screens.h"
 #include "ui/text.h"
@@ -285,6 +286,8 @@ int BTN_select_file_stl(float x, float y, int open_save, int file_path, int file
                         std::string* path, std::string label)
 {
     check_args("BTN_select_file_stl", open_save, file_path, file_type);
+    BTN_layout_scope control("file field");
+    BTN_layout_box_at(x - 26, y - 6, x + 292, y + 12);
     std::string name, unit, help;
     BTN_expand_label(label, &name, &unit, &help);
 
@@ -300,8 +303,9 @@ int BTN_select_file_stl(float x, float y, int open_save, int file_path, int file
             result = 1;
         }
     }
-    // Drawn after the panel has run, so a new choice shows in this frame.
-    OGL_string(44, x, y, BTN_path_shown(*path), OGL_nowrap, 100);
+    // Drawn after the panel has run, so a new choice shows in this frame; a
+    // path longer than the bar shows its end.
+    OGL_string(44, x, y, OGL_fit_string_end(BTN_path_shown(*path), 288), OGL_nowrap, 100);
     BTN_util_draw_label(x + 300, y, 1, unit, 0);
     return result;
 }

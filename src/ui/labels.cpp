@@ -8,6 +8,7 @@
 #include "gfx/texture_manager.h"
 #include "ui/atlas_cells.h"
 #include "ui/draw2d.h"
+#include "ui/layout_log.h"
 #include "ui/palette.h"
 #include "ui/text.h"
 
@@ -397,6 +398,10 @@ bool frame1_begin(int style, float x, float y, float width, int colour)
 
 void BTN_frame1(int style, float x, float y, float width, int colour)
 {
+    BTN_layout_scope control("bar");
+    // A bar shows about 12 units of its strip's height.
+    const float low = style == 0 || style == 1 ? y - 3 : y;
+    BTN_layout_box_at(x - width / 2, low - 6, x + width / 2, low + 6);
     if (frame1_begin(style, x, y, width, colour)) glEnd();
 }
 
@@ -408,6 +413,8 @@ namespace
 void frame2(int style, float x, float y, float width, float height, const std::string& title,
             const float* back)
 {
+    BTN_layout_scope control("panel");
+    BTN_layout_box_at(x, y, x + width, y + height);
     // Style 20, the one cut from the second interface texture, starts its
     // title at the left.
     float title_x = style == 20 ? x + 10 : x + (width - OGL_strwidth(title)) / 2;
@@ -490,6 +497,10 @@ static void draw_cell(const atlas_rect_t& c, float x0, float y0, float x1, float
 
 void BTN_util_draw_boxed_button(float x, float y, float width, float offset, int count)
 {
+    BTN_layout_scope control("field");
+    // The box and its arrows, 13 units below and 15 above its centre.
+    BTN_layout_box_at(x - width / 2, count > 0 ? y - 17 : y - 6, x + width / 2,
+                      count > 0 ? y + 18 : y + 6);
     // The box and its arrows in one primitive: the same atlas state, white,
     // drawn in the same order as one call each would draw them.
     if (!frame1_begin(9, x, y, width, 0)) return;
@@ -516,6 +527,7 @@ int BTN_zap_boxes(int pressed)
 
 int BTN_tab(int column, int row, int* selection, int value, std::string label)
 {
+    BTN_layout_scope control("tab"); // tabs overlap each other: no box
     float cx = 88 * (float)column + 53, cy = mnw.scr_dy - 38 - 32 * (float)row;
     // The hit span stops 9 units short of the drawn tab's right end.
     if (mnw.click && mouse_in(cx - 50, cy - 13, cx + 40, cy + 13)) {

@@ -21,6 +21,9 @@ constexpr int BTN_label_wrap = 12;   // labels longer than this wrap once
 constexpr int BTN_label_colour = 42; // palette colour of labels
 constexpr int BTN_label_hilite = 76; // ... and of highlighted labels
 constexpr int BTN_help_slot = 1803;  // entry of stls that holds the hover help
+// A sub-screen's title bar, with the margin a pop-up's frame (reaching 2
+// units above its rows) needs to stay off it: the screen's top 24 units.
+constexpr int BTN_title_bar = 24;
 
 // Splits «label|unit{ help»: the label ends at the last '|' (or, without one,
 // at the last '{'), the unit runs from there to the last '{', the help starts

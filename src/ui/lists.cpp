@@ -10,6 +10,7 @@
 #include "ui/atlas_cells.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
+#include "ui/layout_log.h"
 #include "ui/menu_table.h"
 #include "ui/sliders.h"
 #include "ui/text.h"
@@ -121,10 +122,12 @@ int BTN_big_name_list(int kind, int slider_slot, float x, float y, float width, 
                       int* current, int* highlighted, int first, int last, std::string* search,
                       std::string (*name_of)(int))
 {
+    BTN_layout_scope control("list");
     const float X = BTN_nearest(x), Y = BTN_nearest(y);
     const float W = width > 0 ? width : io_dx;
     const float H = height > 0 ? height : io_dy;
     const float h = height > 0 ? height / 2 : 110;
+    BTN_layout_box_at(X, Y - h, X + W + (last > first ? 22 : 0), Y + h);
 
     BTN_frame2(16, X, Y - h, W, H, "");
     if (last < first) return 0;
@@ -147,12 +150,18 @@ int BTN_big_name_list(int kind, int slider_slot, float x, float y, float width, 
         result |= search_boxes(kind, X, Y, current, last, search);
 
     const int n = (int)(H / 20 - 1);
+    // Names end inside the list's frame (and before the code column).
+    float name_width = W - 24;
+    if (kind == BTN_list_navaids || kind == BTN_list_airports)
+        name_width = std::min(name_width, 242.0f - 20 - 4);
     std::string code;
     for (int i = -n; i <= n; ++i) {
         const int item = *current + i;
         if (item < first || item > last) continue;
         const float line = Y - 10 * (float)i;
-        OGL_string(44, X + 20, line - 3, item_text(kind, item, name_of, &code), OGL_nowrap, 100);
+        OGL_string(44, X + 20, line - 3,
+                   OGL_fit_string(item_text(kind, item, name_of, &code), name_width), OGL_nowrap,
+                   100);
         if (kind == BTN_list_navaids || kind == BTN_list_airports) {
             OGL_string(44, X + 242, line - 3, code, OGL_nowrap, 100);
         } else if (file_kind(kind)) {
@@ -172,6 +181,7 @@ int BTN_big_name_list(int kind, int slider_slot, float x, float y, float width, 
 
 int BTN_textlist(float x, float y, int* chosen, std::string items, std::string label)
 {
+    BTN_layout_scope control("choice field");
     std::string name, unit, help;
     BTN_expand_label(label, &name, &unit, &help);
 
@@ -195,6 +205,7 @@ int BTN_textlist(float x, float y, int* chosen, std::string items, std::string l
     for (const std::string& s : list)
         m = std::max(m, (float)(int)OGL_strwidth(s));
 
+    BTN_layout_box_at(x - m / 2 - 4, y - 2, x + m / 2 + 24, y + 12);
     BTN_frame1(10, x + 10, y + 5, m + 28, 0);
     BTN_util_draw_label(x - m / 2 - 5, y, 0, name, 0);
     BTN_util_draw_label(x + m / 2 + 25, y, 2, unit, 0);
@@ -240,6 +251,21 @@ int BTN_textlist(float x, float y, int* chosen, std::string items, std::string l
         // the chosen index, until it fits.
         if (lowest < 0) ++*chosen;
         if (highest > mnw.y_res) --*chosen;
+        // On a sub-screen (the file panel's folder field) the pop-up keeps
+        // below the title bar: it moves down by what it would cover of it,
+        // as far as the screen's bottom allows, the chosen index unchanged.
+        if (mnw.scr_modal) {
+            const int limit = (int)mnw.scr_dy - BTN_title_bar;
+            const int shift = std::min(pop.rect.y2 - limit, (int)pop.rect.y1);
+            if (shift > 0) {
+                pop.rect.y1 = (short)(pop.rect.y1 - shift);
+                pop.rect.y2 = (short)(pop.rect.y2 - shift);
+                for (item_struct& it : pop.items) {
+                    it.rect.y1 = (short)(it.rect.y1 - shift);
+                    it.rect.y2 = (short)(it.rect.y2 - shift);
+                }
+            }
+        }
         return result;
     }
 

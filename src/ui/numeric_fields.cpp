@@ -2,6 +2,7 @@
 
 #include "foundation/window_state.h"
 #include "ui/labels.h"
+#include "ui/layout_log.h"
 #include "ui/text.h"
 #include "ui/widget_common.h"
 
@@ -15,6 +16,7 @@ namespace
 void draw_field(float x, float y, float value, int digits, int decimals, const std::string& name,
                 const std::string& unit, bool arrows)
 {
+    BTN_layout_scope control("number field");
     const float d = (float)digits;
     if (arrows)
         BTN_util_draw_boxed_button(x + 5 * d - 1, y + 3, 10 * d + 15, 2, digits);

@@ -5,6 +5,7 @@
 #include "foundation/xtime.h"
 #include "ui/atlas_cells.h"
 #include "ui/labels.h"
+#include "ui/layout_log.h"
 #include "ui/text.h"
 #include "ui/widget_common.h"
 
@@ -13,6 +14,8 @@
 
 int BTN_vert_slider(int slot, float x, float b, float t, int lo, int hi, int* value)
 {
+    BTN_layout_scope control("slider");
+    BTN_layout_box_at(x - 6, b, x + 6, t);
     static int slider_grabbed[BTN_slider_slots] = {0, 0, 0, 0};
 
     BTN_frame0(6, x, (b + t) / 2, t - b);
@@ -69,6 +72,7 @@ static bool numeric_text(const std::string& s)
 int BTN_horz_slider(float x, float y, float w, int fill_colour, float lo, float hi, float* value,
                     int enabled, std::string label, std::string value_text)
 {
+    BTN_layout_scope control("slider");
     std::string name, unit, help;
     BTN_expand_label(label, &name, &unit, &help);
 
@@ -78,6 +82,7 @@ int BTN_horz_slider(float x, float y, float w, int fill_colour, float lo, float 
         lo = hi + 0.01f;
     const float mn = std::min(lo, hi), mx = std::max(lo, hi);
 
+    BTN_layout_box_at(x - 4, y - 7, x + w + 4, y + 7);
     BTN_frame1(7, x + w / 2, y, w, 0);
     BTN_util_draw_label(x - 8, y, 0, name, 0);
     BTN_util_draw_label(x + w + 8, y, 2, unit, 0);

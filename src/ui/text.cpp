@@ -7,10 +7,12 @@
 #include "ui/atlas_cells.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
+#include "ui/layout_log.h"
 #include "ui/palette.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 float oglp = 1.0f;
@@ -119,21 +121,23 @@ void OGL_char(float x, float y, float x0, float y0, float cw, float ch, int code
     glVertex2f(x + w, y);
 }
 
-void OGL_string(int colour, float x, float y, const std::string& s, float wrap, int charset)
+namespace
 {
-    float x0 = 0, y0 = 0, cw = 0, ch = 0;
-    int adv = OGL_strtex(charset, colour, &x0, &y0, &cw, &ch);
-    float start = nearest(x + mnw.scr_ox), pen = start;
-    float base = nearest(y + mnw.scr_oy) - 2.0f;
-    bool two_byte = charset == 103;
 
-    glBegin(GL_QUADS);
+// Lays s out as OGL_string draws it from pen start and baseline base: calls
+// glyph(i, code, pen, base, advance) for every glyph drawn, i its first byte.
+template <class Glyph>
+void lay_out(const std::string& s, float start, float base, float wrap, int adv, bool two_byte,
+             Glyph&& glyph)
+{
+    float pen = start;
     for (size_t i = 0; i < s.size();) {
         unsigned char b = (unsigned char)s[i];
         if (b != 13 && b != 10 && b != 9) {
             int code = two_byte ? 127 * (signed char)b + (signed char)byte_at(s, i + 1) - 128 : b;
-            OGL_char(pen, base, x0, y0, cw, ch, code, charset);
-            pen += adv ? (float)adv : (float)ATL_prop_advance(b);
+            const float a = adv ? (float)adv : (float)ATL_prop_advance(b);
+            glyph(i, code, pen, base, a);
+            pen += a;
         }
         size_t next = i + (two_byte ? 2 : 1);
         unsigned char c = two_byte ? byte_at(s, i + 1) : b;
@@ -158,7 +162,106 @@ void OGL_string(int colour, float x, float y, const std::string& s, float wrap, 
         }
         i = next;
     }
+}
+
+// How s lies in charset 100 under a wrap width: its rows, the first byte of
+// its row `row` (npos when it has no such row), and the first glyph that
+// ends past the wrap width while not the first of its row (npos when none).
+struct text_rows {
+    int rows = 0;
+    size_t row_start = std::string::npos;
+    size_t overflow = std::string::npos;
+};
+
+text_rows rows_of(const std::string& s, float wrap, int row)
+{
+    text_rows r;
+    float last_base = 1.0f; // above every baseline: no glyph yet
+    lay_out(s, 0, 0, wrap, 0, false, [&](size_t i, int, float pen, float base, float a) {
+        if (base != last_base) {
+            last_base = base;
+            if (r.rows++ == row && r.row_start == std::string::npos) r.row_start = i;
+        }
+        if (pen > 0 && pen + a > wrap && r.overflow == std::string::npos) r.overflow = i;
+    });
+    return r;
+}
+
+const std::string ellipsis = "...";
+
+} // namespace
+
+void OGL_string(int colour, float x, float y, const std::string& s, float wrap, int charset)
+{
+    float x0 = 0, y0 = 0, cw = 0, ch = 0;
+    int adv = OGL_strtex(charset, colour, &x0, &y0, &cw, &ch);
+    const float start = nearest(x + mnw.scr_ox);
+    const float base = nearest(y + mnw.scr_oy) - 2.0f;
+    float left = start, right = start, low = base;
+    bool any = false;
+
+    glBegin(GL_QUADS);
+    lay_out(s, start, base, wrap, adv, charset == 103,
+            [&](size_t, int code, float pen, float row_base, float a) {
+                OGL_char(pen, row_base, x0, y0, cw, ch, code, charset);
+                right = std::max(right, pen + a);
+                left = std::min(left, pen);
+                low = std::min(low, row_base);
+                any = true;
+            });
     glEnd();
+    // Descenders reach the cell's foot, capitals 9 units above it.
+    if (any) BTN_layout_text(left, low, right, base + 9.0f, s);
+}
+
+std::string OGL_fit_string(const std::string& s, float width)
+{
+    if (OGL_strwidth(s) <= width) return s;
+    const float dots = OGL_strwidth(ellipsis);
+    float w = 0;
+    size_t n = 0;
+    while (n < s.size() && w + (float)ATL_prop_advance((unsigned char)s[n]) + dots <= width)
+        w += (float)ATL_prop_advance((unsigned char)s[n++]);
+    return s.substr(0, n) + ellipsis;
+}
+
+std::string OGL_fit_string_end(const std::string& s, float width)
+{
+    if (OGL_strwidth(s) <= width) return s;
+    const float dots = OGL_strwidth(ellipsis);
+    float w = 0;
+    size_t n = s.size();
+    while (n > 0 && w + (float)ATL_prop_advance((unsigned char)s[n - 1]) + dots <= width)
+        w += (float)ATL_prop_advance((unsigned char)s[--n]);
+    return ellipsis + s.substr(n);
+}
+
+std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut)
+{
+    if (cut) *cut = false;
+    std::string t = s;
+    for (;;) {
+        const text_rows r = rows_of(t, wrap, rows);
+        if (r.row_start != std::string::npos &&
+            (r.overflow == std::string::npos || r.row_start <= r.overflow)) {
+            // More rows than there is room for: the last row ends in "...".
+            t.resize(r.row_start);
+            break;
+        }
+        if (r.overflow == std::string::npos) return t;
+        // A word longer than the line goes on in the next one.
+        t.insert(r.overflow, 1, '\n');
+    }
+    if (cut) *cut = true;
+    for (;;) {
+        while (!t.empty() && (t.back() == '\n' || t.back() == ' '))
+            t.pop_back();
+        const std::string candidate = t + ellipsis;
+        const text_rows r = rows_of(candidate, wrap, rows);
+        if (t.empty() || (r.row_start == std::string::npos && r.overflow == std::string::npos))
+            return candidate;
+        t.pop_back();
+    }
 }
 
 void OGL_number(int colour, float x, float y, float value, int digits, int decimals, int charset)

@@ -43,6 +43,23 @@ void OGL_char(float x, float y, float x0, float y0, float cw, float ch, int code
 // feed; without, line feeds are dropped. CR, LF and tab draw nothing.
 void OGL_string(int colour, float x, float y, const std::string& s, float wrap, int charset);
 
+// [SECTION] Texts fitted to a box (charset 100)
+
+// s when its width is at most width; else its longest start that fits with
+// "..." after it, followed by "...".
+std::string OGL_fit_string(const std::string& s, float width);
+
+// The same, keeping the end of s: "..." and its longest end that fits.
+std::string OGL_fit_string_end(const std::string& s, float width);
+
+// s made to take at most `rows` lines, none wider than wrap, when drawn with
+// OGL_string at that wrap width: a word that does not fit a line by itself
+// goes on in the next (a line feed is put where the line is full), and a
+// text that needs more lines ends its last line with "..." (*cut, when
+// given, tells whether it was cut). Lines break as OGL_string breaks them,
+// so a text that fits comes back unchanged.
+std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut = nullptr);
+
 // Draws value in `digits` fixed cells (leading zeros shown) with `decimals`
 // of them after a '.' that sits between two cells, ',' between thousands and
 // '-' before the field; a value too long for the field shows as three

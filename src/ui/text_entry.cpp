@@ -7,6 +7,7 @@
 #include "foundation/window_state.h"
 #include "ui/draw2d.h"
 #include "ui/labels.h"
+#include "ui/layout_log.h"
 #include "ui/text.h"
 #include "ui/widget_common.h"
 
@@ -15,14 +16,21 @@
 int BTN_enterstring(float x, float y, std::string* text, int max_chars, int field,
                     std::string label)
 {
+    BTN_layout_scope control("text field");
     std::string name, unit, help;
     BTN_expand_label(label, &name, &unit, &help);
     const float m = (float)max_chars;
+    BTN_layout_box_at(x - 2, y - 4, x + 6 * m + 8, y + 10);
 
     BTN_frame1(9, x + 3 * m - 2, y + 3, 6 * m + 10, 0);
     BTN_util_draw_label(x - 12, y, 0, name, 0);
     BTN_util_draw_label(x + 6 * m + 6, y, 2, unit, 0);
-    OGL_string(44, x, y, *text, OGL_nowrap, 100);
+    // A text longer than the field shows its start, or its end (where the
+    // typing goes) while the field is active.
+    const float room = 6 * m;
+    const std::string shown =
+        mnw.field_active == field ? OGL_fit_string_end(*text, room) : OGL_fit_string(*text, room);
+    OGL_string(44, x, y, shown, OGL_nowrap, 100);
 
     if (BTN_mouse_in(x, x + 6 * m, y, y + 8)) {
         BTN_set_help(help);
@@ -41,7 +49,7 @@ int BTN_enterstring(float x, float y, std::string* text, int max_chars, int fiel
     }
     if (mnw.field_active != field) return 0;
 
-    const float cx = x + 1 + OGL_strwidth(*text);
+    const float cx = x + 1 + OGL_strwidth(OGL_fit_string_end(*text, room));
     OGL_line(44, mnw.blink, cx, y - 0.5f, cx, y + 6.5f);
     REDRAW_ask_at(xtim.sec_since_start); // the caret blinks
     if ((int)stl_input.size() > max_chars) stl_input.resize(max_chars < 0 ? 0 : max_chars);

@@ -231,7 +231,8 @@ TEST_F(FacadePanels, AddRoofPtWalksRoundASquareInSinglePrecision)
 TEST_F(FacadePanels, WithoutLodsTheHintAndAddLodOnly)
 {
     std::string all = shown();
-    EXPECT_TRUE(has(all, "No LODs defined.  Click Add LOD to create one."));
+    // The hint wraps at the list's width, 150 units.
+    EXPECT_TRUE(has(all, "No LODs defined.  Click Add \nLOD to create one.\n")) << all;
     EXPECT_TRUE(has(all, "Add LOD"));
     EXPECT_TRUE(has(all, "Is Ring") && has(all, "Sides"));
     EXPECT_FALSE(has(all, "Delete LOD"));
@@ -243,7 +244,8 @@ TEST_F(FacadePanels, WithoutLodsTheHintAndAddLodOnly)
     EXPECT_EQ(fac_needs_rebuild, 1);
     all = shown();
     EXPECT_TRUE(has(all, "LOD 0 (0-0)"));
-    EXPECT_TRUE(has(all, "No  walls defined.  Click Add wall to create one."));
+    EXPECT_TRUE(has(all, "No  walls defined.  Click Add \n") && has(all, "\nwall to create one.\n"))
+        << all;
     EXPECT_TRUE(has(all, "Delete LOD") && has(all, "Add Wall") && has(all, "Add Roof Pt"));
     EXPECT_TRUE(has(all, "Far Distance"));
     EXPECT_FALSE(has(all, "Delete Wall"));

@@ -506,14 +506,17 @@ TEST_F(FacadeTexture, BandsRoofPointsAndCutLines)
     glGetFloatv(GL_POINT_SIZE, &size);
     EXPECT_EQ(size, 1);
 
-    // Two cut lines per pair, from the texture's top down through the panel
-    // ruler and from the floor ruler's left across the texture.
+    // Two cut lines per pair, from the texture's top down to its bottom and
+    // again over the panel ruler (not through the status line between
+    // them), and from the floor ruler's left across the texture.
     const std::vector<gl_fb_prim> lines = in_colour(all, gl_fb_prim::line, 1, 0, 1);
     std::vector<std::vector<float>> got, want;
     for (const gl_fb_prim& l : lines)
         got.push_back({l.v[0].x, l.v[0].y, l.v[1].x, l.v[1].y});
-    for (float x : {151.2f, 253.6f, 253.6f, 407.2f, 407.2f, 560.8f})
-        want.push_back({x, 534, x, 90});
+    for (float x : {151.2f, 253.6f, 253.6f, 407.2f, 407.2f, 560.8f}) {
+        want.push_back({x, 534, x, 150});
+        want.push_back({x, 140, x, 90});
+    }
     for (float y : {150.0f, 214.0f, 214.0f, 278.0f, 278.0f, 406.0f})
         want.push_back({40, y, 612, y});
     ASSERT_EQ(got.size(), want.size());

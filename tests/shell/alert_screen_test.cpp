@@ -6,9 +6,11 @@
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "shell/keys.h"
+#include "ui/layout_log.h"
 #include "ui/screens.h"
 #include "frame_fixture.h"
 #include "scripted_events.h"
+#include "layout_check.h"
 
 #include <gtest/gtest.h>
 
@@ -149,4 +151,62 @@ TEST_F(AlertScreen, AQuitClosesTheAlertAndTheQuestion)
             EXPECT_EQ(app_done, 1);
             EXPECT_EQ(app_quit_asked, 0);
         }
+}
+
+// A name of 5,000 characters (a texture a forest or road file names) wraps
+// inside the alert and ends in "..." above the next line: every text stays
+// in the screen's frame (400 x 230 at (312, 269)), off the other lines and
+// the button. A fatal alert's locator keeps to its one row.
+TEST_F(AlertScreen, FiveThousandCharacterNamesStayInsideTheAlert)
+{
+    const std::string name(5000, 'x');
+    const struct {
+        int kind;
+        std::string line3, line4, locator;
+    } cases[] = {
+        {ALERT_warning, "Custom Scenery/Long/", name, ""},
+        {ALERT_warning, "Line 5: Error, could not locate image for terrain: " + name, name, ""},
+        {ALERT_fatal, name, "", name},
+    };
+    for (const auto& c : cases) {
+        std::vector<BTN_layout_box> log;
+        push_key(SDL_SCANCODE_RETURN, 0, nullptr);
+        BTN_layout_start(&log);
+        MACIBM_alert_screen(0, "Error, could not locate image for forest", "", c.line3, c.line4,
+                            c.kind, c.locator);
+        BTN_layout_stop();
+        EXPECT_EQ(listed(layout_faults(log, 312, 269, 712, 499)), "") << c.line3.substr(0, 20);
+        int cut = 0;
+        for (const BTN_layout_box& b : log)
+            if (b.kind == BTN_layout_box::text && b.what.size() > 3 &&
+                b.what.compare(b.what.size() - 3, 3, "...") == 0)
+                ++cut;
+        EXPECT_GT(cut, 0);
+    }
+}
+
+// The save-changes question naming a path of 499 characters keeps the
+// question and the path's end in its rows above the buttons (screen 996,
+// 300 x 166 at (362, 301)).
+TEST_F(AlertScreen, TheQuestionFitsALongPath)
+{
+    stls[610] = "Cancel";
+    stls[611] = "Save the changes to ";
+    stls[612] = "?";
+    const std::string path = std::string(480, 'x') + "/townhouse.fac";
+    std::vector<BTN_layout_box> log;
+    push_mouse(SDL_MOUSEBUTTONDOWN, 362 + 270, 301 + 25);
+    push_mouse(SDL_MOUSEBUTTONUP, 362 + 270, 301 + 25);
+    BTN_layout_start(&log);
+    EXPECT_EQ(MACIBM_nuke_alert(path, 1), 3);
+    BTN_layout_stop();
+    EXPECT_EQ(listed(layout_faults(log, 362, 301, 662, 467)), "");
+    bool whole = false;
+    for (const BTN_layout_box& b : log)
+        if (b.what.rfind("Save the changes to ", 0) == 0)
+            whole = b.what.find("townhouse.fac ?") != std::string::npos &&
+                    b.what.find("...") != std::string::npos;
+    EXPECT_TRUE(whole);
+    for (int i = 610; i <= 612; ++i)
+        stls[i].clear();
 }

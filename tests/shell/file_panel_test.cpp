@@ -7,6 +7,8 @@
 #include "ui/screens.h"
 #include "test_support.h"
 #include "ui/interface_space.h"
+#include "ui/layout_log.h"
+#include "layout_check.h"
 #include "widget_fixture.h"
 
 #include <algorithm>
@@ -162,7 +164,11 @@ TEST_F(FilePanel, FolderPopUpGoesBackUp)
             EXPECT_EQ(pop.items[0].text, "Q System folder");
             EXPECT_EQ(pop.items[1].text, "Custom Scenery");
             EXPECT_EQ(pop.items[2].text, "my pack");
-            EXPECT_EQ(pop.items[2].rect.y1, 438) << "the folder shown sits on the field";
+            // The folder shown would sit on the field (438), but the pop-up
+            // would then reach 472, into the title bar (from 460): it stands
+            // 12 units lower.
+            EXPECT_EQ(pop.items[2].rect.y1, 438 - 12) << "the folder shown sits by the field";
+            EXPECT_EQ(pop.rect.y2, 484 - 24);
             // The menu code takes the pick in the event phase.
             click(pop.items[0].rect.x1 + 5, pop.items[0].rect.y1 + 6);
             MACIBM_handleclick(0);
@@ -428,6 +434,23 @@ TEST_F(FilePanel, PathFieldTakesAPathThatFitsWithItsZero)
         EXPECT_STREQ(field.data(), c.taken ? chosen.c_str() : "Custom Scenery:x");
         EXPECT_EQ(field[(size_t)c.size], '#');
     }
+}
+
+// A file name of 490 characters shows its end inside the field's bar (300
+// units from x - 8), clear of the unit after it.
+TEST_F(FilePanel, ALongPathStaysInsideItsField)
+{
+    std::string path = "objects/" + std::string(480, 'x') + "house.obj";
+    std::vector<BTN_layout_box> log;
+    BTN_layout_start(&log);
+    BTN_select_file_stl(100, 100, 998, 1, 7, &path, "object|name");
+    BTN_layout_stop();
+    EXPECT_TRUE(layout_faults(log, 0, 0, 1024, 768).empty());
+    ASSERT_EQ(log.size(), 4u); // the field, its label, the path, the unit
+    const BTN_layout_box& shown = log[2];
+    EXPECT_EQ(shown.what.substr(0, 3), "...");
+    EXPECT_EQ(shown.what.substr(shown.what.size() - 9), "house.obj");
+    EXPECT_LE(shown.x1, 100 + 288);
 }
 
 } // namespace

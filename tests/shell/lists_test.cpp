@@ -334,3 +334,30 @@ TEST_F(Lists, ItemStringsSplitAtDashes)
 }
 
 } // namespace
+
+// On the file panel (a sub-screen 484 high) the folder field's pop-up, the
+// deepest folder chosen, keeps below the title bar, the top 24 units: it
+// moves down by what it would cover, rows and all, the choice unchanged. On
+// the main screen it stays where it opens.
+TEST_F(Lists, PopUpKeepsBelowASubScreensTitleBar)
+{
+    const struct {
+        int modal;
+        int top; // the pop-up's top
+    } cases[] = {{1, 484 - 24}, {0, 434 + 12 * 2 + 14}};
+    for (const auto& c : cases) {
+        mnw.scr_modal = c.modal;
+        mnw.scr_dy = 484;
+        int chosen = 2;
+        active_popup_code = 438 * 1024 + 170;
+        BTN_textlist(170.5f, 438, &chosen, "Q System folder-Custom Scenery-Long", "");
+        EXPECT_EQ(chosen, 2);
+        const menu_struct& pop = menu[menu_popup];
+        EXPECT_EQ(pop.rect.y2, c.top) << "modal " << c.modal;
+        EXPECT_EQ(pop.rect.y2 - pop.rect.y1, 12 * 2 + 14);
+        // Item 0 stays at the top, the chosen item at the bottom.
+        EXPECT_EQ(pop.items[0].rect.y2, c.top + 2);
+        EXPECT_EQ(pop.items[2].rect.y1, pop.rect.y1 + 4);
+    }
+    mnw.scr_modal = 0;
+}

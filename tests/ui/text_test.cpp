@@ -307,3 +307,40 @@ TEST_F(Text, BoxedStringLayout)
 }
 
 } // namespace
+
+// Texts cut to a width with "..." (2 units a dot): "abc" is 6 + 6 + 5 = 17
+// units wide.
+TEST(FitText, OneLineCutWithDots)
+{
+    const struct {
+        float width;
+        const char *start, *end;
+    } cases[] = {
+        {17, "abc", "abc"},   // as wide as the room: whole
+        {16, "a...", "...c"}, // a unit short: 12 and 11 units
+        {12, "a...", "...c"}, // "a..." just fits
+        {11, "...", "...c"},  // "...c" just fits
+        {10, "...", "..."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OGL_fit_string("abc", c.width), c.start) << c.width;
+        EXPECT_EQ(OGL_fit_string_end("abc", c.width), c.end) << c.width;
+    }
+}
+
+// A text fitted to rows wraps as OGL_string wraps it; a word longer than a
+// row goes on in the next, and what needs more rows ends in "...". Rows of
+// 60 units hold ten 'x' (6 units each).
+TEST(FitText, RowsOfAWrapWidth)
+{
+    bool cut = true;
+    EXPECT_EQ(OGL_fit_lines("aa bb cc", 60, 1, &cut), "aa bb cc");
+    EXPECT_FALSE(cut);
+    const std::string x10(10, 'x');
+    EXPECT_EQ(OGL_fit_lines(std::string(30, 'x'), 60, 3, &cut), x10 + "\n" + x10 + "\n" + x10);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(OGL_fit_lines(std::string(31, 'x'), 60, 3, &cut),
+              x10 + "\n" + x10 + "\n" + std::string(9, 'x') + "...");
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(OGL_fit_lines(std::string(5000, 'x'), 60, 1, &cut), std::string(9, 'x') + "...");
+}
