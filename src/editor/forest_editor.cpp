@@ -105,10 +105,8 @@ void handle_new_forest()
     if (!fac_file_panel(999, 0, &path)) return;
     if (!APP_path_fits(path, "Warning: the path of the new forest file is too long:")) return;
 
-    // An empty forest: no layers and no texture, whatever the forest before
-    // had; the new file names none.
+    // An empty forest; the texture stays, on screen and in the new file.
     forest.layers.clear();
-    forest.texture = 0;
     forest.lod = 20000.0f;
     forest.spacing_x = forest.spacing_z = 100.0f;
     forest.random_x = forest.random_z = 100.0f;

@@ -68,8 +68,8 @@ std::string GenTreeName(int n);
 // [SECTION] File commands
 
 // Menu command New: the unsaved-changes question, the save panel, then an
-// empty forest (no layers, no texture, LOD 20000, spacing and random
-// 100 x 100) at the chosen path, written there at once. Cancelled, or a
+// empty forest (no layers, LOD 20000, spacing and random 100 x 100; the
+// texture kept) at the chosen path, written there at once. Cancelled, or a
 // path too long for the forest path: nothing changes (a warning for the
 // latter).
 void handle_new_forest();

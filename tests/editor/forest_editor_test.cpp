@@ -166,9 +166,9 @@ TEST_F(ForestDoc, NewAsksFirstAndResetsOnlyForAChosenFile)
     EXPECT_EQ(back.random_z, 100);
 }
 
-// New after a forest with a texture: the new forest and its file name no
-// texture, as a new facade names none.
-TEST_F(ForestDoc, NewStartsWithoutTheOldTexture)
+// New after a forest with a texture: the layers go, the texture stays, and
+// the new file names the texture the screen still shows.
+TEST_F(ForestDoc, NewKeepsTheTextureItShows)
 {
     TestGLContext gl{16, 16};
     ASSERT_TRUE(gl.ok());
@@ -178,16 +178,19 @@ TEST_F(ForestDoc, NewStartsWithoutTheOldTexture)
     text.replace(text.find("TEXTURE "), 8, "TEXTURE trees.png");
     dir.write("woods/good.for", text);
     ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
-    ASSERT_GT(forest.texture, 0);
+    const int texture = forest.texture;
+    ASSERT_GT(texture, 0);
     set_forest_path("woods/good.for");
 
     script.panel_ok = 1;
     script.panel_path = "woods/new.for";
     handle_new_forest();
     EXPECT_EQ(std::string(stg.forest_file_name), "woods/new.for");
-    EXPECT_EQ(forest.texture, 0);
+    EXPECT_EQ(forest.texture, texture);
+    EXPECT_TRUE(forest.layers.empty());
     const std::string written = TempDir::read(dir.path() + "woods/new.for");
-    EXPECT_NE(written.find("\nTEXTURE \n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\nTEXTURE "), std::string::npos) << written;
+    EXPECT_EQ(written.find("\nTEXTURE \n"), std::string::npos) << written;
     tman = tman_class();
     tex_hash.clear();
 }
