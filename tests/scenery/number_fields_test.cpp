@@ -100,6 +100,16 @@ TEST_F(NumberFields, EveryReaderRefusesAWordForANumberWithItsLine)
              std::string path = "a.obj";
              return DSF_LookupLibraryResourceAnywhere(path, 0) == 0;
          }},
+        {"library regions",
+         "A\n800\nLIBRARY\nREGION_DEFINE r\nREGION_RECT 10 40 1x 40\nREGION r\nEXPORT r.obj "
+         "b.obj\n",
+         [](const std::string& t) {
+             DSF_ReadLibrary(0, "lib/library.txt", bytes(t), t.size());
+             std::string path = "r.obj";
+             const bool found = DSF_LookupLibraryResource(10, 40, path, 0) != 0;
+             DSF_ClearLibrary();
+             return !found;
+         }},
         {"terrain", "A\n800\nTERRAIN\n\nPROJECT_OFFSET 1 nan\n",
          [](const std::string& t) {
              terrain_info_struct info;
