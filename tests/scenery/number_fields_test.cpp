@@ -141,6 +141,13 @@ TEST_F(NumberFields, EveryReaderRefusesAWordForANumberWithItsLine)
              REN_lightinfo l;
              return REN_lights_get_light_def_by_name("g", &l) == 0;
          }},
+        {"light texture cells",
+         "A\n850\nLIGHT_SPECS\nX_DIVISIONS 4\nX_DIVISIONS 1x\nLIGHT_GROUND g 0 1 0\n",
+         [](const std::string& t) {
+             REN_lights_read(bytes(t), t.size(), "lights/t.txt", no_texture);
+             REN_lightinfo l;
+             return REN_lights_get_light_def_by_name("g", &l) && REN_lightinfo_word(l, 12) == 0.25f;
+         }},
         {"airports", "A\n850\n1 0 0 0 KNUM Numbers\n\n15 1 1 nan Gate\n",
          [](const std::string& t) {
              vec_apt.clear();
