@@ -532,6 +532,8 @@ TEST_F(AptFile, AnAirportWhoseHeaderHasAWordForANumberIsLeftOut)
     EXPECT_NE(log().find("Line 5: \"nan\" is not a number.  The airport is left out."),
               std::string::npos)
         << log();
+    // Its rows were never read: it isn't taken for an airport without runways.
+    EXPECT_EQ(log().find("has no runways"), std::string::npos) << log();
 }
 
 } // namespace
