@@ -59,6 +59,16 @@ class SceneryPackages : public testing::Test
         }
         return out;
     }
+    // Package 0 a custom package "A", package 1 the install's own "Own",
+    // each with its library file.
+    void custom_and_install(const std::string& custom_library, const std::string& own_library)
+    {
+        scenery_packages = {"Custom Scenery/A/", "Resources/default scenery/Own/"};
+        package_problems = {0, 0};
+        package_is_custom = {1, 0};
+        read(custom_library, 0);
+        read(own_library, 1);
+    }
     // Reads a library file of the package from memory.
     void read(const std::string& text, int package = 0)
     {
@@ -426,11 +436,9 @@ TEST_F(SceneryPackages, TheDemoLibraryExportsItsSamples)
 // refused, or a path the install doesn't export, is the caller's failure.
 TEST_F(SceneryPackages, ARefusedPackageFileFallsBackOnTheInstallsOwn)
 {
-    scenery_packages = {"Custom Scenery/A/", "Resources/default scenery/Own/"};
-    package_problems = {0, 0};
-    package_is_custom = {1, 0};
-    read("A\n800\nLIBRARY\nEXPORT_RATIO 3 lib/x.obj a.obj\nEXPORT lib/only.obj only.obj\n", 0);
-    read("A\n800\nLIBRARY\nEXPORT lib/x.obj own.obj\nEXPORT lib/inst.obj inst.obj\n", 1);
+    custom_and_install(
+        "A\n800\nLIBRARY\nEXPORT_RATIO 3 lib/x.obj a.obj\nEXPORT lib/only.obj only.obj\n",
+        "A\n800\nLIBRARY\nEXPORT lib/x.obj own.obj\nEXPORT lib/inst.obj inst.obj\n");
     const std::string a = "Custom Scenery/A/a.obj", own = "Resources/default scenery/Own/own.obj";
     const std::string only = "Custom Scenery/A/only.obj";
     const std::string inst = "Resources/default scenery/Own/inst.obj";
@@ -533,11 +541,9 @@ TEST_F(SceneryPackages, ARefusedPackageFileFallsBackOnTheInstallsOwn)
 // as it is, and one refused is a failure to load (-1), not a file not found.
 TEST_F(SceneryPackages, TheLookUpsAtATileHandTheirFilesWithTheFallback)
 {
-    scenery_packages = {"Custom Scenery/A/", "Resources/default scenery/Own/"};
-    package_problems = {0, 0};
-    package_is_custom = {1, 0};
-    read("A\n800\nLIBRARY\nEXPORT_RATIO 3 lib/x.obj a.obj\nEXPORT lib/solo.obj solo.obj\n", 0);
-    read("A\n800\nLIBRARY\nEXPORT lib/x.obj own.obj\n", 1);
+    custom_and_install(
+        "A\n800\nLIBRARY\nEXPORT_RATIO 3 lib/x.obj a.obj\nEXPORT lib/solo.obj solo.obj\n",
+        "A\n800\nLIBRARY\nEXPORT lib/x.obj own.obj\n");
     const std::string town = "Custom Scenery/Town/";
     for (const char* f : {"lib/x.obj", "lib/solo.obj", "lib/town.obj", "roads/lib/x.obj"})
         dir.write(town + f, "x");
@@ -613,13 +619,9 @@ TEST_F(SceneryPackages, TheLookUpsAtATileHandTheirFilesWithTheFallback)
 // listed twice (say, under two regions) is tried and reported once.
 TEST_F(SceneryPackages, TheFilesADrawPassesOverAreTriedOnceWhereTheInstallHasItsOwn)
 {
-    scenery_packages = {"Custom Scenery/A/", "Resources/default scenery/Own/"};
-    package_problems = {0, 0};
-    package_is_custom = {1, 0};
-    read("A\n800\nLIBRARY\nEXPORT lib/d.obj a.obj\nEXPORT lib/d.obj a.obj\n"
-         "EXPORT lib/c.obj a.obj\nEXPORT lib/c.obj b.obj\n",
-         0);
-    read("A\n800\nLIBRARY\nEXPORT lib/d.obj own.obj\n", 1);
+    custom_and_install("A\n800\nLIBRARY\nEXPORT lib/d.obj a.obj\nEXPORT lib/d.obj a.obj\n"
+                       "EXPORT lib/c.obj a.obj\nEXPORT lib/c.obj b.obj\n",
+                       "A\n800\nLIBRARY\nEXPORT lib/d.obj own.obj\n");
     const std::string a = "Custom Scenery/A/a.obj", b = "Custom Scenery/A/b.obj";
     const std::string own = "Resources/default scenery/Own/own.obj";
     randrat[0] = 0.9f; // the draw takes the last file

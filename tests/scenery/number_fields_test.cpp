@@ -106,9 +106,11 @@ TEST_F(NumberFields, EveryReaderRefusesAWordForANumberWithItsLine)
          [](const std::string& t) {
              DSF_ReadLibrary(0, "lib/library.txt", bytes(t), t.size());
              std::string path = "r.obj";
-             const bool found = DSF_LookupLibraryResource(10, 40, path, 0) != 0;
+             // The export after it is kept, in a region of no cells.
+             const bool at_tile = DSF_LookupLibraryResource(10, 40, path, 0) != 0;
+             const bool kept = DSF_LookupLibraryResourceAnywhere(path, 0) != 0;
              DSF_ClearLibrary();
-             return !found;
+             return !at_tile && kept;
          }},
         {"terrain", "A\n800\nTERRAIN\n\nPROJECT_OFFSET 1 nan\n",
          [](const std::string& t) {
