@@ -467,6 +467,54 @@ TEST_F(AptFile, ASignOfInfiniteHeadingIsLeftOut)
         << log();
 }
 
+// A row left out for a word taken for a number changes nothing of its
+// airport: the tower, beacon, frequency and node before it stay as the file
+// without the row gives them. An old runway's heading is wrapped too.
+TEST_F(AptFile, ARowLeftOutChangesNothingOfItsAirport)
+{
+    const std::string head = "A\n850\n1 0 0 0 KONE One\n"
+                             "100 30 1 0 5 0 0 0 09 1 1 0 0 0 0 0 0 27 1 2 0 0 0 0 0 0\n"
+                             "10 1 1 09L 400 5000 0.100 150 150 000000 1 0 2 0.25 1 0.0\n";
+    const std::string rows[][2] = {
+        {"14 5 6 100 0 Tower\n", "14 7 8 nan 0 Other\n"},
+        {"18 5 6 1 B\n", "18 7 8 nan B\n"},
+        {"50 12345 ATIS\n", "50 nan X\n"},
+        {"110 1 0.25 0 Taxi\n111 1 1\n111 1 2\n", "111 nan 2\n"},
+    };
+    std::string with = head, without = head;
+    for (const auto& r : rows) {
+        with += r[0] + r[1];
+        without += r[0];
+    }
+    with += "113 2 2\n";
+    without += "113 2 2\n";
+    vec_apt.clear();
+    ASSERT_EQ(read_text(without), 1);
+    ASSERT_EQ(vec_apt.size(), 1u);
+    const vec_apt_struct clean = vec_apt[0];
+    vec_apt.clear();
+    ASSERT_EQ(read_text(with), 1);
+    ASSERT_EQ(vec_apt.size(), 1u);
+    const vec_apt_struct& a = vec_apt[0];
+    EXPECT_EQ(count(log(), "The row is left out."), 4u) << log();
+
+    EXPECT_EQ(clean.twr_lat, 5.0);
+    EXPECT_EQ(a.twr_lat, clean.twr_lat);
+    EXPECT_EQ(a.twr_lon, clean.twr_lon);
+    EXPECT_EQ(a.twr_hgt_mtr, clean.twr_hgt_mtr);
+    EXPECT_EQ(clean.bcn_lat, 5.0);
+    EXPECT_EQ(a.bcn_lat, clean.bcn_lat);
+    EXPECT_EQ(a.bcn_type, clean.bcn_type);
+    EXPECT_EQ(clean.freq[0], 12345);
+    EXPECT_EQ(a.freq[0], clean.freq[0]);
+    EXPECT_EQ(a.freq_name[0], "ATIS");
+    ASSERT_EQ(a.new_taxis.size(), 1u);
+    EXPECT_EQ(a.new_taxis[0].coords, clean.new_taxis[0].coords);
+    EXPECT_EQ(a.new_taxis[0].node_flags, clean.new_taxis[0].node_flags);
+    ASSERT_EQ(a.rwys.size(), 2u);
+    EXPECT_EQ(a.rwys[1].old_psi(), 40.0f);
+}
+
 // A header with a word for a number leaves its airport out, rows and all;
 // the airports before and after it stay.
 TEST_F(AptFile, AnAirportWhoseHeaderHasAWordForANumberIsLeftOut)
@@ -484,6 +532,8 @@ TEST_F(AptFile, AnAirportWhoseHeaderHasAWordForANumberIsLeftOut)
     EXPECT_NE(log().find("Line 5: \"nan\" is not a number.  The airport is left out."),
               std::string::npos)
         << log();
+    // Its rows were never read: it isn't taken for an airport without runways.
+    EXPECT_EQ(log().find("has no runways"), std::string::npos) << log();
 }
 
 } // namespace

@@ -373,6 +373,9 @@ TEST_F(NavFile, AHeaderSurvivesSaveAndReload)
     }
     ASSERT_EQ(read_nav("I\n810 version Navaids\n99\n"), 1);
     EXPECT_EQ(NAV_nav_text(), "A\n810 version Navaids\n99\n");
+    // A text that starts with a tab keeps it as its only blank.
+    ASSERT_EQ(read_nav("I\n810 Version\tby hand\n99\n"), 1);
+    EXPECT_EQ(NAV_nav_text(), "A\n810 version\tby hand\n99\n");
 }
 
 // A word taken for a number, a value no float holds or one that would not

@@ -277,6 +277,7 @@ TEST_F(RoadDef, RefusedStatementsWarnNamingTheLineAndLeaveTheDefinition)
          "Line 5: \"nan\" is not a number."},
         {"CAR_MODEL car.obj\nROAD_TYPE 1 2 2 0 0 0 0\nCAR 0 0.5 inf 0.3 0\n",
          "Line 6: \"inf\" is not a number."},
+        {"CAR_MODEL car.obj\nCAR 0 0.5 10 0.3 1x\n", "Line 5: \"1x\" is not a number."},
         {"TEXTURE 1x road.png\n", "Line 4: \"1x\" is not a number."},
         {"ROAD_TYPE 1 2 2 0 0 0 0\nSHOW_LEVEL 99999999999\n",
          "Line 5: \"99999999999\" is too large a number."},

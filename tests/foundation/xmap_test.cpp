@@ -460,6 +460,8 @@ TEST(Xmap, NumberScannersNoteATokenThatIsNotANumber)
         {UIN, "4294967295", ok},
         {UIN, "4294967296", too_large},
         {STOP, "12,", ok},
+        {STOP, "2147483648,", too_large},
+        {STOP, "-2147483648,", ok},
         {STOP, "1x,", not_number},
         {DOB, "-12.50", ok},
         {DOB, ".5", ok},

@@ -3,6 +3,7 @@
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "gfx/image_io.h"
+#include "packages/resource_locate.h"
 #include "packages/scenery_errors.h"
 #include "platform/install.h"
 #include "test_support.h"
@@ -57,6 +58,16 @@ class SceneryPackages : public testing::Test
             out.push_back(l.substr(start, l.find('\n', start) - start));
         }
         return out;
+    }
+    // Package 0 a custom package "A", package 1 the install's own "Own",
+    // each with its library file.
+    void custom_and_install(const std::string& custom_library, const std::string& own_library)
+    {
+        scenery_packages = {"Custom Scenery/A/", "Resources/default scenery/Own/"};
+        package_problems = {0, 0};
+        package_is_custom = {1, 0};
+        read(custom_library, 0);
+        read(own_library, 1);
     }
     // Reads a library file of the package from memory.
     void read(const std::string& text, int package = 0)
@@ -425,11 +436,9 @@ TEST_F(SceneryPackages, TheDemoLibraryExportsItsSamples)
 // refused, or a path the install doesn't export, is the caller's failure.
 TEST_F(SceneryPackages, ARefusedPackageFileFallsBackOnTheInstallsOwn)
 {
-    scenery_packages = {"Custom Scenery/A/", "Resources/default scenery/Own/"};
-    package_problems = {0, 0};
-    package_is_custom = {1, 0};
-    read("A\n800\nLIBRARY\nEXPORT_RATIO 3 lib/x.obj a.obj\nEXPORT lib/only.obj only.obj\n", 0);
-    read("A\n800\nLIBRARY\nEXPORT lib/x.obj own.obj\nEXPORT lib/inst.obj inst.obj\n", 1);
+    custom_and_install(
+        "A\n800\nLIBRARY\nEXPORT_RATIO 3 lib/x.obj a.obj\nEXPORT lib/only.obj only.obj\n",
+        "A\n800\nLIBRARY\nEXPORT lib/x.obj own.obj\nEXPORT lib/inst.obj inst.obj\n");
     const std::string a = "Custom Scenery/A/a.obj", own = "Resources/default scenery/Own/own.obj";
     const std::string only = "Custom Scenery/A/only.obj";
     const std::string inst = "Resources/default scenery/Own/inst.obj";
@@ -524,4 +533,116 @@ TEST_F(SceneryPackages, ARefusedPackageFileFallsBackOnTheInstallsOwn)
     // The report alerted once, naming the package that supplied the file.
     EXPECT_EQ(package_problems, std::vector<int>({1, 0}));
     EXPECT_EQ(alert_count, 1);
+}
+
+// The look-ups by name at a tile hand their files over the same way: a
+// library's file refused falls back on the install's library file, else on
+// what the package's folders give; a file the folders give is handed over
+// as it is, and one refused is a failure to load (-1), not a file not found.
+TEST_F(SceneryPackages, TheLookUpsAtATileHandTheirFilesWithTheFallback)
+{
+    custom_and_install(
+        "A\n800\nLIBRARY\nEXPORT_RATIO 3 lib/x.obj a.obj\nEXPORT lib/solo.obj solo.obj\n",
+        "A\n800\nLIBRARY\nEXPORT lib/x.obj own.obj\n");
+    const std::string town = "Custom Scenery/Town/";
+    for (const char* f : {"lib/x.obj", "lib/solo.obj", "lib/town.obj", "roads/lib/x.obj"})
+        dir.write(town + f, "x");
+    const std::string a = "Custom Scenery/A/a.obj", own = "Resources/default scenery/Own/own.obj";
+    const std::string solo = "Custom Scenery/A/solo.obj";
+    const std::string report = "Bad lib/x.obj; the installed " + own + " is used.";
+    randrat[0] = 0;
+    std::vector<std::string> handed;
+    std::vector<std::string> good;
+    auto use = [&](const std::string& f) {
+        handed.push_back(f);
+        return std::find(good.begin(), good.end(), f) != good.end();
+    };
+
+    const struct {
+        const char* name;
+        std::vector<std::string> good;
+        int result;
+        std::vector<std::string> handed;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"lib/x.obj", {}, -1, {a, own}, {report}},
+        {"lib/solo.obj",
+         {town + "lib/solo.obj"},
+         1,
+         {solo, town + "lib/solo.obj"},
+         {"Bad lib/solo.obj; the installed " + town + "lib/solo.obj is used."}},
+        {"lib/town.obj", {}, -1, {town + "lib/town.obj"}, {}},
+        {"lib/town.obj", {town + "lib/town.obj"}, 1, {town + "lib/town.obj"}, {}},
+        {"lib/none.obj", {}, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" taking ") + std::to_string(c.good.size()));
+        handed.clear();
+        good = c.good;
+        std::string last = "-";
+        EXPECT_EQ(DSF_UseResourcePrimary(10, 40, 3, c.name, town, false, 0, "Bad", use, &last),
+                  c.result);
+        EXPECT_EQ(handed, c.handed);
+        EXPECT_EQ(last, c.handed.empty() ? "-" : c.handed.back());
+        EXPECT_EQ(reports(), c.reports);
+    }
+
+    // The list forms: the library's file with its fallback and weight, then
+    // the folders' file as it is.
+    good.clear();
+    for (const bool secondary : {false, true}) {
+        SCOPED_TRACE(secondary ? "secondary" : "primary");
+        handed.clear();
+        std::vector<uint64_t> weights;
+        std::vector<std::string> refused;
+        const auto weighed = [&](const std::string& f, uint64_t w) {
+            weights.push_back(w);
+            return use(f);
+        };
+        const size_t listed =
+            secondary ? DSF_UseResourceSecondaryMultipleWithLibrary(10, 40, 3, 4, town + "roads/",
+                                                                    "lib/x.obj", false, "Bad",
+                                                                    weighed, &refused)
+                      : DSF_UseResourcePrimaryMultiple(10, 40, 3, "lib/x.obj", town, false, "Bad",
+                                                       weighed, &refused);
+        const std::string folder_file = town + (secondary ? "roads/" : "") + "lib/x.obj";
+        EXPECT_EQ(listed, 2u);
+        EXPECT_EQ(handed, (std::vector<std::string>{a, own, folder_file}));
+        EXPECT_EQ(weights, (std::vector<uint64_t>{3, 3, 1}));
+        EXPECT_EQ(refused, (std::vector<std::string>{own, folder_file}));
+        EXPECT_EQ(reports(), std::vector<std::string>{report});
+    }
+}
+
+// The custom package files a draw passes over are handed over first only
+// where the install has its own file to fall back on, each once: one
+// listed twice (say, under two regions) is tried and reported once.
+TEST_F(SceneryPackages, TheFilesADrawPassesOverAreTriedOnceWhereTheInstallHasItsOwn)
+{
+    custom_and_install("A\n800\nLIBRARY\nEXPORT lib/d.obj a.obj\nEXPORT lib/d.obj a.obj\n"
+                       "EXPORT lib/c.obj a.obj\nEXPORT lib/c.obj b.obj\n",
+                       "A\n800\nLIBRARY\nEXPORT lib/d.obj own.obj\n");
+    const std::string a = "Custom Scenery/A/a.obj", b = "Custom Scenery/A/b.obj";
+    const std::string own = "Resources/default scenery/Own/own.obj";
+    randrat[0] = 0.9f; // the draw takes the last file
+    const struct {
+        const char* path;
+        std::vector<std::string> handed;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"lib/d.obj", {a, own}, {"Bad lib/d.obj; the installed " + own + " is used."}},
+        {"lib/c.obj", {b}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> handed;
+        EXPECT_EQ(DSF_UseLibraryResourceAnywhere(c.path, "Bad",
+                                                 [&](const std::string& f) {
+                                                     handed.push_back(f);
+                                                     return f != a;
+                                                 }),
+                  1);
+        EXPECT_EQ(handed, c.handed);
+        EXPECT_EQ(reports(), c.reports);
+    }
 }

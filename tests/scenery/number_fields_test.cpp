@@ -100,6 +100,18 @@ TEST_F(NumberFields, EveryReaderRefusesAWordForANumberWithItsLine)
              std::string path = "a.obj";
              return DSF_LookupLibraryResourceAnywhere(path, 0) == 0;
          }},
+        {"library regions",
+         "A\n800\nLIBRARY\nREGION_DEFINE r\nREGION_RECT 10 40 1x 40\nREGION r\nEXPORT r.obj "
+         "b.obj\n",
+         [](const std::string& t) {
+             DSF_ReadLibrary(0, "lib/library.txt", bytes(t), t.size());
+             std::string path = "r.obj";
+             // The export after it is kept, in a region of no cells.
+             const bool at_tile = DSF_LookupLibraryResource(10, 40, path, 0) != 0;
+             const bool kept = DSF_LookupLibraryResourceAnywhere(path, 0) != 0;
+             DSF_ClearLibrary();
+             return !at_tile && kept;
+         }},
         {"terrain", "A\n800\nTERRAIN\n\nPROJECT_OFFSET 1 nan\n",
          [](const std::string& t) {
              terrain_info_struct info;
@@ -130,6 +142,13 @@ TEST_F(NumberFields, EveryReaderRefusesAWordForANumberWithItsLine)
              REN_lights_read(bytes(t), t.size(), "lights/t.txt", no_texture);
              REN_lightinfo l;
              return REN_lights_get_light_def_by_name("g", &l) == 0;
+         }},
+        {"light texture cells",
+         "A\n850\nLIGHT_SPECS\nX_DIVISIONS 4\nX_DIVISIONS 1x\nLIGHT_GROUND g 0 1 0\n",
+         [](const std::string& t) {
+             REN_lights_read(bytes(t), t.size(), "lights/t.txt", no_texture);
+             REN_lightinfo l;
+             return REN_lights_get_light_def_by_name("g", &l) && REN_lightinfo_word(l, 12) == 0.25f;
          }},
         {"airports", "A\n850\n1 0 0 0 KNUM Numbers\n\n15 1 1 nan Gate\n",
          [](const std::string& t) {
