@@ -36,6 +36,8 @@ const int ytest_levels = 10;
 
 // The terrain layer number the height-test triangles carry.
 const int terrain_layer_number = 5;
+// Bytes of filed height-test triangles given back to the system at a time.
+const size_t tris_release_step = (size_t)2 << 20;
 
 // [SECTION] What a file added to its degree
 
@@ -137,17 +139,21 @@ void file_terrain(DSF_LoadState* s)
         d->cull.insert(sphere, p->far2, p, &r.layer->patches);
         r.patch = nullptr; // the layer's tree owns it now
     }
-    // Each patch's triangles go as soon as the tree holds them, so that the
-    // tree's records take the memory they leave.
+    // The triangles the tree holds give their pages back to the system a
+    // large step at a time while the tree grows, when the list has pages of
+    // its own (the heap's pieces are kept warm for the next load instead).
+    float* tris = s->physical_tris.data();
+    const bool own_pages = s->physical_tris.capacity() * sizeof(float) >= heap_own_pages_bytes;
+    size_t released = 0;
     for (ytest_DSF_PatchInfo& r : s->physical_records) {
-        if (!r.tris.empty())
-            d->terrain_tree.add_tris(r.tris.data(), r.tris.data() + r.tris.size(), r.surface,
-                                     terrain_layer_number);
-        // Its pages go back to the system, whether or not the heap can give
-        // the piece out again whole.
-        UTL_release_pages(r.tris.data(), r.tris.capacity() * sizeof(float));
-        std::vector<float>().swap(r.tris);
+        if (r.end > r.begin)
+            d->terrain_tree.add_tris(tris + r.begin, tris + r.end, r.surface, terrain_layer_number);
+        if (own_pages && (r.end - released) * sizeof(float) >= tris_release_step) {
+            UTL_release_pages(tris + released, (r.end - released) * sizeof(float));
+            released = r.end;
+        }
     }
+    std::vector<float>().swap(s->physical_tris);
 }
 
 // "%f/%f/%f/%f": 1 when all four convert.
@@ -268,6 +274,7 @@ void DSF_CleanLoadStateFromError(DSF_LoadState* s)
     }
     s->patch_records.clear();
     s->physical_records.clear();
+    std::vector<float>().swap(s->physical_tris);
     s->cur_patch = nullptr;
     s->cur_physical = nullptr;
     for (REN_layer* l : s->made)
@@ -291,6 +298,10 @@ int DSF_NextPass(int, void* ref)
         s->object_counter = 0;
         s->polygon_counter = 0;
         s->patch_records.reserve(s->patch_triangle_counts.size());
+        size_t tris = 0;
+        for (int n : s->patch_triangle_counts)
+            tris += (size_t)n;
+        s->physical_tris.reserve(9 * tris);
         // One total per layer, over every slot that names it.
         std::map<REN_layer*, long long> totals;
         const size_t defs = s->layer_pairs.size() / 2;

@@ -36,11 +36,12 @@ struct scene_DSF_PatchInfo {
     float box[6] = {9.9e9f, -9.9e9f, 9.9e9f, -9.9e9f, 9.9e9f, -9.9e9f};
 };
 
-// The height-test triangles of one physical patch: nine floats per
-// triangle (three vertices of x, y, z), with the surface code of its layer.
+// The height-test triangles of one physical patch, [begin, end) of the load's
+// physical_tris: nine floats per triangle (three vertices of x, y, z), with
+// the surface code of its layer.
 struct ytest_DSF_PatchInfo {
     int surface = 0;
-    std::vector<float> tris;
+    size_t begin = 0, end = 0;
 };
 
 // A terrain vertex as the second pass makes it from its point, before the
@@ -97,6 +98,9 @@ struct DSF_LoadState {
     std::vector<int> patch_triangle_counts;    // per patch, first pass
     std::vector<scene_DSF_PatchInfo> patch_records;
     std::vector<ytest_DSF_PatchInfo> physical_records;
+    // The height-test triangles of all physical patches, one after another,
+    // taken whole at the second pass for the triangles the first counted.
+    std::vector<float> physical_tris;
     std::vector<float> prim_xyz, prim_normals, prim_st, prim_st2, prim_rgba;
     // The vertices made last, by a hash of their point's address: the
     // triangles of a patch given as index lists share points, which are then

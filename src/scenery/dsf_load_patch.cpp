@@ -134,7 +134,7 @@ void DSF_BeginPatch(unsigned int definition, double near_lod, double far_lod, un
     }
     REN_layer* layer =
         (flags & patch_overlay) ? s->overlay_layers[definition] : s->base_layers[definition];
-    const int index = s->patch_index++;
+    s->patch_index++;
     if (!layer) {
         s->cur_patch = nullptr;
         s->cur_physical = nullptr;
@@ -156,8 +156,7 @@ void DSF_BeginPatch(unsigned int definition, double near_lod, double far_lod, un
         s->physical_records.emplace_back();
         s->cur_physical = &s->physical_records.back();
         s->cur_physical->surface = layer->surface;
-        if (index < (int)s->patch_triangle_counts.size())
-            s->cur_physical->tris.reserve((size_t)9 * s->patch_triangle_counts[(size_t)index]);
+        s->cur_physical->begin = s->cur_physical->end = s->physical_tris.size();
     } else {
         s->cur_physical = nullptr;
     }
@@ -335,7 +334,7 @@ void DSF_EndPrimitive(void* ref)
                     s->prim_normals.data(), data(s->prim_rgba), data(s->prim_st),
                     data(s->prim_st2));
     if (!s->cur_physical) return;
-    std::vector<float>& out = s->cur_physical->tris;
+    std::vector<float>& out = s->physical_tris;
     const std::vector<float>& xyz = s->prim_xyz;
     const int t = triangles(s->prim_type, n);
     for (int k = 0; k < t; ++k) {
@@ -347,6 +346,7 @@ void DSF_EndPrimitive(void* ref)
         else
             append_triangle(out, xyz, 0, k + 1, k + 2);
     }
+    s->cur_physical->end = out.size();
 }
 
 void DSF_EndPatch(void* ref)

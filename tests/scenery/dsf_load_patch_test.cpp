@@ -21,6 +21,13 @@ namespace
 
 // A second-pass state with one terrain definition whose base layer has the
 // given format, ready for patches.
+// The height-test triangles the load filed for physical patch r.
+std::vector<float> patch_tris(const DSF_LoadState& s, const ytest_DSF_PatchInfo& r)
+{
+    return std::vector<float>(s.physical_tris.begin() + (long)r.begin,
+                              s.physical_tris.begin() + (long)r.end);
+}
+
 struct PatchBench {
     explicit PatchBench(REN_degree* d, int st_count, int rgba_count)
     {
@@ -90,7 +97,7 @@ TEST_F(DsfLoadTest, HeightTrianglesOfStripsFansAndLists)
         const std::vector<double> v = vertices(c.n, 5);
         b.patch(c.type, c.n, 5, v.data());
         ASSERT_EQ(b.s.physical_records.size(), 1u);
-        const std::vector<float>& tris = b.s.physical_records[0].tris;
+        const std::vector<float> tris = patch_tris(b.s, b.s.physical_records[0]);
         ASSERT_EQ(tris.size(), c.order.size() * 3) << "type " << c.type << " n " << c.n;
         for (size_t k = 0; k < c.order.size(); ++k) {
             // The elevation tells the vertex (10 m apart, higher than any
@@ -187,8 +194,10 @@ TEST_F(DsfLoadTest, SharedPointsMakeTheVerticesOfCopies)
             DSF_EndPatch(&b.s);
         }
         EXPECT_EQ(b.s.failed, 0);
-        for (const ytest_DSF_PatchInfo& r : b.s.physical_records)
-            m.tris.insert(m.tris.end(), r.tris.begin(), r.tris.end());
+        for (const ytest_DSF_PatchInfo& r : b.s.physical_records) {
+            const std::vector<float> t = patch_tris(b.s, r);
+            m.tris.insert(m.tris.end(), t.begin(), t.end());
+        }
         EXPECT_NE(xdl_finalize_group(b.layer->group), nullptr);
         for (const scene_DSF_PatchInfo& r : b.s.patch_records) {
             const float* st;
@@ -219,7 +228,7 @@ TEST_F(DsfLoadTest, EveryPointOfALargePatchMakesItsOwnVertex)
     PatchBench b(deg.get(), 0, 0);
     b.patch(0, n, 5, v.data());
     ASSERT_EQ(b.s.physical_records.size(), 1u);
-    const std::vector<float>& tris = b.s.physical_records[0].tris;
+    const std::vector<float> tris = patch_tris(b.s, b.s.physical_records[0]);
     ASSERT_EQ(tris.size(), (size_t)n * 3);
     for (int i = 0; i < n; ++i) {
         double p[3];
