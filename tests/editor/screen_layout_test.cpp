@@ -9,9 +9,14 @@
 #include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
+#include "engine/geoid.h"
+#include "engine/pmap.h"
+#include "engine/region.h"
+#include "engine/world_start.h"
 
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "shell/app_hooks.h"
 #include "shell/startup.h"
 #include "ui/layout_log.h"
 #include "editor_fixture.h"
@@ -165,12 +170,28 @@ TEST(ScreenLayout, RoadScreen)
     MACIBM_finishup(1);
 }
 
+// The degree view with its start tile loaded, as the program shows it: the
+// frames that load the tile (and show the load's progress) come first.
 TEST(ScreenLayout, DegreeView)
 {
-    DemoProgram program;
-    if (!program.start()) GTEST_SKIP() << "no video driver here";
-    setup_for_mode(mode_degree);
-    frame(0, 0, 0, 0, 0);
-    EXPECT_EQ(listed(faults_of_frame()), "");
-    MACIBM_finishup(1);
+    const MACIBM_world_hooks_t saved_world = MACIBM_world_hooks;
+    const UTL_geoid saved_geoid = geoid;
+    const pmap_class saved_map = pmap;
+    {
+        DemoProgram program;
+        if (!program.start()) GTEST_SKIP() << "no video driver here";
+        APP_install_hooks();
+        init_world_rendering();
+        setup_for_mode(mode_degree);
+        for (int i = 0; i < 3; ++i)
+            frame(0, 0, 0, 0, 0);
+        EXPECT_EQ(listed(faults_of_frame()), "");
+        master_region.mark_all_for_death();
+        master_region.start_region();
+        master_region.finish_region();
+        MACIBM_finishup(1);
+    }
+    MACIBM_world_hooks = saved_world;
+    geoid = saved_geoid;
+    pmap = saved_map;
 }
