@@ -55,12 +55,22 @@ bool wait_for_end(pid_t child, int seconds, int* status)
 // quit as the window system would and waits for it to end; false when it
 // does not. started tells whether the window came up, status is waitpid's.
 // Starts the executable with "--force_run", on a real X window where a
-// display is there; -1 when it can't.
-pid_t start_program(const std::string& exe)
+// display is there; -1 when it can't. leak_scan false turns off the scan for
+// leaks that a sanitized build runs as it exits (a few tenths of a second,
+// more on a busy machine), where a test times how soon the program ends: the
+// other runs of the program here keep it.
+pid_t start_program(const std::string& exe, bool leak_scan = true)
 {
     const pid_t child = fork();
     if (child != 0) return child;
     if (getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 1);
+    if (!leak_scan) {
+        const char* asan = getenv("ASAN_OPTIONS");
+        setenv(
+            "ASAN_OPTIONS",
+            ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0").c_str(),
+            1);
+    }
     const int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, 0);
     execl(exe.c_str(), exe.c_str(), "--force_run", (char*)nullptr);
@@ -418,7 +428,7 @@ class RunningProgram : public testing::Test
         d = XOpenDisplay(nullptr);
         if (!d) GTEST_SKIP() << "the X display can't be opened";
         fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
-        child = start_program(dir.path() + "veldmark");
+        child = start_program(dir.path() + "veldmark", false);
         ASSERT_GT(child, 0);
         ASSERT_TRUE(window_up(child, dir.path() + "Log.txt")) << log();
         const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
