@@ -13,6 +13,7 @@
 #include "gfx/camera.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
+#include "lights/light_draw.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
 
@@ -202,7 +203,10 @@ static bool roa_car_box(const RoadDef_t::CarSpec& car, double t, int box[4])
         hi[1] = std::max(hi[1], wy);
     }
     // A pixel beyond the corners, and the reach of points and lines where
-    // the model draws lights or lines.
+    // the model draws lights or lines. Lights drawn without the GL's point
+    // sprites are quads of a size of their own round the light: not bounded
+    // so.
+    if (!model->lights.empty() && !REN_lights_can_accelerate()) return false;
     const bool wide = !model->lights.empty() || model->pool.num_rgb > 0;
     const double pad = 1.0 + (wide ? d.reach : 0);
     if (hi[0] - lo[0] > 1e7 || hi[1] - lo[1] > 1e7) return false;
