@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 
@@ -93,17 +95,11 @@ TEST_F(Redraw, TheBoxesAreJoined)
     REDRAW_ask_at_in(1, box_a); // named once
     EXPECT_TRUE(REDRAW_has_areas());
     ASSERT_TRUE(REDRAW_areas_box(0, box));
-    EXPECT_EQ(box[0], 10);
-    EXPECT_EQ(box[1], 20);
-    EXPECT_EQ(box[2], 30);
-    EXPECT_EQ(box[3], 40);
+    EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{10, 20, 30, 40}));
 
     REDRAW_ask_at_in(1, box_b);
     ASSERT_TRUE(REDRAW_areas_box(60, box));
-    EXPECT_EQ(box[0], 5);
-    EXPECT_EQ(box[1], 20);
-    EXPECT_EQ(box[2], 50);
-    EXPECT_EQ(box[3], 60);
+    EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{5, 20, 50, 60}));
 
     // One that can't bound its change: no box.
     REDRAW_ask_at_in(1, unbounded);
