@@ -4,7 +4,8 @@
 // then runs its own frame loop on the real clock for VELDMARK_IDLE_SECONDS
 // (default 20) without any input and reads the process's processor time
 // over that stretch. "cpu_%" is that time in percent of one core; "frames"
-// the frames drawn. range(1) 1 draws every frame, as the loop did before it
+// the frames drawn, "in_part" those of them drawn in part (the road
+// preview's cars where they were and are). range(1) 1 draws every frame, as the loop did before it
 // drew only changed frames, so both stand side by side in one run.
 //
 // Beside the five tabs as they open, the scenes that animate: the degree
@@ -122,6 +123,7 @@ void BM_idle(benchmark::State& state)
     run_frames(settle_seconds);
     for (auto _ : state) {
         const int drawn = MACIBM_frames_drawn();
+        const int in_part = MACIBM_frames_drawn_in_part();
         const double cpu = process_seconds();
         const auto start = std::chrono::steady_clock::now();
         run_frames(seconds);
@@ -129,6 +131,7 @@ void BM_idle(benchmark::State& state)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["cpu_%"] = 100.0 * (process_seconds() - cpu) / wall;
         state.counters["frames"] = MACIBM_frames_drawn() - drawn;
+        state.counters["in_part"] = MACIBM_frames_drawn_in_part() - in_part;
     }
     MACIBM_draw_every_frame = 0;
     stg.plot_mode = 0;

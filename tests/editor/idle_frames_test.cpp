@@ -12,6 +12,8 @@
 // the same time.
 #include "editor/app.h"
 
+#include "editor/road_editor.h"
+
 #include "engine/geoid.h"
 #include "engine/graphstate_terrain.h"
 #include "engine/graphstate_water.h"
@@ -19,10 +21,12 @@
 #include "engine/region.h"
 #include "engine/world_start.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "shell/app_hooks.h"
 #include "shell/frame_loop.h"
+#include "platform/sdl_window.h"
 #include "shell/startup.h"
 #include "ui/screens.h"
 #include "editor_fixture.h"
@@ -331,4 +335,132 @@ TEST_F(FreshFrames, AHover)
     push_move(75, 652);
     run(15);
     EXPECT_EQ(stale_pixels(session.program.dir, "hover"), 0);
+}
+
+// [SECTION] The road preview's cars, drawn in part
+
+namespace
+{
+
+// The road tab with the sample network's highway, whose cars drive, and the
+// mouse resting outside the panels' fields and the preview.
+class RoadPreviewFrames : public FreshFrames
+{
+  protected:
+    void SetUp() override
+    {
+        FreshFrames::SetUp();
+        if (IsSkipped()) return;
+        TEST_push_click(win_h(88 * mode_road + 53), win_v(mnw.scr_dy - 38));
+        run(2);
+        ASSERT_EQ(stg.edit_mode, mode_road);
+        road_path = "Resources/default scenery/Sample Objects/roads/roads.net";
+        ASSERT_TRUE(roa_reread());
+        ASSERT_TRUE(roa_chain);
+        roa_chain->type = 2;
+        REDRAW_ask();
+        push_move(5, 290);
+        run(3);
+        if (!PLAT_can_present_box()) GTEST_SKIP() << "the window presents no box of its own";
+    }
+    void TearDown() override { roa_reset(); }
+
+    // A frame `seconds` after the last; whether it was drawn in part.
+    static bool step(double seconds = 0.04)
+    {
+        const int part = MACIBM_frames_drawn_in_part();
+        clock_now += seconds;
+        MACIBM_event_proc();
+        return MACIBM_frames_drawn_in_part() != part;
+    }
+
+    // The pixels in which the last frame (the back buffer, which the window
+    // shows and the next frame starts from) differs from the frame drawn
+    // afresh at the same time.
+    static int differs_from_fresh(const TempDir& dir, const std::string& name)
+    {
+        const screenshot shown = read_back();
+        MACIBM_draw_every_frame = 1;
+        MACIBM_event_proc(); // the clock stands
+        MACIBM_draw_every_frame = 0;
+        const screenshot fresh = read_back();
+        const int n = differing(shown, fresh, {0, 0, fresh.w, fresh.h});
+        if (n) {
+            keep(dir, shown, name + "_shown");
+            keep(dir, fresh, name + "_fresh");
+        }
+        return n;
+    }
+};
+
+} // namespace
+
+// While only the cars move, a frame is drawn where they were and are, and
+// the window then shows the frame drawn afresh at that time: the highway's
+// four lanes of cars, then its first car line alone, whose box leaves out
+// most of the preview.
+TEST_F(RoadPreviewFrames, CarsDrawnInPartShowTheFrameDrawnAfresh)
+{
+    for (int lines : {0, 1}) {
+        if (lines) {
+            RoadDef_t::RoadType* type = roa_current_type();
+            ASSERT_TRUE(type);
+            ASSERT_GT(type->cars.size(), 1u);
+            type->cars.resize(1);
+            REDRAW_ask();
+        }
+        // Steps a 25th, a 6th and 1.3 seconds long: the cars move a pixel,
+        // a few and their length from one frame to the next.
+        const double steps[3] = {0.04, 1.0 / 6, 1.3};
+        int parts = 0;
+        for (int i = 0; i < 40; ++i) {
+            if (!step(steps[i % 3])) continue;
+            ++parts;
+            EXPECT_EQ(differs_from_fresh(session.program.dir, "part"), 0)
+                << "frame " << i << ", car lines " << (lines ? "1" : "all");
+        }
+        EXPECT_GE(parts, 30);
+    }
+}
+
+// A change elsewhere than the cars draws the whole window: a field's arrow
+// clicked, the mouse over a tab, a click in the preview, another tab.
+TEST_F(RoadPreviewFrames, AChangeElsewhereDrawsTheWholeWindow)
+{
+    for (int i = 0; i < 3; ++i)
+        step();
+    ASSERT_TRUE(step()) << "the cars are not drawn in part";
+    const RoadDef_t::RoadType* type = roa_current_type();
+    ASSERT_TRUE(type);
+
+    // The road's red, a hundredth up: its digits change on the panel.
+    const float red = type->color_r;
+    TEST_push_click(win_h(125), win_v(110));
+    EXPECT_FALSE(step());
+    ASSERT_NE(roa_current_type()->color_r, red);
+    EXPECT_EQ(differs_from_fresh(session.program.dir, "edit"), 0);
+
+    // The mouse resting over the terrain tab.
+    push_move(win_h(88 * mode_terrain + 53), mnw.scr_dy - 38);
+    EXPECT_FALSE(step());
+    EXPECT_EQ(differs_from_fresh(session.program.dir, "hover"), 0);
+
+    // A click in the preview, the mouse then resting there.
+    TEST_push_click(win_h(500), win_v(650));
+    EXPECT_FALSE(step());
+    EXPECT_EQ(differs_from_fresh(session.program.dir, "click"), 0);
+    for (int i = 0; i < 3; ++i)
+        step();
+    EXPECT_EQ(differs_from_fresh(session.program.dir, "click_rest"), 0);
+
+    // The facade tab, then the road tab again.
+    for (int tab : {mode_facade, mode_road}) {
+        TEST_push_click(win_h(88 * tab + 53), win_v(mnw.scr_dy - 38));
+        // The click's frame, and the one after it, which shows what the
+        // click changed in the tabs drawn before it.
+        EXPECT_FALSE(step());
+        EXPECT_FALSE(step());
+        ASSERT_EQ(stg.edit_mode, tab);
+        EXPECT_EQ(differs_from_fresh(session.program.dir, "tab"), 0) << tab;
+    }
 }
