@@ -11,7 +11,6 @@
 // frame drawn afresh (every frame drawn, the map's kept picture dropped) at
 // the same time.
 #include "editor/app.h"
-
 #include "editor/road_editor.h"
 
 #include "engine/geoid.h"
@@ -271,6 +270,24 @@ class FreshFrames : public ::testing::Test
     static int stale_pixels(const TempDir& dir, const char* name)
     {
         run(3);
+        return fresh_differs(dir, name);
+    }
+
+    // Frames until one is drawn (the water moved on); false if none is.
+    static bool run_to_drawn()
+    {
+        for (int i = 0; i < 10; ++i) {
+            const int before = MACIBM_frames_drawn();
+            run(1);
+            if (MACIBM_frames_drawn() != before) return true;
+        }
+        return false;
+    }
+
+    // What the window shows, against the frame drawn afresh at the same
+    // time; the number of differing pixels.
+    static int fresh_differs(const TempDir& dir, const std::string& name)
+    {
         const screenshot shown = read_back();
         MACIBM_draw_every_frame = 1;
         pmap.picture.kept = 0;
@@ -279,10 +296,25 @@ class FreshFrames : public ::testing::Test
         const screenshot fresh = read_back();
         const int n = differing(shown, fresh, {0, 0, shown.w, shown.h});
         if (n) {
-            keep(dir, shown, std::string(name) + "_shown");
-            keep(dir, fresh, std::string(name) + "_fresh");
+            keep(dir, shown, name + "_shown");
+            keep(dir, fresh, name + "_fresh");
         }
         return n;
+    }
+
+    // The map in plot mode 4, picked on its tab row, its water moving: its
+    // animation starts afresh on the test's clock.
+    static void water_map(int oblique)
+    {
+        REN_graphstate_water::o_time = -1;
+        REN_graphstate_water::phase = 0;
+        proj_otime[proj_waves] = 0;
+        wave_os_meter = 0;
+        TEST_push_click(win_h(88 * 4 + 53), win_v(mnw.scr_dy - 38 - 32));
+        run(1);
+        pmap.map_is_3d = oblique;
+        REDRAW_ask();
+        run(1);
     }
 
     ProgramOnTestClock session;
@@ -335,6 +367,53 @@ TEST_F(FreshFrames, AHover)
     push_move(75, 652);
     run(15);
     EXPECT_EQ(stale_pixels(session.program.dir, "hover"), 0);
+}
+
+// The moving water drawn alone under the kept picture of the map's terrain
+// shows what the frame drawn afresh at the same time shows, top-down and
+// oblique.
+TEST_F(FreshFrames, MovingWaterUnderTheKeptTerrain)
+{
+    for (int oblique : {0, 1}) {
+        water_map(oblique);
+        ASSERT_EQ(stg.plot_mode, 4);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(run_to_drawn()) << oblique;
+            // That frame drew the water under the kept terrain.
+            EXPECT_TRUE(pmap.shows_kept_land()) << oblique;
+        }
+        EXPECT_EQ(fresh_differs(session.program.dir, "water_" + std::to_string(oblique)), 0)
+            << oblique;
+    }
+}
+
+// What the kept terrain picture shows otherwise after a change: once the
+// frame loop settled (a tile's load presents pictures of its own), the
+// next frame whose water moved on shows what the frame drawn afresh shows.
+TEST_F(FreshFrames, ChangesUnderTheKeptTerrain)
+{
+    struct change {
+        const char* name;
+        void (*make)();
+    };
+    const change changes[] = {
+        {"zoom", [] { TEST_push_key(SDL_SCANCODE_EQUALS, "="); }},
+        {"move", [] { TEST_push_key(SDL_SCANCODE_RIGHT, nullptr); }},
+        {"oblique", [] { pmap.map_is_3d = 1, REDRAW_ask(); }},
+        {"top_down", [] { pmap.map_is_3d = 0, REDRAW_ask(); }},
+        {"tile", [] { TEST_push_click(win_h(95), win_v(660)); }},
+        {"hover", [] { push_move(75, 652); }},
+    };
+    water_map(0);
+    for (const change& c : changes) {
+        ASSERT_TRUE(run_to_drawn());
+        ASSERT_TRUE(run_to_drawn());
+        ASSERT_TRUE(pmap.shows_kept_land()) << c.name;
+        c.make();
+        run(c.name == std::string("hover") ? 15 : 3);
+        ASSERT_TRUE(run_to_drawn());
+        EXPECT_EQ(fresh_differs(session.program.dir, c.name), 0) << c.name;
+    }
 }
 
 // [SECTION] The road preview's cars, drawn in part
