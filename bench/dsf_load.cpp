@@ -23,7 +23,11 @@
 // to the load's return, before the lists are packed; "tree_per_tri" the part
 // of it that the degree's memory pool and its height-test tree's pool hold
 // after the load, and "lists_per_tri" the bytes of the display lists'
-// vertices and indices.
+// vertices and indices; "store_per_tri" the largest group's vertex store.
+// The GL may fill a new buffer object's store whole when it is made (Mesa's
+// llvmpipe writes zeros over it), before a byte is copied into it:
+// packing that group then holds its store beside its vertex chunks, and the
+// peak lies that much above the load's.
 #include "scenery/dsf_load.h"
 
 #include "engine/atmosphere.h"
@@ -309,6 +313,7 @@ long status_kb(const char* field)
 struct big_peak {
     double peak = -1, tree = -1, load = -1; // load: the peak when the load returns
     double lists = -1;                      // bytes of the display lists' data
+    double store = -1;                      // the largest group's vertex store
 };
 big_peak load_peak_bytes(const std::string& path)
 {
@@ -317,7 +322,7 @@ big_peak load_peak_bytes(const std::string& path)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fd[0]);
-        double grew = -1, tree = -1, load = -1, lists = 0;
+        double grew = -1, tree = -1, load = -1, lists = 0, store = 0;
         tile_reference_set(big_lat, big_lon);
         big_package();
         FILE* clear = nullptr;
@@ -341,12 +346,13 @@ big_peak load_peak_bytes(const std::string& path)
                         l->group->vertices.calc_offsets();
                         l->group->indices.calc_offsets();
                         lists += l->group->vertices.total_bytes + l->group->indices.total_bytes;
+                        store = std::max(store, (double)l->group->vertices.total_bytes);
                     }
                 free_unfinished_degree(d);
                 if (ok) grew = 1024.0 * (status_kb("VmHWM:") - before);
             }
         }
-        const big_peak out{grew, tree, load, lists};
+        const big_peak out{grew, tree, load, lists, store};
         ssize_t w = write(fd[1], &out, sizeof out);
         _exit(w == (ssize_t)sizeof out ? 0 : 1);
     }
@@ -458,6 +464,7 @@ static void BM_LoadBigTile(benchmark::State& state)
         state.counters["tree_per_tri"] = peak.tree / tris;
         state.counters["load_peak_per_tri"] = peak.load / tris;
         state.counters["lists_per_tri"] = peak.lists / tris;
+        state.counters["store_per_tri"] = peak.store / tris;
     }
     state.counters["file_MB"] = bytes.size() / 1e6;
 }
