@@ -409,6 +409,8 @@ TEST_F(FreshFrames, ChangesUnderTheKeptTerrain)
     const change changes[] = {
         {"zoom", [] { TEST_push_key(SDL_SCANCODE_EQUALS, "="); }},
         {"move", [] { TEST_push_key(SDL_SCANCODE_RIGHT, nullptr); }},
+        // A view changed with no ask: the water's next frame finds it.
+        {"zoom_unasked", [] { pmap.zoom *= 1.05f; }},
         {"oblique", [] { pmap.map_is_3d = 1, REDRAW_ask(); }},
         {"top_down", [] { pmap.map_is_3d = 0, REDRAW_ask(); }},
         {"tile", [] { TEST_push_click(win_h(95), win_v(660)); }},
