@@ -124,6 +124,7 @@ int water_step(double now_d, int take)
 } // namespace
 
 int REN_water_setups = 0;
+redraw_area REN_water_area = nullptr;
 
 void REN_water_drawn_scale(double pixels_per_metre)
 {
@@ -138,7 +139,7 @@ void REN_graphstate_water::setup_world(int, int hits)
     animate(now);
     // The sea frame and the waves of this frame; the layer drawing adds the
     // scale of what it draws.
-    REDRAW_animated(water_step);
+    REDRAW_animated_in(water_step, REN_water_area);
     ++REN_water_setups;
     if (water_drawn.at != now) water_drawn.pixels_per_metre = 0;
     water_drawn.at = now;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/graphstate.h"
+#include "foundation/redraw.h"
 
 #include <string>
 
@@ -56,6 +57,11 @@ void REN_water_drawn_scale(double pixels_per_metre);
 // Set-ups of the moving water (setup_world) since the start: each asks for
 // the frames in which the water shows otherwise (REDRAW_animated).
 extern int REN_water_setups;
+
+// While set, the water drawn shows otherwise only inside the window box
+// this gives (the map's water alone under its kept terrain): its frames ask
+// with REDRAW_animated_in. nullptr (the default): anywhere.
+extern redraw_area REN_water_area;
 
 // The sun-reflection texture commands (registered as named remote
 // commands). Each works on slot 342.

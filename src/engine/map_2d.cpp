@@ -525,6 +525,21 @@ bool pmap_class::shows_kept_land() const
            picture.view == current_view(*this);
 }
 
+namespace
+{
+
+// The box of the map's water drawn alone under the kept terrain, while the
+// next map drawn would draw it so: outside it the land covers the water.
+int kept_water_area(double, int box[4])
+{
+    if (!pmap.shows_kept_land()) return 0;
+    const int* b = pmap.picture.water_box;
+    box[0] = b[0], box[1] = b[1], box[2] = b[0] + b[2], box[3] = b[1] + b[3];
+    return 1;
+}
+
+} // namespace
+
 bool pmap_sort_land(const unsigned char* black, const unsigned char* white, int w, int h,
                     unsigned char* bgra, int* water_box)
 {
@@ -688,13 +703,16 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     if (land && !picture.sorted) sort_land(&picture, stg.plot_mode);
     if (land && !picture.mixed) {
         // Outside the water pixels' bounds the land covers what the water draws.
+        // Nothing else changes while the view stays: the water's frames
+        // are drawn in the box of its pixels alone.
         const int* b = picture.water_box;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(b[0], b[1], b[2], b[3]);
+        OGL_scissors_pixels(b[0], b[1], b[2], b[3]);
         REN_water_draw = ren_water_alone;
+        REN_water_area = kept_water_area;
         OGL_terrain_grid(1, stg.plot_mode, 0, &xcam);
+        REN_water_area = nullptr;
         REN_water_draw = ren_water_own;
-        glDisable(GL_SCISSOR_TEST);
+        OGL_scissors_end();
         show_land(&picture);
     } else if (stg.plot_mode != 0) {
         // A terrain pass that only the moving water asked frames of.

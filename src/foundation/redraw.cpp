@@ -8,6 +8,7 @@ namespace
 // The steps of the pictures of the frame last drawn, at most a few.
 const int max_animations = 8;
 redraw_step animations[max_animations];
+redraw_area animation_areas[max_animations]; // nullptr: not bounded
 int animation_count = 0;
 
 // The areas of the pictures of the frame last drawn that asked by time.
@@ -73,9 +74,13 @@ int REDRAW_areas_box(double now, int box[4])
     box[0] = box[1] = 0;
     box[2] = box[3] = 0;
     if (areas_lost) return 0;
-    for (int i = 0; i < area_count; ++i) {
+    for (int i = 0; i < animation_count; ++i)
+        if (!animation_areas[i]) return 0;
+    const int count = area_count + animation_count;
+    for (int i = 0; i < count; ++i) {
         int b[4];
-        if (!areas[i](now, b)) return 0;
+        redraw_area area = i < area_count ? areas[i] : animation_areas[i - area_count];
+        if (!area(now, b)) return 0;
         if (b[0] >= b[2] || b[1] >= b[3]) continue;
         if (box[0] >= box[2] || box[1] >= box[3]) {
             for (int k = 0; k < 4; ++k)
@@ -92,22 +97,40 @@ int REDRAW_areas_box(double now, int box[4])
 
 int REDRAW_has_areas()
 {
-    return area_count > 0 || areas_lost;
+    if (area_count > 0 || areas_lost) return 1;
+    for (int i = 0; i < animation_count; ++i)
+        if (animation_areas[i]) return 1;
+    return 0;
+}
+
+void REDRAW_animated_in(redraw_step step, redraw_area area)
+{
+    ++redraw.asks;
+    for (int i = 0; i < animation_count; ++i) {
+        if (animations[i] != step) continue;
+        if (animation_areas[i] != area) animation_areas[i] = nullptr;
+        return;
+    }
+    if (animation_count < max_animations) {
+        animation_areas[animation_count] = area;
+        animations[animation_count++] = step;
+    }
 }
 
 void REDRAW_animated(redraw_step step)
 {
-    ++redraw.asks;
-    for (int i = 0; i < animation_count; ++i)
-        if (animations[i] == step) return;
-    if (animation_count < max_animations) animations[animation_count++] = step;
+    REDRAW_animated_in(step, nullptr);
 }
 
-int REDRAW_step_animations(double now, int take)
+int REDRAW_step_animations(double now, int take, int* only_in)
 {
-    int changed = 0;
-    for (int i = 0; i < animation_count; ++i)
-        if (animations[i](now, take)) changed = 1;
+    int changed = 0, in = 1;
+    for (int i = 0; i < animation_count; ++i) {
+        if (!animations[i](now, take)) continue;
+        changed = 1;
+        if (!animation_areas[i]) in = 0;
+    }
+    if (only_in) *only_in = changed && in;
     return changed;
 }
 

@@ -63,12 +63,14 @@ void REDRAW_ask_at_in(double seconds, redraw_area area);
 int REDRAW_take(double now, double last_drawn, int* only_in = nullptr);
 
 // Whether the pictures of the last drawn frame that asked with
-// REDRAW_ask_at_in bound their change at `now`: then `box` is the union of
-// their boxes (empty, x0 >= x1, when none changes).
+// REDRAW_ask_at_in or were shown with REDRAW_animated_in bound their change
+// at `now`, and no picture of it moves on from frame to frame without a
+// box: then `box` is the union of their boxes (empty, x0 >= x1, when none
+// changes).
 int REDRAW_areas_box(double now, int box[4]);
 
 // Whether a picture of the frame being drawn (or the last drawn one) asked
-// with REDRAW_ask_at_in.
+// with REDRAW_ask_at_in or was shown with REDRAW_animated_in.
 int REDRAW_has_areas();
 
 // A picture was presented in the window: the frame loop's own frame, or one
@@ -87,10 +89,17 @@ typedef int (*redraw_step)(double now, int take);
 // each time it shows the picture).
 void REDRAW_animated(redraw_step step);
 
+// REDRAW_animated for a picture that shows otherwise only inside the box
+// `area` gives (the water of a map under its kept terrain); shown in the
+// same frame also without a box, or with another, it is not bounded.
+void REDRAW_animated_in(redraw_step step, redraw_area area);
+
 // Whether a picture of the last drawn frame would show otherwise in a
 // frame drawn at `now`; with `take` 1 their states move on (a frame that
-// is not drawn moves them as drawing it would have).
-int REDRAW_step_animations(double now, int take);
+// is not drawn moves them as drawing it would have). With `only_in` given
+// it is set to 1 when each picture that shows otherwise was shown with a
+// box (REDRAW_animated_in), 0 otherwise.
+int REDRAW_step_animations(double now, int take, int* only_in = nullptr);
 
 // The frame loop starts or ends drawing a frame: the pictures of the frame
 // name their steps and areas anew, and a present outside the frame loop's

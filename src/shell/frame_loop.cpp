@@ -299,28 +299,32 @@ enum { frame_none = 0, frame_whole = 1, frame_part = 2 };
 // when anything asked for it (REDRAW_ask, or REDRAW_ask_at and a picture
 // that moves on from frame to frame, at most 30 times a second) or
 // presented a picture of its own. A frame asked for only by pictures that
-// change inside a box (REDRAW_ask_at_in) is drawn in part, inside `box`,
+// change inside a box (REDRAW_ask_at_in, REDRAW_animated_in) is drawn in
+// part, inside `box`,
 // over the last frame where the back buffer still holds it; one whose
-// pictures show nothing otherwise is not drawn.
+// pictures show nothing otherwise (their boxes empty) is not drawn.
 static int frame_due(int events, float now, int box[4])
 {
     // A picture presented since the last drawn frame (a progress line) hides it.
     const bool since = now - fl.drawn_at >= redraw_min_period;
-    int only_in = 0;
+    int only_in = 0, steps_in = 0;
     const int took = REDRAW_take(now, fl.drawn_at, &only_in);
-    const bool asked = (took && !only_in) || redraw.presents != fl.presents ||
-                       (since && REDRAW_step_animations(now, 0));
+    const bool stepped = since && REDRAW_step_animations(now, 0, &steps_in);
+    const bool asked =
+        (took && !only_in) || redraw.presents != fl.presents || (stepped && !steps_in);
     if (MACIBM_draw_every_frame || !fl.drawn_once || events > 0 || asked || fl.drawn_events)
         return frame_whole;
     if (mnw.held || mnw.scr_modal || mnw.scr_id != screen_main || qtim.is_recording)
         return frame_whole;
     if (fl.help_waiting && now - mnw.time_moved > 1.0f) return frame_whole;
     if (!(current_inputs() == fl.drawn)) return frame_whole;
-    if (!took) return frame_none;
-    // Only pictures inside boxes changed: the part, over the last frame the
-    // back buffer still holds, when the window shows one picture.
-    if (!fl.back_holds_last || mnw.sec_win_up || !REDRAW_areas_box(now, box)) return frame_whole;
-    return box[0] < box[2] && box[1] < box[3] ? frame_part : frame_none;
+    if (!took && !stepped) return frame_none;
+    // Only pictures inside boxes changed: none where the boxes are empty
+    // (the window shows them as they are), else the part, over the last
+    // frame the back buffer still holds, when the window shows one picture.
+    if (mnw.sec_win_up || !REDRAW_areas_box(now, box)) return frame_whole;
+    if (box[0] >= box[2] || box[1] >= box[3]) return frame_none;
+    return fl.back_holds_last ? frame_part : frame_whole;
 }
 
 void MACIBM_event_proc()

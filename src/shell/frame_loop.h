@@ -56,7 +56,7 @@ void MACIBM_load_mxy(int window, int h, int v);
 int MACIBM_frames_drawn();
 
 // Of those, the frames drawn in part: only the box where pictures that
-// change inside boxes (REDRAW_ask_at_in) changed, over the last frame the
+// change inside boxes (REDRAW_ask_at_in, REDRAW_animated_in) changed, over the last frame the
 // window's back buffer still held, and only that box presented.
 int MACIBM_frames_drawn_in_part();
 

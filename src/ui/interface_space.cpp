@@ -78,8 +78,13 @@ void OGL_frame_clip(const int* box)
 void OGL_scissors(float x, float y, float dx, float dy)
 {
     const float X = x + mnw.scr_ox, Y = y + mnw.scr_oy, s = mnw.ui_scale;
-    int x0 = (GLint)(X * s), y0 = (GLint)(Y * s);
-    int x1 = x0 + (GLsizei)(s * (X + dx) - X * s), y1 = y0 + (GLsizei)(s * (Y + dy) - Y * s);
+    const int x0 = (GLint)(X * s), y0 = (GLint)(Y * s);
+    OGL_scissors_pixels(x0, y0, (GLsizei)(s * (X + dx) - X * s), (GLsizei)(s * (Y + dy) - Y * s));
+}
+
+void OGL_scissors_pixels(int x0, int y0, int w, int h)
+{
+    int x1 = x0 + w, y1 = y0 + h;
     if (clip_on) {
         x0 = std::max(x0, clip[0]);
         y0 = std::max(y0, clip[1]);

@@ -33,6 +33,9 @@ void OGL_viewport(int mode, float a1, float a2, float a3, float a4, float a5, fl
 void OGL_scissors(float x, float y, float dx, float dy);
 void OGL_scissors_end();
 
+// OGL_scissors for the window pixel box at (x, y) of size w x h.
+void OGL_scissors_pixels(int x, int y, int w, int h);
+
 // A frame drawn in part: everything drawn until OGL_frame_clip(nullptr)
 // lands only inside the window pixel box [box[0], box[2]) x [box[1],
 // box[3]) (the scissor test on with that box); a box of OGL_scissors set in

@@ -378,7 +378,17 @@ TEST_F(FreshFrames, MovingWaterUnderTheKeptTerrain)
         water_map(oblique);
         ASSERT_EQ(stg.plot_mode, 4);
         for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(run_to_drawn()) << oblique;
+            // The oblique view of the sample tile shows no water pixel under
+            // its kept terrain: once that is sorted, the water's moves draw
+            // no frame.
+            const bool drawn = run_to_drawn();
+            if (i > 0 && oblique) {
+                const int* b = pmap.picture.water_box;
+                ASSERT_EQ(b[2] * b[3], 0);
+                EXPECT_FALSE(drawn);
+            } else {
+                ASSERT_TRUE(drawn) << oblique;
+            }
             // That frame drew the water under the kept terrain.
             EXPECT_TRUE(pmap.shows_kept_land()) << oblique;
         }
@@ -399,6 +409,8 @@ TEST_F(FreshFrames, ChangesUnderTheKeptTerrain)
     const change changes[] = {
         {"zoom", [] { TEST_push_key(SDL_SCANCODE_EQUALS, "="); }},
         {"move", [] { TEST_push_key(SDL_SCANCODE_RIGHT, nullptr); }},
+        // A view changed with no ask: the water's next frame finds it.
+        {"zoom_unasked", [] { pmap.zoom *= 1.05f; }},
         {"oblique", [] { pmap.map_is_3d = 1, REDRAW_ask(); }},
         {"top_down", [] { pmap.map_is_3d = 0, REDRAW_ask(); }},
         {"tile", [] { TEST_push_click(win_h(95), win_v(660)); }},
@@ -406,14 +418,47 @@ TEST_F(FreshFrames, ChangesUnderTheKeptTerrain)
     };
     water_map(0);
     for (const change& c : changes) {
-        ASSERT_TRUE(run_to_drawn());
-        ASSERT_TRUE(run_to_drawn());
+        // The oblique view shows no water pixel: no frame is drawn there.
+        ASSERT_TRUE(run_to_drawn() || pmap.map_is_3d);
+        ASSERT_TRUE(run_to_drawn() || pmap.map_is_3d);
         ASSERT_TRUE(pmap.shows_kept_land()) << c.name;
         c.make();
-        run(c.name == std::string("hover") ? 15 : 3);
+        // The change's frame is drawn whole, not in the water's box.
+        const int in_part = MACIBM_frames_drawn_in_part();
+        run(1);
+        EXPECT_EQ(MACIBM_frames_drawn_in_part(), in_part) << c.name;
+        run(c.name == std::string("hover") ? 14 : 2);
         ASSERT_TRUE(run_to_drawn());
         EXPECT_EQ(fresh_differs(session.program.dir, c.name), 0) << c.name;
     }
+}
+
+// While only the map's water moves under its kept terrain, its frames are
+// drawn in part, in the box of the water's pixels, and presented in that
+// box alone; the window (the back buffer, which it shows and the next
+// frame starts from) then shows the frame drawn afresh at that time, with
+// the road lines, symbols, labels and scale over the water.
+TEST_F(FreshFrames, MovingWaterDrawnInPart)
+{
+    if (!PLAT_can_present_box()) GTEST_SKIP() << "the window presents no box of its own";
+    water_map(0);
+    // Each comparison draws the map afresh, dropping its kept picture.
+    for (int round = 0; round < 3; ++round) {
+        const int in_part = MACIBM_frames_drawn_in_part();
+        for (int i = 0; i < 4 && MACIBM_frames_drawn_in_part() == in_part; ++i)
+            ASSERT_TRUE(run_to_drawn());
+        ASSERT_EQ(MACIBM_frames_drawn_in_part(), in_part + 1);
+        EXPECT_TRUE(pmap.shows_kept_land());
+        EXPECT_EQ(fresh_differs(session.program.dir, "water_part"), 0) << "round " << round;
+    }
+    // Left alone, every frame drawn after the one that sorts the terrain
+    // picture anew is drawn in part.
+    const int drawn = MACIBM_frames_drawn(), in_part = MACIBM_frames_drawn_in_part();
+    run(40);
+    ASSERT_TRUE(run_to_drawn());
+    EXPECT_GE(MACIBM_frames_drawn() - drawn, 5);
+    EXPECT_EQ(MACIBM_frames_drawn_in_part() - in_part, MACIBM_frames_drawn() - drawn - 1);
+    EXPECT_EQ(fresh_differs(session.program.dir, "water_run"), 0);
 }
 
 // [SECTION] The road preview's cars, drawn in part

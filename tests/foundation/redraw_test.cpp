@@ -110,3 +110,72 @@ TEST_F(Redraw, TheBoxesAreJoined)
     EXPECT_FALSE(REDRAW_has_areas());
     EXPECT_EQ(redraw.area_due, -1);
 }
+
+namespace
+{
+
+int step_moves(double, int)
+{
+    return 1;
+}
+int other_moves(double, int)
+{
+    return 1;
+}
+int step_stays(double, int)
+{
+    return 0;
+}
+
+} // namespace
+
+// A picture that moves on from frame to frame inside a box: its change is
+// told apart from that of one without a box, and its box joins the others;
+// shown in one frame with a box and without, or with two, it has none.
+TEST_F(Redraw, AnimatedPicturesInsideABox)
+{
+    struct row {
+        const char* name;
+        redraw_area first, second; // the areas it is shown with, in order
+        redraw_step other;         // another picture, without a box; nullptr none
+        int only_in, has_areas, bounded;
+    };
+    const row rows[] = {
+        {"boxed", box_a, box_a, nullptr, 1, 1, 1},
+        {"boxed, another still", box_a, box_a, step_stays, 1, 1, 0},
+        {"boxed, another moving", box_a, box_a, other_moves, 0, 1, 0},
+        {"then without", box_a, nullptr, nullptr, 0, 0, 0},
+        {"without, then boxed", nullptr, box_a, nullptr, 0, 0, 0},
+        {"two boxes", box_a, box_b, nullptr, 0, 0, 0},
+    };
+    for (const row& r : rows) {
+        REDRAW_init();
+        REDRAW_frame_begin();
+        REDRAW_animated_in(step_moves, r.first);
+        REDRAW_animated_in(step_moves, r.second);
+        if (r.other) REDRAW_animated(r.other);
+        int only_in = -1, box[4];
+        EXPECT_EQ(REDRAW_step_animations(1.0, 0, &only_in), 1) << r.name;
+        EXPECT_EQ(only_in, r.only_in) << r.name;
+        EXPECT_EQ(REDRAW_has_areas(), r.has_areas) << r.name;
+        EXPECT_EQ(REDRAW_areas_box(1.0, box), r.bounded) << r.name;
+        if (r.bounded) {
+            EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{10, 20, 30, 40}));
+        }
+    }
+    // Joined with the box of a picture asked for by time.
+    REDRAW_init();
+    REDRAW_frame_begin();
+    REDRAW_animated_in(step_moves, box_a);
+    REDRAW_ask_at_in(1, box_b);
+    int box[4];
+    ASSERT_TRUE(REDRAW_areas_box(60, box));
+    EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{5, 20, 50, 60}));
+    // None moved: no change at all.
+    REDRAW_init();
+    REDRAW_frame_begin();
+    REDRAW_animated_in(step_stays, box_a);
+    int only_in = -1;
+    EXPECT_EQ(REDRAW_step_animations(1.0, 0, &only_in), 0);
+    EXPECT_EQ(only_in, 0);
+}
