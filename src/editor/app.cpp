@@ -6,8 +6,12 @@
 #include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
 #include "aircraft/veh_record.h"
+#include "airports/apt_inflate.h"
+#include "airports/apt_layout.h"
 #include "airports/apt_list.h"
+#include "airports/light_library.h"
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/pmap.h"
 #include "engine/shell_hooks.h"
 #include "foundation/alert.h"
@@ -85,13 +89,30 @@ std::string APP_with_extension(const std::string& path, const char* ext, bool re
 
 // [SECTION] Start-up and the map frame
 
+// The degree view's region reload, with the engine's shift kind.
+static void load_region_hook(float d_lon, float d_lat, int kind)
+{
+    load_region(d_lon, d_lat, (scenery_shift_t)kind);
+}
+
+void APP_install_engine_hooks()
+{
+    REN_hooks.read_planet_nav = read_planet_nav;
+    REN_hooks.airport_load_lights = REN_airport_load_lights;
+    REN_hooks.airport_load_curved_defs = REN_airport_load_curved_defs;
+    REN_hooks.load_region = load_region_hook;
+    REN_hooks.handle_airport = handle_airport;
+    REN_hooks.make_airport_inflatable = REN_make_airport_inflatable;
+    REN_hooks.region_airports = APT_region_airports;
+    REN_hooks.airport_code_name = APT_airport_code_name;
+    REN_hooks.viewer = VEH_viewer;
+}
+
 void APP_install_hooks()
 {
     REN_install_shell_hooks();
-    APT_install_hooks();
-    DSF_install_flatten_hooks();
-    DEG_install_hooks();
-    VEH_install_hooks();
+    APT_install_list_hooks();
+    APP_install_engine_hooks();
 }
 
 void APP_clear_settings()

@@ -307,13 +307,3 @@ void load_region(float, float, scenery_shift_t)
     IO_scene(0, geoid.ilat_sou, 0, geoid.ilon_wes, 0);
     master_region.finish_region();
 }
-
-static void load_region_hook(float d_lon, float d_lat, int kind)
-{
-    load_region(d_lon, d_lat, (scenery_shift_t)kind);
-}
-
-void DEG_install_hooks()
-{
-    geoid_load_region = load_region_hook;
-}

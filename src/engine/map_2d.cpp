@@ -5,6 +5,7 @@
 #include "engine/pmap.h"
 
 #include "engine/degree.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/region.h"
 #include "engine/terrain_draw.h"
@@ -31,7 +32,6 @@ double mv[16];
 double pr[16];
 int vp[4];
 
-void (*pmap_region_airports)(std::vector<pmap_airport_t>* out) = nullptr;
 int pmap_airports_serial = 0;
 int pmap_scene_serial = 0;
 
@@ -365,7 +365,7 @@ int pmap_scale_step(float px_per_nm)
 bool pmap_class::shows_kept_picture() const
 {
     return keep_picture && picture.kept && airports_serial == pmap_airports_serial &&
-           airports_from == pmap_region_airports && picture.view == current_view(*this);
+           airports_from == REN_hooks.region_airports && picture.view == current_view(*this);
 }
 
 // [SECTION] Queues
@@ -472,12 +472,12 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     glGetIntegerv(GL_VIEWPORT, vp);
 
     const bool new_airports =
-        airports_serial != pmap_airports_serial || airports_from != pmap_region_airports;
+        airports_serial != pmap_airports_serial || airports_from != REN_hooks.region_airports;
     if (new_airports) {
         airports.clear();
-        if (pmap_region_airports) pmap_region_airports(&airports);
+        if (REN_hooks.region_airports) REN_hooks.region_airports(&airports);
         airports_serial = pmap_airports_serial;
-        airports_from = pmap_region_airports;
+        airports_from = REN_hooks.region_airports;
     }
 
     // The picture drawn last, while nothing it shows has changed; the
