@@ -37,6 +37,9 @@ APP_mode_t app_modes[mode_count] = {
     {handle_ter, handle_ter_key}, // terrain texture editor
 };
 
+// The label of mode i's tab is language text mode_tab_text + i.
+constexpr int mode_tab_text = 100;
+
 // [SECTION] Helpers of the editors
 
 int APP_wheel_key(int key)
@@ -172,7 +175,7 @@ void APP_update()
         BTN_fillwin(1, 1);
 
     for (int i = 0; i < mode_count; ++i)
-        if (BTN_tab(i, 0, &stg.edit_mode, i, stls[101 + i])) setup_for_mode(i);
+        if (BTN_tab(i, 0, &stg.edit_mode, i, stls[mode_tab_text + i + 1])) setup_for_mode(i);
 
     const int mode = stg.edit_mode;
     if (mode >= 0 && mode < mode_count && app_modes[mode].screen) app_modes[mode].screen();
