@@ -510,12 +510,9 @@ extern std::vector<veh_class> veh; // the aircraft
 extern std::vector<flt_class> flt; // their flight states
 
 // The user's aircraft as the scenery's viewer: the local position (x, y, z)
-// of the first flight state, and 1; 0 while there is none.
+// of the first flight state, and 1; 0 while there is none. The viewer the
+// scenery builds and runs its cars around (the engine's REN_hooks.viewer).
 int VEH_viewer(double* xyz);
-
-// Makes the first flight state the viewer the scenery builds and runs its
-// cars around (the engine's viewer hook); installed at start-up.
-void VEH_install_hooks();
 
 // Replaces an airfoil path in a character field of `size` bytes by its last
 // component: "A:B:c.afl" gives "c.afl", ":w.afl" gives "w.afl", "dir/"

@@ -92,5 +92,5 @@ int light_taxi_signs(int serial);
 int show_for_snow();
 
 // The airports group's inflatable of cell (i, j), as the tile's completion
-// asks for it (installed by APT_install_hooks).
+// asks for it (the engine's REN_hooks.make_airport_inflatable).
 REN_inflatable* REN_make_airport_inflatable(REN_degree* degree, int i, int j);

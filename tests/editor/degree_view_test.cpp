@@ -10,6 +10,7 @@
 #include "airports/nav_file.h"
 #include "engine/atmosphere.h"
 #include "engine/degree.h"
+#include "engine/engine_hooks.h"
 #include "engine/graphstate.h"
 #include "engine/layer.h"
 #include "foundation/alert.h"
@@ -166,14 +167,14 @@ class DegreeWorld : public ::testing::Test
     void SetUp() override
     {
         saved_world = MACIBM_world_hooks;
-        saved_load = geoid_load_region;
+        saved_load = REN_hooks.load_region;
         saved_geoid = geoid;
         saved_map = pmap;
         if (!program.start()) GTEST_SKIP() << "no video driver here";
         started = true;
         APP_install_hooks();
         init_world_rendering();
-        geoid_load_region = counting_load;
+        REN_hooks.load_region = counting_load;
         g_loads = 0;
         setup_for_mode(mode_degree);
     }
@@ -191,9 +192,9 @@ class DegreeWorld : public ::testing::Test
         }
         vec_apt.clear();
         apt_lcl_to_wrl.clear();
-        pmap_region_airports = nullptr;
+        REN_hooks.region_airports = nullptr;
         MACIBM_world_hooks = saved_world;
-        geoid_load_region = saved_load;
+        REN_hooks.load_region = saved_load;
         geoid = saved_geoid;
         pmap = saved_map;
     }

@@ -8,6 +8,7 @@
 #include "airports/light_library.h"
 #include "assets/obj_model.h"
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/shell_hooks.h"
 #include "foundation/globals.h"
@@ -57,14 +58,15 @@ class WorldStart : public testing::Test
         ren.sailboats.clear();
         ren.windsock = nullptr;
         REN_install_shell_hooks();
-        APT_install_hooks();
+        saved_engine_hooks = REN_hooks;
+        REN_hooks.read_planet_nav = read_planet_nav; // as the editor installs them
+        REN_hooks.airport_load_lights = REN_airport_load_lights;
+        REN_hooks.airport_load_curved_defs = REN_airport_load_curved_defs;
     }
     void TearDown() override
     {
         MACIBM_world_hooks = saved_hooks;
-        atmo_read_planet_nav = nullptr;
-        world_load_airport_lights = nullptr;
-        world_load_curved_defs = nullptr;
+        REN_hooks = saved_engine_hooks;
         geoid = saved_geoid;
         saved_apt.swap(vec_apt);
         DSF_ClearLibrary();
@@ -81,6 +83,7 @@ class WorldStart : public testing::Test
     ScopedInstallFolder install{dir.path()};
     TestGLContext gl{32, 32};
     MACIBM_world_hooks_t saved_hooks;
+    REN_hooks_t saved_engine_hooks;
     UTL_geoid saved_geoid;
     std::vector<vec_apt_struct> saved_apt;
     int saved_res = 0;

@@ -6,6 +6,7 @@
 
 #include "assets/road_extrude.h"
 #include "engine/car_nav.h"
+#include "engine/engine_hooks.h"
 #include "engine/graphstate_terrain.h"
 #include "engine/inflatable_group.h"
 #include "foundation/alert.h"
@@ -43,7 +44,7 @@ class DegreeFinish : public EngineTile
     }
     void TearDown() override
     {
-        REN_car_viewer_hook = nullptr;
+        REN_hooks.viewer = nullptr;
         vec_nav = saved_nav;
         REN_car_spawn_carry = saved_carry;
         REN_car_spawn_carry_set = saved_carry_set;
@@ -278,7 +279,7 @@ TEST_F(DegreeFinish, ActivityAndRoundRobin)
     deg->finish();
     deg->do_processing_per_frame();
     EXPECT_EQ(deg->cars_active, -1) << "no viewer";
-    REN_car_viewer_hook = viewer;
+    REN_hooks.viewer = viewer;
 
     struct Case {
         float x;
@@ -379,7 +380,7 @@ TEST_F(DegreeFinish, PlacedObjectsInflateAroundTheViewer)
     const double lat = 34.5, lon = -118.5; // the reference point
     deg->object_bins[deg->bin_index(lon, lat)].push_back({shed, lat, lon, 30});
     deg->finish();
-    REN_car_viewer_hook = viewer;
+    REN_hooks.viewer = viewer;
     g_viewer[0] = g_viewer[2] = 0;
     deg->do_processing_per_frame();
     int steps = 0;

@@ -6,6 +6,7 @@
 #include "engine/pmap.h"
 
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "foundation/globals.h"
 #include "foundation/nav_records.h"
@@ -113,12 +114,12 @@ class Map2D : public MapReference
         stg.selected_runway = 0;
         g_airports.clear();
         g_asked = 0;
-        pmap_region_airports = fill_airports;
+        REN_hooks.region_airports = fill_airports;
         pmap.picture.kept = 0;
     }
     void TearDown() override
     {
-        pmap_region_airports = nullptr;
+        REN_hooks.region_airports = nullptr;
         vec_nav.clear();
         vec_loa.clear();
         loa_lcl_to_wrl.clear();
@@ -349,10 +350,10 @@ TEST_F(Map2D, AirportsAskedAgainOnlyWhenTheyMayHaveChanged)
     EXPECT_EQ(g_asked, 2);
     EXPECT_EQ(pmap.symbols[0].index, 5);
 
-    pmap_region_airports = nullptr;
+    REN_hooks.region_airports = nullptr;
     draw();
     EXPECT_TRUE(pmap.symbols.empty());
-    pmap_region_airports = fill_airports;
+    REN_hooks.region_airports = fill_airports;
     draw();
     EXPECT_EQ(g_asked, 3);
 }
@@ -551,7 +552,7 @@ TEST_F(Map2D, AnUnchangedMapShowsItsKeptPicture)
     draw();
     ASSERT_EQ(pmap.picture.kept, 1);
     const int asked = g_asked;
-    pmap_region_airports = [](std::vector<pmap_airport_t>* out) {
+    REN_hooks.region_airports = [](std::vector<pmap_airport_t>* out) {
         fill_airports(out);
         REDRAW_ask(); // as moving water does
     };
@@ -562,7 +563,7 @@ TEST_F(Map2D, AnUnchangedMapShowsItsKeptPicture)
     // A map drawn in a frame torn by a picture presented while the frame
     // was drawn (a tile's progress line) is not kept: what the frame drew
     // under its reach before is gone from the window's buffer.
-    pmap_region_airports = fill_airports;
+    REN_hooks.region_airports = fill_airports;
     REDRAW_frame_begin();
     REDRAW_presented();
     draw();

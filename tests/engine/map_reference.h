@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/pmap.h"
 
@@ -16,8 +17,8 @@ class MapReference : public ::testing::Test
     {
         saved_map = pmap;
         saved_geoid = geoid;
-        saved_load = geoid_load_region;
-        geoid_load_region = nullptr;
+        saved_load = REN_hooks.load_region;
+        REN_hooks.load_region = nullptr;
         saved_radius = atmo.radius;
         atmo.radius = 6378145.0f;
         geoid.set_for_planet(-117.5f, 34.5f);
@@ -26,7 +27,7 @@ class MapReference : public ::testing::Test
     {
         pmap = saved_map;
         geoid = saved_geoid;
-        geoid_load_region = saved_load;
+        REN_hooks.load_region = saved_load;
         atmo.radius = saved_radius;
     }
     pmap_class saved_map;

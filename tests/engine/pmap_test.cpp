@@ -5,6 +5,7 @@
 
 #include "engine/pmap.h"
 
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "foundation/nav_records.h"
 #include "gfx/extensions.h"
@@ -49,7 +50,7 @@ class MapSymbols : public ::testing::Test
         pmap.map_is_3d = saved_3d;
         vec_nav.clear();
         vec_fix.clear();
-        pmap_airport_code_name = nullptr;
+        REN_hooks.airport_code_name = nullptr;
     }
     TestGLContext gl{1024, 1024};
     float saved_zoom = 0;
@@ -178,7 +179,7 @@ TEST_F(MapSymbols, LabelsOnlyAboveZoom2)
 {
     vec_fix.resize(1);
     std::snprintf(vec_fix[0].name, sizeof vec_fix[0].name, "ABCDE");
-    pmap_airport_code_name = [](int index, std::string* code, std::string* name) {
+    REN_hooks.airport_code_name = [](int index, std::string* code, std::string* name) {
         *code = index == 3 ? "KXYZ" : "?";
         *name = "";
     };

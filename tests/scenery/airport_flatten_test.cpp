@@ -7,6 +7,7 @@
 #include "airports/apt_layout.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/region.h"
 
@@ -294,7 +295,7 @@ TEST_F(Flatten, BoxPastTheGridEdgeTakesNoCellsOfTheNextRow)
 
 TEST_F(Flatten, RegionRebuildSetsUpAndClears)
 {
-    DSF_install_flatten_hooks();
+    REN_hooks.handle_airport = handle_airport; // as the editor installs it
     add_airport(33.5, -118.5, 0.01, 120.0f);
     REN_region r;
     r.start_region();
@@ -303,5 +304,5 @@ TEST_F(Flatten, RegionRebuildSetsUpAndClears)
     r.finish_region();
     EXPECT_TRUE(apt_flatten.apt_on_parcel.empty());
     EXPECT_TRUE(apt_flatten.apt_elev.empty());
-    REN_region_handle_airport = nullptr;
+    REN_hooks.handle_airport = nullptr;
 }

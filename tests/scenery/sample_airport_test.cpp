@@ -16,6 +16,7 @@
 #include "engine/cull.h"
 #include "engine/degree.h"
 #include "engine/drape.h"
+#include "engine/engine_hooks.h"
 #include "engine/extrude_lights.h"
 #include "engine/graphstate.h"
 #include "engine/inflatable_group.h"
@@ -57,8 +58,10 @@ class DemoAirports
   public:
     DemoAirports()
     {
-        APT_install_hooks();
-        REN_install_drape_hooks(); // as the editor's start-up does
+        // As the editor's start-up installs them.
+        REN_hooks.read_planet_nav = read_planet_nav;
+        REN_hooks.make_airport_inflatable = REN_make_airport_inflatable;
+        REN_install_drape_hooks();
         atmo.set_to_planet(0);
         REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
         REN_airport_load_lights();
@@ -76,7 +79,8 @@ class DemoAirports
         vec_apt.clear();
         apt_long_hash.clear();
         apt_icao_hash.clear();
-        REN_airport_inflatable_hook = nullptr;
+        REN_hooks.read_planet_nav = nullptr;
+        REN_hooks.make_airport_inflatable = nullptr;
     }
     DemoAirports(const DemoAirports&) = delete;
     DemoAirports& operator=(const DemoAirports&) = delete;

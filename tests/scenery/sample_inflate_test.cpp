@@ -8,6 +8,7 @@
 #include "engine/bkgndtask.h"
 #include "engine/car_nav.h"
 #include "engine/degree.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/graphstate.h"
 #include "engine/inflatable_group.h"
@@ -122,7 +123,7 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
         const double d2r = M_PI / 180.0;
         g_viewer[0] = (s[0] + 117.5) * d2r * atmo.radius * geoid.cos_lat;
         g_viewer[2] = -(s[1] - 34.5) * d2r * atmo.radius;
-        REN_car_viewer_hook = viewer;
+        REN_hooks.viewer = viewer;
         deg->do_processing_per_frame();
         // The textures the tile uses load in the background too.
         REN_bkgndtask_loadtex loader;
@@ -182,7 +183,7 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
         EXPECT_NE(IMG_write_png(rgb.data(), kSize, kSize, 3, &png), 0);
         dir.write("sample_tile.png", png);
 
-        REN_car_viewer_hook = nullptr;
+        REN_hooks.viewer = nullptr;
         REN_bkgndtask::reset_queue();
         test_region_clear();
         EXPECT_FALSE(png.empty());

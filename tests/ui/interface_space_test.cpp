@@ -107,7 +107,7 @@ TEST_F(InterfaceSpace, PerspectiveViewInASubRectangle)
     mnw.y_res = 768;
     OGL_pix_specs(0);
     xcam.fetch_modelview = 1;
-    OGL_viewport(3, -0.5f, 100, -0.5f, 100, 0.5f, 500, 0.5f, 400, 1, 100, 1.0f);
+    OGL_viewport(viewport_3d, -0.5f, 100, -0.5f, 100, 0.5f, 500, 0.5f, 400, 1, 100, 1.0f);
     GLint v[4];
     viewport(v);
     EXPECT_EQ(v[0], 100);
@@ -125,7 +125,7 @@ TEST_F(InterfaceSpace, PerspectiveViewInASubRectangle)
     EXPECT_EQ(xcam.fetch_modelview, 0);
 
     // Back to the 2-D view.
-    OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    OGL_viewport(viewport_2d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
     viewport(v);
     EXPECT_EQ(v[2], 1024);
     EXPECT_EQ(xcam.ortho, 1);
