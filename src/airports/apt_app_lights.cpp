@@ -2,8 +2,9 @@
 // in front of a runway end along one straight profile that clears the
 // ground, and the buoys of a sea lane.
 
-#include "airports/apt_lights.h"
+#include "airports/apt_app_lights.h"
 
+#include "airports/apt_light_place.h"
 #include "airports/apt_mesh.h"
 #include "airports/light_library.h"
 #include "engine/ytest.h"

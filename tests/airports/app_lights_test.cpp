@@ -1,7 +1,9 @@
 // Approach light systems along a profile that clears the ground, their
 // flush lights on pavement, and sea-lane buoys on open water only.
 
-#include "airports/apt_lights.h"
+#include "airports/apt_app_lights.h"
+
+#include "airports/apt_light_place.h"
 
 #include "airports/light_library.h"
 #include "light_fixture.h"

@@ -2,6 +2,7 @@
 // layers of a tile, drawn through the layer drawing with the demo folder's
 // airport pictures, read back and kept as PNG files in the test's folder.
 #include "airports/apt_build.h"
+#include "airports/apt_layers.h"
 #include "airports/apt_parts.h"
 #include "airports/apt_records.h"
 #include "airports/apt_textures.h"
@@ -217,18 +218,18 @@ class RunwayDrawing : public testing::Test
         for (int slot : slots) {
             REN_graphstate_terrain* s = new REN_graphstate_terrain;
             const bool worn = (slot >= 15 && slot <= 108) || slot == 113 || slot == 114;
-            s->set_for_airport_pavement(slot, worn ? apt_slot_wear : 0);
-            fill_layer(apt_layer_runway, s);
+            s->set_for_airport_pavement(slot, worn ? tex_slot_apt_wear : 0);
+            fill_layer(layer_apt_runway, s);
         }
         REN_graphstate_terrain* shoulders = new REN_graphstate_terrain;
-        shoulders->set_for_airport_pavement(apt_slot_shoulder_1, 0);
-        fill_layer(apt_layer_runway, shoulders);
+        shoulders->set_for_airport_pavement(tex_slot_apt_shoulder_1, 0);
+        fill_layer(layer_apt_runway, shoulders);
         REN_graphstate_terrain* paint = new REN_graphstate_terrain;
         paint->set_for_road(line_slot, 0, 2, 0);
-        fill_layer(apt_layer_paint, paint);
+        fill_layer(layer_apt_paint, paint);
         REN_graphstate_object* signs = new REN_graphstate_object;
-        signs->set_for_object(apt_slot_signs, apt_slot_signs_lit);
-        fill_layer(apt_layer_signs, signs);
+        signs->set_for_object(tex_slot_apt_signs, tex_slot_apt_signs_lit);
+        fill_layer(layer_apt_signs, signs);
         // Every node of the tile in view, at the eye.
         std::function<void(REN_cull_node*)> walk = [&](REN_cull_node* n) {
             if (!n) return;

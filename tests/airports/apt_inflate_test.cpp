@@ -2,6 +2,7 @@
 // collects, its steps, and the layers an airport finds or makes.
 
 #include "airports/apt_inflate.h"
+#include "airports/apt_layers.h"
 
 #include "airports/apt_records.h"
 #include "airports/light_library.h"

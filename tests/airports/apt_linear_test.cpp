@@ -1,7 +1,7 @@
 // The painted lines and light strings of a pavement's nodes: one string per
 // run of nodes that carry a feature, with and without control points.
 
-#include "airports/apt_build.h"
+#include "airports/apt_linear.h"
 
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"

@@ -2,7 +2,7 @@
 // from a copy of the demo folder's airport pictures.
 #include "airports/apt_textures.h"
 
-#include "airports/apt_parts.h"
+#include "airports/apt_layers.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
@@ -104,12 +104,13 @@ TEST_F(AirportTextureLoad, EveryPictureLoadsOnceIntoItsSlot)
         EXPECT_EQ(r.fail, tex_fail_instrument) << slot;
     }
     // Tiles and wear never repeat; shoulders, pads and pavements do.
-    for (int slot : {11, 39, 113, 119, 130, apt_slot_wear})
+    for (int slot : {11, 39, 113, 119, 130, tex_slot_apt_wear})
         EXPECT_TRUE(tman.refs[(size_t)slot].flags & tex_flag_clamp) << slot;
-    for (int slot : {apt_slot_blast_asphalt, 109, apt_slot_shoulder_1, 120, apt_slot_snow})
+    for (int slot :
+         {tex_slot_apt_blast_asphalt, 109, tex_slot_apt_shoulder_1, 120, tex_slot_apt_snow})
         EXPECT_FALSE(tman.refs[(size_t)slot].flags & tex_flag_clamp) << slot;
-    EXPECT_EQ(tman.refs[apt_slot_signs].image_w, 1024);
-    EXPECT_EQ(tman.refs[apt_slot_signs].image_h, 128);
+    EXPECT_EQ(tman.refs[tex_slot_apt_signs].image_w, 1024);
+    EXPECT_EQ(tman.refs[tex_slot_apt_signs].image_h, 128);
     const unsigned uploads = tex_upload_serial;
     REN_airport_load_textures();
     EXPECT_EQ(tex_upload_serial, uploads);
@@ -121,10 +122,10 @@ TEST_F(AirportTextureLoad, AMissingPictureOnlyRaisesTheFlag)
     REN_airport_load_textures();
     EXPECT_EQ(tman.has_instl_load_fail(), 1);
     EXPECT_EQ(tman.has_scene_load_fail(), 0);
-    EXPECT_EQ(tman.refs[apt_slot_signs_lit].tex_name, (unsigned)tex_slot_placeholder);
+    EXPECT_EQ(tman.refs[tex_slot_apt_signs_lit].tex_name, (unsigned)tex_slot_placeholder);
     // The rest loaded.
-    EXPECT_EQ(tman.refs[apt_slot_signs].tex_name, (unsigned)apt_slot_signs);
-    EXPECT_EQ(tman.refs[apt_slot_snow].tex_name, (unsigned)apt_slot_snow);
+    EXPECT_EQ(tman.refs[tex_slot_apt_signs].tex_name, (unsigned)tex_slot_apt_signs);
+    EXPECT_EQ(tman.refs[tex_slot_apt_snow].tex_name, (unsigned)tex_slot_apt_snow);
 }
 
 } // namespace

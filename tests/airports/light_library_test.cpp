@@ -3,7 +3,7 @@
 // broken resource ending start-up with its alert.
 #include "airports/light_library.h"
 
-#include "airports/apt_lights.h"
+#include "airports/apt_app_lights.h"
 #include "foundation/alert.h"
 #include "assets/obj_model.h"
 #include "foundation/globals.h"

@@ -5,6 +5,7 @@
 
 #include "airports/apt_build.h"
 #include "airports/apt_list.h"
+#include "airports/apt_runway_lights.h"
 #include "engine/engine_hooks.h"
 #include "packages/scenery_packages.h"
 

@@ -6,6 +6,7 @@
 // terrain draw pass into pictures: runway tiles with their threshold bars and
 // numbers, painted lines, signs and light points.
 #include "airports/apt_inflate.h"
+#include "airports/apt_layers.h"
 
 #include "airports/apt_list.h"
 #include "airports/apt_records.h"
