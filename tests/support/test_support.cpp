@@ -172,14 +172,6 @@ std::string TempDir::read(const std::string& path)
     return s.str();
 }
 
-void state_guard::restore()
-{
-    while (!records_.empty()) {
-        records_.back()->put_back();
-        records_.pop_back();
-    }
-}
-
 ScopedInstallFolder::ScopedInstallFolder(const std::string& path)
     : kept_(app_path, g_case_sensitive)
 {

@@ -58,6 +58,7 @@ TEST(StateGuard, TheFirstKeptCopyIsWhatStays)
 // restore() puts everything back at once; what changes after it stays.
 TEST(StateGuard, RestorePutsBackOnceAndKeepsNothing)
 {
+    state_guard outer(stg.plot_2D); // what this test leaves goes too
     const int start = stg.plot_2D;
     state_guard keep(stg.plot_2D);
     stg.plot_2D = start + 1;
@@ -66,7 +67,6 @@ TEST(StateGuard, RestorePutsBackOnceAndKeepsNothing)
     stg.plot_2D = start + 3;
     keep.restore();
     EXPECT_EQ(stg.plot_2D, start + 3);
-    stg.plot_2D = start;
 }
 
 TEST(StateGuard, WholeArraysComeBack)
