@@ -88,13 +88,10 @@ class RunwayDrawing : public testing::Test
         OGL_forget_state();
         tman = tman_class();
         tex_hash.clear();
-        saved_res = mnw.tex_res;
+        kept_.save(mnw.tex_res);
         mnw.tex_res = 5;
-        saved_atmo = atmo;
-        saved_geoid = geoid;
-        saved_line = kLineModels[0];
-        saved_hooks = REN_drape_hooks;
-        saved_apts.swap(vec_apt);
+        kept_.save(atmo, geoid, kLineModels[0], REN_drape_hooks);
+        kept_.set_aside(vec_apt);
         atmo.radius = 6378145.0f;
         geoid.lon_rad = -118.5 * M_PI / 180;
         geoid.lat_rad = 34.5 * M_PI / 180;
@@ -134,12 +131,7 @@ class RunwayDrawing : public testing::Test
         tman = tman_class();
         tex_hash.clear();
         OGL_forget_state();
-        mnw.tex_res = saved_res;
-        atmo = saved_atmo;
-        geoid = saved_geoid;
-        kLineModels[0] = saved_line;
-        REN_drape_hooks = saved_hooks;
-        saved_apts.swap(vec_apt);
+        kept_.restore();
     }
 
     // An asphalt runway "09"/"27" from x -303.75 to 303.75 along z = 0 with
@@ -289,12 +281,7 @@ class RunwayDrawing : public testing::Test
     REN_airport_t apt;
     int line_slot = 0;
     std::vector<unsigned char> pixels; // RGB, bottom row first
-    int saved_res = 0;
-    atmo_class saved_atmo = atmo;
-    UTL_geoid saved_geoid;
-    REN_line_paint_def saved_line;
-    REN_drape_service saved_hooks;
-    std::vector<vec_apt_struct> saved_apts;
+    state_guard kept_;
 };
 
 bool white_paint(rgb c)

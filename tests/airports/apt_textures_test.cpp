@@ -69,7 +69,7 @@ class AirportTextureLoad : public testing::Test
     void SetUp() override
     {
         dir.copy_from_demo("Resources/bitmaps/world/airport");
-        saved_res = mnw.tex_res;
+        kept_.save(mnw.tex_res);
         mnw.tex_res = 5;
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
@@ -83,12 +83,12 @@ class AirportTextureLoad : public testing::Test
         tman = tman_class();
         tex_hash.clear();
         OGL_forget_state();
-        mnw.tex_res = saved_res;
+        kept_.restore();
     }
     TempDir dir;
     ScopedInstallFolder install{dir.path()};
     TestGLContext gl{32, 32};
-    int saved_res = 0;
+    state_guard kept_;
 };
 
 TEST_F(AirportTextureLoad, EveryPictureLoadsOnceIntoItsSlot)

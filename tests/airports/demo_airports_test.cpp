@@ -29,12 +29,12 @@ TEST(DemoAirports, SettingThePlanetReadsTheDefaultFileAndThePackage)
 {
     TempDir dir;
     ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
-    std::vector<vec_apt_struct> saved;
-    saved.swap(vec_apt);
+    state_guard keep;
+    keep.set_aside(vec_apt);
     xer.open(dir.path() + "Log.txt");
     DSF_ScanSceneryFolder();                     // as the editor does before it reads its settings
     REN_hooks.read_planet_nav = read_planet_nav; // as the editor installs it
-    const UTL_geoid saved_geoid = geoid;
+    keep.save(geoid);
     geoid.lon_wes = -118.0f; // the tile the settings file names
     geoid.lat_sou = 34.0f;
 
@@ -114,10 +114,8 @@ TEST(DemoAirports, SettingThePlanetReadsTheDefaultFileAndThePackage)
 
     REN_hooks.read_planet_nav = nullptr;
     atmo.set_to_planet(0);
-    geoid = saved_geoid;
     xer.close();
     DSF_ClearLibrary();
-    saved.swap(vec_apt);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "scenery/airport_flatten.h"
 #include "shell/prefs.h"
 #include "editor_fixture.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -226,9 +227,7 @@ template <int M> void record_key(int kind, int key)
 // Keys go to the current mode's handler unchanged, and to no other.
 TEST_F(App, KeysGoToTheCurrentModeOnly)
 {
-    APP_mode_t saved[mode_count];
-    for (int m = 0; m < mode_count; ++m)
-        saved[m] = app_modes[m];
+    state_guard modes(app_modes);
     app_modes[0].key = record_key<0>;
     app_modes[1].key = record_key<1>;
     app_modes[2].key = record_key<2>;
@@ -251,8 +250,7 @@ TEST_F(App, KeysGoToTheCurrentModeOnly)
             EXPECT_EQ(keys_seen[0].key, k[1]);
         }
     }
-    for (int m = 0; m < mode_count; ++m)
-        app_modes[m] = saved[m];
+    modes.restore();
 
     // The real table: '=' is a wheel step in the facade, road and terrain
     // editors only.

@@ -37,17 +37,14 @@ class DegreeFinish : public EngineTile
     {
         EngineTile::SetUp();
         inflate_count = 0;
-        saved_nav = vec_nav;
+        kept_.save(vec_nav);
         vec_nav.assign(6, vec_nav_struct());
-        saved_carry = REN_car_spawn_carry;
-        saved_carry_set = REN_car_spawn_carry_set;
+        kept_.save(REN_car_spawn_carry, REN_car_spawn_carry_set);
     }
     void TearDown() override
     {
         REN_hooks.viewer = nullptr;
-        vec_nav = saved_nav;
-        REN_car_spawn_carry = saved_carry;
-        REN_car_spawn_carry_set = saved_carry_set;
+        kept_.restore();
         EngineTile::TearDown();
     }
     std::vector<std::string> group_names()
@@ -97,9 +94,7 @@ class DegreeFinish : public EngineTile
         add_tile(-119, 35, 0, true);
         add_tile(-119, 33, 0, true);
     }
-    std::vector<vec_nav_struct> saved_nav;
-    float saved_carry = 0;
-    int saved_carry_set = 0;
+    state_guard kept_;
 };
 
 } // namespace

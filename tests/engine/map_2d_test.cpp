@@ -93,8 +93,7 @@ class Map2D : public MapReference
     void SetUp() override
     {
         MapReference::SetUp();
-        saved_stg = stg;
-        saved_mnw = mnw;
+        kept_.save(stg, mnw);
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
         OGL_forget_state();
@@ -123,8 +122,7 @@ class Map2D : public MapReference
         vec_nav.clear();
         vec_loa.clear();
         loa_lcl_to_wrl.clear();
-        stg = saved_stg;
-        mnw = saved_mnw;
+        kept_.restore();
         MapReference::TearDown();
     }
     static void fill_airports(std::vector<pmap_airport_t>* out)
@@ -166,8 +164,7 @@ class Map2D : public MapReference
     static std::vector<pmap_airport_t> g_airports;
     static int g_asked; // calls of fill_airports
     TestGLContext gl{1024, 768};
-    stg_class saved_stg;
-    mnw_struct saved_mnw;
+    state_guard kept_;
     float map_x = 0, map_z = 0;
 };
 std::vector<pmap_airport_t> Map2D::g_airports;
@@ -535,13 +532,11 @@ TEST_F(Map2D, AnUnchangedMapShowsItsKeptPicture)
         const std::vector<unsigned char> before = window_pixels();
         // The frame's fill colour, which only a fresh drawing shows.
         float* fill = colr.rgb[54];
-        const float saved[3] = {fill[0], fill[1], fill[2]};
+        state_guard keep(colr.rgb[54]);
         fill[0] = 1.0f - fill[0];
         c.make();
         draw();
         EXPECT_FALSE(window_pixels() == before);
-        for (int i = 0; i < 3; ++i)
-            fill[i] = saved[i];
         pmap.zoom = 1.0f, pmap.viewer_x = 0, stg.plot_2D = 1, stg.selected_runway = 0;
         pmap.frame_right = 1009, pmap.keep_picture = 1;
     }

@@ -10,6 +10,7 @@
 #include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/region.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,8 @@ class Flatten : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved_geoid = geoid;
-        saved_radius = atmo.radius;
-        saved_apts.swap(vec_apt);
-        saved_lcl.swap(apt_lcl_to_wrl);
+        kept_.save(geoid, atmo.radius);
+        kept_.set_aside(vec_apt, apt_lcl_to_wrl);
         atmo.radius = 6378145.0f;
         geoid.width = geoid.height = 1;
         geoid.exec_shift(-119, 33, scenery_shift_first);
@@ -36,10 +35,7 @@ class Flatten : public ::testing::Test
     void TearDown() override
     {
         handle_airport(nullptr, flatten_clear, nullptr);
-        geoid = saved_geoid;
-        atmo.radius = saved_radius;
-        saved_apts.swap(vec_apt);
-        saved_lcl.swap(apt_lcl_to_wrl);
+        kept_.restore();
     }
 
     // An airport in the region whose pavement is the square of half side
@@ -69,10 +65,7 @@ class Flatten : public ::testing::Test
     static float mid_x(int k) { return (apt_flatten.apt_lo_x[k] + apt_flatten.apt_hi_x[k]) / 2; }
     static float mid_z(int k) { return (apt_flatten.apt_lo_z[k] + apt_flatten.apt_hi_z[k]) / 2; }
 
-    UTL_geoid saved_geoid;
-    float saved_radius = 0.0f;
-    std::vector<vec_apt_struct> saved_apts;
-    std::vector<int> saved_lcl;
+    state_guard kept_;
 };
 
 } // namespace

@@ -401,9 +401,8 @@ bool is_white_light(int r, int g, int b)
 
 TEST_F(SampleAirports, TheSampleAirportDrawsThroughTheDrawPass)
 {
-    const float saved_alpha = ren.light_alpha;
+    state_guard keep(ren.light_alpha, stg.plot_objects);
     ren.light_alpha = 1; // nothing sets the airport lights' master alpha
-    const int saved_objects = stg.plot_objects;
     stg.plot_objects = 1;
     REN_degree* deg = sample_tile_in_region();
     REN_inflatablegroup* g = airports_group(deg);
@@ -487,6 +486,4 @@ TEST_F(SampleAirports, TheSampleAirportDrawsThroughTheDrawPass)
     EXPECT_GT(end.count(is_lit), 300);
     EXPECT_GT(end.count(is_green_light), 20);
     EXPECT_GT(end.count(is_white_light), 100);
-    ren.light_alpha = saved_alpha;
-    stg.plot_objects = saved_objects;
 }

@@ -107,7 +107,7 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
     glExt.init_extensions();
     OGL_forget_state();
     ASSERT_TRUE(master_region.degrees.empty());
-    const int saved_x_res = mnw.x_res;
+    state_guard keep(mnw.x_res);
     mnw.x_res = 1024; // objects' own far distances are measured on the screen
     ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
     yter.clear_all_checkers();
@@ -190,5 +190,4 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
         EXPECT_EQ(demo.log().find("Object outside terrain"), std::string::npos);
         EXPECT_EQ(inflate_count, 0);
     }
-    mnw.x_res = saved_x_res;
 }

@@ -17,14 +17,8 @@ namespace
 
 struct InterfaceSpace : ::testing::Test {
     TestGLContext gl;
-    mnw_struct saved = mnw;
-    ren_struct saved_ren = ren;
+    state_guard kept{mnw, ren};
     InterfaceSpace() { mnw = mnw_struct(); }
-    ~InterfaceSpace() override
-    {
-        mnw = saved;
-        ren = saved_ren;
-    }
     static void viewport(GLint v[4]) { glGetIntegerv(GL_VIEWPORT, v); }
 };
 
