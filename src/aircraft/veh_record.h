@@ -514,4 +514,3 @@ extern std::vector<flt_class> flt; // their flight states
 // of the first flight state, and 1; 0 while there is none. The viewer the
 // scenery builds and runs its cars around (the engine's REN_hooks.viewer).
 int VEH_viewer(double* xyz);
-
