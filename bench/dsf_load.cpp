@@ -14,12 +14,20 @@
 // part is timed apart on a tile of four by four cells and one of everything
 // that names the same definitions ("fixed_ms", its median), and "ns_per_tri"
 // is the rest of the load's median per terrain triangle; "peak_per_tri"
-// the bytes the process's peak resident memory grew by over one load (file
-// read, load, then the lists packed into buffer objects and everything
-// freed), per terrain triangle, measured in a child process whose peak is
-// reset first (VmHWM of /proc/self/status after writing 5 to
-// /proc/self/clear_refs); "tree_per_tri" the part of it that the degree's
-// memory pool and its height-test tree's pool hold after the load.
+// the bytes the process's peak resident memory grew by over one load (the
+// file mapped as the tile load driver maps it, loaded, unmapped, then the
+// lists packed into buffer objects and everything freed), per terrain
+// triangle, measured in a child process that has loaded the tile of the
+// fixed work once and whose peak is then reset (VmHWM of /proc/self/status
+// after writing 5 to /proc/self/clear_refs); "load_peak_per_tri" the same up
+// to the load's return, before the lists are packed; "tree_per_tri" the part
+// of it that the degree's memory pool and its height-test tree's pool hold
+// after the load, and "lists_per_tri" the bytes of the display lists'
+// vertices and indices; "store_per_tri" the largest group's vertex store.
+// The GL may fill a new buffer object's store whole when it is made (Mesa's
+// llvmpipe writes zeros over it), before a byte is copied into it:
+// packing that group then holds its store beside its vertex chunks, and the
+// peak lies that much above the load's.
 #include "scenery/dsf_load.h"
 
 #include "engine/atmosphere.h"
@@ -28,6 +36,7 @@
 #include "engine/layer.h"
 #include "foundation/globals.h"
 #include "foundation/mempool.h"
+#include "gfx/display_list.h"
 #include "packages/scenery_packages.h"
 #include "scenery/dsf_read.h"
 
@@ -41,10 +50,13 @@
 #include <benchmark/benchmark.h>
 
 #include <ftw.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -245,6 +257,32 @@ bool load_big(const std::string& bytes, const std::string& path, REN_degree** ou
     return read_DSF_mem(bytes.data(), bytes.data() + bytes.size(), path, d, big_package()) == 2;
 }
 
+// The load of the tile driver: the file mapped, and the pages of what the
+// load is done with given back as it goes.
+bool load_big_mapped(const std::string& path, REN_degree** out)
+{
+    REN_degree* d = new REN_degree;
+    d->lat = big_lat;
+    d->lon = big_lon;
+    *out = d;
+    const int fd = open(path.c_str(), O_RDONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || st.st_size <= 0) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    void* m = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (m == MAP_FAILED) return false;
+    const char* b = static_cast<const char*>(m);
+    auto drop = [](const char* begin, const char* end, void*) {
+        UTL_release_pages(const_cast<char*>(begin), (size_t)(end - begin));
+    };
+    const bool ok = read_DSF_mem(b, b + st.st_size, path, d, big_package(), drop, nullptr) == 2;
+    munmap(m, (size_t)st.st_size);
+    return ok;
+}
+
 int decode_big(const std::string& bytes)
 {
     DSFCallbacks_t cb = dsf_idle_callbacks();
@@ -266,11 +304,16 @@ long status_kb(const char* field)
 }
 
 // Bytes the peak resident memory grows by over one read and load of path, in
-// a child process with a GL window of its own (terrain textures load as the
-// tile loads), and the bytes of the degree's pool and height-test tree pool
-// after the load; -1 when they can't be measured.
+// a child process with a GL window of its own, and the bytes of the degree's
+// pool and height-test tree pool after the load; -1 when they can't be
+// measured. The child first loads and packs the tile of the fixed work, as
+// fixed_ms leaves that work out of the time per triangle: the definitions
+// and their textures, and the code of the libraries that a first load and
+// packing touch, are not counted.
 struct big_peak {
-    double peak = -1, tree = -1;
+    double peak = -1, tree = -1, load = -1; // load: the peak when the load returns
+    double lists = -1;                      // bytes of the display lists' data
+    double store = -1;                      // the largest group's vertex store
 };
 big_peak load_peak_bytes(const std::string& path)
 {
@@ -279,27 +322,37 @@ big_peak load_peak_bytes(const std::string& path)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fd[0]);
-        double grew = -1, tree = -1;
+        double grew = -1, tree = -1, load = -1, lists = 0, store = 0;
         tile_reference_set(big_lat, big_lon);
         big_package();
         FILE* clear = nullptr;
-        if (bench_gl_window("tile load", 64, 64) && (clear = fopen("/proc/self/clear_refs", "w"))) {
+        REN_degree* fixed = nullptr;
+        const bool warm =
+            bench_gl_window("tile load", 64, 64) && load_big_mapped(big_tiles.path(0), &fixed);
+        if (fixed) free_unfinished_degree(fixed);
+        if (warm && (clear = fopen("/proc/self/clear_refs", "w"))) {
             const bool reset = fputs("5", clear) >= 0;
             if (fclose(clear) == 0 && reset) {
                 const long before = status_kb("VmHWM:");
-                std::string bytes = bench_read_file(path);
                 REN_degree* d = nullptr;
-                const bool ok = load_big(bytes, path, &d);
-                // The file goes before the lists are packed, as the tile
-                // load driver releases it.
-                std::string().swap(bytes);
+                const bool ok = load_big_mapped(path, &d);
+                load = 1024.0 * (status_kb("VmHWM:") - before);
                 tree = (double)d->terrain_tree.tri_pool->allocated +
                        (double)d->terrain_tree.node_pool->allocated;
+                std::vector<xdl_group*> seen;
+                for (REN_layer* l = d->layers; l; l = l->next)
+                    if (l->group && std::find(seen.begin(), seen.end(), l->group) == seen.end()) {
+                        seen.push_back(l->group);
+                        l->group->vertices.calc_offsets();
+                        l->group->indices.calc_offsets();
+                        lists += l->group->vertices.total_bytes + l->group->indices.total_bytes;
+                        store = std::max(store, (double)l->group->vertices.total_bytes);
+                    }
                 free_unfinished_degree(d);
                 if (ok) grew = 1024.0 * (status_kb("VmHWM:") - before);
             }
         }
-        const big_peak out{grew, tree};
+        const big_peak out{grew, tree, load, lists, store};
         ssize_t w = write(fd[1], &out, sizeof out);
         _exit(w == (ssize_t)sizeof out ? 0 : 1);
     }
@@ -409,6 +462,9 @@ static void BM_LoadBigTile(benchmark::State& state)
     if (peak.peak >= 0) {
         state.counters["peak_per_tri"] = peak.peak / tris;
         state.counters["tree_per_tri"] = peak.tree / tris;
+        state.counters["load_peak_per_tri"] = peak.load / tris;
+        state.counters["lists_per_tri"] = peak.lists / tris;
+        state.counters["store_per_tri"] = peak.store / tris;
     }
     state.counters["file_MB"] = bytes.size() / 1e6;
 }

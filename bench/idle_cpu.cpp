@@ -4,8 +4,11 @@
 // then runs its own frame loop on the real clock for VELDMARK_IDLE_SECONDS
 // (default 20) without any input and reads the process's processor time
 // over that stretch. "cpu_%" is that time in percent of one core; "frames"
-// the frames drawn. range(1) 1 draws every frame, as the loop did before it
-// drew only changed frames, so both stand side by side in one run.
+// the frames drawn, "in_part" those of them drawn in part (the road
+// preview's cars where they were and are). range(1) 1 draws every frame, as
+// the loop did before it drew only changed frames, and the degree view's map
+// afresh in each, as before it kept its pictures, so both stand side by side
+// in one run.
 //
 // Beside the five tabs as they open, the scenes that animate: the degree
 // view in plot mode 4, whose map shows moving water, top-down and oblique,
@@ -115,6 +118,7 @@ void BM_idle(benchmark::State& state)
     const double seconds = env && atof(env) > 0 ? atof(env) : 20.0;
     const scene& sc = scenes[state.range(0)];
     MACIBM_draw_every_frame = (int)state.range(1);
+    pmap.keep_picture = !state.range(1);
     if (!open_scene(sc)) {
         state.SkipWithError("the sample road network did not open");
         return;
@@ -122,6 +126,7 @@ void BM_idle(benchmark::State& state)
     run_frames(settle_seconds);
     for (auto _ : state) {
         const int drawn = MACIBM_frames_drawn();
+        const int in_part = MACIBM_frames_drawn_in_part();
         const double cpu = process_seconds();
         const auto start = std::chrono::steady_clock::now();
         run_frames(seconds);
@@ -129,8 +134,10 @@ void BM_idle(benchmark::State& state)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["cpu_%"] = 100.0 * (process_seconds() - cpu) / wall;
         state.counters["frames"] = MACIBM_frames_drawn() - drawn;
+        state.counters["in_part"] = MACIBM_frames_drawn_in_part() - in_part;
     }
     MACIBM_draw_every_frame = 0;
+    pmap.keep_picture = 1;
     stg.plot_mode = 0;
     state.SetLabel(std::string(sc.name) +
                    (state.range(1) ? ", every frame drawn" : ", changed frames drawn"));

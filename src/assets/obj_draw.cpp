@@ -57,10 +57,8 @@ void plot_obj_do_matrices(float x, float y, float z, float heading, float pitch,
     if (roll != 0.0f) glRotatef(roll, 0, 0, -1);
 }
 
-// The placement transform as a column-major matrix, each element rounded to
-// float.
-static void placement_matrix(float x, float y, float z, float heading, float pitch, float roll,
-                             int curved, float* out)
+void obj_placement_matrix(float x, float y, float z, float heading, float pitch, float roll,
+                          int curved, float* out)
 {
     double m[16];
     setIdentityMatrix(m);
@@ -376,7 +374,7 @@ void obj_get_detached_lights(obj_mod_struct* m, float x, float y, float z, float
     if (!m) return;
     out.reserve(out.size() + m->detached_lights.size());
     float M[16];
-    placement_matrix(x, y, z, heading, pitch, roll, curved, M);
+    obj_placement_matrix(x, y, z, heading, pitch, roll, curved, M);
     float R[16] = {};
     bool have_r = false;
     for (int i : m->detached_lights) {
@@ -415,7 +413,7 @@ void obj_get_hard_triangles(obj_mod_struct* m, float x, float y, float z, float 
     corners.clear();
     if (!m || m->hard_tris.empty()) return;
     float M[16];
-    placement_matrix(x, y, z, heading, pitch, roll, curved, M);
+    obj_placement_matrix(x, y, z, heading, pitch, roll, curved, M);
     surfaces = m->hard_surfaces;
     corners.resize(m->hard_tris.size());
     for (size_t i = 0; i + 3 <= m->hard_tris.size(); i += 3)

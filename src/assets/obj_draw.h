@@ -47,6 +47,11 @@ void plot_obj_common(obj_mod_struct* model, obj_lod_struct* lod, float x, float 
                      float heading, float pitch, float roll, float night_ratio, int tex_units,
                      int curved, int draw_detached, xcam_class* camera);
 
+// The placement transform plot_obj_do_matrices applies, as a column-major
+// matrix, each element rounded to float.
+void obj_placement_matrix(float x, float y, float z, float heading, float pitch, float roll,
+                          int curved, float* out);
+
 // Multiplies the placement transform onto the current GL matrix (no push).
 void plot_obj_do_matrices(float x, float y, float z, float heading, float pitch, float roll,
                           int curved);

@@ -102,8 +102,8 @@ void deg_map_area()
     for (int i = 0; i < 5; ++i)
         BTN_tab(i, 1, &stg.plot_mode, i, stls[labels[i]]);
     const pmap_class& m = pmap;
-    // The map's kept picture covers the panel around it too: the panel is
-    // drawn only under a map drawn afresh.
+    // The map's kept picture, and the kept picture of its terrain, cover the
+    // panel around it too: the panel is drawn only under a map drawn afresh.
     const float panel_x = m.frame_left - map_panel_margin,
                 panel_y = m.frame_bottom - map_panel_margin;
     const float panel_w = m.frame_width + 2 * map_panel_margin;
@@ -116,7 +116,7 @@ void deg_map_area()
         pmap.picture_reach[3] =
             panel_y - (float)p->inset_y + panel_h + (float)p->extra_h - m.frame_top;
     }
-    if (!pmap.shows_kept_picture())
+    if (!pmap.shows_kept_picture() && !pmap.shows_kept_land())
         BTN_frame2(map_panel_style, panel_x, panel_y, panel_w, panel_h, "");
     float map_x = 0, map_z = 0;
     pmap.plot_2d_map(&map_x, &map_z, nullptr, nullptr);

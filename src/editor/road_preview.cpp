@@ -13,11 +13,13 @@
 #include "gfx/camera.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
+#include "lights/light_draw.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 std::vector<VmkObjPlacement> sObjs;
@@ -138,24 +140,138 @@ double roa_car_moves_at(const float p1[3], const float p2[3], const RoadDef_t::C
     return std::min(t + step / pixels, model_changes);
 }
 
+// The model a car line shows at time t: a variant of its car model that
+// changes every 2 seconds; null when it has none.
+static obj_mod_struct* roa_car_model(const RoadDef_t::CarSpec& car, double t)
+{
+    if (car.model_index < 0 || (size_t)car.model_index >= roads.car_models.size()) return nullptr;
+    const weighted_list<obj_mod_struct*>& variants = roads.car_models[(size_t)car.model_index];
+    if (variants.empty()) return nullptr;
+    const long long k = (long long)std::floor(t * 0.5);
+    const long long n = (long long)variants.total();
+    return variants.pick((uint64_t)(((k % n) + n) % n));
+}
+
+// What the cars of the last drawn preview were drawn with: the matrices and
+// viewport under their placements, the test road and the road type's cars.
+struct roa_drawn_cars {
+    double mv[16], proj[16];
+    int vp[4];
+    int reach; // pixels a point or line reaches beyond its vertex
+    double t;  // the time they were drawn at
+    float p1[3], p2[3], width;
+    std::vector<RoadDef_t::CarSpec> cars;
+};
+static roa_drawn_cars roa_drawn;
+
+// Widens box (window pixels, x0 >= x1 while empty) by the pixels the car
+// line's model covers at time t: its box placed as plot_obj places it, seen
+// through the preview's matrices, with a pixel round it and the reach of
+// points and lines where it has any; false when they can't be bounded so.
+static bool roa_car_box(const RoadDef_t::CarSpec& car, double t, int box[4])
+{
+    const roa_drawn_cars& d = roa_drawn;
+    obj_mod_struct* model = roa_car_model(car, t);
+    if (!model) return true;
+    // Animated parts may stand outside the model's box.
+    if (!model->anims.empty()) return false;
+    const float* b = model->pool.box;
+    if (b[0] > b[3] || b[1] > b[4] || b[2] > b[5]) return true; // nothing drawn
+    const roa_car_place at = roa_car_at(d.p1, d.p2, car, d.width, t);
+    float place[16];
+    obj_placement_matrix(at.x, at.y, at.z, at.heading, 0, 0, 1, place);
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int corner = 0; corner < 8; ++corner) {
+        double m[3], v[4] = {0, 0, 0, 1};
+        for (int k = 0; k < 3; ++k)
+            m[k] = (corner >> k) & 1 ? b[k + 3] : b[k];
+        for (int k = 0; k < 3; ++k)
+            v[k] = place[k] * m[0] + place[4 + k] * m[1] + place[8 + k] * m[2] + place[12 + k];
+        double e[4], q[4];
+        for (int i = 0; i < 4; ++i)
+            e[i] = d.mv[i] * v[0] + d.mv[4 + i] * v[1] + d.mv[8 + i] * v[2] + d.mv[12 + i] * v[3];
+        for (int i = 0; i < 4; ++i)
+            q[i] = d.proj[i] * e[0] + d.proj[4 + i] * e[1] + d.proj[8 + i] * e[2] +
+                   d.proj[12 + i] * e[3];
+        // A corner at or behind the eye: the picture is not bounded so.
+        if (!(q[3] > 1e-6) || !std::isfinite(q[0]) || !std::isfinite(q[1])) return false;
+        const double wx = d.vp[0] + (q[0] / q[3] + 1.0) * 0.5 * d.vp[2];
+        const double wy = d.vp[1] + (q[1] / q[3] + 1.0) * 0.5 * d.vp[3];
+        lo[0] = std::min(lo[0], wx);
+        hi[0] = std::max(hi[0], wx);
+        lo[1] = std::min(lo[1], wy);
+        hi[1] = std::max(hi[1], wy);
+    }
+    // A pixel beyond the corners, and the reach of points and lines where
+    // the model draws lights or lines. Lights drawn without the GL's point
+    // sprites are quads of a size of their own round the light: not bounded
+    // so.
+    if (!model->lights.empty() && !REN_lights_can_accelerate()) return false;
+    const bool wide = !model->lights.empty() || model->pool.num_rgb > 0;
+    const double pad = 1.0 + (wide ? d.reach : 0);
+    if (hi[0] - lo[0] > 1e7 || hi[1] - lo[1] > 1e7) return false;
+    const int x0 = (int)std::floor(lo[0] - pad), y0 = (int)std::floor(lo[1] - pad);
+    const int x1 = (int)std::ceil(hi[0] + pad), y1 = (int)std::ceil(hi[1] + pad);
+    if (box[0] >= box[2]) {
+        box[0] = x0;
+        box[1] = y0;
+        box[2] = x1;
+        box[3] = y1;
+    } else {
+        box[0] = std::min(box[0], x0);
+        box[1] = std::min(box[1], y0);
+        box[2] = std::max(box[2], x1);
+        box[3] = std::max(box[3], y1);
+    }
+    return true;
+}
+
+// The window pixels where the preview's cars at `now` differ from those last
+// drawn: every car where it was and where it is.
+static int roa_cars_area(double now, int box[4])
+{
+    box[0] = box[1] = box[2] = box[3] = 0;
+    for (const RoadDef_t::CarSpec& car : roa_drawn.cars)
+        if (!roa_car_box(car, roa_drawn.t, box) || !roa_car_box(car, now, box)) return 0;
+    if (box[0] >= box[2]) return 1;
+    // The GL cuts the preview's faces at its viewport; points and lines
+    // reach beyond it by their widest reach.
+    const int* vp = roa_drawn.vp;
+    const int r = roa_drawn.reach;
+    box[0] = std::max({box[0], vp[0] - r, 0});
+    box[1] = std::max({box[1], vp[1] - r, 0});
+    box[2] = std::min({box[2], vp[0] + vp[2] + r, mnw.x_res});
+    box[3] = std::min({box[3], vp[1] + vp[3] + r, mnw.y_res});
+    if (box[0] >= box[2] || box[1] >= box[3]) box[0] = box[1] = box[2] = box[3] = 0;
+    return 1;
+}
+
 // The cars of the edited road type on the test chain, each a variant of its
 // model that changes every 2 seconds.
 static void roa_draw_cars(const RoadDef_t::RoadType& type)
 {
     if (!roa_chain || !roa_chain->start || !roa_chain->end) return;
     const double t = xtim.sec_since_start;
-    const long long k = (long long)std::floor(t * 0.5);
-    const float p1[3] = {roa_chain->start->x, roa_chain->start->y, roa_chain->start->z};
-    const float p2[3] = {roa_chain->end->x, roa_chain->end->y, roa_chain->end->z};
+    roa_drawn_cars& d = roa_drawn;
+    glGetDoublev(GL_MODELVIEW_MATRIX, d.mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, d.proj);
+    glGetIntegerv(GL_VIEWPORT, d.vp);
+    d.reach = OGL_widest_reach();
+    d.t = t;
+    d.p1[0] = roa_chain->start->x;
+    d.p1[1] = roa_chain->start->y;
+    d.p1[2] = roa_chain->start->z;
+    d.p2[0] = roa_chain->end->x;
+    d.p2[1] = roa_chain->end->y;
+    d.p2[2] = roa_chain->end->z;
+    d.width = type.width;
+    d.cars.clear();
     for (const RoadDef_t::CarSpec& car : type.cars) {
-        if (car.model_index < 0 || (size_t)car.model_index >= roads.car_models.size()) continue;
-        const weighted_list<obj_mod_struct*>& variants = roads.car_models[(size_t)car.model_index];
-        if (variants.empty()) continue;
-        const long long n = (long long)variants.total();
-        obj_mod_struct* model = variants.pick((uint64_t)(((k % n) + n) % n));
+        obj_mod_struct* model = roa_car_model(car, t);
         if (!model) continue;
-        const roa_car_place at = roa_car_at(p1, p2, car, type.width, t);
-        REDRAW_ask_at(roa_car_moves_at(p1, p2, car, type.width, t));
+        d.cars.push_back(car);
+        const roa_car_place at = roa_car_at(d.p1, d.p2, car, type.width, t);
+        REDRAW_ask_at_in(roa_car_moves_at(d.p1, d.p2, car, type.width, t), roa_cars_area);
         plot_obj(model, obj_select_LOD(model, 0), at.x, at.y, at.z, at.heading, 0, 0, 0, 0.0f, 1,
                  &xcam);
     }

@@ -123,6 +123,8 @@ int water_step(double now_d, int take)
 
 } // namespace
 
+int REN_water_setups = 0;
+
 void REN_water_drawn_scale(double pixels_per_metre)
 {
     water_drawn.pixels_per_metre = std::max(water_drawn.pixels_per_metre, pixels_per_metre);
@@ -137,6 +139,7 @@ void REN_graphstate_water::setup_world(int, int hits)
     // The sea frame and the waves of this frame; the layer drawing adds the
     // scale of what it draws.
     REDRAW_animated(water_step);
+    ++REN_water_setups;
     if (water_drawn.at != now) water_drawn.pixels_per_metre = 0;
     water_drawn.at = now;
 

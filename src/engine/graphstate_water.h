@@ -53,6 +53,10 @@ class REN_graphstate_water : public REN_graphstate
 // that move by less than a pixel ask for no frame.
 void REN_water_drawn_scale(double pixels_per_metre);
 
+// Set-ups of the moving water (setup_world) since the start: each asks for
+// the frames in which the water shows otherwise (REDRAW_animated).
+extern int REN_water_setups;
+
 // The sun-reflection texture commands (registered as named remote
 // commands). Each works on slot 342.
 void do_pick_tex();

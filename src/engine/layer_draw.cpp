@@ -12,6 +12,8 @@
 #include "foundation/stats.h"
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
+#include "gfx/display_list.h"
+#include "gfx/gl_state.h"
 
 #include <GL/gl.h>
 
@@ -29,6 +31,9 @@ UTL_stat num_object_draw("terrain/num_object_draw", UTL_stat_per_draw, 0.0f);
 UTL_stat num_car_buckets("terrain/num_car_buckets", UTL_stat_per_draw, 0.0f);
 UTL_stat num_car_test("terrain/num_car_test", UTL_stat_per_draw, 0.0f);
 UTL_stat num_car_draw("terrain/num_car_draw", UTL_stat_per_draw, 0.0f);
+int REN_water_draw = ren_water_own;
+unsigned char REN_water_flat_grey = 0;
+
 UTL_stat num_vis_buckets("terrain/num_vis_buckets", UTL_stat_per_draw, 0.0f);
 
 namespace
@@ -42,6 +47,7 @@ xcam_class* use_camera = nullptr;
 int use_lon_os = 0, use_lat_os = 0;
 REN_degree* use_degree = nullptr;
 REN_graphstate* use_state = nullptr; // the current layer's state while its set-up is due
+int use_flat = 0;                    // the current layer is water drawn flat (ren_water_flat)
 void (*use_func)(xdl*) = nullptr;
 int use_lite = 0;
 // The eye depth, metres, of the nearest point of the current layer's drawn
@@ -106,7 +112,12 @@ double pixels_per_metre(const xcam_class* cam, double depth)
 void setup_when_due()
 {
     if (!use_state) return;
-    if (use_mode == mode_world)
+    if (use_flat) {
+        // The water's cover alone: the same triangles, one grey.
+        OGL_setstate(fog_fals, 0, lit_fals, al_none, deR_true, deW_true);
+        glColor4ub(REN_water_flat_grey, REN_water_flat_grey, REN_water_flat_grey, 255);
+        xdl_texmap(0, 0, 0);
+    } else if (use_mode == mode_world)
         use_state->setup_world(use_lite, use_hits);
     else if (use_mode == mode_map_alt)
         use_state->setup_map_alt(use_lon_os, use_lat_os);
@@ -291,6 +302,9 @@ void plot_group_layers(REN_region* region, int lo, int hi, int map, int mode, in
             if (map && mode != 4 &&
                 !(layer->number == 5 || (layer->number >= 70 && layer->number <= 1900)))
                 continue;
+            const bool water = layer->state && layer->state->get_type() == gs_water;
+            if (REN_water_draw == ren_water_alone && use_mode == mode_world && !water) continue;
+            use_flat = REN_water_draw == ren_water_flat && use_mode == mode_world && water;
             use_state = layer->state;
             use_func = layer->draw;
             use_lite = lit;
@@ -300,18 +314,18 @@ void plot_group_layers(REN_region* region, int lo, int hi, int map, int mode, in
             walk_tree(layer->patches, cull_root, layer->patches.max_far2, plot_bucket_patch_layer,
                       layer);
             // The moving water's waves: how many pixels a metre spans.
-            if (use_nearest >= 0 && use_mode == mode_world && layer->state &&
-                layer->state->get_type() == gs_water)
+            if (use_nearest >= 0 && use_mode == mode_world && water && !use_flat)
                 REN_water_drawn_scale(pixels_per_metre(
                     use_camera, std::max(use_nearest, plane_depth(use_camera, use_top))));
             walk_tree(layer->objects, cull_root, layer->objects.max_far2, plot_bucket_objct_layer,
                       layer);
             walk_tree(layer->cars, cull_root, car_limit, plot_bucket_drive_layer, layer);
             // Reset only what a set-up changed.
-            if (layer->state && !use_state) layer->state->setup_reset();
+            if (layer->state && !use_state && !use_flat) layer->state->setup_reset();
         }
     }
     use_state = nullptr;
+    use_flat = 0;
     use_degree = nullptr;
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();

@@ -20,6 +20,15 @@ struct REN_bucket_item;
 void plot_group_layers(REN_region* region, int lo, int hi, int map, int mode, int hits,
                        xcam_class* cam);
 
+// How plot_group_layers draws the water (the layers of the water state) in
+// the 3-D world's set-up: with its own set-up among the other layers
+// (ren_water_own), alone, with its own set-up (ren_water_alone), or among
+// the other layers as it covers the window, flat in the grey
+// REN_water_flat_grey (ren_water_flat: no texture, fog or light).
+enum { ren_water_own = 0, ren_water_alone = 1, ren_water_flat = 2 };
+extern int REN_water_draw;
+extern unsigned char REN_water_flat_grey;
+
 // The item drawers: dist2 is the squared eye distance of the node that
 // holds the list (only the patch drawer uses it).
 void plot_bucket_patch_layer(REN_bucket_item* first, double dist2, REN_layer* layer);

@@ -7,6 +7,8 @@
 #include "engine/degree.h"
 #include "engine/engine_hooks.h"
 #include "engine/geoid.h"
+#include "engine/graphstate_water.h"
+#include "engine/layer_draw.h"
 #include "engine/region.h"
 #include "engine/terrain_draw.h"
 #include "engine/yter.h"
@@ -15,6 +17,7 @@
 #include "foundation/redraw.h"
 #include "gfx/camera.h"
 #include "gfx/gl_state.h"
+#include "gfx/texture_manager.h"
 #include "ui/draw2d.h"
 #include "ui/interface_space.h"
 #include "ui/palette.h"
@@ -213,8 +216,9 @@ void picture_box(const pmap_class& m, int* x, int* y, int* w, int* h)
     *x = x0, *y = y0, *w = std::max(0, x1 - x0), *h = std::max(0, y1 - y0);
 }
 
-// Raster position at a window pixel, whatever the current view.
-void raster_at(int x, int y)
+// Window pixels as the view until window_pixels_end, which puts back the
+// view before (viewport receives its viewport).
+void window_pixels_begin(GLint viewport[4])
 {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -223,10 +227,12 @@ void raster_at(int x, int y)
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, mnw.x_res, mnw.y_res);
-    glRasterPos2i(x, y);
+}
+
+void window_pixels_end(const GLint viewport[4])
+{
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -234,24 +240,167 @@ void raster_at(int x, int y)
     glMatrixMode(GL_MODELVIEW);
 }
 
-void store_picture(pmap_picture_t* p, const pmap_view_t& view)
+// Raster position at a window pixel, whatever the current view.
+void raster_at(int x, int y)
 {
-    picture_box(pmap, &p->x, &p->y, &p->w, &p->h);
-    p->bgra.resize((size_t)p->w * p->h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glReadPixels(p->x, p->y, p->w, p->h, GL_BGRA, GL_UNSIGNED_BYTE, p->bgra.data());
-    p->view = view;
-    p->kept = 1;
+    GLint viewport[4];
+    window_pixels_begin(viewport);
+    glRasterPos2i(x, y);
+    window_pixels_end(viewport);
 }
 
-void show_picture(const pmap_picture_t& p)
+// The window's pixels in the picture box of p (p's x, y, w and h).
+void read_box(const pmap_picture_t& p, std::vector<unsigned char>* bgra)
 {
-    OGL_setstate(fog_fals, 0, lit_fals, al_none, deR_fals, deW_fals);
+    bgra->resize((size_t)p.w * p.h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(p.x, p.y, p.w, p.h, GL_BGRA, GL_UNSIGNED_BYTE, bgra->data());
+}
+
+// Keeps the picture box's pixels as the picture of view: of the whole map,
+// or with water 1 of the terrain of a map with moving water.
+void store_picture(pmap_picture_t* p, const pmap_view_t& view, int water)
+{
+    picture_box(pmap, &p->x, &p->y, &p->w, &p->h);
+    read_box(*p, &p->bgra);
+    p->view = view;
+    p->kept = 1;
+    p->water = water;
+    p->sorted = 0;
+    p->mixed = 0;
+}
+
+// Shows a picture; with alpha_test 1 only its pixels of alpha above 0.
+void show_picture(const pmap_picture_t& p, int alpha_test = 0)
+{
+    OGL_setstate(fog_fals, 0, lit_fals, alpha_test ? al_test : al_none, deR_fals, deW_fals);
+    if (alpha_test) glAlphaFunc(GL_GREATER, 0.0f);
     raster_at(p.x, p.y);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glDrawPixels(p.w, p.h, GL_BGRA, GL_UNSIGNED_BYTE, p.bgra.data());
+}
+
+// The texture of the kept terrain picture: its name in the context it was
+// made in, and the picture it holds (land_serial).
+struct land_texture_t {
+    unsigned name = 0;
+    void* context = nullptr;
+    int tw = 0, th = 0; // its size, powers of two
+    int serial = 0;     // of the picture it holds, 0 none
+};
+land_texture_t land_tex;
+int land_serial = 0;
+
+// Puts a sorted terrain picture into the texture: drawn from there, it costs
+// no copy of its pixels in each frame. A picture larger than the largest
+// texture is not put there.
+void upload_land(pmap_picture_t* p)
+{
+    p->tex_serial = 0;
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    int tw = 1, th = 1;
+    while (tw < p->w)
+        tw *= 2;
+    while (th < p->h)
+        th *= 2;
+    if (tw > max_size || th > max_size || p->w <= 0 || p->h <= 0) return;
+    // A name of another context (the window made anew) names nothing here.
+    if (land_tex.context != mnw.ctx_main) land_tex = land_texture_t();
+    if (!land_tex.name) {
+        glGenTextures(1, &land_tex.name);
+        land_tex.context = mnw.ctx_main;
+    }
+    OGL_setstate(fog_fals, 1, lit_fals, al_none, deR_fals, deW_fals);
+    glBindTexture(GL_TEXTURE_2D, land_tex.name);
+    tman.bound_tex[0] = -1; // the texture manager binds its own again
+    if (land_tex.tw != tw || land_tex.th != th) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        land_tex.tw = tw, land_tex.th = th;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p->w, p->h, GL_BGRA, GL_UNSIGNED_BYTE, p->bgra.data());
+    land_tex.serial = p->tex_serial = ++land_serial;
+}
+
+// Shows a sorted terrain picture's land pixels, from the texture where it
+// holds the picture: a quad on the window's pixels, each fragment its
+// texel's colour (nearest texel, replaced), those of alpha 0 left out.
+void show_land(pmap_picture_t* p)
+{
+    if (p->tex_serial == 0 || land_tex.serial != p->tex_serial || land_tex.context != mnw.ctx_main)
+        upload_land(p);
+    if (p->tex_serial == 0) {
+        show_picture(*p, 1);
+        return;
+    }
+    OGL_setstate(fog_fals, 1, lit_fals, al_test, deR_fals, deW_fals);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glBindTexture(GL_TEXTURE_2D, land_tex.name);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    tman.bound_tex[0] = -1;
+    tman.bound_env[0] = -1;
+    GLint viewport[4];
+    window_pixels_begin(viewport);
+    // Either face: the quad's winding is whatever culling the drawing left.
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    const float s = (float)p->w / land_tex.tw, t = (float)p->h / land_tex.th;
+    const float x0 = (float)p->x, y0 = (float)p->y, x1 = (float)(p->x + p->w),
+                y1 = (float)(p->y + p->h);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(x0, y0);
+    glTexCoord2f(s, 0);
+    glVertex2f(x1, y0);
+    glTexCoord2f(s, t);
+    glVertex2f(x1, y1);
+    glTexCoord2f(0, t);
+    glVertex2f(x0, y1);
+    glEnd();
+    if (cull) glEnable(GL_CULL_FACE);
+    window_pixels_end(viewport);
+}
+
+// Sorts the pixels of the kept terrain picture of a map with moving water:
+// the terrain pass is drawn twice more, the water flat black and flat
+// white. A pixel the same in both shows the land, whatever the water
+// shows; one black in the first and white in the second shows the water's
+// own pixel, as the water alone draws it: every step of the drawing keeps
+// the order of the pixels under it, so a pixel that moves from black to
+// white alike moves through every shade unchanged. Any other pixel shows
+// the water through what was drawn over it (mixed). The window's pixels in
+// the box are put back after.
+void sort_land(pmap_picture_t* p, int plot_mode)
+{
+    std::vector<unsigned char> under, black, white;
+    read_box(*p, &under);
+    for (int grey : {0, 255}) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        REN_water_draw = ren_water_flat;
+        REN_water_flat_grey = (unsigned char)grey;
+        OGL_terrain_grid(1, plot_mode, 0, &xcam);
+        REN_water_draw = ren_water_own;
+        read_box(*p, grey ? &white : &black);
+    }
+    pmap_picture_t back;
+    back.x = p->x, back.y = p->y, back.w = p->w, back.h = p->h;
+    back.bgra.swap(under);
+    show_picture(back);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    p->sorted = 1;
+    p->mixed =
+        !pmap_sort_land(black.data(), white.data(), p->w, p->h, p->bgra.data(), p->water_box);
+    p->water_box[0] += p->x;
+    p->water_box[1] += p->y;
+    if (!p->mixed) upload_land(p);
 }
 
 void plot_scale()
@@ -364,8 +513,42 @@ int pmap_scale_step(float px_per_nm)
 
 bool pmap_class::shows_kept_picture() const
 {
-    return keep_picture && picture.kept && airports_serial == pmap_airports_serial &&
-           airports_from == REN_hooks.region_airports && picture.view == current_view(*this);
+    return keep_picture && picture.kept && !picture.water &&
+           airports_serial == pmap_airports_serial && airports_from == REN_hooks.region_airports &&
+           picture.view == current_view(*this);
+}
+
+bool pmap_class::shows_kept_land() const
+{
+    return keep_picture && picture.kept && picture.water && picture.sorted && !picture.mixed &&
+           airports_serial == pmap_airports_serial && airports_from == REN_hooks.region_airports &&
+           picture.view == current_view(*this);
+}
+
+bool pmap_sort_land(const unsigned char* black, const unsigned char* white, int w, int h,
+                    unsigned char* bgra, int* water_box)
+{
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = ((size_t)y * w + x) * 4;
+            const unsigned char* b = &black[i];
+            const unsigned char* c = &white[i];
+            if (b[0] == c[0] && b[1] == c[1] && b[2] == c[2]) {
+                bgra[i + 3] = 255;
+            } else if (b[0] == 0 && b[1] == 0 && b[2] == 0 && c[0] == 255 && c[1] == 255 &&
+                       c[2] == 255) {
+                bgra[i + 3] = 0;
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+            } else {
+                return false;
+            }
+        }
+    }
+    water_box[0] = x0 < x1 ? x0 : 0, water_box[1] = y0 < y1 ? y0 : 0;
+    water_box[2] = std::max(0, x1 - x0), water_box[3] = std::max(0, y1 - y0);
+    return true;
 }
 
 // [SECTION] Queues
@@ -489,7 +672,12 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
         OGL_setstate(fog_fals, 0, lit_fals, al_blend, deR_fals, deW_fals);
         return;
     }
-    picture.kept = 0;
+    // The terrain's picture, of this view, where only the water moves: the
+    // water drawn alone under it gives the terrain pass's pixels. A picture
+    // found mixed is kept, so that it is not sorted again.
+    const bool land =
+        !new_airports && keep_picture && picture.kept && picture.water && picture.view == view;
+    if (!land) picture.kept = 0;
     // The map covers most of the window at every size the window may have,
     // so a clear limited to its box never pays. A kept picture needs none:
     // nothing drawn over it tests depth.
@@ -497,10 +685,28 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     symbols.clear();
     labels.clear();
 
-    if (stg.plot_mode != 0)
+    if (land && !picture.sorted) sort_land(&picture, stg.plot_mode);
+    if (land && !picture.mixed) {
+        // Outside the water pixels' bounds the land covers what the water draws.
+        const int* b = picture.water_box;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(b[0], b[1], b[2], b[3]);
+        REN_water_draw = ren_water_alone;
         OGL_terrain_grid(1, stg.plot_mode, 0, &xcam);
-    else if (stg.plot_2D)
+        REN_water_draw = ren_water_own;
+        glDisable(GL_SCISSOR_TEST);
+        show_land(&picture);
+    } else if (stg.plot_mode != 0) {
+        // A terrain pass that only the moving water asked frames of.
+        const int water_setups = REN_water_setups;
+        OGL_terrain_grid(1, stg.plot_mode, 0, &xcam);
+        const int water_asks = REN_water_setups - water_setups;
+        if (keep_picture && !land && water_asks > 0 && redraw.asks - asks == water_asks &&
+            !redraw.torn)
+            store_picture(&picture, view, 1);
+    } else if (stg.plot_2D) {
         plot_runways(airports);
+    }
 
     OGL_scissors(frame_left, frame_bottom, W, Hf);
     OGL_setstate(fog_fals, 0, lit_fals, al_blend, deR_fals, deW_fals);
@@ -543,7 +749,7 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     // A map that changes with time (moving water) is drawn in every frame
     // drawn; one whose frame was torn by a picture presented while it was
     // drawn (a tile's progress line) has lost what was drawn under its reach.
-    if (keep_picture && redraw.asks == asks && !redraw.torn) store_picture(&picture, view);
+    if (keep_picture && redraw.asks == asks && !redraw.torn) store_picture(&picture, view, 0);
 }
 
 // [SECTION] The map's own keys

@@ -79,8 +79,20 @@ struct pmap_view_t {
 // window and the view it shows. A picture that asked for
 // the next frame while it was drawn (moving water), or whose frame was torn
 // by a picture presented while it was drawn (redraw_state), is not kept.
+// Of a map with moving water that nothing else asked for, the picture of
+// its terrain is kept instead (water 1): what the terrain pass left in the
+// box, before the road lines, symbols, labels and scale drawn over it. Its
+// pixels are sorted once, when it is first shown again: each one either
+// the land's, whatever the water shows (alpha 255), or the water's own as
+// the water alone draws it (alpha 0); a map where the water shows through
+// anything drawn over it in any pixel (mixed 1) is drawn whole.
 struct pmap_picture_t {
     int kept = 0;
+    int water = 0;                   // the terrain's picture of a map with moving water
+    int sorted = 0;                  // its pixels are sorted into land and water
+    int mixed = 0;                   // sorted, and some pixel mixes the water with the land
+    int water_box[4] = {0, 0, 0, 0}; // sorted: the water pixels' bounds, x, y, w, h
+    int tex_serial = 0;              // sorted: the texture that holds it, 0 none
     pmap_view_t view;
     int x = 0, y = 0, w = 0, h = 0;  // window pixels, from the bottom left
     std::vector<unsigned char> bgra; // blue, green, red, alpha: the renderer's own order
@@ -123,11 +135,15 @@ class pmap_class
     float picture_reach[4] = {0, 0, 0, 0};
     // Whether plot_2d_map, called now, would show the kept picture.
     bool shows_kept_picture() const;
+    // Whether plot_2d_map, called now, would draw the water alone under the
+    // kept picture of the terrain, sorted.
+    bool shows_kept_land() const;
 
     // Draws the loaded region into the map frame: terrain or runways, road
     // lines, the queued symbols and labels, and in the top-down view the
     // scale; or, while nothing it depends on changed, the picture it drew
-    // last (the queues keep what that drawing queued). map_x and map_z receive the local x and z
+    // last (the queues keep what that drawing queued), or the moving water
+    // alone under the terrain's picture it drew last. map_x and map_z receive the local x and z
     // (metres) under the mouse; the last two pointers are not written. Leaves the full-window 2-D
     // view set.
     void plot_2d_map(float* map_x, float* map_z, float*, float*);
@@ -183,6 +199,15 @@ int pmap_scale_colour(int plot_mode);
 float pmap_road_alpha(float zoom);
 // Step of the scale, nautical miles, for px_per_nm units per mile.
 int pmap_scale_step(float px_per_nm);
+// Sorts the pixels of a terrain picture of a map with moving water (w x h,
+// blue, green, red, alpha) by the same picture drawn with the water flat
+// black and flat white: a pixel the same in both is the land's (alpha set
+// to 255), one black in the first and white in the second the water's own
+// (alpha 0). Gives false at the first pixel of neither kind, where the water
+// shows through something drawn over it; else water_box receives the water
+// pixels' bounds (x, y, w, h; all 0 without water).
+bool pmap_sort_land(const unsigned char* black, const unsigned char* white, int w, int h,
+                    unsigned char* bgra, int* water_box);
 
 // The interface atlas that the symbols are cut from, 512 x 512 pixels.
 const int tex_slot_interface = 375;

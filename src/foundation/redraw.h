@@ -7,10 +7,12 @@
 // finished, a tile or texture loaded), and pictures that change with time.
 // A picture that is a function of the clock (a blinking caret or colour, a
 // driving car) asks, each frame it is drawn in, for the frame at the time
-// it next shows otherwise; one with a state that moves on in every frame
-// while it is on screen (the water's sea frame and waves) names its step,
-// which the frame loop takes in every frame, drawn or not, and which says
-// whether the picture now shows otherwise than drawn. Pictures that change
+// it next shows otherwise, naming the window box its change lies in where
+// it can (then only that box is drawn again, when nothing else changed);
+// one with a state that moves on in every frame while it is on screen (the
+// water's sea frame and waves) names its step, which the frame loop takes
+// in every frame, drawn or not, and which says whether the picture now
+// shows otherwise than drawn. Pictures that change
 // with time are drawn at most 30 times a second. Main thread only.
 #pragma once
 
@@ -19,6 +21,9 @@ struct redraw_state {
     int presents = 0; // pictures presented in the window since the start
     int asks = 0;     // requests since the start (a drawing that asked shows by a change)
     double due = -1;  // frame clock seconds of the earliest frame asked for by time, -1 none
+    // The same for the pictures that change inside a part of the window
+    // (REDRAW_ask_at_in), -1 none.
+    double area_due = -1;
     // A picture was presented in the window outside the frame loop's own
     // present while the frame loop drew a frame (a progress line of a tile
     // load): what that frame drew before it is lost from the window's buffer.
@@ -40,10 +45,31 @@ void REDRAW_ask();
 // last drawn frame.
 void REDRAW_ask_at(double seconds);
 
+// A picture that changes with time inside a part of the window (a car of a
+// preview): the window pixel box [box[0], box[2]) x [box[1], box[3]) outside
+// which a frame drawn at `now` shows the same as the last drawn frame;
+// returns 0 when it can't bound the change (the whole frame is drawn then).
+typedef int (*redraw_area)(double now, int box[4]);
+
+// REDRAW_ask_at for a picture whose change at that time lies inside the box
+// `area` gives.
+void REDRAW_ask_at_in(double seconds, redraw_area area);
+
 // Whether a frame was asked for since the last call, by REDRAW_ask or by a
-// time of REDRAW_ask_at that `now` has reached with at least
-// redraw_min_period since `last_drawn`; clears what it answers for.
-int REDRAW_take(double now, double last_drawn);
+// time of REDRAW_ask_at or REDRAW_ask_at_in that `now` has reached with at
+// least redraw_min_period since `last_drawn`; clears what it answers for.
+// With `only_in` given it is set to 1 when the frame was asked for by times
+// of REDRAW_ask_at_in alone, 0 otherwise.
+int REDRAW_take(double now, double last_drawn, int* only_in = nullptr);
+
+// Whether the pictures of the last drawn frame that asked with
+// REDRAW_ask_at_in bound their change at `now`: then `box` is the union of
+// their boxes (empty, x0 >= x1, when none changes).
+int REDRAW_areas_box(double now, int box[4]);
+
+// Whether a picture of the frame being drawn (or the last drawn one) asked
+// with REDRAW_ask_at_in.
+int REDRAW_has_areas();
 
 // A picture was presented in the window: the frame loop's own frame, or one
 // drawn outside it (a progress line of a load, a pressed button shown before
@@ -67,8 +93,8 @@ void REDRAW_animated(redraw_step step);
 int REDRAW_step_animations(double now, int take);
 
 // The frame loop starts or ends drawing a frame: the pictures of the frame
-// name their steps anew, and a present outside the frame loop's own while
-// drawing tears the frame.
+// name their steps and areas anew, and a present outside the frame loop's
+// own while drawing tears the frame.
 void REDRAW_frame_begin();
 void REDRAW_frame_end();
 

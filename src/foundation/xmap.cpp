@@ -2,6 +2,7 @@
 
 #include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "foundation/mempool.h"
 #include "foundation/paths.h"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -272,6 +274,16 @@ void xmap_class::release()
     mapped_ = 0;
     fd_ = -1;
     fault_at_ = nullptr;
+}
+
+void xmap_class::drop_pages(const void* begin, const void* end)
+{
+    if (!mapped_) return;
+    const unsigned char* b = std::max(static_cast<const unsigned char*>(begin), base_);
+    const unsigned char* e = std::min(static_cast<const unsigned char*>(end), base_ + mapped_);
+    // The mapping is private and never written: its pages given back are
+    // read from the file again, not zeroed as heap pages are.
+    if (b < e) UTL_release_pages(const_cast<unsigned char*>(b), (size_t)(e - b));
 }
 
 // [SECTION] Opening

@@ -121,6 +121,11 @@ class xmap_class
     // each end a line.
     int line_of(const unsigned char* p) const;
 
+    // Gives the memory of the whole pages of a mapped file inside
+    // [begin, end) back to the system: they are read from the file again
+    // when touched. A file read into memory keeps its bytes.
+    void drop_pages(const void* begin, const void* end);
+
     const unsigned char* begin() const { return base_; }
     const unsigned char* end() const { return end_; }
     const unsigned char* cursor() const { return cur_; }

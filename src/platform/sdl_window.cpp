@@ -1,6 +1,7 @@
 #include "platform/sdl_window.h"
 
 #include <GL/gl.h>
+#include <GL/glx.h>
 #include <SDL.h>
 
 #include <cctype>
@@ -184,4 +185,74 @@ void PLAT_swap_buffers()
 {
     SDL_Window* win = SDL_GL_GetCurrentWindow();
     if (win) SDL_GL_SwapWindow(win);
+}
+
+namespace
+{
+
+// The GLX calls of a box present, looked up by name (the program links no
+// GLX library of its own); null where the window system has none.
+struct glx_box_present {
+    typedef Display* (*current_display_t)();
+    typedef GLXDrawable (*current_drawable_t)();
+    typedef const char* (*extensions_t)(Display*, int);
+    typedef void (*copy_sub_buffer_t)(Display*, GLXDrawable, int, int, int, int);
+    current_display_t current_display = nullptr;
+    current_drawable_t current_drawable = nullptr;
+    copy_sub_buffer_t copy_sub_buffer = nullptr;
+};
+
+// The calls for the current context, looked up once per context; null
+// members when its window can't present a box.
+const glx_box_present& box_present_calls()
+{
+    static glx_box_present calls;
+    static SDL_GLContext looked_up_for = nullptr;
+    SDL_GLContext ctx = SDL_GL_GetCurrentContext();
+    if (ctx == looked_up_for) return calls;
+    looked_up_for = ctx;
+    calls = glx_box_present();
+    SDL_Window* win = SDL_GL_GetCurrentWindow();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!ctx || !win || !driver || strcmp(driver, "x11") != 0) return calls;
+    glx_box_present found;
+    found.current_display =
+        (glx_box_present::current_display_t)SDL_GL_GetProcAddress("glXGetCurrentDisplay");
+    found.current_drawable =
+        (glx_box_present::current_drawable_t)SDL_GL_GetProcAddress("glXGetCurrentDrawable");
+    const auto extensions =
+        (glx_box_present::extensions_t)SDL_GL_GetProcAddress("glXQueryExtensionsString");
+    if (!found.current_display || !found.current_drawable || !extensions) return calls;
+    // A context of EGL has no GLX display or drawable.
+    Display* dpy = found.current_display();
+    if (!dpy || !found.current_drawable()) return calls;
+    const char* names = extensions(dpy, DefaultScreen(dpy));
+    const char* want = "GLX_MESA_copy_sub_buffer";
+    const size_t n = strlen(want);
+    bool listed = false;
+    for (const char* p = names; p && (p = strstr(p, want)) != nullptr; p += n)
+        if ((p == names || p[-1] == ' ') && (p[n] == ' ' || p[n] == 0)) listed = true;
+    if (!listed) return calls;
+    found.copy_sub_buffer =
+        (glx_box_present::copy_sub_buffer_t)SDL_GL_GetProcAddress("glXCopySubBufferMESA");
+    if (found.copy_sub_buffer) calls = found;
+    return calls;
+}
+
+} // namespace
+
+int PLAT_can_present_box()
+{
+    return box_present_calls().copy_sub_buffer != nullptr;
+}
+
+int PLAT_present_box(int x, int y, int w, int h)
+{
+    const glx_box_present& calls = box_present_calls();
+    if (!calls.copy_sub_buffer) return 0;
+    Display* dpy = calls.current_display();
+    const GLXDrawable drawable = calls.current_drawable();
+    if (!dpy || !drawable) return 0;
+    if (w > 0 && h > 0) calls.copy_sub_buffer(dpy, drawable, x, y, w, h);
+    return 1;
 }

@@ -85,3 +85,13 @@ int PLAT_gl_accelerated(std::string* renderer);
 
 // Presents the back buffer of the current context's window.
 void PLAT_swap_buffers();
+
+// Whether the current context's window can present a box of its back
+// buffer as a copy that leaves the back buffer as it is (X11 windows whose
+// GL offers it); after a swap the back buffer's pixels are undefined.
+int PLAT_can_present_box();
+
+// Presents the window pixel box at (x, y) (from the bottom-left corner) of
+// size w x h of the back buffer by such a copy. Returns 1 when presented, 0
+// when the window can't (nothing presented then).
+int PLAT_present_box(int x, int y, int w, int h);

@@ -384,7 +384,8 @@ void DSF_AcceptProperty(const char* name, const char* value, void* ref)
 // [SECTION] The entry
 
 int read_DSF_mem(const char* start, const char* stop, const std::string& path, REN_degree* degree,
-                 const std::string& package)
+                 const std::string& package,
+                 void (*release)(const char* begin, const char* end, void* ref), void* release_ref)
 {
     const unsigned long long t0 = xtim_class::microsecs();
     DSFCallbacks_t cb;
@@ -408,12 +409,19 @@ int read_DSF_mem(const char* start, const char* stop, const std::string& path, R
     cb.AddPolygonPoint = DSF_AddPolygonPoint;
     cb.EndPolygonWinding = DSF_EndPolygonWinding;
     cb.EndPolygon = DSF_EndPolygon;
+    if (release)
+        cb.ReleaseBytes = [](const char* begin, const char* end, void* ref) {
+            DSF_LoadState* s = DSF_state_of(ref);
+            s->release(begin, end, s->release_ref);
+        };
 
     DSF_LoadState s;
     s.degree = degree;
     DSF_CleanLoadState(&s);
     s.package = package;
     s.file = DSF_SlashedPath(path);
+    s.release = release;
+    s.release_ref = release_ref;
     mark_degree(&s);
 
     const int err = DSFReadMem(start, stop, &cb, kLoadPasses, &s);
@@ -427,6 +435,7 @@ int read_DSF_mem(const char* start, const char* stop, const std::string& path, R
         DSF_CleanLoadStateFromError(&s);
         return err == dsf_ErrCouldNotOpenFile ? 0 : 1;
     }
+    if (release) release(start, stop, release_ref);
     file_terrain(&s);
     degree->roads.ProcessChainsPreallocated();
     xer << "DSF load time: " << (xtim_class::microsecs() - t0) << " for file " << path << "\n";
@@ -444,7 +453,12 @@ int read_DSF_file(int lat, int lon, REN_degree* degree, const std::string& packa
         package + (atmo.planet == 1 ? "Mars nav data/" : "Earth nav data/") + name;
     xmap_class file;
     if (!file.retry(path)) return 0;
-    return read_DSF_mem((const char*)file.begin(), (const char*)file.end(), path, degree, package);
+    // The pages of what the load is done with go as it goes.
+    auto drop = [](const char* begin, const char* end, void* f) {
+        static_cast<xmap_class*>(f)->drop_pages(begin, end);
+    };
+    return read_DSF_mem((const char*)file.begin(), (const char*)file.end(), path, degree, package,
+                        drop, &file);
 }
 
 double DSF_SeaLevelY(double x, double z)

@@ -114,7 +114,10 @@ struct DSF_LoadState {
     int patch_index = 0;
     scene_DSF_PatchInfo* cur_patch = nullptr;    // null while the patch is skipped
     ytest_DSF_PatchInfo* cur_physical = nullptr; // null unless the patch is physical
-    int prim_type = 4;                           // GL code: 4 triangles, 5 strip, 6 fan
+    // The caller's release of bytes the load is done with, and its reference.
+    void (*release)(const char* begin, const char* end, void* ref) = nullptr;
+    void* release_ref = nullptr;
+    int prim_type = 4; // GL code: 4 triangles, 5 strip, 6 fan
     REN_layer* cur_layer = nullptr;
     int cur_slot = 0;
     int coord_depth = 0;
@@ -172,9 +175,15 @@ extern const int kLoadPasses[3];
 // failed, 2 loaded, 3 loaded as an overlay.
 int read_DSF_file(int lat, int lon, REN_degree* degree, const std::string& package);
 // The same over a file's bytes in memory; path names the file in the log and
-// in reports. The degree's lat and lon give the tile.
+// in reports. The degree's lat and lon give the tile. When release is given,
+// it is called with release_ref and a part of the bytes that the load is done
+// with, whose memory the caller may let go: the pools' atoms once they are
+// decoded, and the whole of start..stop once both passes are read, before the
+// terrain is filed into the degree's trees.
 int read_DSF_mem(const char* start, const char* stop, const std::string& path, REN_degree* degree,
-                 const std::string& package);
+                 const std::string& package,
+                 void (*release)(const char* begin, const char* end, void* ref) = nullptr,
+                 void* release_ref = nullptr);
 
 // Reports a problem of the tile's content (a printf format) and fails the
 // file: nothing more of it is built.

@@ -270,19 +270,13 @@ void DSF_AddPatchVertex(double* v, void* ref)
         if (point_ok(s, v)) s->prim_vertex_count += 1;
         return;
     }
-    if (!s->cur_patch) {
-        point_ok(s, v);
-        return;
-    }
+    // The first pass found every point of the file fit to load.
+    if (!s->cur_patch) return;
     const REN_layer* layer = s->cur_layer;
     const bool alpha = layer->rgba_count > 0;
     DSF_VertexMemo& m = vertex_memo(s, v);
-    if (m.point != v || m.depth != s->coord_depth) {
-        if (!vertex_ok(s, v)) return;
+    if (m.point != v || m.depth != s->coord_depth || (alpha && !m.alpha_made))
         make_vertex(s, v, s->coord_depth, alpha, m);
-    } else if (alpha && !m.alpha_made) {
-        make_vertex(s, v, s->coord_depth, alpha, m);
-    }
     float xyz[3] = {m.xyz[0], m.xyz[1], m.xyz[2]};
     float normal[3] = {m.normal[0], m.normal[1], m.normal[2]};
 

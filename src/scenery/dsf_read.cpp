@@ -666,6 +666,7 @@ int DSFReadMem(const char* start, const char* stop, DSFCallbacks_t* callbacks, c
     if (!rc) rc = dsf_read_pools<uint16_t>(f, geod_c, dsf_id_POOL, 16, f.scal16, f.pools16);
     if (!rc) rc = dsf_read_pools<uint32_t>(f, geod_c, dsf_id_PO32, 32, f.scal32, f.pools32);
     if (rc) return rc;
+    if (callbacks->ReleaseBytes) callbacks->ReleaseBytes(geod_span.begin, geod_span.end, ref);
 
     if (!passes) passes = once;
     for (int pass = 0; passes[pass]; ++pass) {

@@ -40,7 +40,8 @@ enum {
     dsf_CmdAll = 63,
 };
 
-// Every slot is called without a check for null: a client fills all twenty.
+// Every slot but ReleaseBytes is called without a check for null: a client
+// fills all twenty.
 // The last argument is the client's reference given to the reader. Strings
 // point into the file image and points into the decoded pools; both are valid
 // until the reader returns. A point holds one double per plane of its pool:
@@ -70,6 +71,10 @@ struct DSFCallbacks_t {
     void (*AddPolygonPoint)(double* point, void* ref);
     void (*EndPolygonWinding)(void* ref);
     void (*EndPolygon)(void* ref);
+    // When given: the reader is done with the image's bytes [begin, end)
+    // (the pools' atoms, decoded before the first pass) and the client may
+    // let their memory go.
+    void (*ReleaseBytes)(const char* begin, const char* end, void* ref) = nullptr;
 };
 
 // The most values (points times planes) that one pool may decode into, and

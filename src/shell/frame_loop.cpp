@@ -247,23 +247,31 @@ struct frame_loop_state {
     float mx = 999.0f, my = 999.0f; // the mouse of the last frame
     int did_a_lot_of_work = 0;
     int OS_mouse_showing = 1;
-    int drawn_once = 0;   // a frame has been drawn since the start
-    drawn_inputs drawn;   // ... with these inputs
-    int help_waiting = 0; // it had hover help that was not shown yet
-    int frames_drawn = 0; // frames drawn and presented since the start
-    int presents = 0;     // redraw.presents after the last drawn frame's present
-    int last_drawn = 1;   // the last frame was drawn
-    double drawn_at = -1; // the clock of the last drawn frame, seconds
+    int drawn_once = 0;     // a frame has been drawn since the start
+    drawn_inputs drawn;     // ... with these inputs
+    int help_waiting = 0;   // it had hover help that was not shown yet
+    int frames_drawn = 0;   // frames drawn and presented since the start
+    int frames_in_part = 0; // ... of them drawn in part
+    int presents = 0;       // redraw.presents after the last drawn frame's present
+    int last_drawn = 1;     // the last frame was drawn
+    double drawn_at = -1;   // the clock of the last drawn frame, seconds
     // The last drawn frame handled events: what they changed while it was
     // drawn (a tab clicked after the tabs before it were drawn) shows whole
     // in the next one.
     int drawn_events = 0;
+    // The back buffer holds the last drawn frame (presented as a copy).
+    int back_holds_last = 0;
 };
 static frame_loop_state fl;
 
 int MACIBM_frames_drawn()
 {
     return fl.frames_drawn;
+}
+
+int MACIBM_frames_drawn_in_part()
+{
+    return fl.frames_in_part;
 }
 
 void MACIBM_frame_loop_init()
@@ -279,6 +287,10 @@ void MACIBM_frame_loop_init()
     mnw.time_moved = 0;
 }
 
+// What a frame draws: nothing, the whole window, or only the part where
+// pictures that change inside a box changed.
+enum { frame_none = 0, frame_whole = 1, frame_part = 2 };
+
 // Whether this frame is drawn: the first one; one after events, a move of
 // the mouse or another screen, window size or text field, and the one after
 // a drawn frame with events; every frame while the button is held (drags,
@@ -286,18 +298,29 @@ void MACIBM_frame_loop_init()
 // a movie records; when the hover help of the last drawn frame comes due;
 // when anything asked for it (REDRAW_ask, or REDRAW_ask_at and a picture
 // that moves on from frame to frame, at most 30 times a second) or
-// presented a picture of its own.
-static bool frame_due(int events, float now)
+// presented a picture of its own. A frame asked for only by pictures that
+// change inside a box (REDRAW_ask_at_in) is drawn in part, inside `box`,
+// over the last frame where the back buffer still holds it; one whose
+// pictures show nothing otherwise is not drawn.
+static int frame_due(int events, float now, int box[4])
 {
     // A picture presented since the last drawn frame (a progress line) hides it.
     const bool since = now - fl.drawn_at >= redraw_min_period;
-    const bool asked = REDRAW_take(now, fl.drawn_at) != 0 || redraw.presents != fl.presents ||
+    int only_in = 0;
+    const int took = REDRAW_take(now, fl.drawn_at, &only_in);
+    const bool asked = (took && !only_in) || redraw.presents != fl.presents ||
                        (since && REDRAW_step_animations(now, 0));
     if (MACIBM_draw_every_frame || !fl.drawn_once || events > 0 || asked || fl.drawn_events)
-        return true;
-    if (mnw.held || mnw.scr_modal || mnw.scr_id != screen_main || qtim.is_recording) return true;
-    if (fl.help_waiting && now - mnw.time_moved > 1.0f) return true;
-    return !(current_inputs() == fl.drawn);
+        return frame_whole;
+    if (mnw.held || mnw.scr_modal || mnw.scr_id != screen_main || qtim.is_recording)
+        return frame_whole;
+    if (fl.help_waiting && now - mnw.time_moved > 1.0f) return frame_whole;
+    if (!(current_inputs() == fl.drawn)) return frame_whole;
+    if (!took) return frame_none;
+    // Only pictures inside boxes changed: the part, over the last frame the
+    // back buffer still holds, when the window shows one picture.
+    if (!fl.back_holds_last || mnw.sec_win_up || !REDRAW_areas_box(now, box)) return frame_whole;
+    return box[0] < box[2] && box[1] < box[3] ? frame_part : frame_none;
 }
 
 void MACIBM_event_proc()
@@ -341,9 +364,12 @@ void MACIBM_event_proc()
     const bool pending =
         MACIBM_world_hooks.background_pending && MACIBM_world_hooks.background_pending() > 0;
     int wait = mnw.scr_id == 995 ? 10 : fl.last_drawn || pending ? 1 : idle_wait_ticks;
-    if (wait == idle_wait_ticks && redraw.due >= 0) {
+    const double asked_at = redraw.due < 0        ? redraw.area_due
+                            : redraw.area_due < 0 ? redraw.due
+                                                  : std::min(redraw.due, redraw.area_due);
+    if (wait == idle_wait_ticks && asked_at >= 0) {
         // A picture asked for a frame at a time: the wait ends by then.
-        const double at = std::max(redraw.due, fl.drawn_at + redraw_min_period);
+        const double at = std::max(asked_at, fl.drawn_at + redraw_min_period);
         wait = std::min(std::max((int)std::ceil((at - xtim.sec_since_start) * 60.0), 1), wait);
     }
     int h, v;
@@ -434,9 +460,13 @@ void MACIBM_event_proc()
     // 16-18. The application's screen, the menus and the hover help, when
     // anything that feeds them changed since the last drawn frame: the
     // window keeps showing that frame otherwise.
-    const bool draw = frame_due(events, now);
+    int part[4];
+    const int due = frame_due(events, now, part);
+    const bool draw = due != frame_none;
     if (draw) {
         REDRAW_frame_begin();
+        // The back buffer holds the last frame: this one inside the part.
+        if (due == frame_part) OGL_frame_clip(part);
         if (!mnw.scr_modal) {
             APP_update();
             xtim.first_frame = 0;
@@ -446,6 +476,7 @@ void MACIBM_event_proc()
         fl.drawn_once = 1;
         fl.drawn = current_inputs();
         fl.help_waiting = !stls[stls_help_slot].empty() && now - mnw.time_moved <= 1.0f;
+        if (due == frame_part) OGL_frame_clip(nullptr);
         REDRAW_frame_end();
         // A picture presented while the frame was drawn took what was drawn
         // before it from the window's buffer: the next frame is drawn whole.
@@ -471,8 +502,14 @@ void MACIBM_event_proc()
 
     // 20-21. Present the frame and count the frame.
     if (draw) {
-        OGL_sbuf();
+        // While pictures that change inside boxes are on screen, a frame is
+        // presented as a copy that leaves the back buffer holding it, for a
+        // next frame drawn in part; otherwise swapped.
+        const bool keep = REDRAW_has_areas() && !redraw.torn && !mnw.sec_win_up;
+        fl.back_holds_last = keep && OGL_sbuf_box(due == frame_part ? part : nullptr);
+        if (!fl.back_holds_last) OGL_sbuf();
         ++fl.frames_drawn;
+        fl.frames_in_part += due == frame_part;
         fl.presents = redraw.presents;
     }
     fl.last_drawn = draw;

@@ -55,6 +55,11 @@ void MACIBM_load_mxy(int window, int h, int v);
 // were not drawn count in xtim.frame_count alone).
 int MACIBM_frames_drawn();
 
+// Of those, the frames drawn in part: only the box where pictures that
+// change inside boxes (REDRAW_ask_at_in) changed, over the last frame the
+// window's back buffer still held, and only that box presented.
+int MACIBM_frames_drawn_in_part();
+
 // Non-zero: every frame is drawn, whatever changed (for comparisons with
 // the frames that are drawn only on a change).
 extern int MACIBM_draw_every_frame;

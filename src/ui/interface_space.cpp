@@ -59,17 +59,43 @@ void OGL_viewport(int mode, float a1, float a2, float a3, float a4, float a5, fl
     xcam.fetch_modelview = 0;
 }
 
+// The frame's clip box, window pixels {x0, y0, x1, y1}; clip_on 0 none.
+static int clip_on = 0;
+static int clip[4] = {0, 0, 0, 0};
+
+void OGL_frame_clip(const int* box)
+{
+    clip_on = box != nullptr;
+    if (!clip_on) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    std::copy(box, box + 4, clip);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip[0], clip[1], std::max(clip[2] - clip[0], 0), std::max(clip[3] - clip[1], 0));
+}
+
 void OGL_scissors(float x, float y, float dx, float dy)
 {
     const float X = x + mnw.scr_ox, Y = y + mnw.scr_oy, s = mnw.ui_scale;
+    int x0 = (GLint)(X * s), y0 = (GLint)(Y * s);
+    int x1 = x0 + (GLsizei)(s * (X + dx) - X * s), y1 = y0 + (GLsizei)(s * (Y + dy) - Y * s);
+    if (clip_on) {
+        x0 = std::max(x0, clip[0]);
+        y0 = std::max(y0, clip[1]);
+        x1 = std::min(x1, clip[2]);
+        y1 = std::min(y1, clip[3]);
+    }
     glEnable(GL_SCISSOR_TEST);
-    glScissor((GLint)(X * s), (GLint)(Y * s), (GLsizei)(s * (X + dx) - X * s),
-              (GLsizei)(s * (Y + dy) - Y * s));
+    glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
 }
 
 void OGL_scissors_end()
 {
-    glDisable(GL_SCISSOR_TEST);
+    if (clip_on)
+        OGL_frame_clip(clip);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 // The largest share of the window a depth clear is limited to a box for. The
@@ -134,12 +160,34 @@ void OGL_setspec(float g)
     glMaterialf(GL_FRONT, GL_SHININESS, 128.0f);
 }
 
-void OGL_sbuf()
+// The current colour a frame ends with.
+static void end_colour()
 {
     if (ren.night_vision)
         glColor4f(0, 1, 0, ren.global_alpha);
     else
         glColor4f(1, 1, 1, ren.global_alpha);
+}
+
+void OGL_sbuf()
+{
+    end_colour();
     PLAT_swap_buffers();
     REDRAW_presented();
+}
+
+bool OGL_sbuf_box(const int* box)
+{
+    if (!PLAT_can_present_box()) return false;
+    int x0 = 0, y0 = 0, x1 = mnw.x_res, y1 = mnw.y_res;
+    if (box) {
+        x0 = std::max(box[0], 0);
+        y0 = std::max(box[1], 0);
+        x1 = std::min(box[2], mnw.x_res);
+        y1 = std::min(box[3], mnw.y_res);
+    }
+    end_colour();
+    if (!PLAT_present_box(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0))) return false;
+    REDRAW_presented();
+    return true;
 }

@@ -36,9 +36,17 @@ void OGL_viewport(int mode, float a1, float a2, float a3, float a4, float a5, fl
                   float a8, float a9, float a10, float a11);
 
 // Limits drawing to the rectangle at (x, y) of size dx x dy in interface
-// units, until OGL_scissors_end.
+// units, until OGL_scissors_end; inside the frame's clip box, if one is set.
 void OGL_scissors(float x, float y, float dx, float dy);
 void OGL_scissors_end();
+
+// A frame drawn in part: everything drawn until OGL_frame_clip(nullptr)
+// lands only inside the window pixel box [box[0], box[2]) x [box[1],
+// box[3]) (the scissor test on with that box); a box of OGL_scissors set in
+// the meantime lies inside it, and OGL_scissors_end puts the clip box back
+// rather than turning the test off. nullptr ends the clip: the scissor test
+// off.
+void OGL_frame_clip(const int* box);
 
 // Clears the depth buffer over the viewport and `reach` pixels round it (a
 // wide point or line is not cut at the viewport), not over the whole window
@@ -67,3 +75,9 @@ void OGL_setspec(float g);
 // Ends a frame: the current colour back to white (green in night vision)
 // with the global alpha, then the buffers are swapped.
 void OGL_sbuf();
+
+// OGL_sbuf that presents only the window pixel box [box[0], box[2]) x
+// [box[1], box[3]) and keeps the back buffer as it is, so that the next
+// frame may redraw only a part of it; nullptr presents the whole window so.
+// Returns false when the window can't present so (nothing presented then).
+bool OGL_sbuf_box(const int* box);

@@ -11,6 +11,7 @@
 // frame drawn afresh (every frame drawn, the map's kept picture dropped) at
 // the same time.
 #include "editor/app.h"
+#include "editor/road_editor.h"
 
 #include "engine/geoid.h"
 #include "engine/graphstate_terrain.h"
@@ -19,10 +20,12 @@
 #include "engine/region.h"
 #include "engine/world_start.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "shell/app_hooks.h"
 #include "shell/frame_loop.h"
+#include "platform/sdl_window.h"
 #include "shell/startup.h"
 #include "ui/screens.h"
 #include "editor_fixture.h"
@@ -261,6 +264,24 @@ class FreshFrames : public ::testing::Test
     static int stale_pixels(const TempDir& dir, const char* name)
     {
         run(3);
+        return fresh_differs(dir, name);
+    }
+
+    // Frames until one is drawn (the water moved on); false if none is.
+    static bool run_to_drawn()
+    {
+        for (int i = 0; i < 10; ++i) {
+            const int before = MACIBM_frames_drawn();
+            run(1);
+            if (MACIBM_frames_drawn() != before) return true;
+        }
+        return false;
+    }
+
+    // What the window shows, against the frame drawn afresh at the same
+    // time; the number of differing pixels.
+    static int fresh_differs(const TempDir& dir, const std::string& name)
+    {
         const screenshot shown = read_back();
         MACIBM_draw_every_frame = 1;
         pmap.picture.kept = 0;
@@ -269,10 +290,25 @@ class FreshFrames : public ::testing::Test
         const screenshot fresh = read_back();
         const int n = differing(shown, fresh, {0, 0, shown.w, shown.h});
         if (n) {
-            keep(dir, shown, std::string(name) + "_shown");
-            keep(dir, fresh, std::string(name) + "_fresh");
+            keep(dir, shown, name + "_shown");
+            keep(dir, fresh, name + "_fresh");
         }
         return n;
+    }
+
+    // The map in plot mode 4, picked on its tab row, its water moving: its
+    // animation starts afresh on the test's clock.
+    static void water_map(int oblique)
+    {
+        REN_graphstate_water::o_time = -1;
+        REN_graphstate_water::phase = 0;
+        proj_otime[proj_waves] = 0;
+        wave_os_meter = 0;
+        TEST_push_click(win_h(88 * 4 + 53), win_v(mnw.scr_dy - 38 - 32));
+        run(1);
+        pmap.map_is_3d = oblique;
+        REDRAW_ask();
+        run(1);
     }
 
     ProgramOnTestClock session;
@@ -325,4 +361,179 @@ TEST_F(FreshFrames, AHover)
     push_move(75, 652);
     run(15);
     EXPECT_EQ(stale_pixels(session.program.dir, "hover"), 0);
+}
+
+// The moving water drawn alone under the kept picture of the map's terrain
+// shows what the frame drawn afresh at the same time shows, top-down and
+// oblique.
+TEST_F(FreshFrames, MovingWaterUnderTheKeptTerrain)
+{
+    for (int oblique : {0, 1}) {
+        water_map(oblique);
+        ASSERT_EQ(stg.plot_mode, 4);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(run_to_drawn()) << oblique;
+            // That frame drew the water under the kept terrain.
+            EXPECT_TRUE(pmap.shows_kept_land()) << oblique;
+        }
+        EXPECT_EQ(fresh_differs(session.program.dir, "water_" + std::to_string(oblique)), 0)
+            << oblique;
+    }
+}
+
+// What the kept terrain picture shows otherwise after a change: once the
+// frame loop settled (a tile's load presents pictures of its own), the
+// next frame whose water moved on shows what the frame drawn afresh shows.
+TEST_F(FreshFrames, ChangesUnderTheKeptTerrain)
+{
+    struct change {
+        const char* name;
+        void (*make)();
+    };
+    const change changes[] = {
+        {"zoom", [] { TEST_push_key(SDL_SCANCODE_EQUALS, "="); }},
+        {"move", [] { TEST_push_key(SDL_SCANCODE_RIGHT, nullptr); }},
+        {"oblique", [] { pmap.map_is_3d = 1, REDRAW_ask(); }},
+        {"top_down", [] { pmap.map_is_3d = 0, REDRAW_ask(); }},
+        {"tile", [] { TEST_push_click(win_h(95), win_v(660)); }},
+        {"hover", [] { push_move(75, 652); }},
+    };
+    water_map(0);
+    for (const change& c : changes) {
+        ASSERT_TRUE(run_to_drawn());
+        ASSERT_TRUE(run_to_drawn());
+        ASSERT_TRUE(pmap.shows_kept_land()) << c.name;
+        c.make();
+        run(c.name == std::string("hover") ? 15 : 3);
+        ASSERT_TRUE(run_to_drawn());
+        EXPECT_EQ(fresh_differs(session.program.dir, c.name), 0) << c.name;
+    }
+}
+
+// [SECTION] The road preview's cars, drawn in part
+
+namespace
+{
+
+// The road tab with the sample network's highway, whose cars drive, and the
+// mouse resting outside the panels' fields and the preview.
+class RoadPreviewFrames : public FreshFrames
+{
+  protected:
+    void SetUp() override
+    {
+        FreshFrames::SetUp();
+        if (IsSkipped()) return;
+        TEST_push_click(win_h(88 * mode_road + 53), win_v(mnw.scr_dy - 38));
+        run(2);
+        ASSERT_EQ(stg.edit_mode, mode_road);
+        road_path = "Resources/default scenery/Sample Objects/roads/roads.net";
+        ASSERT_TRUE(roa_reread());
+        ASSERT_TRUE(roa_chain);
+        roa_chain->type = 2;
+        REDRAW_ask();
+        push_move(5, 290);
+        run(3);
+        if (!PLAT_can_present_box()) GTEST_SKIP() << "the window presents no box of its own";
+    }
+    void TearDown() override { roa_reset(); }
+
+    // A frame `seconds` after the last; whether it was drawn in part.
+    static bool step(double seconds = 0.04)
+    {
+        const int part = MACIBM_frames_drawn_in_part();
+        clock_now += seconds;
+        MACIBM_event_proc();
+        return MACIBM_frames_drawn_in_part() != part;
+    }
+
+    // The pixels in which the last frame (the back buffer, which the window
+    // shows and the next frame starts from) differs from the frame drawn
+    // afresh at the same time.
+    static int differs_from_fresh(const TempDir& dir, const std::string& name)
+    {
+        const screenshot shown = read_back();
+        MACIBM_draw_every_frame = 1;
+        MACIBM_event_proc(); // the clock stands
+        MACIBM_draw_every_frame = 0;
+        const screenshot fresh = read_back();
+        const int n = differing(shown, fresh, {0, 0, fresh.w, fresh.h});
+        if (n) {
+            keep(dir, shown, name + "_shown");
+            keep(dir, fresh, name + "_fresh");
+        }
+        return n;
+    }
+};
+
+} // namespace
+
+// While only the cars move, a frame is drawn where they were and are, and
+// the window then shows the frame drawn afresh at that time: the highway's
+// four lanes of cars, then its first car line alone, whose box leaves out
+// most of the preview.
+TEST_F(RoadPreviewFrames, CarsDrawnInPartShowTheFrameDrawnAfresh)
+{
+    for (int lines : {0, 1}) {
+        if (lines) {
+            RoadDef_t::RoadType* type = roa_current_type();
+            ASSERT_TRUE(type);
+            ASSERT_GT(type->cars.size(), 1u);
+            type->cars.resize(1);
+            REDRAW_ask();
+        }
+        // Steps a 25th, a 6th and 1.3 seconds long: the cars move a pixel,
+        // a few and their length from one frame to the next.
+        const double steps[3] = {0.04, 1.0 / 6, 1.3};
+        int parts = 0;
+        for (int i = 0; i < 40; ++i) {
+            if (!step(steps[i % 3])) continue;
+            ++parts;
+            EXPECT_EQ(differs_from_fresh(session.program.dir, "part"), 0)
+                << "frame " << i << ", car lines " << (lines ? "1" : "all");
+        }
+        EXPECT_GE(parts, 30);
+    }
+}
+
+// A change elsewhere than the cars draws the whole window: a field's arrow
+// clicked, the mouse over a tab, a click in the preview, another tab.
+TEST_F(RoadPreviewFrames, AChangeElsewhereDrawsTheWholeWindow)
+{
+    for (int i = 0; i < 3; ++i)
+        step();
+    ASSERT_TRUE(step()) << "the cars are not drawn in part";
+    const RoadDef_t::RoadType* type = roa_current_type();
+    ASSERT_TRUE(type);
+
+    // The road's red, a hundredth up: its digits change on the panel.
+    const float red = type->color_r;
+    TEST_push_click(win_h(125), win_v(110));
+    EXPECT_FALSE(step());
+    ASSERT_NE(roa_current_type()->color_r, red);
+    EXPECT_EQ(differs_from_fresh(session.program.dir, "edit"), 0);
+
+    // The mouse resting over the terrain tab.
+    push_move(win_h(88 * mode_terrain + 53), mnw.scr_dy - 38);
+    EXPECT_FALSE(step());
+    EXPECT_EQ(differs_from_fresh(session.program.dir, "hover"), 0);
+
+    // A click in the preview, the mouse then resting there.
+    TEST_push_click(win_h(500), win_v(650));
+    EXPECT_FALSE(step());
+    EXPECT_EQ(differs_from_fresh(session.program.dir, "click"), 0);
+    for (int i = 0; i < 3; ++i)
+        step();
+    EXPECT_EQ(differs_from_fresh(session.program.dir, "click_rest"), 0);
+
+    // The facade tab, then the road tab again.
+    for (int tab : {mode_facade, mode_road}) {
+        TEST_push_click(win_h(88 * tab + 53), win_v(mnw.scr_dy - 38));
+        // The click's frame, and the one after it, which shows what the
+        // click changed in the tabs drawn before it.
+        EXPECT_FALSE(step());
+        EXPECT_FALSE(step());
+        ASSERT_EQ(stg.edit_mode, tab);
+        EXPECT_EQ(differs_from_fresh(session.program.dir, "tab"), 0) << tab;
+    }
 }

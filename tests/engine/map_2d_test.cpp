@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -57,6 +58,60 @@ TEST(MapRules, CameraHeightAndDepths)
     EXPECT_NEAR(high.fog_end, 2 * D, 2);
     EXPECT_NEAR(high.near_d, D / 100000, 1e-4);
     EXPECT_NEAR(high.far_d, D, 1);
+}
+
+// A pixel of the terrain drawn with the water flat black and flat white:
+// the same in both (alpha aside) is land, black then white in all three
+// channels is water, anything else (a step off either end, one channel
+// apart) is the water showing through something drawn over it.
+TEST(MapRules, TerrainPixelsSortedIntoLandAndWater)
+{
+    enum { land, water, mixed };
+    const struct {
+        unsigned char black[4], white[4];
+        int kind;
+    } pixels[] = {
+        {{10, 20, 30, 255}, {10, 20, 30, 255}, land},
+        {{0, 0, 0, 255}, {0, 0, 0, 7}, land},
+        {{255, 255, 255, 255}, {255, 255, 255, 255}, land},
+        {{0, 0, 0, 255}, {255, 255, 255, 255}, water},
+        {{0, 0, 0, 0}, {255, 255, 255, 9}, water},
+        {{1, 0, 0, 255}, {255, 255, 255, 255}, mixed},
+        {{0, 0, 1, 255}, {255, 255, 255, 255}, mixed},
+        {{0, 0, 0, 255}, {254, 255, 255, 255}, mixed},
+        {{0, 0, 0, 255}, {255, 255, 254, 255}, mixed},
+        {{20, 20, 20, 255}, {230, 230, 230, 255}, mixed},
+        {{10, 20, 30, 255}, {10, 20, 31, 255}, mixed},
+        {{10, 20, 30, 255}, {11, 20, 30, 255}, mixed},
+    };
+    for (const auto& p : pixels) {
+        unsigned char bgra[4] = {1, 2, 3, 128};
+        int box[4] = {-1, -1, -1, -1};
+        const bool sorted = pmap_sort_land(p.black, p.white, 1, 1, bgra, box);
+        EXPECT_EQ(sorted, p.kind != mixed) << (int)p.black[0] << " " << (int)p.white[0];
+        if (p.kind == mixed) continue;
+        EXPECT_EQ(bgra[3], p.kind == land ? 255 : 0);
+        EXPECT_EQ(bgra[0] + bgra[1] * 10 + bgra[2] * 100, 321); // the picture's colour stays
+    }
+
+    // The water pixels' bounds over a picture of 4 x 3, rows bottom up:
+    // water at (1, 0) and (2, 2).
+    const int w = 4, h = 3;
+    std::vector<unsigned char> black(w * h * 4, 50), white(w * h * 4, 50), bgra(w * h * 4, 9);
+    for (int at : {1, 2 * w + 2}) {
+        std::fill(&black[at * 4], &black[at * 4 + 3], 0);
+        std::fill(&white[at * 4], &white[at * 4 + 3], 255);
+    }
+    int box[4];
+    ASSERT_TRUE(pmap_sort_land(black.data(), white.data(), w, h, bgra.data(), box));
+    EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{1, 0, 2, 3}));
+    for (int i = 0; i < w * h; ++i)
+        EXPECT_EQ(bgra[i * 4 + 3], i == 1 || i == 2 * w + 2 ? 0 : 255) << i;
+    // Without water the bounds are empty; a mixed pixel after the water fails.
+    ASSERT_TRUE(pmap_sort_land(black.data(), black.data(), w, h, bgra.data(), box));
+    EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{0, 0, 0, 0}));
+    white[(w * h - 1) * 4] = 40;
+    EXPECT_FALSE(pmap_sort_land(black.data(), white.data(), w, h, bgra.data(), box));
 }
 
 TEST(MapRules, ColoursAlphaAndScaleStep)

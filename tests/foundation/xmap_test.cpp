@@ -675,6 +675,28 @@ TEST(Xmap, SmallFilesReadLargeFilesMappedSameBytes)
               "outer bytes");
 }
 
+// Dropping the pages of bytes read through gives a mapped file's memory back
+// (read from the file again when touched) and leaves a file read into memory
+// alone: either way the bytes stay the file's, also for a range past its ends.
+TEST(Xmap, DroppedPagesStillReadAsTheFile)
+{
+    TempDir dir;
+    ScopedInstallFolder inst(dir.path());
+    for (size_t size : {(size_t)3 * 4096 + 100, xmap_read_limit + 3 * 4096 + 7}) {
+        SCOPED_TRACE(size);
+        std::string want(size, 'x');
+        for (size_t i = 0; i < size; ++i)
+            want[i] = (char)('a' + i % 23);
+        dir.write("f.bin", want);
+        xmap_class x("f.bin");
+        ASSERT_NE(x.begin(), nullptr);
+        x.drop_pages(x.begin() + 1, x.end() - 1);
+        EXPECT_TRUE(std::string((const char*)x.begin(), size) == want);
+        x.drop_pages(x.begin() - 4096, x.end() + 4096);
+        EXPECT_TRUE(std::string((const char*)x.begin(), size) == want);
+    }
+}
+
 TEST(Xmap, CombinedOpenWritesAndReadsTheHeader)
 {
     TempDir dir;

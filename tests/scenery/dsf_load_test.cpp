@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -225,4 +228,56 @@ TEST_F(DsfLoadTest, LocalCoordinatesAndBack)
     double lon, lat;
     DSF_LocalToLonLat(p[0], p[1], p[2], &lon, &lat);
     EXPECT_NEAR(lon, -179.5, 1e-9);
+}
+
+// The bytes the load is done with are handed back as it goes: the pools'
+// atoms once decoded, then the whole file before the terrain is filed.
+// Scribbled over when handed back, they change nothing the degree holds.
+TEST_F(DsfLoadTest, BytesHandedBackAsTheLoadIsDoneWithThem)
+{
+    DSF_ComposeTile t;
+    t.terrain = {"terrain_Water"};
+    t.patches = {whole_tile_patch(0, 1)};
+    const std::string rel = std::string(test_package) + test_tile_name;
+    dir.write(rel, "");
+    ASSERT_EQ(DSF_ComposeFile(dir.path() + rel, t), 1);
+    const std::string image = TempDir::read(dir.path() + rel);
+    auto tree = [](const REN_degree& d) {
+        std::vector<float> out;
+        for (const REN_ytest_tri* r = d.terrain_tree.tris; r; r = r->next) {
+            out.insert(out.end(), r->pts, r->pts + 9);
+            out.push_back((float)r->surf_layer);
+        }
+        return out;
+    };
+    ASSERT_EQ(
+        read_DSF_mem(image.data(), image.data() + image.size(), "x.dsf", deg.get(), test_package),
+        2);
+    const std::vector<float> plain = tree(*deg);
+    ASSERT_EQ(plain.size(), 2u * 10);
+    for (REN_layer* l : layers())
+        xdl_finalize_group(l->group);
+
+    deg.reset(new REN_degree);
+    deg->lat = 34;
+    deg->lon = -118;
+    struct Handed {
+        std::vector<char> bytes;
+        std::vector<std::pair<long, long>> parts; // offsets in bytes
+    } h{std::vector<char>(image.begin(), image.end()), {}};
+    auto hand_back = [](const char* b, const char* e, void* ref) {
+        Handed& h = *static_cast<Handed*>(ref);
+        h.parts.push_back({b - h.bytes.data(), e - h.bytes.data()});
+        std::memset(const_cast<char*>(b), 0xA5, (size_t)(e - b));
+    };
+    ASSERT_EQ(read_DSF_mem(h.bytes.data(), h.bytes.data() + h.bytes.size(), "x.dsf", deg.get(),
+                           test_package, hand_back, &h),
+              2);
+    EXPECT_EQ(tree(*deg), plain);
+    ASSERT_EQ(h.parts.size(), 2u);
+    EXPECT_GT(h.parts[0].first, 0);
+    EXPECT_LT(h.parts[0].second, (long)image.size());
+    EXPECT_EQ(h.parts[1], std::make_pair(0L, (long)image.size()));
+    for (REN_layer* l : layers())
+        xdl_finalize_group(l->group);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -580,4 +581,39 @@ TEST(DsfRead, ReadFile)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "DSF ERROR: this file appears to not be atomic.\n");
     EXPECT_STREQ(dsfErrorMessages[dsf_ErrPoolOutOfRange], "dsf_ErrPoolOutOfRange");
+}
+
+// A client that lets the pools' bytes go gets them once, after the pools are
+// decoded and before the first pass: scribbled over then, they change
+// nothing the passes deliver, in either pass.
+TEST(DsfRead, PoolBytesReleasedOnceBeforeThePasses)
+{
+    TestTile t;
+    t.pools16 = {terrain_pool(), pool(5, {41, 42, 43, 44, 45})};
+    t.pools32 = {pool(4, {1, 1, 1, 7, 2, 2, 2, 0})};
+    t.cmds = op(1) + u16(0) + op(16) + op(23) + u8(2) + u16(2) + u16(0) + op(27) + u8(2) + u16(1) +
+             u16(0) + u16(0) + u16(1) + op(31) + u16(1) + u16(3) + op(16);
+    const std::string image = dsf_tile_image(t);
+    const DsfRecord plain = dsf_record(image, patches_twice);
+    ASSERT_EQ(plain.code, 0);
+
+    std::vector<char> buf(image.begin(), image.end());
+    struct Client {
+        DsfRecorder rec;
+        const char *begin, *end;
+    } client{{}, buf.data(), buf.data() + buf.size()};
+    DSFCallbacks_t cb = dsf_recording_callbacks();
+    cb.ReleaseBytes = [](const char* b, const char* e, void* ref) {
+        Client& c = *static_cast<Client*>(ref);
+        const bool inside = c.begin <= b && b < e && e <= c.end;
+        c.rec.calls.push_back(inside ? "release" : "release outside the image");
+        if (inside) std::memset(const_cast<char*>(b), 0xA5, (size_t)(e - b));
+    };
+    testing::internal::CaptureStdout();
+    const int code = DSFReadMem(buf.data(), buf.data() + buf.size(), &cb, patches_twice, &client);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    Calls want = {"release"};
+    want.insert(want.end(), plain.calls.begin(), plain.calls.end());
+    EXPECT_EQ(client.rec.calls, want);
 }

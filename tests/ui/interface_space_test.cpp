@@ -154,6 +154,40 @@ TEST_F(InterfaceSpace, ScissorsAreInInterfaceUnits)
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
+// Inside a frame's clip box a scissor box is cut to it, and its end puts
+// the clip box back; the clip's end turns the test off.
+TEST_F(InterfaceSpace, ScissorsStayInsideTheFrameClip)
+{
+    ASSERT_TRUE(gl.ok());
+    mnw.ui_scale = 1;
+    mnw.scr_ox = 0;
+    mnw.scr_oy = 0;
+    auto scissor_box = [](int x, int y, int w, int h) {
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        GLint box[4];
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(box[0], x);
+        EXPECT_EQ(box[1], y);
+        EXPECT_EQ(box[2], w);
+        EXPECT_EQ(box[3], h);
+    };
+    const int clip[4] = {100, 200, 300, 260};
+    OGL_frame_clip(clip);
+    scissor_box(100, 200, 200, 60);
+    OGL_scissors(50, 220, 100, 100); // over its left edge and top
+    scissor_box(100, 220, 50, 40);
+    OGL_scissors(120, 210, 20, 10); // inside
+    scissor_box(120, 210, 20, 10);
+    OGL_scissors(400, 0, 10, 10); // outside: nothing
+    GLint box[4];
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[2] * box[3], 0);
+    OGL_scissors_end();
+    scissor_box(100, 200, 200, 60);
+    OGL_frame_clip(nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
 // The depth clear near a viewport: depth 1 over the viewport grown by the
 // reach and cut at the window (over the whole window where that box is over
 // half of it), the depth left elsewhere, and the scissor test and box as they
