@@ -1,6 +1,7 @@
 #include "aircraft/old_acf.h"
 
 #include "aircraft/old_ins.h"
+#include "aircraft/old_wpn.h"
 #include "aircraft/veh_private.h"
 #include "aircraft/veh_record.h"
 #include "foundation/alert.h"

@@ -1,7 +1,7 @@
-// Aircraft and weapon files of the older formats (aircraft versions 700 and
-// 740, weapon files before the current version): read into a buffer of the
-// old record, restored to this machine's byte order, brought up to the 740
-// layout and converted into a current aircraft record of `veh`.
+// Aircraft files of the older formats (versions 700 and 740): read into a
+// buffer of the old record, restored to this machine's byte order, brought up
+// to the 740 layout and converted into a current aircraft record of `veh`.
+// The weapon files of the older format are aircraft/old_wpn.h.
 //
 // The old aircraft record is one fixed block of 32-bit numbers and
 // fixed-width texts, an array per quantity over a shared slot index:
@@ -94,26 +94,11 @@ const int* old_wide_offsets();
 // The place in old_wide of the value at `off`, or -1.
 int old_wide_index(int off);
 
-// [SECTION] Old weapon files
-constexpr int old_wpn_size = 13880;
-extern unsigned char old_wpn[old_wpn_size];
-
-// Reads the old weapon record at the cursor of `file` and converts it into
-// weapon `weapon` of veh[target]; the cursor ends at the end of the file.
-// Only the first old_wpn_size bytes are read. Too few bytes, or an aircraft
-// or weapon outside its list, is a warning, "Invalid OLD_IO_wpn read!",
-// and nothing is read: false.
-bool OLD_IO_wpn(xmap_class* file, int target, int weapon);
-// old_wpn to this machine's byte order, in place; the last word of the
-// fourth name stays reversed.
-void wpn_OBO_to_LBO();
-// old_wpn into veh[target].wpn[weapon]; the caller keeps both in range.
-void wpn_001_to_800(int target, int weapon);
-
 // An angle brought into 0..360 as adding or subtracting whole turns would:
 // above 360 it lands in (0, 360], below 0 in [0, 360); not finite gives 0.
 float old_door_angle(float a);
 
-// Resets both buffers to zero bytes.
+// Resets both buffers, old_veh and old_wpn (aircraft/old_wpn.h), to zero
+// bytes.
 void OLD_init();
 void OLD_finish();

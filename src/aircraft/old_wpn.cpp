@@ -1,4 +1,4 @@
-#include "aircraft/old_acf.h"
+#include "aircraft/old_wpn.h"
 
 #include "aircraft/veh_private.h"
 #include "aircraft/veh_record.h"
@@ -6,6 +6,7 @@
 #include "foundation/xmap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>

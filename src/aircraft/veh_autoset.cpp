@@ -3,6 +3,8 @@
 // summary flags, defaults for what the designer left at zero and the engine
 // levers.
 
+#include "aircraft/veh_autoset.h"
+
 #include "aircraft/veh_private.h"
 #include "aircraft/veh_record.h"
 #include "foundation/globals.h"

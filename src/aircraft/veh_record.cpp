@@ -1,7 +1,6 @@
 #include "aircraft/veh_record.h"
 
 #include "aircraft/veh_private.h"
-#include "engine/car_nav.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 
@@ -441,11 +440,6 @@ int VEH_viewer(double* xyz)
     xyz[1] = flt[0].local_y;
     xyz[2] = flt[0].local_z;
     return 1;
-}
-
-void VEH_install_hooks()
-{
-    REN_car_viewer_hook = VEH_viewer;
 }
 
 flt_class::flt_class() : flt_fields()

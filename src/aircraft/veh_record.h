@@ -438,10 +438,11 @@ class veh_class : public veh_fields
     void clear_veh();
 
     // Checks the design of aircraft p (this record) and shows the first
-    // fault found as a warning; silent when there is none.
+    // fault found as a warning; silent when there is none (veh_check.cpp).
     void check_veh(int p);
 
-    // Completes aircraft p (this record) from what its designer entered.
+    // Completes aircraft p (this record) from what its designer entered
+    // (veh_autoset.cpp, with copy_foil and set_afl_path).
     void autoset_veh(int p);
     // Copies wing record `from` onto `to`, the lateral position negated
     // when mirror is nonzero.
@@ -510,14 +511,6 @@ extern std::vector<veh_class> veh; // the aircraft
 extern std::vector<flt_class> flt; // their flight states
 
 // The user's aircraft as the scenery's viewer: the local position (x, y, z)
-// of the first flight state, and 1; 0 while there is none.
+// of the first flight state, and 1; 0 while there is none. The viewer the
+// scenery builds and runs its cars around (the engine's REN_hooks.viewer).
 int VEH_viewer(double* xyz);
-
-// Makes the first flight state the viewer the scenery builds and runs its
-// cars around (the engine's viewer hook); installed at start-up.
-void VEH_install_hooks();
-
-// Replaces an airfoil path in a character field of `size` bytes by its last
-// component: "A:B:c.afl" gives "c.afl", ":w.afl" gives "w.afl", "dir/"
-// stays. A field without its NUL is read up to its last byte.
-void set_afl_path(char* name, int size = veh_name_size);

@@ -1,6 +1,7 @@
 #include "airports/apt_build.h"
 
 #include "airports/apt_layout.h"
+#include "airports/apt_linear.h"
 #include "airports/apt_records.h"
 #include "engine/geoid.h"
 #include "engine/yter.h"

@@ -18,7 +18,6 @@
 
 class UTL_geoid;
 struct vec_rwy_struct;
-struct vec_new_taxi_struct;
 
 // [SECTION] Build records
 
@@ -91,8 +90,6 @@ const int pavement_def_count = 10; // one per runway surface code
 extern const int surface_for_pavement[pavement_def_count];
 // The draped-polygon definition of a pavement, by runway surface code.
 extern const REN_draped_poly_def gPavementDefs[pavement_def_count];
-// Object spacing in metres along a light string, by light-string index.
-extern const float kLightSpacing[light_string_count];
 
 // The most tiles of one kind a runway end, fill or displaced threshold asks
 // for: a runway of hostile proportions gets no more.
@@ -113,18 +110,6 @@ void REN_build_airport(int airport, REN_airport_t& out, flatten_mode_t mode, UTL
 // turned by half a turn when flip is not 0, and marked flag.
 void accum_tile(int texture_slot, float length, int flip, int marked, REN_runway_t* runway);
 
-// Appends to out one string per run of pavement's nodes that carry the
-// feature bit: every node converted at elevation, 3 floats a node or, with
-// bezier not 0, 6 (point and control point). A light string (is_line 0)
-// gets its definition's spacing; a line gets 1.0 when it runs round a whole
-// closed ring, else 0.0. A run ends at the first node without the bit, which
-// it takes in; a run that reaches a closing node goes on to the ring's first
-// node (lines only when they stop short of the whole ring). Nodes whose
-// coordinates run past the list's end are not read.
-void process_linear_feature(int bit, int definition, vec_new_taxi_struct* pavement,
-                            std::vector<REN_bezier_placement>* out, int bezier, int is_line,
-                            float elevation, UTL_geoid* geoid);
-
 // Whether two footprints (four corners x, y, z, outline 0, 2, 3, 1) overlap
 // in x-z: quads that only touch don't, nor does a quad of no area.
 bool APT_footprints_overlap(const float a[4][3], const float b[4][3]);
@@ -135,6 +120,3 @@ bool APT_footprints_overlap(const float a[4][3], const float b[4][3]);
 // and above 0. A width the file gives below 0 would build the runway
 // mirrored.
 bool APT_runway_size_usable(const REN_runway_t& runway);
-
-// The number of leading nodes of pavement whose coordinates are all there.
-int APT_usable_nodes(const vec_new_taxi_struct& pavement);

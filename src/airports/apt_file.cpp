@@ -16,7 +16,6 @@
 namespace
 {
 
-const float ft_to_mtr = 0.3048f;
 const int icao_chars = 4; // of the code field, before its terminator
 const int end_name_chars = 3;
 
@@ -123,7 +122,7 @@ void read_header(apt_reader& r, int code)
     r.orphan_nodes_reported = false;
     vec_apt_struct& a = r.apt();
     a.kind = (unsigned char)code;
-    a.ele_mtr = r.x.TXT_flt_scan() * ft_to_mtr;
+    a.ele_mtr = r.x.TXT_flt_scan() * fttomtrs;
     a.has_tower = (unsigned char)r.x.TXT_int_scan();
     r.x.TXT_int_scan();
     std::string icao;
@@ -151,11 +150,11 @@ void read_old_row(apt_reader& r)
     std::string name;
     x.TXT_str_scan_space(&name);
     const float psi = wrap_heading(x.TXT_flt_scan());
-    const float len = x.TXT_flt_scan() * ft_to_mtr;
+    const float len = x.TXT_flt_scan() * fttomtrs;
     int thr0, thr1, pad0, pad1;
     pair_scan(x, &thr0, &thr1);
     pair_scan(x, &pad0, &pad1);
-    const float width = x.TXT_flt_scan() * ft_to_mtr;
+    const float width = x.TXT_flt_scan() * fttomtrs;
     const int lights = x.TXT_int_scan();
     const int surface_code = x.TXT_int_scan();
     const int shoulder_code = x.TXT_int_scan();
@@ -223,10 +222,10 @@ void read_old_row(apt_reader& r)
     }
     w.set_old(lat, lon, psi, len);
     w.width = width;
-    w.disp_thr[0] = (float)thr0 * ft_to_mtr;
-    w.disp_thr[1] = (float)thr1 * ft_to_mtr;
-    w.blast_pad[0] = (float)pad0 * ft_to_mtr;
-    w.blast_pad[1] = (float)pad1 * ft_to_mtr;
+    w.disp_thr[0] = (float)thr0 * fttomtrs;
+    w.disp_thr[1] = (float)thr1 * fttomtrs;
+    w.blast_pad[0] = (float)pad0 * fttomtrs;
+    w.blast_pad[1] = (float)pad1 * fttomtrs;
 
     const int gls0 = translate(r, d[5], apt2gls, 0, "Invalid glide slope light type");
     const int gls1 = translate(r, d[2], apt2gls, 0, "Invalid glide slope light type");
@@ -386,7 +385,7 @@ void read_layout_row(apt_reader& r, int code)
     case 14: {
         const double lat = x.TXT_dob_scan();
         const double lon = x.TXT_dob_scan();
-        const float height = x.TXT_flt_scan() * ft_to_mtr;
+        const float height = x.TXT_flt_scan() * fttomtrs;
         if (x.number_fault()) break;
         a.twr_lat = lat;
         a.twr_lon = lon;

@@ -1,11 +1,11 @@
 #include "airports/apt_inflate.h"
 
+#include "airports/apt_layers.h"
 #include "airports/apt_lights.h"
 #include "airports/apt_parts.h"
 #include "airports/apt_records.h"
 #include "airports/apt_textures.h"
 #include "airports/light_library.h"
-#include "assets/layer_numbers.h"
 #include "engine/atmosphere.h"
 #include "engine/degree.h"
 #include "engine/geoid.h"
@@ -21,20 +21,14 @@ namespace
 
 // The pavements every airport's tile has layers for, whatever it holds;
 // ends at 0.
-const int always_texes[] = {112, 111, 2, 1, 0};
-
-// Textures whose pavement draws at the base level of its layer range,
-// whatever its overlap level.
-bool level_free_texture(int tex)
-{
-    return tex == 1 || tex == 2 || tex == 111 || tex == 112 || (tex >= 125 && tex <= 129);
-}
+const int always_texes[] = {tex_slot_apt_shoulder_2, tex_slot_apt_shoulder_1,
+                            tex_slot_apt_blast_concrete, tex_slot_apt_blast_asphalt, 0};
 
 // The layer of a piece of texture tex and overlap level in the range that
-// starts at base.
+// starts at base: a fixed texture draws at the base, whatever its level.
 int keyed_layer(int base, int tex, int level)
 {
-    return level_free_texture(tex) ? base : base + level;
+    return APT_is_fixed_texture(tex) ? base : base + level;
 }
 
 void add_key(std::set<int>& keys, int layer, int tex)
@@ -141,7 +135,7 @@ void REN_inflatable_airports::generate_layers(std::vector<REN_layer*>& layers,
 int REN_airport_second_texture(int tex)
 {
     const bool worn = (tex >= 15 && tex <= 108) || (tex >= 113 && tex <= 114);
-    return worn ? tex_slot_apt_pavement_detail : 0;
+    return worn ? tex_slot_apt_wear : 0;
 }
 
 void REN_build_airport_layers(REN_degree* degree, REN_airport_t& airport,
@@ -155,7 +149,7 @@ void REN_build_airport_layers(REN_degree* degree, REN_airport_t& airport,
 
     int made = 0;
     REN_graphstate_object* signs = new REN_graphstate_object;
-    signs->set_for_object(tex_slot_apt_sign, tex_slot_apt_sign_lit);
+    signs->set_for_object(tex_slot_apt_signs, tex_slot_apt_signs_lit);
     REN_layer* l = find_layer(degree, layer_apt_signs, signs, layers, flags, &made);
     if (made) l->lit_fn = light_taxi_signs;
 
@@ -183,7 +177,7 @@ void REN_build_airport_layers(REN_degree* degree, REN_airport_t& airport,
         const REN_line_paint_def& def = kLineModels[p.def_index];
         if (!def.texture) continue;
         for (size_t k = 0; k < def.s_left.size(); ++k)
-            add_key(keys, layer_markings + (int)k, def.texture);
+            add_key(keys, layer_apt_paint + (int)k, def.texture);
     }
     for (int key : keys)
         find_pavement_layer(degree, key / apt_layer_key_base, key % apt_layer_key_base, layers,

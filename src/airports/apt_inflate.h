@@ -14,22 +14,11 @@
 class REN_degree;
 class REN_layer;
 
-// [SECTION] Layer numbers and texture slots
+// [SECTION] The airports group and its layer keys
 
 const int apt_cells_per_side = 4;            // the airports group's cells per tile side
 const float apt_cell_margin_deg = 0.2f;      // how far edge cells reach beyond the tile
 const float apt_inflate_distance = 50000.0f; // metres
-
-const int layer_apt_fixed_pavement = 70; // the four always-present pavements
-const int layer_apt_pavement = 100;      // + overlap level: taxiways and pavements
-const int layer_apt_runway = 1100;       // + overlap level: runway tiles
-const int layer_apt_snow = 1925;
-const int layer_apt_signs = 1950;
-
-const int tex_slot_apt_pavement_detail = 135; // the second texture of worn pavements
-const int tex_slot_apt_sign = 136;
-const int tex_slot_apt_sign_lit = 137;
-const int tex_slot_apt_snow = 324;
 
 // A layer key: layer number * apt_layer_key_base + texture slot.
 const int apt_layer_key_base = 10000;
@@ -92,5 +81,5 @@ int light_taxi_signs(int serial);
 int show_for_snow();
 
 // The airports group's inflatable of cell (i, j), as the tile's completion
-// asks for it (installed by APT_install_hooks).
+// asks for it (the engine's REN_hooks.make_airport_inflatable).
 REN_inflatable* REN_make_airport_inflatable(REN_degree* degree, int i, int j);

@@ -4,6 +4,7 @@
 #include "engine/atmosphere.h"
 #include "engine/geoid.h"
 #include "engine/pmap.h"
+#include "foundation/globals.h"
 #include "foundation/strutil.h"
 
 #include <cmath>
@@ -12,8 +13,6 @@ namespace
 {
 
 const double pi = 3.14159265358979323846;
-const float degtorad_f = 0.017453294f; // the single-precision degree factor
-const float nm_mtrs = 1852.0f;         // one minute of arc
 
 // The local point of a latitude and longitude at elevation ele above the
 // sphere of the planet radius, about the reference point.
@@ -80,15 +79,15 @@ float vec_rwy_struct::get_psi_degs() const
     if (is_old()) return old_psi();
     const double mean_lat = (lat0 + lat1) / 2.0;
     const double dlat = lat1 - lat0, dlon = lon1 - lon0;
-    return (float)(std::atan2(dlon * std::cos(mean_lat * degtorad_f), dlat) * 180.0 / pi);
+    return (float)(std::atan2(dlon * std::cos(mean_lat * degtorad), dlat) * 180.0 / pi);
 }
 
 float vec_rwy_struct::get_len_mtrs() const
 {
     if (is_old()) return old_len();
     const double mean_lat = (lat0 + lat1) / 2.0;
-    const float a = (float)((lat1 - lat0) * 60.0 * nm_mtrs);
-    const float b = (float)((lon1 - lon0) * std::cos(mean_lat * degtorad_f) * 60.0 * nm_mtrs);
+    const float a = (float)((lat1 - lat0) * 60.0 * nmtomtrs);
+    const float b = (float)((lon1 - lon0) * std::cos(mean_lat * degtorad) * 60.0 * nmtomtrs);
     return std::sqrt(a * a + b * b);
 }
 

@@ -1,7 +1,4 @@
-// The painted lines and light strings of a pavement's nodes (declared in
-// apt_build.h).
-
-#include "airports/apt_build.h"
+#include "airports/apt_linear.h"
 
 #include "airports/apt_records.h"
 #include "engine/geoid.h"

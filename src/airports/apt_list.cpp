@@ -1,14 +1,10 @@
 #include "airports/apt_list.h"
 
 #include "airports/apt_file.h"
-#include "airports/apt_inflate.h"
 #include "airports/apt_layout.h"
 #include "airports/apt_records.h"
-#include "airports/light_library.h"
 #include "engine/atmosphere.h"
-#include "engine/degree.h"
 #include "engine/pmap.h"
-#include "engine/world_start.h"
 #include "foundation/nav_records.h"
 #include "foundation/strutil.h"
 #include "packages/scenery_packages.h"
@@ -157,27 +153,15 @@ int get_index_from_id(const std::string& id_in, int type, int* index, float lat,
 
 // [SECTION] Hooks
 
-namespace
-{
-
-// The map's airport label: the code and the name of airport index.
-void airport_code_name(int index, std::string* code, std::string* name)
+void APT_airport_code_name(int index, std::string* code, std::string* name)
 {
     if (index < 0 || (size_t)index >= vec_apt.size()) return;
     *code = vec_apt[(size_t)index].icao;
     *name = vec_apt[(size_t)index].name;
 }
 
-} // namespace
-
-void APT_install_hooks()
+void APT_install_list_hooks()
 {
-    pmap_airport_code_name = airport_code_name;
-    pmap_region_airports = APT_region_airports;
-    atmo_read_planet_nav = read_planet_nav;
-    world_load_airport_lights = REN_airport_load_lights;
-    world_load_curved_defs = REN_airport_load_curved_defs;
-    REN_airport_inflatable_hook = REN_make_airport_inflatable;
     BTN_list_hooks.airport_text = airport_text;
     BTN_list_hooks.index_from_id = get_index_from_id;
 }

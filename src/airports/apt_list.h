@@ -26,9 +26,11 @@ int get_index_from_id(const std::string& id, int type, int* index, float lat, fl
 // The name order of the list: 1 when name a comes before name b.
 int APT_name_before(const std::string& a, const std::string& b);
 
-// Installs the airport data's calls into the layers below: the planet's
-// read into atmo's set_to_planet, the records and the code search into the
-// airport and navaid name lists, the airport light library's loads into
-// world start-up, the airports' codes and names into the map's labels, the
-// airport inflatable into the tile's completion.
-void APT_install_hooks();
+// The map's airport label (the engine's REN_hooks.airport_code_name): the
+// code and the name of airport index; nothing stored for an index outside
+// vec_apt.
+void APT_airport_code_name(int index, std::string* code, std::string* name);
+
+// Installs the records and the code search into the airport and navaid name
+// lists (BTN_list_hooks).
+void APT_install_list_hooks();

@@ -1,6 +1,7 @@
 #include "airports/apt_parts.h"
 
 #include "airports/apt_build.h"
+#include "airports/apt_layers.h"
 #include "airports/apt_mesh.h"
 #include "airports/apt_records.h"
 #include "airports/light_library.h"
@@ -81,15 +82,6 @@ void splat_sign(REN_runway_t* runway, float across, float along, float heading, 
 
 // [SECTION] Parts by layer
 
-int APT_is_fixed_texture(int slot)
-{
-    return slot == apt_slot_blast_asphalt || slot == apt_slot_blast_concrete ||
-                   slot == apt_slot_shoulder_1 || slot == apt_slot_shoulder_2 ||
-                   (slot >= apt_slot_helipad_first && slot <= apt_slot_helipad_last)
-               ? 1
-               : 0;
-}
-
 namespace
 {
 
@@ -163,7 +155,7 @@ void taxiway_quads(const parts_job& job)
     std::vector<float> normals, st;
     float floor = job.airport.elevation;
     for (const REN_pavement_t& pv : job.airport.pavements) {
-        if (!job.takes(apt_layer_pavement + pv.level, pv.texture)) continue;
+        if (!job.takes(layer_apt_pavement + pv.level, pv.texture)) continue;
         pieces.clear();
         const int halves[2][3] = {{0, 2, 3}, {0, 3, 1}};
         for (const auto& half : halves) {
@@ -195,7 +187,7 @@ void taxiway_quads(const parts_job& job)
 void runway_tiles(const parts_job& job, const REN_runway_t& r)
 {
     for (const REN_runway_tile_t& t : r.tiles) {
-        if (!job.takes(apt_layer_runway + r.level, t.texture)) continue;
+        if (!job.takes(layer_apt_runway + r.level, t.texture)) continue;
         const float f0 = clamp01(t.start), f1 = clamp01(t.end);
         const vec3 c[4] = {runway_point(r, 0, f0), runway_point(r, 0, f1), runway_point(r, 1, f1),
                            runway_point(r, 1, f0)};
@@ -222,8 +214,8 @@ void shoulder_pair(const parts_job& job, const vec3& a0, const vec3& a1, const v
 void runway_shoulders(const parts_job& job, const REN_runway_t& r)
 {
     const int type = r.rwy->get_shoulder();
-    const bool drawn = (type == 2 && (job.snow || job.base(apt_slot_shoulder_2))) ||
-                       (type == 1 && (job.snow || job.base(apt_slot_shoulder_1)));
+    const bool drawn = (type == 2 && (job.snow || job.base(tex_slot_apt_shoulder_2))) ||
+                       (type == 1 && (job.snow || job.base(tex_slot_apt_shoulder_1)));
     if (!drawn) return;
     float T = 0;
     for (const REN_runway_tile_t& t : r.tiles) {
@@ -253,8 +245,8 @@ void runway_blast_pads(const parts_job& job, const REN_runway_t& r)
 {
     const int surface = r.rwy->get_surface();
     const bool drawn = job.snow ||
-                       (surface == rwy_surface_concrete && job.base(apt_slot_blast_concrete)) ||
-                       (surface == rwy_surface_asphalt && job.base(apt_slot_blast_asphalt));
+                       (surface == rwy_surface_concrete && job.base(tex_slot_apt_blast_concrete)) ||
+                       (surface == rwy_surface_asphalt && job.base(tex_slot_apt_blast_asphalt));
     if (!drawn) return;
     const float W = r.width, L = r.length;
     const float b0 = r.rwy->blast_pad[0], b1 = r.rwy->blast_pad[1];
@@ -360,7 +352,7 @@ void curved_pavements(const parts_job& job, float* fixed_height)
             REN_draped_poly_def bare = gPavementDefs[def];
             bare.surface = 0;
             REN_build_draped_poly(&bare, &c.shape, job.patch, job.ytest, fixed_height);
-        } else if (job.layer->number == apt_layer_pavement + c.level &&
+        } else if (job.layer->number == layer_apt_pavement + c.level &&
                    job.base(gPavementDefs[def].texture)) {
             REN_build_draped_poly(&gPavementDefs[def], &c.shape, job.patch, job.ytest,
                                   fixed_height);
@@ -370,7 +362,7 @@ void curved_pavements(const parts_job& job, float* fixed_height)
 
 void painted_lines(const parts_job& job, float* fixed_height)
 {
-    const int k = job.layer->number - apt_layer_paint;
+    const int k = job.layer->number - layer_apt_paint;
     for (REN_bezier_placement& line : job.airport.line_paint) {
         const int def = line.def_index;
         if (def < 0 || def >= line_paint_count) continue;
@@ -387,7 +379,7 @@ void REN_extrude_parts(REN_airport_t& airport, REN_layer* layer, REN_extrude_pat
 {
     if (!layer || !layer->state) return;
     parts_job job{airport, layer, patch, ytest, flatten, false};
-    job.snow = layer->number == apt_layer_snow && job.base(apt_slot_snow);
+    job.snow = layer->number == layer_apt_snow && job.base(tex_slot_apt_snow);
 
     patch->extrude_patch(REN_patch_begin_state, REN_list_triangles, nullptr, nullptr, nullptr,
                          nullptr, nullptr, 0, 0, -1);
@@ -401,7 +393,7 @@ void REN_extrude_parts(REN_airport_t& airport, REN_layer* layer, REN_extrude_pat
     }
     patch->extrude_patch(REN_patch_reset, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, -1);
 
-    if (layer->number == apt_layer_signs && job.base(apt_slot_signs)) {
+    if (layer->number == layer_apt_signs && job.base(tex_slot_apt_signs)) {
         float* cache = nullptr;
         for (REN_runway_t& r : airport.runways)
             if (r.rwy && r.rwy->is_runway() && APT_runway_size_usable(r))

@@ -5,8 +5,8 @@
 // y up, z south.
 #pragma once
 
+#include "airports/apt_layers.h"
 #include "airports/apt_mesh.h"
-#include "assets/layer_numbers.h"
 
 class REN_extrude_patch;
 class REN_layer;
@@ -14,34 +14,9 @@ class REN_ytest_buckets;
 struct REN_airport_t;
 struct REN_runway_t;
 
-// [SECTION] Layers and slots
-// Draw numbers of the airport layers: a part goes to the layer of its number
-// whose graphics state has its texture as base texture.
-const int apt_layer_pavement = 100;         // + level: old taxiways, curved pavements
-const int apt_layer_runway = 1100;          // + the runway's overlap level: its tiles
-const int apt_layer_paint = layer_markings; // + paint layer: painted lines
-const int apt_layer_snow = 1925;            // every surface part, untextured
-const int apt_layer_signs = layer_objects;  // runway and airport-file signs
-
-// Fixed texture slots of airport parts.
-const int apt_slot_blast_asphalt = 1;
-const int apt_slot_blast_concrete = 2;
-const int apt_slot_shoulder_1 = 111;
-const int apt_slot_shoulder_2 = 112;
-const int apt_slot_helipad_first = 125; // to apt_slot_helipad_last
-const int apt_slot_helipad_last = 129;
-const int apt_slot_wear = 135;
-const int apt_slot_signs = 136;
-const int apt_slot_signs_lit = 137;
-const int apt_slot_snow = 324;
-
 // Surface codes of shoulders and blast pads for the height tests.
 const int apt_surface_shoulder = 9;
 const int apt_surface_blast_pad = 10;
-
-// 1 for the slots a part of any layer number may be filed under when the
-// layer's base texture is that slot: blast pads, shoulders, helipads.
-int APT_is_fixed_texture(int slot);
 
 // [SECTION] Building
 

@@ -3,8 +3,10 @@
 // threshold and end rows, REIL, the ODALS threshold strobes, touchdown-zone
 // lights, the approach light system and the glide-slope units.
 
-#include "airports/apt_lights.h"
+#include "airports/apt_runway_lights.h"
 
+#include "airports/apt_app_lights.h"
+#include "airports/apt_light_place.h"
 #include "airports/apt_records.h"
 #include "engine/geoid.h"
 #include "foundation/globals.h"

@@ -1,6 +1,6 @@
 #include "airports/apt_textures.h"
 
-#include "airports/apt_parts.h"
+#include "airports/apt_layers.h"
 #include "gfx/texture_manager.h"
 
 #include <cstdio>
@@ -67,8 +67,8 @@ bool clamped(int slot)
 {
     return (slot >= first_paired_slot && slot <= last_touchdown_slot) ||
            (slot >= first_marked_slot && slot < first_pavement) ||
-           (slot >= apt_slot_helipad_first && slot < first_unpaved_end + unpaved_count) ||
-           slot == apt_slot_wear;
+           (slot >= tex_slot_apt_helipad_first && slot < first_unpaved_end + unpaved_count) ||
+           slot == tex_slot_apt_wear;
 }
 
 } // namespace
@@ -76,22 +76,22 @@ bool clamped(int slot)
 std::vector<int> APT_texture_slots()
 {
     std::vector<int> out;
-    for (int slot = apt_slot_blast_asphalt; slot <= apt_slot_signs_lit; ++slot)
+    for (int slot = tex_slot_apt_blast_asphalt; slot <= tex_slot_apt_signs_lit; ++slot)
         out.push_back(slot);
-    out.push_back(apt_slot_snow);
+    out.push_back(tex_slot_apt_snow);
     return out;
 }
 
 std::string APT_texture_file(int slot)
 {
     std::string name;
-    if (slot == apt_slot_blast_asphalt)
+    if (slot == tex_slot_apt_blast_asphalt)
         name = "blast_pad_asphalt";
-    else if (slot == apt_slot_blast_concrete)
+    else if (slot == tex_slot_apt_blast_concrete)
         name = "blast_pad_concrete";
-    else if (slot == apt_slot_shoulder_1)
+    else if (slot == tex_slot_apt_shoulder_1)
         name = "shoulder_1";
-    else if (slot == apt_slot_shoulder_2)
+    else if (slot == tex_slot_apt_shoulder_2)
         name = "shoulder_2";
     else if (slot >= first_paired_slot && slot <= last_paired_slot)
         name = paired_name(slot);
@@ -99,17 +99,17 @@ std::string APT_texture_file(int slot)
         name = std::string(unpaved[slot - first_unpaved_fill]) + "_fill";
     else if (slot >= first_pavement && slot < first_pavement + unpaved_count)
         name = std::string(unpaved[slot - first_pavement]) + "_pavement";
-    else if (slot >= apt_slot_helipad_first && slot <= apt_slot_helipad_last)
-        name = std::string("helipad_") + helipads[slot - apt_slot_helipad_first];
+    else if (slot >= tex_slot_apt_helipad_first && slot <= tex_slot_apt_helipad_last)
+        name = std::string("helipad_") + helipads[slot - tex_slot_apt_helipad_first];
     else if (slot >= first_unpaved_end && slot < first_unpaved_end + unpaved_count)
         name = std::string(unpaved[slot - first_unpaved_end]) + "_end";
-    else if (slot == apt_slot_wear)
+    else if (slot == tex_slot_apt_wear)
         name = "wear";
-    else if (slot == apt_slot_signs)
+    else if (slot == tex_slot_apt_signs)
         name = "signs";
-    else if (slot == apt_slot_signs_lit)
+    else if (slot == tex_slot_apt_signs_lit)
         name = "signs_lit";
-    else if (slot == apt_slot_snow)
+    else if (slot == tex_slot_apt_snow)
         name = "snow";
     return name.empty() ? name : name + ".png";
 }
@@ -126,7 +126,7 @@ void REN_airport_load_textures()
         if ((size_t)slot < tman.refs.size() && tman.refs[(size_t)slot].path == path &&
             tman.refs[(size_t)slot].load_type == tex_type_texture)
             continue;
-        const bool sign = slot == apt_slot_signs || slot == apt_slot_signs_lit;
+        const bool sign = slot == tex_slot_apt_signs || slot == tex_slot_apt_signs_lit;
         const int flags = sign ? sign_flags : clamped(slot) ? clamped_flags : tile_flags;
         tman.load_texture(tex_fail_instrument, slot, flags, tex_load_now, path);
     }

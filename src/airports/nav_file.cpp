@@ -20,10 +20,6 @@ nav_files_state nav_files;
 namespace
 {
 
-const float ft_to_mtr = 0.3048f;
-const float mtr_to_ft = 3.28084f;
-const float nm_to_mtr = 1852.0f;
-const float mtr_to_nm = 0.0005399568f;
 // The stored range is twice the file's (a navaid is heard that far on both
 // sides of it).
 const float range_factor = 2.0f;
@@ -170,7 +166,7 @@ void navaid_without_range(const vec_nav_struct& n)
 // of the program) is written as 1, the least that reads back.
 double written_range(const vec_nav_struct& n)
 {
-    const double nm = (double)(n.range * mtr_to_nm / range_factor);
+    const double nm = (double)(n.range * mtrstonm / range_factor);
     // "%5.0f" rounds half to even: 0.5 too is written as 0.
     return nm != 0 && std::fabs(nm) <= 0.5 ? std::copysign(1.0, nm) : nm;
 }
@@ -179,7 +175,7 @@ std::string nav_row_text(const vec_nav_struct& n)
 {
     std::string text;
     str_appendf(text, "%1d %11.6f %12.6f %8.1f %8d %5.0f %7.2f %4s %s\n", n.type, (double)n.lat,
-                (double)n.lon, (double)(n.ele * mtr_to_ft), n.frequency, written_range(n),
+                (double)n.lon, (double)(n.ele * mtrstoft), n.frequency, written_range(n),
                 (double)n.heading, n.id, n.name.c_str());
     return text;
 }
@@ -193,9 +189,9 @@ void parse_nav_row(xmap_class& x, vec_nav_struct& n)
     n.type = x.TXT_int_scan();
     n.lat = (float)x.TXT_dob_scan();
     n.lon = (float)x.TXT_dob_scan();
-    n.ele = x.TXT_flt_scan() * ft_to_mtr;
+    n.ele = x.TXT_flt_scan() * fttomtrs;
     n.frequency = x.TXT_int_scan();
-    n.range = x.TXT_flt_scan() * nm_to_mtr * range_factor;
+    n.range = x.TXT_flt_scan() * nmtomtrs * range_factor;
     n.heading = x.TXT_flt_scan();
     x.TXT_str_scan_space(&word);
     copy_cut(n.id, nav_id_chars, word);
@@ -222,7 +218,7 @@ bool units_kept(const vec_nav_struct& n, const unsigned char* row, const unsigne
     const double ele_ft = y.TXT_dob_scan();
     y.TXT_int_scan();
     const double range_nm = y.TXT_dob_scan();
-    return std::fabs((double)(n.ele * mtr_to_ft) - ele_ft) < 0.1 &&
+    return std::fabs((double)(n.ele * mtrstoft) - ele_ft) < 0.1 &&
            std::fabs(written_range(n) - range_nm) < 1;
 }
 

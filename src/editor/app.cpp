@@ -6,8 +6,12 @@
 #include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
 #include "aircraft/veh_record.h"
+#include "airports/apt_inflate.h"
+#include "airports/apt_layout.h"
 #include "airports/apt_list.h"
+#include "airports/light_library.h"
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/pmap.h"
 #include "engine/shell_hooks.h"
 #include "foundation/alert.h"
@@ -32,6 +36,9 @@ APP_mode_t app_modes[mode_count] = {
     {handle_roa, handle_roa_key}, // road editor
     {handle_ter, handle_ter_key}, // terrain texture editor
 };
+
+// The label of mode i's tab is language text mode_tab_text + i.
+constexpr int mode_tab_text = 100;
 
 // [SECTION] Helpers of the editors
 
@@ -85,13 +92,30 @@ std::string APP_with_extension(const std::string& path, const char* ext, bool re
 
 // [SECTION] Start-up and the map frame
 
+// The degree view's region reload, with the engine's shift kind.
+static void load_region_hook(float d_lon, float d_lat, int kind)
+{
+    load_region(d_lon, d_lat, (scenery_shift_t)kind);
+}
+
+void APP_install_engine_hooks()
+{
+    REN_hooks.read_planet_nav = read_planet_nav;
+    REN_hooks.airport_load_lights = REN_airport_load_lights;
+    REN_hooks.airport_load_curved_defs = REN_airport_load_curved_defs;
+    REN_hooks.load_region = load_region_hook;
+    REN_hooks.handle_airport = handle_airport;
+    REN_hooks.make_airport_inflatable = REN_make_airport_inflatable;
+    REN_hooks.region_airports = APT_region_airports;
+    REN_hooks.airport_code_name = APT_airport_code_name;
+    REN_hooks.viewer = VEH_viewer;
+}
+
 void APP_install_hooks()
 {
     REN_install_shell_hooks();
-    APT_install_hooks();
-    DSF_install_flatten_hooks();
-    DEG_install_hooks();
-    VEH_install_hooks();
+    APT_install_list_hooks();
+    APP_install_engine_hooks();
 }
 
 void APP_clear_settings()
@@ -151,7 +175,7 @@ void APP_update()
         BTN_fillwin(1, 1);
 
     for (int i = 0; i < mode_count; ++i)
-        if (BTN_tab(i, 0, &stg.edit_mode, i, stls[101 + i])) setup_for_mode(i);
+        if (BTN_tab(i, 0, &stg.edit_mode, i, stls[mode_tab_text + i + 1])) setup_for_mode(i);
 
     const int mode = stg.edit_mode;
     if (mode >= 0 && mode < mode_count && app_modes[mode].screen) app_modes[mode].screen();

@@ -78,9 +78,17 @@ std::string APP_with_extension(const std::string& path, const char* ext, bool re
 
 // [SECTION] Start-up and the map frame
 
-// Installs the hooks by which the lower layers reach the engine, the airport
-// data, the airport flattening and the degree view's region reload; the
-// program does this first, before anything starts.
+// Installs the engine's whole table of upward calls (REN_hooks): the
+// airport data's planet read, light library loads, map airports and labels
+// and airport inflatable, the tile loader's airport flattening, the degree
+// view's region reload and the user's aircraft as the cars' viewer.
+void APP_install_engine_hooks();
+
+// Installs the hooks by which the lower layers reach the layers above them:
+// the engine's calls into the shell and the asset builders
+// (REN_install_shell_hooks), the airport data into the name lists
+// (APT_install_list_hooks) and the engine's table (APP_install_engine_hooks);
+// the program does this first, before anything starts.
 void APP_install_hooks();
 
 // The settings record before the settings file is read: all of it zero, then

@@ -126,13 +126,15 @@ void deg_map_area()
     // The overlay buttons, sized to their labels, stand at x 868 and 953;
     // where the labels make them meet, the first moves left to stand a unit
     // clear of the second.
+    // Their labels are language texts 339 (clear the overlay) and 340 (load one).
+    constexpr int overlay_clear_text = 339, overlay_load_text = 340;
     std::string clear_label, load_label, unit, help;
-    BTN_expand_label(stls[340], &clear_label, &unit, &help);
-    BTN_expand_label(stls[341], &load_label, &unit, &help);
+    BTN_expand_label(stls[overlay_clear_text + 1], &clear_label, &unit, &help);
+    BTN_expand_label(stls[overlay_load_text + 1], &load_label, &unit, &help);
     const float clear_x = std::min(868.0f, 953 - (OGL_strwidth(load_label) + 21) / 2 - 1 -
                                                (OGL_strwidth(clear_label) + 21) / 2);
-    if (BTN_action(clear_x, 10, 0, 0, 1, stls[340])) stg.overlay_tex = 0;
-    if (BTN_action(953, 10, 0, 0, 1, stls[341])) {
+    if (BTN_action(clear_x, 10, 0, 0, 1, stls[overlay_clear_text + 1])) stg.overlay_tex = 0;
+    if (BTN_action(953, 10, 0, 0, 1, stls[overlay_load_text + 1])) {
         std::string path;
         if (BTN_opensave(998, 1, 2, &path)) deg_load_overlay(path);
     }
@@ -306,14 +308,4 @@ void load_region(float, float, scenery_shift_t)
     master_region.start_region();
     IO_scene(0, geoid.ilat_sou, 0, geoid.ilon_wes, 0);
     master_region.finish_region();
-}
-
-static void load_region_hook(float d_lon, float d_lat, int kind)
-{
-    load_region(d_lon, d_lat, (scenery_shift_t)kind);
-}
-
-void DEG_install_hooks()
-{
-    geoid_load_region = load_region_hook;
 }

@@ -40,7 +40,8 @@ void deg_tile_capture();
 
 // Reloads the region around the moved reference point geoid: the map viewer
 // over the tile's centre at zoom 1, the tile's airports listed, the old tile
-// dropped and the new one read. The arguments are not consulted.
+// dropped and the new one read. The arguments are not consulted. The reload
+// of the global reference point (the engine's REN_hooks.load_region).
 void load_region(float d_lon, float d_lat, scenery_shift_t kind);
 
 // The window block and texture coordinates of one captured tile. corners
@@ -55,6 +56,3 @@ struct deg_capture_block_t {
 };
 int deg_capture_block(const double corners[4][2], const int vp[4], int max_size,
                       deg_capture_block_t* out);
-
-// Installs load_region as the reload of the global reference point.
-void DEG_install_hooks();

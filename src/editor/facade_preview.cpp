@@ -312,7 +312,7 @@ void fac_preview()
     if (fac_needs_rebuild) fac_rebuild();
 
     const float radius = std::sqrt(fac_model_radius_sqr);
-    OGL_viewport(3, -0.5f, fac_prev_3d_l, -0.5f, fac_prev_3d_b, 0.5f, fac_prev_3d_r, 0.5f,
+    OGL_viewport(viewport_3d, -0.5f, fac_prev_3d_l, -0.5f, fac_prev_3d_b, 0.5f, fac_prev_3d_r, 0.5f,
                  fac_prev_3d_t, 10.0f, 2.0f * radius + 20.0f, 1.0f);
     OGL_setstate(1, 1, 3, 5, 8, 10);
     // The footprint's points reach past the viewport.
@@ -348,7 +348,7 @@ void fac_preview()
     glEnd();
     glPointSize(1);
 
-    OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    OGL_viewport(viewport_2d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
 }
 
 void fac_set_sides(int count)

@@ -180,7 +180,7 @@ void handle_roa()
     }
     roa_panels();
     if (!roads.textures.empty()) roa_preview();
-    OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    OGL_viewport(viewport_2d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
     mnw.wheel = 0;
 }
 

@@ -326,8 +326,8 @@ void roa_preview()
     }
 
     const float radius = std::sqrt(roa_model_radius_sqr);
-    OGL_viewport(3, -0.5f, roa_prev_l, -0.5f, roa_prev_b, 0.5f, roa_prev_l + roa_prev_w, 0.5f,
-                 roa_prev_b + roa_prev_h, 10.0f, 2.0f * radius + 20.0f, 1.0f);
+    OGL_viewport(viewport_3d, -0.5f, roa_prev_l, -0.5f, roa_prev_b, 0.5f, roa_prev_l + roa_prev_w,
+                 0.5f, roa_prev_b + roa_prev_h, 10.0f, 2.0f * radius + 20.0f, 1.0f);
     OGL_setstate(1, 1, 3, 5, 8, 10);
     // The objects' lights are points of any size the GL allows.
     OGL_clear_depth_near_viewport(OGL_widest_reach());

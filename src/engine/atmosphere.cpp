@@ -1,5 +1,6 @@
 #include "engine/atmosphere.h"
 
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "foundation/stats.h"
 
@@ -10,7 +11,6 @@
 atmo_class atmo;
 UTL_stat show_vis_ground(&atmo.vis_ground, "skyc/vis_ground", UTL_stat_value);
 UTL_stat show_vis_sky(&atmo.vis_sky, "skyc/vis_sky", UTL_stat_value);
-void (*atmo_read_planet_nav)() = nullptr;
 
 namespace
 {
@@ -115,7 +115,7 @@ void atmo_class::set_to_planet(int p)
             std_atmo[i] = {c.table[i][0], c.table[i][1] * c.rho_factor};
     }
     deg_mtr = 1852.0f * 60.0f * radius / 6378145.0f;
-    if (atmo_read_planet_nav) atmo_read_planet_nav();
+    if (REN_hooks.read_planet_nav) REN_hooks.read_planet_nav();
     // The middle of the current tile: shifts the scenery and loads the tile.
     geoid.set_for_planet(geoid.lon_wes + 0.5f, geoid.lat_sou + 0.5f);
 }

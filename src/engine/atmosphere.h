@@ -86,11 +86,6 @@ class atmo_class
 
 extern atmo_class atmo;
 
-// Reads the airport data of atmo's planet (the airport list's
-// read_planet_nav); set_to_planet calls it each time the planet is set. The
-// airport data installs it at start-up; while it is null no airport is read.
-extern void (*atmo_read_planet_nav)();
-
 // Turns a point about the planet's centre by the unit quaternion q (q[0] the
 // scalar part). The point (x, y, z) in local metres is taken as the vector
 // (-z, x, -(y + R)): north, east and down from the planet's centre; R is the

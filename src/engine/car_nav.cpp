@@ -3,11 +3,10 @@
 #include "assets/obj_model.h"
 #include "assets/road_data.h"
 #include "assets/road_def.h"
+#include "engine/engine_hooks.h"
 
 #include <cmath>
 #include <cstdlib>
-
-int (*REN_car_viewer_hook)(double* xyz) = nullptr;
 
 static const float car_radtodeg = 57.295776f;
 static const float car_max_dist2 = 2.5e9f; // (50 km)^2
@@ -95,7 +94,7 @@ int REN_car_do_navigation(float now, REN_car_instance* car,
 {
     const bool filed = car->cull_node != nullptr;
     double viewer[3];
-    if (filed && REN_car_viewer_hook && REN_car_viewer_hook(viewer)) {
+    if (filed && REN_hooks.viewer && REN_hooks.viewer(viewer)) {
         float dx = (float)(car->leg_end[0] - viewer[0]);
         float dy = (float)(car->leg_end[1] - viewer[1]);
         float dz = (float)(car->leg_end[2] - viewer[2]);

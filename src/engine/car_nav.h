@@ -33,11 +33,6 @@ enum {
     car_step_removed = 3 // taken out of the culling tree and the multimap: delete it
 };
 
-// The viewer for the distance check: writes its local position (x, y, z)
-// and returns 1, or returns 0 when there is none. Installed by the flight
-// model; while none is installed, or it reports none, no car is too far.
-extern int (*REN_car_viewer_hook)(double* xyz);
-
 // Starts the car's next leg at time now (seconds): advances it along its
 // chain, chooses the next chain and lane at a junction (rand() draws one
 // number per candidate lane), sets the leg, attitude and sphere and files the

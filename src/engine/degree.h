@@ -150,7 +150,7 @@ class REN_degree
     void reset_cars(int keep);
     // Spawns the cars of chain number chain of the network's chains.
     void car_spawn(int list_a, int list_b, int chain);
-    // Per frame, for the viewer of REN_car_viewer_hook (nothing without
+    // Per frame, for the viewer of REN_hooks.viewer (nothing without
     // one): inflates and deflates the groups' cells, moves the cars that are
     // due, decides the tile's car activity and spawns for one chain.
     void do_processing_per_frame();
@@ -196,11 +196,6 @@ class REN_degree
     REN_layer* layers = nullptr; // sorted by number; equal numbers in creation order
     int death_mark = 0;
 };
-
-// The inflatable that builds the airports of cell (i, j) of a finished tile,
-// installed by the airport layer (APT_install_hooks); without it the
-// airports group's cells stay empty.
-extern REN_inflatable* (*REN_airport_inflatable_hook)(REN_degree* degree, int i, int j);
 
 // The serial number the next new layer takes; one counter for the run.
 extern int REN_layer_serial;

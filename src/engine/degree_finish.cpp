@@ -7,6 +7,7 @@
 #include "assets/obj_model.h"
 #include "assets/road_extrude.h"
 #include "engine/car_nav.h"
+#include "engine/engine_hooks.h"
 #include "engine/graphstate.h"
 #include "engine/graphstate_terrain.h"
 #include "engine/inflatable_group.h"
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <set>
 
-REN_inflatable* (*REN_airport_inflatable_hook)(REN_degree*, int, int) = nullptr;
 float REN_car_spawn_carry = 0;
 int REN_car_spawn_carry_set = 0;
 UTL_stat cars_num_target("cars/num_target", UTL_stat_per_frame, 0);
@@ -214,10 +214,10 @@ void REN_degree::queue_airports()
     REN_inflatablegroup* g = new REN_inflatablegroup("airports", 4, 50000, this);
     g->add_layer(nullptr, 0);
     // Row by row: (0, 0), (1, 0) .. (3, 3) as (column, row).
-    if (REN_airport_inflatable_hook)
+    if (REN_hooks.make_airport_inflatable)
         for (int j = 0; j < g->n; ++j)
             for (int i = 0; i < g->n; ++i)
-                g->add_inflatable(i, j, REN_airport_inflatable_hook(this, i, j));
+                g->add_inflatable(i, j, REN_hooks.make_airport_inflatable(this, i, j));
     groups.push_back(g);
 }
 
@@ -350,7 +350,7 @@ void REN_degree::do_processing_per_frame()
     // The viewer is the user's aircraft; without one nothing is built and
     // no car moves.
     double viewer[3];
-    if (!REN_car_viewer_hook || !REN_car_viewer_hook(viewer)) return;
+    if (!REN_hooks.viewer || !REN_hooks.viewer(viewer)) return;
     const float x = (float)viewer[0], z = (float)viewer[2];
     for (REN_inflatablegroup* g : groups)
         g->queue_for_location(x, z, this);

@@ -1,6 +1,7 @@
 #include "engine/geoid.h"
 
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "foundation/globals.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 const float max_vis_ter_sm[2] = {1.0f, 1.0f};
 
 UTL_geoid geoid;
-void (*geoid_load_region)(float d_lon, float d_lat, int kind) = nullptr;
 
 UTL_geoid::UTL_geoid() {}
 
@@ -113,7 +113,8 @@ void UTL_geoid::exec_shift(int west, int south, scenery_shift_t kind)
 
     for (UTL_geoid_listener* l : listeners)
         l->notify_shift(this, kind, old_west, old_south, west, south, d_lon, d_lat, rot);
-    if (this == &geoid && geoid_load_region) geoid_load_region((float)d_lon, (float)d_lat, kind);
+    if (this == &geoid && REN_hooks.load_region)
+        REN_hooks.load_region((float)d_lon, (float)d_lat, kind);
 }
 
 namespace

@@ -92,11 +92,6 @@ class UTL_geoid
 
 extern UTL_geoid geoid;
 
-// The region reload that a shift of the global geoid runs (the degree view's
-// load_region, with the change of west and south and the shift kind). The
-// editor installs it at start-up; while it is null a shift reloads nothing.
-extern void (*geoid_load_region)(float d_lon, float d_lat, int kind);
-
 // Nearest whole number, halves away from zero.
 int UTL_nearest(float x);
 // A whole longitude wrapped into lowest .. lowest + 359. The reference point

@@ -5,6 +5,7 @@
 #include "engine/pmap.h"
 
 #include "engine/degree.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/graphstate_water.h"
 #include "engine/layer_draw.h"
@@ -34,7 +35,6 @@ double mv[16];
 double pr[16];
 int vp[4];
 
-void (*pmap_region_airports)(std::vector<pmap_airport_t>* out) = nullptr;
 int pmap_airports_serial = 0;
 int pmap_scene_serial = 0;
 
@@ -514,14 +514,14 @@ int pmap_scale_step(float px_per_nm)
 bool pmap_class::shows_kept_picture() const
 {
     return keep_picture && picture.kept && !picture.water &&
-           airports_serial == pmap_airports_serial && airports_from == pmap_region_airports &&
+           airports_serial == pmap_airports_serial && airports_from == REN_hooks.region_airports &&
            picture.view == current_view(*this);
 }
 
 bool pmap_class::shows_kept_land() const
 {
     return keep_picture && picture.kept && picture.water && picture.sorted && !picture.mixed &&
-           airports_serial == pmap_airports_serial && airports_from == pmap_region_airports &&
+           airports_serial == pmap_airports_serial && airports_from == REN_hooks.region_airports &&
            picture.view == current_view(*this);
 }
 
@@ -624,7 +624,7 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
 
     if (stg.plot_mode == 0) OGL_fillrect(col_frame, 1.0f, frame_left, frame_bottom, W, Hf);
 
-    OGL_viewport(3, -frustum_extent, frame_left + mnw.scr_ox, -frustum_extent,
+    OGL_viewport(viewport_3d, -frustum_extent, frame_left + mnw.scr_ox, -frustum_extent,
                  frame_bottom + mnw.scr_oy, frustum_extent, frame_right + mnw.scr_ox,
                  frustum_extent, frame_top + mnw.scr_oy, depths.near_d, depths.far_d, 1.0f);
     xcam.Rotate(cam_pitch, -1, 0, 0);
@@ -670,19 +670,19 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     glGetIntegerv(GL_VIEWPORT, vp);
 
     const bool new_airports =
-        airports_serial != pmap_airports_serial || airports_from != pmap_region_airports;
+        airports_serial != pmap_airports_serial || airports_from != REN_hooks.region_airports;
     if (new_airports) {
         airports.clear();
-        if (pmap_region_airports) pmap_region_airports(&airports);
+        if (REN_hooks.region_airports) REN_hooks.region_airports(&airports);
         airports_serial = pmap_airports_serial;
-        airports_from = pmap_region_airports;
+        airports_from = REN_hooks.region_airports;
     }
 
     // The picture drawn last, while nothing it shows has changed; the
     // frame's border and fill under it are the same pixels.
     const pmap_view_t view = current_view(*this);
     if (!new_airports && shows_kept_picture()) {
-        OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+        OGL_viewport(viewport_2d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
         show_picture(picture);
         OGL_setstate(fog_fals, 0, lit_fals, al_blend, deR_fals, deW_fals);
         return;
@@ -749,7 +749,7 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     for (size_t k = 0; k < vec_nav.size(); ++k)
         if (vec_nav[k].shown) queue_navaid((int)k, col.navaid, stg.plot_2D);
 
-    OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    OGL_viewport(viewport_2d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
     for (size_t i = 0; i < symbols.size(); ++i) {
         const plot_2d_struct& s = symbols[i];
         if (s.type == kind_low_airway || s.type == kind_high_airway) {

@@ -1,5 +1,6 @@
 #include "engine/pmap.h"
 
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
@@ -11,8 +12,6 @@
 #include <cstdio>
 
 pmap_class pmap;
-
-void (*pmap_airport_code_name)(int, std::string*, std::string*) = nullptr;
 
 pmap_class::pmap_class()
 {
@@ -115,7 +114,7 @@ void plot_icon(float x, int type, float y, int index, float heading, int colour)
         plot_label(x, y, vec_fix[(size_t)index].name, colour);
     } else if (type == 1) {
         std::string code, name;
-        if (pmap_airport_code_name) pmap_airport_code_name(index, &code, &name);
+        if (REN_hooks.airport_code_name) REN_hooks.airport_code_name(index, &code, &name);
         plot_label(x, y, code + ": " + name, colour);
     }
 }

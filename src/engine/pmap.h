@@ -47,11 +47,7 @@ struct pmap_airport_t {
     std::vector<pmap_runway_t> runways;
     std::vector<pmap_startup_t> startups;
 };
-// The airport data sits above the engine: it installs this call, which
-// fills out with the airports of the loaded region, in order. Left unset,
-// the map has no airports.
-extern void (*pmap_region_airports)(std::vector<pmap_airport_t>* out);
-// Moves whenever what pmap_region_airports gives may have changed: the region
+// Moves whenever what REN_hooks.region_airports gives may have changed: the region
 // was loaded again (REN_region::finish_region) or the planet's airports were
 // read (read_planet_nav). The map asks for its airports again only then.
 extern int pmap_airports_serial;
@@ -122,7 +118,7 @@ class pmap_class
     float frame_left = 0.0f, frame_bottom = 0.0f, frame_right = 0.0f, frame_top = 0.0f;
     float frame_centre_x = 0.0f, frame_centre_y = 0.0f;
     float frame_width = 0.0f, frame_height = 0.0f;
-    // The region's airports as pmap_region_airports (then airports_from) gave
+    // The region's airports as REN_hooks.region_airports (then airports_from) gave
     // them when pmap_airports_serial was airports_serial; plot_2d_map asks
     // again once either has changed.
     std::vector<pmap_airport_t> airports;
@@ -221,8 +217,3 @@ const int tex_slot_interface = 375;
 // zoom is above 2. A type outside the symbol table is a fatal alert: the
 // types come only from the program's own code.
 void plot_icon(float x, int type, float y, int index, float heading, int colour);
-
-// The airport data sits above the engine: it installs this call, which gives
-// the code and the name of airport number index of the planet's list. Left
-// unset, an airport's label is ": " alone.
-extern void (*pmap_airport_code_name)(int index, std::string* code, std::string* name);

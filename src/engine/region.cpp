@@ -2,6 +2,7 @@
 
 #include "engine/bkgndtask.h"
 #include "engine/degree.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/layer.h"
 #include "engine/pmap.h"
@@ -18,7 +19,6 @@
 #include <unordered_set>
 
 REN_region master_region;
-int (*REN_region_handle_airport)(float* point, int mode, float* elevation) = nullptr;
 
 REN_region::~REN_region()
 {
@@ -67,7 +67,7 @@ void REN_region::start_region()
     MACIBM_clear_menus(3);
     MACIBM_show_init("Flattening terrain for local airports.", nullptr);
     float ignored[3] = {};
-    if (REN_region_handle_airport) REN_region_handle_airport(ignored, 0, nullptr);
+    if (REN_hooks.handle_airport) REN_hooks.handle_airport(ignored, 0, nullptr);
     MACIBM_show_init("Purging old degrees.", nullptr);
 
     degree_index.clear();
@@ -123,7 +123,7 @@ void REN_region::finish_region()
     list_airways(vec_loa, loa_lcl_to_wrl);
     list_airways(vec_hia, hia_lcl_to_wrl);
     float ignored[3] = {};
-    if (REN_region_handle_airport) REN_region_handle_airport(ignored, 2, nullptr);
+    if (REN_hooks.handle_airport) REN_hooks.handle_airport(ignored, 2, nullptr);
     // The region's airports and the reference point of their layouts are new.
     ++pmap_airports_serial;
 }

@@ -65,11 +65,6 @@ class REN_region
 
 extern REN_region master_region;
 
-// The airport flattening of the tile loader (handle_airport: mode 0 sets up,
-// 2 clears), run by start_region and finish_region. The tile loader installs
-// it at start-up; while it is null a rebuild flattens nothing.
-extern int (*REN_region_handle_airport)(float* point, int mode, float* elevation);
-
 // The key of a tile in the degree index.
 inline int REN_region_key(int lon, int lat)
 {

@@ -1,6 +1,7 @@
 #include "engine/world_start.h"
 
 #include "assets/obj_model.h"
+#include "engine/engine_hooks.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "gfx/gl_state.h"
@@ -12,9 +13,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-void (*world_load_airport_lights)() = nullptr;
-void (*world_load_curved_defs)() = nullptr;
 
 namespace
 {
@@ -111,6 +109,6 @@ void init_world_rendering()
     load_object(&ren.buoy, "lib/airport/landscape/buoy.obj");
     load_object(&ren.windsock, "lib/airport/landscape/windsock.obj");
 
-    if (world_load_airport_lights) world_load_airport_lights();
-    if (world_load_curved_defs) world_load_curved_defs();
+    if (REN_hooks.airport_load_lights) REN_hooks.airport_load_lights();
+    if (REN_hooks.airport_load_curved_defs) REN_hooks.airport_load_curved_defs();
 }

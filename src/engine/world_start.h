@@ -19,12 +19,8 @@ const int tex_slot_powerlines = road_power_line_slot;
 // their libraries, the editor settings (which set the planet and the
 // reference point, and so load the first tile), the sea, map and power-line
 // textures, the fixed library objects into ren, then the airport light
-// library (world_load_airport_lights). A missing fixed object is a fatal
-// alert; a texture that fails only raises the texture manager's instrument
-// failure flag. Main thread, once, with the GL context up.
+// library (REN_hooks.airport_load_lights and airport_load_curved_defs). A
+// missing fixed object is a fatal alert; a texture that fails only raises the
+// texture manager's instrument failure flag. Main thread, once, with the GL
+// context up.
 void init_world_rendering();
-
-// The airport light library's two loads, installed by the airport layer
-// (APT_install_hooks); start-up skips a step whose hook is not installed.
-extern void (*world_load_airport_lights)();
-extern void (*world_load_curved_defs)();

@@ -5,7 +5,6 @@
 #include "airports/apt_layout.h"
 #include "airports/apt_records.h"
 #include "engine/geoid.h"
-#include "engine/region.h"
 
 #include <cmath>
 
@@ -169,9 +168,4 @@ int handle_airport(float* point, int mode, float* elevation)
     default:
         return 0;
     }
-}
-
-void DSF_install_flatten_hooks()
-{
-    REN_region_handle_airport = handle_airport;
 }

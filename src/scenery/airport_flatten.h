@@ -43,10 +43,8 @@ extern airport_flatten_t apt_flatten;
 // else 0.
 // mode flatten_clear: empties the boxes and the grid. Result 0.
 // Any other mode does nothing and gives 0.
+// The region rebuild's flattening step (the engine's REN_hooks.handle_airport).
 int handle_airport(float* point, int mode, float* elevation);
 
 // The grid cell of local x, z, or -1 when it lies outside the grid.
 int flatten_cell(float x, float z);
-
-// Installs handle_airport as the region rebuild's flattening step.
-void DSF_install_flatten_hooks();

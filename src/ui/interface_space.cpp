@@ -26,7 +26,7 @@ void OGL_pix_specs(int)
     mnw.lay_xc = mnw.lay_x0 + 512;
     mnw.design_scale = std::max(1.0f, std::min(w * (1.0f / 1024), h / 768));
 
-    if (mnw.scr_id >= 0) OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    if (mnw.scr_id >= 0) OGL_viewport(viewport_2d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
 }
 
 void OGL_viewport(int mode, float a1, float a2, float a3, float a4, float a5, float a6, float a7,
@@ -34,11 +34,11 @@ void OGL_viewport(int mode, float a1, float a2, float a3, float a4, float a5, fl
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    if (mode == 2) {
+    if (mode == viewport_2d) {
         glViewport(0, 0, mnw.x_res, mnw.y_res);
         xcam.SetupOrtho(mnw.vp_x / a11, mnw.vp_dx / a11, mnw.vp_y / a11, mnw.vp_dy / a11, -1.0,
                         1.0);
-    } else if (mode == 3) {
+    } else if (mode == viewport_3d) {
         const float s = mnw.ui_scale;
         const float x0 = a2 * s, y0 = a4 * s, x1 = a6 * s, y1 = a8 * s;
         const float dx = x1 - x0, dy = y1 - y0;

@@ -16,12 +16,19 @@
 // 2-D view unless the current screen is negative. The argument is ignored.
 void OGL_pix_specs(int);
 
+// OGL_viewport's modes.
+enum viewport_mode_t {
+    viewport_2d = 2, // the full-window 2-D view
+    viewport_3d = 3, // a 3-D perspective view in a sub-rectangle
+};
+
 // Viewport and projection through the camera `xcam`, then an identity
 // model-view; both matrices are loaded into the GL.
-//   mode 2: the full-window 2-D view; a1..a10 ignored, a11 the zoom divisor.
-//   mode 3: a 3-D perspective view in a sub-rectangle: a1 left extent, a2
-//           left edge, a3 bottom extent, a4 bottom edge, a5 right extent, a6
-//           right edge, a7 top extent, a8 top edge, a9 near, a10 far, a11
+//   viewport_2d: the full-window 2-D view; a1..a10 ignored, a11 the zoom
+//           divisor.
+//   viewport_3d: a 3-D perspective view in a sub-rectangle: a1 left extent,
+//           a2 left edge, a3 bottom extent, a4 bottom edge, a5 right extent,
+//           a6 right edge, a7 top extent, a8 top edge, a9 near, a10 far, a11
 //           zoom divisor. Extents are at unit distance; edges in window
 //           units. The vertical extents shrink with the rectangle's aspect.
 //   other: the viewport (a2, a4) to (a6, a8) in pixels, the projection kept.

@@ -25,7 +25,7 @@ static const screen_frame sub_screens[] = {
 void MACIBM_startwind(int screen)
 {
     plot_init_lights = 1;
-    OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    OGL_viewport(viewport_2d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
     stl_input.clear();
 
     mnw.scr_modal = 0;

@@ -1,5 +1,6 @@
 #include "aircraft/old_acf.h"
 
+#include "aircraft/old_wpn.h"
 #include "aircraft/veh_record.h"
 #include "foundation/paths.h"
 #include "foundation/xmap.h"

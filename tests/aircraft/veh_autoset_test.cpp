@@ -1,3 +1,5 @@
+#include "aircraft/veh_autoset.h"
+
 #include "aircraft/veh_record.h"
 
 #include "veh_fixture.h"

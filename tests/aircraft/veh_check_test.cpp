@@ -273,7 +273,7 @@ TEST_F(VehCheck, EachFaultAloneGivesItsWarning)
          },
          "none"},
     };
-    const std::vector<std::string> saved(stls, stls + stls_count);
+    state_guard keep(stls);
     ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
     MACIBM_read_texts(MACIBM_text_path(0));
     EXPECT_EQ(stls[1209], "Left Wing 1");
@@ -284,7 +284,6 @@ TEST_F(VehCheck, EachFaultAloneGivesItsWarning)
         v() = good;
     }
     EXPECT_EQ(finding(), "none"); // the changes were undone
-    std::copy(saved.begin(), saved.end(), stls);
 }
 
 TEST_F(VehCheck, OnlyTheFirstFaultIsShown)

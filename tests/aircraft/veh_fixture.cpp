@@ -10,8 +10,7 @@ void VehTest::SetUp()
     flt.assign(1, flt_class());
     veh[0].flt_ptr = &flt[0];
     veh_alerts.clear();
-    saved_hooks_ = MACIBM_hooks;
-    saved_inited_ = ogl_inited;
+    kept_.save(MACIBM_hooks, ogl_inited);
     ogl_inited = 1;
     MACIBM_hooks.alert_screen = [](int, const std::string& l1, const std::string& l2,
                                    const std::string& l3, const std::string& l4, int kind,
@@ -22,8 +21,7 @@ void VehTest::SetUp()
 
 void VehTest::TearDown()
 {
-    MACIBM_hooks = saved_hooks_;
-    ogl_inited = saved_inited_;
+    kept_.restore();
     veh.clear();
     flt.clear();
 }

@@ -5,6 +5,7 @@
 #include "aircraft/veh_record.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ class VehTest : public testing::Test
     flt_class& f() { return flt[0]; }
 
   private:
-    MACIBM_hooks_t saved_hooks_;
-    int saved_inited_ = 0;
+    state_guard kept_;
 };
 
 // An aircraft of ours, built in code: a two-engine piston plane with a

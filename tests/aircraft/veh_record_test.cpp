@@ -1,6 +1,5 @@
 #include "aircraft/veh_record.h"
 
-#include "engine/car_nav.h"
 #include "veh_fixture.h"
 
 #include <gtest/gtest.h>
@@ -470,9 +469,6 @@ TEST_F(VehRecord, ARecordWithoutFlightStateHasNothingGone)
 
 TEST_F(VehRecord, TheFirstFlightStateIsTheViewer)
 {
-    VEH_install_hooks();
-    ASSERT_EQ(REN_car_viewer_hook, &VEH_viewer);
-    REN_car_viewer_hook = nullptr;
     flt.resize(2);
     flt[0].local_x = 1.5;
     flt[0].local_y = -2.0;

@@ -1,13 +1,17 @@
 // Approach light systems along a profile that clears the ground, their
 // flush lights on pavement, and sea-lane buoys on open water only.
 
-#include "airports/apt_lights.h"
+#include "airports/apt_app_lights.h"
 
+#include "airports/apt_light_place.h"
+
+#include "airports/light_library.h"
 #include "light_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -173,6 +177,53 @@ TEST_F(AppLightsTest, EveryTableEndsAndRunsOutwards)
             }
         }
         EXPECT_EQ(n, rows[kind]);
+    }
+}
+
+// The light bars of each table by their names in the light library, a run
+// of n equal bars written name*n.
+TEST_F(AppLightsTest, EveryTableNamesItsBars)
+{
+    const std::string calvert_tail = " calvert_2C*4 calvert_2C_6 calvert_2C*4 calvert_3C_7"
+                                     " calvert_3C*4 calvert_3C_8 calvert_3C*5";
+    const std::string malsr = "FAA_5C*4 FAA_5C_5 FAA_5C*2 RAIL_rabbit*5";
+    const std::string malsf = "FAA_5C*4 FAA_5C_rabbit_5 FAA_5C_rabbit*2";
+    const std::string mals = "FAA_5C*4 FAA_5C_5 FAA_5C*2";
+    const std::string bars[app_light_kind_count] = {
+        "",
+        "FAA_5R FAA_5CR_3R FAA_5C*7 FAA_5C_rabbit_8 FAA_5C_rabbit*14",
+        "FAA_5C_3R*4 FAA_5C_4_3R FAA_5C_3R*4 FAA_5C_rabbit_8 FAA_5C_rabbit*14",
+        "calvert_1C*4 calvert_1C_4 calvert_1C*4 calvert_1C_5" + calvert_tail,
+        "calvert_5C_3R*4 calvert_5C_4_3R calvert_5C_3R*4 calvert_5C_5" + calvert_tail,
+        malsr,
+        malsf,
+        mals,
+        "FAA_5R FAA_5CR_3R FAA_5C*7 FAA_5C_8 FAA_5C*5",
+        malsr,
+        malsf,
+        mals,
+        "ODAL_rabbit*5",
+        "RAIL_rabbit*5",
+    };
+    const std::string folder = "lib/airport/lights/slow/";
+    for (int kind = 1; kind < app_light_kind_count; ++kind) {
+        SCOPED_TRACE(kind);
+        const app_light_placement_t* t = kAppLightTables[kind];
+        std::string runs;
+        for (int n = 0; t[n].model != -1;) {
+            int same = 1;
+            while (t[n + same].model == t[n].model)
+                ++same;
+            ASSERT_GE(t[n].model, 0);
+            ASSERT_LT(t[n].model, light_model_count);
+            std::string name = kLightModelNamesSlow[t[n].model];
+            ASSERT_EQ(name.rfind(folder, 0), 0u) << name;
+            name = name.substr(folder.size(), name.size() - folder.size() - 4);
+            runs += (runs.empty() ? "" : " ") + name;
+            if (same > 1) runs += "*" + std::to_string(same);
+            n += same;
+        }
+        EXPECT_EQ(runs, bars[kind]);
     }
 }
 

@@ -32,19 +32,15 @@ class Build : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved_radius = atmo.radius;
+        kept_.save(atmo.radius);
         atmo.radius = (float)earth_radius;
-        saved.swap(vec_apt);
+        kept_.set_aside(vec_apt);
         vec_apt.assign(1, vec_apt_struct());
         std::strcpy(vec_apt[0].icao, "KTST");
         ref.width = ref.height = 1;
         ref.exec_shift(-119, 33, scenery_shift_first);
     }
-    void TearDown() override
-    {
-        atmo.radius = saved_radius;
-        saved.swap(vec_apt);
-    }
+    void TearDown() override { kept_.restore(); }
 
     // A runway through the centre, north-south (end 0 south) or east-west
     // (end 0 west), width by length metres.
@@ -82,8 +78,7 @@ class Build : public ::testing::Test
     }
 
     UTL_geoid ref;
-    float saved_radius = 0;
-    std::vector<vec_apt_struct> saved;
+    state_guard kept_;
 };
 
 // [SECTION] Runway tiles

@@ -2,6 +2,7 @@
 // layers of a tile, drawn through the layer drawing with the demo folder's
 // airport pictures, read back and kept as PNG files in the test's folder.
 #include "airports/apt_build.h"
+#include "airports/apt_layers.h"
 #include "airports/apt_parts.h"
 #include "airports/apt_records.h"
 #include "airports/apt_textures.h"
@@ -87,13 +88,10 @@ class RunwayDrawing : public testing::Test
         OGL_forget_state();
         tman = tman_class();
         tex_hash.clear();
-        saved_res = mnw.tex_res;
+        kept_.save(mnw.tex_res);
         mnw.tex_res = 5;
-        saved_atmo = atmo;
-        saved_geoid = geoid;
-        saved_line = kLineModels[0];
-        saved_hooks = REN_drape_hooks;
-        saved_apts.swap(vec_apt);
+        kept_.save(atmo, geoid, kLineModels[0], REN_drape_hooks);
+        kept_.set_aside(vec_apt);
         atmo.radius = 6378145.0f;
         geoid.lon_rad = -118.5 * M_PI / 180;
         geoid.lat_rad = 34.5 * M_PI / 180;
@@ -133,12 +131,7 @@ class RunwayDrawing : public testing::Test
         tman = tman_class();
         tex_hash.clear();
         OGL_forget_state();
-        mnw.tex_res = saved_res;
-        atmo = saved_atmo;
-        geoid = saved_geoid;
-        kLineModels[0] = saved_line;
-        REN_drape_hooks = saved_hooks;
-        saved_apts.swap(vec_apt);
+        kept_.restore();
     }
 
     // An asphalt runway "09"/"27" from x -303.75 to 303.75 along z = 0 with
@@ -217,18 +210,18 @@ class RunwayDrawing : public testing::Test
         for (int slot : slots) {
             REN_graphstate_terrain* s = new REN_graphstate_terrain;
             const bool worn = (slot >= 15 && slot <= 108) || slot == 113 || slot == 114;
-            s->set_for_airport_pavement(slot, worn ? apt_slot_wear : 0);
-            fill_layer(apt_layer_runway, s);
+            s->set_for_airport_pavement(slot, worn ? tex_slot_apt_wear : 0);
+            fill_layer(layer_apt_runway, s);
         }
         REN_graphstate_terrain* shoulders = new REN_graphstate_terrain;
-        shoulders->set_for_airport_pavement(apt_slot_shoulder_1, 0);
-        fill_layer(apt_layer_runway, shoulders);
+        shoulders->set_for_airport_pavement(tex_slot_apt_shoulder_1, 0);
+        fill_layer(layer_apt_runway, shoulders);
         REN_graphstate_terrain* paint = new REN_graphstate_terrain;
         paint->set_for_road(line_slot, 0, 2, 0);
-        fill_layer(apt_layer_paint, paint);
+        fill_layer(layer_apt_paint, paint);
         REN_graphstate_object* signs = new REN_graphstate_object;
-        signs->set_for_object(apt_slot_signs, apt_slot_signs_lit);
-        fill_layer(apt_layer_signs, signs);
+        signs->set_for_object(tex_slot_apt_signs, tex_slot_apt_signs_lit);
+        fill_layer(layer_apt_signs, signs);
         // Every node of the tile in view, at the eye.
         std::function<void(REN_cull_node*)> walk = [&](REN_cull_node* n) {
             if (!n) return;
@@ -288,12 +281,7 @@ class RunwayDrawing : public testing::Test
     REN_airport_t apt;
     int line_slot = 0;
     std::vector<unsigned char> pixels; // RGB, bottom row first
-    int saved_res = 0;
-    atmo_class saved_atmo = atmo;
-    UTL_geoid saved_geoid;
-    REN_line_paint_def saved_line;
-    REN_drape_service saved_hooks;
-    std::vector<vec_apt_struct> saved_apts;
+    state_guard kept_;
 };
 
 bool white_paint(rgb c)

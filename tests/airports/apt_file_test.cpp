@@ -24,13 +24,13 @@ class AptFile : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved.swap(vec_apt);
+        kept_.set_aside(vec_apt);
         xer.open(dir.path() + "Log.txt");
     }
     void TearDown() override
     {
         xer.close();
-        saved.swap(vec_apt);
+        kept_.restore();
     }
     std::string log()
     {
@@ -62,7 +62,7 @@ class AptFile : public ::testing::Test
     }
 
     TempDir dir;
-    std::vector<vec_apt_struct> saved;
+    state_guard kept_;
 };
 
 TEST_F(AptFile, OldRunwayRowsOfVersion810)
@@ -301,7 +301,7 @@ TEST_F(AptFile, VersionAndHeader)
 TEST_F(AptFile, FilesFromTheInstallFolder)
 {
     ScopedInstallFolder install(dir.path());
-    const int saved_planet = atmo.planet;
+    state_guard keep(atmo.planet);
     atmo.planet = 1;
     dir.write("Resources/Mars nav data/apt.dat", "A\n850\n1 0 0 0 MARS Mars Base\n"
                                                  "102 H1 1 2 0 10 10 1 0 0 0 0\n99\n");
@@ -324,7 +324,6 @@ TEST_F(AptFile, FilesFromTheInstallFolder)
         << log();
     ASSERT_EQ(vec_apt.size(), 2u);
     EXPECT_STREQ(vec_apt[1].icao, "KPKG");
-    atmo.planet = saved_planet;
 }
 
 TEST_F(AptFile, MissingDefaultFileIsFatal)

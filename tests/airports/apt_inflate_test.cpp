@@ -2,6 +2,7 @@
 // collects, its steps, and the layers an airport finds or makes.
 
 #include "airports/apt_inflate.h"
+#include "airports/apt_layers.h"
 
 #include "airports/apt_records.h"
 #include "airports/light_library.h"
@@ -10,6 +11,7 @@
 #include "engine/graphstate.h"
 #include "engine/graphstate_terrain.h"
 #include "engine/layer.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +28,7 @@ class AirportList
   public:
     explicit AirportList(const std::vector<std::pair<double, double>>& points)
     {
-        saved.swap(vec_apt);
-        saved_hash.swap(apt_long_hash);
+        kept_.set_aside(vec_apt, apt_long_hash);
         for (const auto& p : points) {
             vec_apt.emplace_back();
             vec_apt.back().old_taxis.emplace_back();
@@ -36,15 +37,9 @@ class AirportList
             apt_long_hash.emplace((float)p.first, (int)vec_apt.size() - 1);
         }
     }
-    ~AirportList()
-    {
-        saved.swap(vec_apt);
-        saved_hash.swap(apt_long_hash);
-    }
 
   private:
-    std::vector<vec_apt_struct> saved;
-    std::multimap<float, int> saved_hash;
+    state_guard kept_;
 };
 
 // "i,j" of every cell of deg that collects airport 0, joined by blanks.
@@ -150,25 +145,6 @@ std::vector<std::string> describe(const std::vector<REN_layer*>& layers)
     return out;
 }
 
-// The line-paint definitions for one test, put back after it.
-class LinePaints
-{
-  public:
-    LinePaints()
-    {
-        for (int i = 0; i < line_paint_count; ++i)
-            saved[i] = kLineModels[i];
-    }
-    ~LinePaints()
-    {
-        for (int i = 0; i < line_paint_count; ++i)
-            kLineModels[i] = saved[i];
-    }
-
-  private:
-    REN_line_paint_def saved[line_paint_count];
-};
-
 REN_runway_t runway(int level, std::vector<int> textures)
 {
     REN_runway_t r;
@@ -214,7 +190,7 @@ struct layer_case {
 
 TEST(AirportLayers, EachKeyFindsOrMakesItsLayerInKeyOrder)
 {
-    LinePaints paints;
+    state_guard paints(kLineModels); // the line-paint definitions, put back after
     kLineModels[3] = REN_line_paint_def();
     kLineModels[3].texture = 500;
     kLineModels[3].s_left = {0, 0.25f, 0.5f};
@@ -326,7 +302,7 @@ struct snow_case {
 
 TEST(AirportLayers, SnowShowsOnlyBelowFreezingWithSnow)
 {
-    const atmo_class saved = atmo;
+    state_guard keep(atmo);
     const snow_case cases[] = {
         {-5, 0, 0}, {-5, 1, 1}, {0, 1, 0}, {15, 1, 0}, {-60, 0.01f, 1}, {-5, -1, 0},
     };
@@ -335,7 +311,6 @@ TEST(AirportLayers, SnowShowsOnlyBelowFreezingWithSnow)
         atmo.precip = c.snow;
         EXPECT_EQ(show_for_snow(), c.shown) << c.temperature << " C, snow " << c.snow;
     }
-    atmo = saved;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
 #include "engine/geoid.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,14 @@ class Layout : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved_radius = atmo.radius;
+        kept_.save(atmo.radius);
         atmo.radius = 6378145.0f;
-        saved.swap(vec_apt);
+        kept_.set_aside(vec_apt);
         vec_apt.assign(1, vec_apt_struct());
         ref.width = ref.height = 1;
         ref.exec_shift(-119, 33, scenery_shift_first);
     }
-    void TearDown() override
-    {
-        atmo.radius = saved_radius;
-        saved.swap(vec_apt);
-    }
+    void TearDown() override { kept_.restore(); }
     vec_rwy_struct& add_runway()
     {
         vec_apt[0].rwys.emplace_back();
@@ -40,8 +37,7 @@ class Layout : public ::testing::Test
     }
 
     UTL_geoid ref;
-    float saved_radius = 0.0f;
-    std::vector<vec_apt_struct> saved;
+    state_guard kept_;
 };
 
 // A runway from (lat 33.49, lon -118.5) north to (33.51, -118.5), 45 m wide.

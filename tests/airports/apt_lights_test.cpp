@@ -4,6 +4,7 @@
 
 #include "airports/apt_lights.h"
 
+#include "airports/apt_light_place.h"
 #include "airports/apt_mesh.h"
 #include "engine/ytest.h"
 

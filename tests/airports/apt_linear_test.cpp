@@ -1,11 +1,12 @@
 // The painted lines and light strings of a pavement's nodes: one string per
 // run of nodes that carry a feature, with and without control points.
 
-#include "airports/apt_build.h"
+#include "airports/apt_linear.h"
 
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
 #include "engine/geoid.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +61,12 @@ class Linear : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved_radius = atmo.radius;
+        kept_.save(atmo.radius);
         atmo.radius = 6378145.0f;
         ref.width = ref.height = 1;
         ref.exec_shift(-119, 33, scenery_shift_first);
     }
-    void TearDown() override { atmo.radius = saved_radius; }
+    void TearDown() override { kept_.restore(); }
 
     // Node i at (33.5 + i / 1000, -118.5 + i / 2000); with control points
     // every odd node has one 0.0004 degrees north-east of it.
@@ -102,7 +103,7 @@ class Linear : public ::testing::Test
     }
 
     UTL_geoid ref;
-    float saved_radius = 0;
+    state_guard kept_;
 };
 
 TEST_F(Linear, OneStringPerRunOfTheFeature)

@@ -38,10 +38,8 @@ class AptList : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved_apt.swap(vec_apt);
-        saved_packages.swap(scenery_packages);
-        saved_nav.swap(vec_nav);
-        saved_planet = atmo.planet;
+        kept_.set_aside(vec_apt, scenery_packages, vec_nav);
+        kept_.save(atmo.planet);
         atmo.planet = 0;
         scenery_packages = {"Custom Scenery/A/", "Custom Scenery/B/", "Custom Scenery/C/"};
         xer.open(dir.path() + "Log.txt");
@@ -49,10 +47,7 @@ class AptList : public ::testing::Test
     void TearDown() override
     {
         xer.close();
-        saved_apt.swap(vec_apt);
-        saved_packages.swap(scenery_packages);
-        saved_nav.swap(vec_nav);
-        atmo.planet = saved_planet;
+        kept_.restore();
         apt_icao_hash.clear();
         apt_long_hash.clear();
     }
@@ -75,10 +70,7 @@ class AptList : public ::testing::Test
 
     TempDir dir;
     ScopedInstallFolder install{dir.path()};
-    std::vector<vec_apt_struct> saved_apt;
-    std::vector<std::string> saved_packages;
-    std::vector<vec_nav_struct> saved_nav;
-    int saved_planet = 0;
+    state_guard kept_;
 };
 
 TEST_F(AptList, PackagesReplaceAirportsOfTheirCodeAndTheFirstPackageWins)

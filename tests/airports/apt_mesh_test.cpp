@@ -13,6 +13,7 @@
 
 #include "recording_receiver.h"
 #include "test_region.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -164,8 +165,7 @@ class Quads : public ::testing::Test
     void TearDown() override
     {
         test_region_clear();
-        geoid = saved;
-        atmo.radius = saved_radius;
+        kept_.restore();
     }
     // The square [x0, x1] x [z0, z1] as two terrain triangles, flat at y or,
     // when y is NaN, on the slope.
@@ -180,8 +180,7 @@ class Quads : public ::testing::Test
     REN_ytest_buckets* tree() { return &deg->terrain_tree; }
 
     REN_degree* deg = nullptr;
-    UTL_geoid saved = geoid;
-    float saved_radius = atmo.radius;
+    state_guard kept_{geoid, atmo.radius};
     RecordingReceiver rec;
 };
 

@@ -17,6 +17,7 @@
 #include "foundation/mempool.h"
 
 #include "recording_receiver.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -133,11 +134,7 @@ class Parts : public ::testing::Test
     void TearDown() override
     {
         REN_signs_finish();
-        vec_apt = saved_apts;
-        kLineModels[0] = saved_line;
-        REN_drape_hooks = saved_hooks;
-        geoid = saved_geoid;
-        atmo.radius = saved_radius;
+        kept_.restore();
     }
 
     // A runway from x = 0 (end 0) to x = length along z = 0, width w, on
@@ -175,11 +172,7 @@ class Parts : public ::testing::Test
     static const int line_slot = 200;
     UTL_lazy_mempool pool;
     REN_ytest_buckets tree{&pool};
-    std::vector<vec_apt_struct> saved_apts = vec_apt;
-    REN_line_paint_def saved_line = kLineModels[0];
-    REN_drape_service saved_hooks = REN_drape_hooks;
-    UTL_geoid saved_geoid = geoid;
-    float saved_radius = atmo.radius;
+    state_guard kept_{vec_apt, kLineModels[0], REN_drape_hooks, geoid, atmo.radius};
 };
 
 // What a layer got, by kind of part.

@@ -2,7 +2,7 @@
 // from a copy of the demo folder's airport pictures.
 #include "airports/apt_textures.h"
 
-#include "airports/apt_parts.h"
+#include "airports/apt_layers.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
@@ -69,7 +69,7 @@ class AirportTextureLoad : public testing::Test
     void SetUp() override
     {
         dir.copy_from_demo("Resources/bitmaps/world/airport");
-        saved_res = mnw.tex_res;
+        kept_.save(mnw.tex_res);
         mnw.tex_res = 5;
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
@@ -83,12 +83,12 @@ class AirportTextureLoad : public testing::Test
         tman = tman_class();
         tex_hash.clear();
         OGL_forget_state();
-        mnw.tex_res = saved_res;
+        kept_.restore();
     }
     TempDir dir;
     ScopedInstallFolder install{dir.path()};
     TestGLContext gl{32, 32};
-    int saved_res = 0;
+    state_guard kept_;
 };
 
 TEST_F(AirportTextureLoad, EveryPictureLoadsOnceIntoItsSlot)
@@ -104,12 +104,13 @@ TEST_F(AirportTextureLoad, EveryPictureLoadsOnceIntoItsSlot)
         EXPECT_EQ(r.fail, tex_fail_instrument) << slot;
     }
     // Tiles and wear never repeat; shoulders, pads and pavements do.
-    for (int slot : {11, 39, 113, 119, 130, apt_slot_wear})
+    for (int slot : {11, 39, 113, 119, 130, tex_slot_apt_wear})
         EXPECT_TRUE(tman.refs[(size_t)slot].flags & tex_flag_clamp) << slot;
-    for (int slot : {apt_slot_blast_asphalt, 109, apt_slot_shoulder_1, 120, apt_slot_snow})
+    for (int slot :
+         {tex_slot_apt_blast_asphalt, 109, tex_slot_apt_shoulder_1, 120, tex_slot_apt_snow})
         EXPECT_FALSE(tman.refs[(size_t)slot].flags & tex_flag_clamp) << slot;
-    EXPECT_EQ(tman.refs[apt_slot_signs].image_w, 1024);
-    EXPECT_EQ(tman.refs[apt_slot_signs].image_h, 128);
+    EXPECT_EQ(tman.refs[tex_slot_apt_signs].image_w, 1024);
+    EXPECT_EQ(tman.refs[tex_slot_apt_signs].image_h, 128);
     const unsigned uploads = tex_upload_serial;
     REN_airport_load_textures();
     EXPECT_EQ(tex_upload_serial, uploads);
@@ -121,10 +122,10 @@ TEST_F(AirportTextureLoad, AMissingPictureOnlyRaisesTheFlag)
     REN_airport_load_textures();
     EXPECT_EQ(tman.has_instl_load_fail(), 1);
     EXPECT_EQ(tman.has_scene_load_fail(), 0);
-    EXPECT_EQ(tman.refs[apt_slot_signs_lit].tex_name, (unsigned)tex_slot_placeholder);
+    EXPECT_EQ(tman.refs[tex_slot_apt_signs_lit].tex_name, (unsigned)tex_slot_placeholder);
     // The rest loaded.
-    EXPECT_EQ(tman.refs[apt_slot_signs].tex_name, (unsigned)apt_slot_signs);
-    EXPECT_EQ(tman.refs[apt_slot_snow].tex_name, (unsigned)apt_slot_snow);
+    EXPECT_EQ(tman.refs[tex_slot_apt_signs].tex_name, (unsigned)tex_slot_apt_signs);
+    EXPECT_EQ(tman.refs[tex_slot_apt_snow].tex_name, (unsigned)tex_slot_apt_snow);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "airports/apt_layout.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/pmap.h"
 #include "engine/geoid.h"
 #include "foundation/globals.h"
@@ -28,12 +29,12 @@ TEST(DemoAirports, SettingThePlanetReadsTheDefaultFileAndThePackage)
 {
     TempDir dir;
     ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
-    std::vector<vec_apt_struct> saved;
-    saved.swap(vec_apt);
+    state_guard keep;
+    keep.set_aside(vec_apt);
     xer.open(dir.path() + "Log.txt");
-    DSF_ScanSceneryFolder(); // as the editor does before it reads its settings
-    APT_install_hooks();
-    const UTL_geoid saved_geoid = geoid;
+    DSF_ScanSceneryFolder();                     // as the editor does before it reads its settings
+    REN_hooks.read_planet_nav = read_planet_nav; // as the editor installs it
+    keep.save(geoid);
     geoid.lon_wes = -118.0f; // the tile the settings file names
     geoid.lat_sou = 34.0f;
 
@@ -48,10 +49,9 @@ TEST(DemoAirports, SettingThePlanetReadsTheDefaultFileAndThePackage)
     EXPECT_STREQ(mountain.rwys[0].name[1], "34");
     EXPECT_EQ(mountain.old_taxis.size(), 1u);
     EXPECT_EQ(vec_apt.back().name, "[H] Veldmark Hospital");
-    // The map's airport labels read the same records through the hook.
+    // The map's airport labels read the same records.
     std::string code, name;
-    ASSERT_NE(pmap_airport_code_name, nullptr);
-    pmap_airport_code_name(i, &code, &name);
+    APT_airport_code_name(i, &code, &name);
     EXPECT_EQ(code + ": " + name, "KVMT: Veldmark Mountain");
 
     // The airports of the sample degree (-118, 34), and their runways laid out.
@@ -112,12 +112,10 @@ TEST(DemoAirports, SettingThePlanetReadsTheDefaultFileAndThePackage)
     ASSERT_EQ(vec_apt.size(), 2u);
     EXPECT_STREQ(vec_apt[0].icao, "MVOL");
 
-    atmo_read_planet_nav = nullptr;
+    REN_hooks.read_planet_nav = nullptr;
     atmo.set_to_planet(0);
-    geoid = saved_geoid;
     xer.close();
     DSF_ClearLibrary();
-    saved.swap(vec_apt);
 }
 
 } // namespace

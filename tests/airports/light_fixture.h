@@ -15,6 +15,7 @@
 #include "foundation/nav_records.h"
 
 #include "recording_receiver.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -56,43 +57,27 @@ class LightTest : public testing::Test
   protected:
     void SetUp() override
     {
-        for (int i = 0; i < light_model_count; ++i) {
-            saved_models[i] = kLightModelsSlow[i];
+        kept_.save(kLightModelsSlow);
+        for (int i = 0; i < light_model_count; ++i)
             kLightModelsSlow[i] = model(i);
-        }
-        saved_subs = kLightSubs;
+        kept_.save(kLightSubs);
         kLightSubs.assign(light_model_count, {});
         obj_mod_struct** slots[bm_count] = {
             &ren.buoy,       &ren.windsock,        &ren.beacon_airport_big, &ren.beacon_airport,
             &ren.beacon_mil, &ren.beacon_heliport, &ren.beacon_seaport};
         for (int i = 0; i < bm_count; ++i) {
-            builtin_slots[i] = slots[i];
-            saved_builtin[i] = *slots[i];
+            kept_.save(*slots[i]);
             *slots[i] = builtin(i);
         }
-        saved_strings.assign(kStringModelsSlow, kStringModelsSlow + light_string_count);
-        saved_apt.swap(vec_apt);
-        saved_nav.swap(vec_nav);
-        saved_geoid = geoid;
-        saved_radius = atmo.radius;
+        kept_.save(kStringModelsSlow);
+        kept_.set_aside(vec_apt, vec_nav);
+        kept_.save(geoid, atmo.radius);
         atmo.radius = 6378145.0f;
         geoid.lon_rad = 0;
         geoid.sin_lat = 0;
         geoid.cos_lat = 1;
     }
-    void TearDown() override
-    {
-        for (int i = 0; i < light_model_count; ++i)
-            kLightModelsSlow[i] = saved_models[i];
-        kLightSubs = saved_subs;
-        for (int i = 0; i < bm_count; ++i)
-            *builtin_slots[i] = saved_builtin[i];
-        std::copy(saved_strings.begin(), saved_strings.end(), kStringModelsSlow);
-        vec_apt.swap(saved_apt);
-        vec_nav.swap(saved_nav);
-        geoid = saved_geoid;
-        atmo.radius = saved_radius;
-    }
+    void TearDown() override { kept_.restore(); }
 
     obj_mod_struct* model(int i) { return (obj_mod_struct*)&fake[i]; }
     // Light string def places light model m, straight ahead.
@@ -128,15 +113,7 @@ class LightTest : public testing::Test
 
   private:
     char fake[light_model_count + bm_count] = {};
-    obj_mod_struct* saved_models[light_model_count] = {};
-    std::vector<std::vector<light_sub_t>> saved_subs;
-    std::vector<REN_obj_string_def> saved_strings;
-    obj_mod_struct** builtin_slots[bm_count] = {};
-    obj_mod_struct* saved_builtin[bm_count] = {};
-    std::vector<vec_apt_struct> saved_apt;
-    std::vector<vec_nav_struct> saved_nav;
-    UTL_geoid saved_geoid;
-    float saved_radius = 0;
+    state_guard kept_;
 };
 
 // A runway record laid out along z, heading north (end 0 south at +z,

@@ -3,7 +3,7 @@
 // broken resource ending start-up with its alert.
 #include "airports/light_library.h"
 
-#include "airports/apt_lights.h"
+#include "airports/apt_app_lights.h"
 #include "foundation/alert.h"
 #include "assets/obj_model.h"
 #include "foundation/globals.h"
@@ -38,14 +38,14 @@ class LightLibrary : public testing::Test
   protected:
     void SetUp() override
     {
-        saved_res = mnw.tex_res;
+        kept_.save(mnw.tex_res);
         mnw.tex_res = 5;
     }
     void TearDown() override
     {
         DSF_ClearLibrary();
         obj_cache_reset();
-        mnw.tex_res = saved_res;
+        kept_.restore();
     }
     // Copies the demo folder's resources into the folder `name` and makes it
     // the install folder.
@@ -82,7 +82,7 @@ class LightLibrary : public testing::Test
     std::string root;
     std::unique_ptr<ScopedInstallFolder> install;
     TestGLContext gl{32, 32};
-    int saved_res = 0;
+    state_guard kept_;
 };
 
 // The GL driver runs threads of its own: each death test runs in a fresh

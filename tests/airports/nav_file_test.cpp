@@ -39,30 +39,17 @@ class NavFile : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved_nav.swap(vec_nav);
-        saved_fix.swap(vec_fix);
-        saved_loa.swap(vec_loa);
-        saved_hia.swap(vec_hia);
-        saved_hash.swap(nav_freq_hash);
-        saved_planet = atmo.planet;
+        kept_.set_aside(vec_nav, vec_fix, vec_loa, vec_hia, nav_freq_hash);
+        kept_.save(atmo.planet);
         atmo.planet = 0;
         NAV_files_init();
     }
     void TearDown() override
     {
-        saved_nav.swap(vec_nav);
-        saved_fix.swap(vec_fix);
-        saved_loa.swap(vec_loa);
-        saved_hia.swap(vec_hia);
-        saved_hash.swap(nav_freq_hash);
-        atmo.planet = saved_planet;
+        kept_.restore();
         NAV_files_finish();
     }
-    std::vector<vec_nav_struct> saved_nav;
-    std::vector<vec_fix_struct> saved_fix;
-    std::vector<vec_awy_struct> saved_loa, saved_hia;
-    std::unordered_multimap<int, int> saved_hash;
-    int saved_planet = 0;
+    state_guard kept_;
 };
 
 using NavFileDeathTest = NavFile;

@@ -4,6 +4,8 @@
 
 #include "airports/apt_lights.h"
 
+#include "airports/apt_light_place.h"
+
 #include "light_fixture.h"
 
 #include <gtest/gtest.h>

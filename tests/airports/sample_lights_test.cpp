@@ -5,6 +5,8 @@
 
 #include "airports/apt_build.h"
 #include "airports/apt_list.h"
+#include "airports/apt_runway_lights.h"
+#include "engine/engine_hooks.h"
 #include "packages/scenery_packages.h"
 
 #include "light_fixture.h"
@@ -25,7 +27,7 @@ TEST_F(LightTest, SampleAirportMainRunwayByModel)
     ScopedInstallFolder demo(std::string(VELDMARK_DEMO_DIR) + "/");
     xer.open(dir.path() + "Log.txt");
     DSF_ScanSceneryFolder();
-    APT_install_hooks();
+    REN_hooks.read_planet_nav = read_planet_nav; // as the editor installs it
     atmo.set_to_planet(0);
     int valley = -1;
     ASSERT_EQ(get_index_from_id("KVDA", 1, &valley, 0, 0), 1);
@@ -36,7 +38,7 @@ TEST_F(LightTest, SampleAirportMainRunwayByModel)
     geoid.cos_lat = std::cos(34.5 * deg);
     REN_airport_t airport;
     REN_build_airport(valley, airport, flatten_follow, &geoid);
-    atmo_read_planet_nav = nullptr;
+    REN_hooks.read_planet_nav = nullptr;
     xer.close();
     DSF_ClearLibrary();
 

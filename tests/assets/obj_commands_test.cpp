@@ -197,15 +197,15 @@ TEST(ObjPointPool, BufferObjectAndArrays)
     EXPECT_EQ(all[8], -4.0f);
 
     // Without buffer objects the data stays in memory.
-    const int avail = glExt.vbo_avail;
+    state_guard vbo(glExt.vbo_avail);
     glExt.vbo_avail = 0;
     pool.build_vbo();
     EXPECT_EQ(pool.vbo, 0u);
     float* p = pool.fetch_pool_data();
     EXPECT_EQ(p, pool.data.data());
     pool.done_pool_data(p);
-    glExt.vbo_avail = avail;
-    if (!avail) GTEST_SKIP() << "no vertex buffer objects on this GL";
+    vbo.restore();
+    if (!glExt.vbo_avail) GTEST_SKIP() << "no vertex buffer objects on this GL";
 
     pool.build_vbo();
     ASSERT_NE(pool.vbo, 0u);

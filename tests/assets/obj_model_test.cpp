@@ -193,7 +193,7 @@ TEST_F(ObjModel, LibraryLoadsTakeTheLibrarysFiles)
                             "EXPORT_RATIO 3 lib/x.obj b.obj\nEXPORT lib/gone.obj gone.obj\n";
     DSF_ReadLibrary(0, "Custom Scenery/Lib/library.txt", (const unsigned char*)lib.data(),
                     lib.size());
-    const float kept = randrat[0];
+    state_guard ratio(randrat[0]);
     randrat[0] = 0.0f;
     obj_mod_struct* a = build_obs_lib("lib/x.obj", 0);
     ASSERT_NE(a, nullptr);
@@ -205,7 +205,7 @@ TEST_F(ObjModel, LibraryLoadsTakeTheLibrarysFiles)
     // Outside the region only a.obj is offered.
     EXPECT_EQ(build_obs_lib_region(11, 40, "lib/x.obj", 0), a);
     EXPECT_EQ(build_obs_lib_region(10, 40, "lib/x.obj", 0), b);
-    randrat[0] = kept;
+    ratio.restore();
 
     weighted_list<obj_mod_struct*> all = {nullptr};
     EXPECT_EQ(build_obs_lib_multi("lib/x.obj", all), 2);

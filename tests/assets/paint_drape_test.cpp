@@ -3,6 +3,7 @@
 #include "foundation/stats.h"
 #include "draped_area.h"
 #include "recording_receiver.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ bool on_ground(float x, float z)
 // metres, for one test: a triangle or a segment wholly on it is laid on it
 // whole, in the order of its points; one reaching off it is dropped.
 struct PlaneGround {
-    REN_drape_service saved = REN_drape_hooks;
+    state_guard kept{REN_drape_hooks};
     PlaneGround()
     {
         REN_drape_hooks.tri_split = [](REN_ytest_buckets*, float* tri, std::vector<float>& out,
@@ -211,7 +212,6 @@ struct PlaneGround {
         };
         REN_drape_hooks.sea_level_y = nullptr;
     }
-    ~PlaneGround() { REN_drape_hooks = saved; }
     PlaneGround(const PlaneGround&) = delete;
     PlaneGround& operator=(const PlaneGround&) = delete;
 };

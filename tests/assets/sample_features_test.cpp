@@ -45,7 +45,7 @@ TEST(SampleFeatures, ReadWithTheirResourcesAndBuild)
     tex_hash.clear();
     obj_cache_reset();
     g_light_info = REN_light_table();
-    const int saved_res = mnw.tex_res;
+    state_guard keep(mnw.tex_res);
     mnw.tex_res = 5;
     {
         ScopedInstallFolder inst(demo);
@@ -93,5 +93,4 @@ TEST(SampleFeatures, ReadWithTheirResourcesAndBuild)
     tman = tman_class();
     tex_hash.clear();
     g_light_info = REN_light_table();
-    mnw.tex_res = saved_res;
 }

@@ -21,7 +21,7 @@ TEST(SampleForest, ReadsWithItsTextureAndWritesBackTheSame)
     glExt.init_extensions();
     tman = tman_class();
     tex_hash.clear();
-    const int saved_res = mnw.tex_res;
+    state_guard keep(mnw.tex_res);
     mnw.tex_res = 5;
 
     forest_info_struct forest;
@@ -49,5 +49,4 @@ TEST(SampleForest, ReadsWithItsTextureAndWritesBackTheSame)
 
     tman = tman_class();
     tex_hash.clear();
-    mnw.tex_res = saved_res;
 }

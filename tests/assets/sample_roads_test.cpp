@@ -26,7 +26,7 @@ TEST(SampleRoads, ReadWithEverythingTheyNameAndWriteBackTheSame)
     tman = tman_class();
     tex_hash.clear();
     obj_cache_reset();
-    const int saved_res = mnw.tex_res;
+    state_guard keep(mnw.tex_res);
     mnw.tex_res = 5;
 
     RoadDef_t roads;
@@ -56,5 +56,4 @@ TEST(SampleRoads, ReadWithEverythingTheyNameAndWriteBackTheSame)
     obj_cache_reset();
     tman = tman_class();
     tex_hash.clear();
-    mnw.tex_res = saved_res;
 }

@@ -1,9 +1,18 @@
 // The editor's spine without a window: the settings record at start-up, the
-// map frame rule, menu command numbers and the dispatch of keys by mode.
+// engine's upward calls, the map frame rule, menu command numbers and the
+// dispatch of keys by mode.
 #include "editor/app.h"
 
+#include "aircraft/veh_record.h"
+#include "airports/apt_inflate.h"
+#include "airports/apt_layout.h"
+#include "airports/apt_list.h"
+#include "airports/light_library.h"
+#include "engine/engine_hooks.h"
+#include "scenery/airport_flatten.h"
 #include "shell/prefs.h"
 #include "editor_fixture.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +41,24 @@ TEST(MapFrame, FromTheWindowSize)
         EXPECT_EQ(f.width, c.width) << c.w;
         EXPECT_EQ(f.height, c.height) << c.w;
     }
+}
+
+// Every entry of the engine's table, each with the call of its layer.
+TEST(EngineHooks, TheEditorInstallsTheWholeTable)
+{
+    const REN_hooks_t saved = REN_hooks;
+    REN_hooks = REN_hooks_t();
+    APP_install_engine_hooks();
+    EXPECT_EQ(REN_hooks.read_planet_nav, &read_planet_nav);
+    EXPECT_EQ(REN_hooks.airport_load_lights, &REN_airport_load_lights);
+    EXPECT_EQ(REN_hooks.airport_load_curved_defs, &REN_airport_load_curved_defs);
+    EXPECT_NE(REN_hooks.load_region, nullptr); // load_region, with the engine's shift kind
+    EXPECT_EQ(REN_hooks.handle_airport, &handle_airport);
+    EXPECT_EQ(REN_hooks.make_airport_inflatable, &REN_make_airport_inflatable);
+    EXPECT_EQ(REN_hooks.region_airports, &APT_region_airports);
+    EXPECT_EQ(REN_hooks.airport_code_name, &APT_airport_code_name);
+    EXPECT_EQ(REN_hooks.viewer, &VEH_viewer);
+    REN_hooks = saved;
 }
 
 // A name from the save panel with a document's extension: the road editor
@@ -200,9 +227,7 @@ template <int M> void record_key(int kind, int key)
 // Keys go to the current mode's handler unchanged, and to no other.
 TEST_F(App, KeysGoToTheCurrentModeOnly)
 {
-    APP_mode_t saved[mode_count];
-    for (int m = 0; m < mode_count; ++m)
-        saved[m] = app_modes[m];
+    state_guard modes(app_modes);
     app_modes[0].key = record_key<0>;
     app_modes[1].key = record_key<1>;
     app_modes[2].key = record_key<2>;
@@ -225,8 +250,7 @@ TEST_F(App, KeysGoToTheCurrentModeOnly)
             EXPECT_EQ(keys_seen[0].key, k[1]);
         }
     }
-    for (int m = 0; m < mode_count; ++m)
-        app_modes[m] = saved[m];
+    modes.restore();
 
     // The real table: '=' is a wheel step in the facade, road and terrain
     // editors only.

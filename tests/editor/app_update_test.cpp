@@ -26,7 +26,7 @@ class AppUpdate : public EditorTest
 {
   protected:
     TestGLContext gl{64, 64}; // what is drawn is not read back
-    APP_mode_t saved_[mode_count];
+    state_guard modes_;
 
     void SetUp() override
     {
@@ -37,13 +37,11 @@ class AppUpdate : public EditorTest
         mnw.y_res = 768;
         mnw.ui_scale = 1;
         MACIBM_startwind(screen_main);
-        for (int m = 0; m < mode_count; ++m)
-            saved_[m] = app_modes[m];
+        modes_.save(app_modes);
     }
     void TearDown() override
     {
-        for (int m = 0; m < mode_count; ++m)
-            app_modes[m] = saved_[m];
+        modes_.restore();
         tman = tman_class();
         tex_hash.clear();
         OGL_forget_state();

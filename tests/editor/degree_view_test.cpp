@@ -10,6 +10,7 @@
 #include "airports/nav_file.h"
 #include "engine/atmosphere.h"
 #include "engine/degree.h"
+#include "engine/engine_hooks.h"
 #include "engine/graphstate.h"
 #include "engine/layer.h"
 #include "foundation/alert.h"
@@ -29,6 +30,7 @@
 #include "shell/prefs.h"
 #include "editor_fixture.h"
 #include "map_reference.h"
+#include "test_support.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -165,15 +167,12 @@ class DegreeWorld : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved_world = MACIBM_world_hooks;
-        saved_load = geoid_load_region;
-        saved_geoid = geoid;
-        saved_map = pmap;
+        kept_.save(MACIBM_world_hooks, REN_hooks.load_region, geoid, pmap);
         if (!program.start()) GTEST_SKIP() << "no video driver here";
         started = true;
         APP_install_hooks();
         init_world_rendering();
-        geoid_load_region = counting_load;
+        REN_hooks.load_region = counting_load;
         g_loads = 0;
         setup_for_mode(mode_degree);
     }
@@ -191,18 +190,12 @@ class DegreeWorld : public ::testing::Test
         }
         vec_apt.clear();
         apt_lcl_to_wrl.clear();
-        pmap_region_airports = nullptr;
-        MACIBM_world_hooks = saved_world;
-        geoid_load_region = saved_load;
-        geoid = saved_geoid;
-        pmap = saved_map;
+        REN_hooks.region_airports = nullptr;
+        kept_.restore();
     }
     DemoProgram program;
     bool started = false;
-    MACIBM_world_hooks_t saved_world;
-    void (*saved_load)(float, float, int) = nullptr;
-    UTL_geoid saved_geoid;
-    pmap_class saved_map;
+    state_guard kept_;
 };
 
 TEST_F(DegreeWorld, TheFirstFrameLoadsNothingAndTheFieldsFollowTheTile)
@@ -331,7 +324,7 @@ TEST_F(DegreeWorld, TheCaptureVisitsTheBlockAndReleasesItsSlot)
 TEST_F(DegreeWorld, AnOverlayThatCantBeReadIsAWarning)
 {
     // Warnings go to the standard error, not to a screen waiting for a click.
-    const MACIBM_hooks_t saved_hooks = MACIBM_hooks;
+    state_guard hooks(MACIBM_hooks);
     testing::internal::CaptureStderr();
     MACIBM_hooks.alert_screen = nullptr;
     MACIBM_hooks.message_box = nullptr;
@@ -341,7 +334,7 @@ TEST_F(DegreeWorld, AnOverlayThatCantBeReadIsAWarning)
     EXPECT_EQ(stg.overlay_tex, 0);
     deg_load_overlay("Custom Scenery/missing.png");
     EXPECT_EQ(stg.overlay_tex, 0);
-    MACIBM_hooks = saved_hooks;
+    hooks.restore();
     const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find("Could not open the overlay picture"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Custom Scenery/broken.png"), std::string::npos) << shown;
@@ -884,22 +877,21 @@ class LightsHidden
         for (REN_degree* d : master_region.degrees)
             for (REN_layer* l = d->layers; l; l = l->next)
                 if (l->state && l->state->get_type() == gs_lights) {
-                    saved.push_back({l, l->show});
+                    kept_.save(l->show);
                     l->show = hidden;
                 }
         ++pmap_scene_serial;
     }
     ~LightsHidden()
     {
-        for (const auto& s : saved)
-            s.first->show = s.second;
+        kept_.restore();
         ++pmap_scene_serial;
     }
     LightsHidden(const LightsHidden&) = delete;
     LightsHidden& operator=(const LightsHidden&) = delete;
 
   private:
-    std::vector<std::pair<REN_layer*, int (*)()>> saved;
+    state_guard kept_;
 };
 
 } // namespace
@@ -921,7 +913,7 @@ TEST_F(DegreeWorld, TheSampleAirportShowsOnceTheLibraryBuildsIt)
     const int area = (map.x1 - map.x0) * (map.y1 - map.y0);
     stg.plot_mode = 4;
     stg.plot_objects = 1;
-    const int saved_2d = stg.plot_2D;
+    state_guard symbols; // the "plot 2-D stuff" box, which the oblique views clear
     auto shot = [&](const std::string& name) {
         frame(0, 0, 0, 0, 0);
         const screenshot s = read_back();
@@ -941,6 +933,7 @@ TEST_F(DegreeWorld, TheSampleAirportShowsOnceTheLibraryBuildsIt)
         pmap.map_is_3d = 1;
         pmap.heading = 270;
         pmap.pitch = 75;
+        symbols.save(stg.plot_2D);
         stg.plot_2D = 0;
     };
     auto oblique_runway = [&]() {
@@ -955,7 +948,7 @@ TEST_F(DegreeWorld, TheSampleAirportShowsOnceTheLibraryBuildsIt)
     oblique();
     const screenshot bare_oblique = shot("oblique_before");
     const pixel_rect runway_far = oblique_runway();
-    stg.plot_2D = saved_2d;
+    symbols.restore();
     const int bare_white = count_in(bare, map, is_bar_white); // the frame and its key line
     EXPECT_LT(bare_white, area / 200);
     EXPECT_LT(count_in(bare, map, is_asphalt), area / 100);
@@ -970,7 +963,7 @@ TEST_F(DegreeWorld, TheSampleAirportShowsOnceTheLibraryBuildsIt)
     flt[0].local_x = at[0];
     flt[0].local_y = yter.ret_ter_y_hs((float)at[0], (float)at[2], yter_checker_map);
     flt[0].local_z = at[2];
-    const float saved_alpha = ren.light_alpha;
+    state_guard lit(ren.light_alpha);
     ren.light_alpha = 1;
     master_region.preload_all(0);
 
@@ -1069,7 +1062,7 @@ TEST_F(DegreeWorld, TheSampleAirportShowsOnceTheLibraryBuildsIt)
         LightsHidden dark;
         return shot("oblique_no_lights");
     }();
-    stg.plot_2D = saved_2d;
+    symbols.restore();
     EXPECT_GT(count_in(far_lit, runway_far, is_asphalt), 60);
     EXPECT_GT(lights_in(far_lit, far_dark, runway_far, light_white), 10);
     // Runway 09R, concrete without shoulders, a pixel wide: its tiles.
@@ -1078,5 +1071,4 @@ TEST_F(DegreeWorld, TheSampleAirportShowsOnceTheLibraryBuildsIt)
     EXPECT_GT(differing(bare_oblique, far_dark, runway_09r), 20);
 
     flt.clear();
-    ren.light_alpha = saved_alpha;
 }

@@ -50,8 +50,7 @@ std::string facade_text(int width)
 
 void EditorTest::SetUp()
 {
-    saved_mnw_ = mnw;
-    saved_app_done_ = app_done;
+    kept_.save(mnw, app_done);
     xer.close();
     xer.open(dir.path() + "Log.txt", std::ios::trunc);
 
@@ -69,16 +68,13 @@ void EditorTest::SetUp()
     app_done = 0;
 
     script = modal_script();
-    saved_question_ = fac_question;
-    saved_file_panel_ = fac_file_panel;
+    kept_.save(fac_question, fac_file_panel);
     fac_question = scripted_question;
     fac_file_panel = scripted_panel;
 }
 
 void EditorTest::TearDown()
 {
-    fac_question = saved_question_;
-    fac_file_panel = saved_file_panel_;
     xer.close();
     stg = stg_class();
     facade = FacadeObj_t();
@@ -86,8 +82,7 @@ void EditorTest::TearDown()
     ter_reset();
     for_reset();
     roa_reset();
-    mnw = saved_mnw_;
-    app_done = saved_app_done_;
+    kept_.restore();
 }
 
 std::string EditorTest::log() const
@@ -153,7 +148,7 @@ static void reset_editors()
     wrk_path.clear();
 }
 
-DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), saved_mnw_(mnw), saved_cmdline_(cmdline)
+DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), kept_(mnw, cmdline)
 {
     mnw = mnw_struct();
     app_done = 0;
@@ -181,8 +176,7 @@ DemoProgram::~DemoProgram()
     // test's log in this test's folder.
     if (xer.is_open()) xer.close();
     if (dat.is_open()) dat.close();
-    mnw = saved_mnw_;
-    cmdline = saved_cmdline_;
+    kept_.restore();
     ogl_inited = 0;
     plot_init_lights = 0;
     app_done = 0;

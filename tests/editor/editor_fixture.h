@@ -53,10 +53,7 @@ class EditorTest : public testing::Test
     static modal_script script;
 
   private:
-    mnw_struct saved_mnw_;
-    int saved_app_done_ = 0;
-    int (*saved_question_)(const std::string&) = nullptr;
-    int (*saved_file_panel_)(int, int, std::string*) = nullptr;
+    state_guard kept_;
 };
 
 // A facade file's text: one LOD with one wall of the given minimum width.
@@ -87,8 +84,7 @@ class DemoProgram
 
   private:
     ScopedInstallFolder install_;
-    mnw_struct saved_mnw_;
-    UTL_cmdline saved_cmdline_;
+    state_guard kept_;
 };
 
 // [SECTION] Screenshots of the program's screens

@@ -14,6 +14,7 @@
 #include "foundation/window_state.h"
 #include "shell/startup.h"
 #include "editor_fixture.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -233,7 +234,7 @@ TEST(RoadScreen, ShownFieldsLeaveTheSavedNetworkAsRead)
     open_sample_roads();
     ASSERT_TRUE(roa_chain);
     ASSERT_EQ(roads.road_types.size(), 3u);
-    int (*saved_panel)(int, int, std::string*) = fac_file_panel;
+    state_guard panel(fac_file_panel);
     fac_file_panel = answer_panel;
     const std::string folder = "Resources/default scenery/Sample Objects/roads/";
 
@@ -276,7 +277,7 @@ TEST(RoadScreen, ShownFieldsLeaveTheSavedNetworkAsRead)
     EXPECT_EQ(changed[0].find("ROAD_TYPE 1 "), 0u) << changed[0];
     EXPECT_NE(changed[0].find(" 9.0"), std::string::npos) << changed[0];
 
-    fac_file_panel = saved_panel;
+    panel.restore();
     MACIBM_finishup(1);
 }
 

@@ -265,11 +265,10 @@ bool start_session(DemoProgram& program)
 // Runs the frame loop through the steps until the program quits.
 void run_steps()
 {
-    double (*saved_clock)() = MACIBM_frame_clock;
+    state_guard clock(MACIBM_frame_clock);
     MACIBM_frame_clock = script_clock;
     while (!app_done)
         MACIBM_event_proc();
-    MACIBM_frame_clock = saved_clock;
     EXPECT_EQ(next_step, steps.size());
 }
 

@@ -78,7 +78,7 @@ class FacadePreview : public EditorTest
 {
   protected:
     TestGLContext gl{1024, 768};
-    int saved_first_time_ = 1;
+    state_guard first_time_;
     static constexpr unsigned char kBrick[3] = {200, 60, 20};
 
     void SetUp() override
@@ -97,7 +97,7 @@ class FacadePreview : public EditorTest
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
 
-        saved_first_time_ = fac_first_time;
+        first_time_.save(fac_first_time);
         fac_first_time = 0;
         fac_has_dl = 0;
         fac_preview_dl = 0;
@@ -126,7 +126,7 @@ class FacadePreview : public EditorTest
         fac_preview_dl = 0;
         fac_base_pt = -1;
         fac_freeze_resize = 0;
-        fac_first_time = saved_first_time_;
+        first_time_.restore();
         fac_base_points.clear();
         fac_selected_lod = 0;
         fac_show_floors = 2;

@@ -8,6 +8,7 @@
 #include "gfx/texture_manager.h"
 #include "editor_fixture.h"
 #include "widget_fixture.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -265,7 +266,7 @@ TEST_F(ForestDoc, PathsTooLongForTheFieldAreRefused)
 // (50, 200); the wheel zooms about the mouse, a drag pans.
 TEST(ForestTexView, ZoomAndPanMapping)
 {
-    const mnw_struct saved = mnw;
+    state_guard keep(mnw);
     const struct {
         float zoom, x_off, y_off; // before
         float mx, my;
@@ -312,7 +313,6 @@ TEST(ForestTexView, ZoomAndPanMapping)
     // Panning goes on from the last position seen inside the view (the
     // press above was at (150, 350)).
     for_reset();
-    mnw = saved;
 }
 
 namespace

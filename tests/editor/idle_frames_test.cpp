@@ -123,25 +123,19 @@ class ProgramOnTestClock
     ~ProgramOnTestClock()
     {
         MACIBM_draw_every_frame = 0;
-        MACIBM_frame_clock = saved_clock;
         if (started) {
             master_region.mark_all_for_death();
             master_region.start_region();
             master_region.finish_region();
         }
-        MACIBM_world_hooks = saved_world;
-        geoid = saved_geoid;
-        pmap = saved_map;
+        kept_.restore();
     }
 
     DemoProgram program;
 
   private:
     bool started = false;
-    const MACIBM_world_hooks_t saved_world = MACIBM_world_hooks;
-    const UTL_geoid saved_geoid = geoid;
-    const pmap_class saved_map = pmap;
-    double (*const saved_clock)() = MACIBM_frame_clock;
+    state_guard kept_{MACIBM_world_hooks, geoid, pmap, MACIBM_frame_clock};
 };
 
 // The pictures of one session, and how many frames were drawn.

@@ -15,6 +15,7 @@
 #include "gfx/image_io.h"
 #include "editor_fixture.h"
 #include "widget_fixture.h"
+#include "test_support.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -200,14 +201,13 @@ TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
     };
     for (const auto& u : unreadable) {
         SCOPED_TRACE(u.why);
-        const RoadDef_t good = roads;
+        state_guard keep(roads);
         u.spoil();
         EXPECT_EQ(roa_save(), 0);
         EXPECT_NE(log().find(u.why), std::string::npos) << log();
         EXPECT_EQ(TempDir::read(dir.path() + "nets/new.net"), "kept");
         EXPECT_EQ(road_path, "nets/old.net");
         EXPECT_EQ(roa_is_dirty, 1);
-        roads = good;
     }
 
     // Written: the name with ".net" becomes the road path, the mark goes.
@@ -559,9 +559,7 @@ TEST_F(RoadReceivers, BoundsOfWhatIsDrawnFrameTheNextFrame)
 // that stands still only for the change of its model.
 TEST_F(RoadReceivers, ACarAsksForTheFrameInWhichItHasMovedAPixel)
 {
-    const xcam_class saved_cam = xcam;
-    const float saved_zoom = roa_preview_zoom, saved_scale = mnw.ui_scale;
-    const float saved_ox = mnw.scr_ox, saved_oy = mnw.scr_oy;
+    state_guard keep(xcam, roa_preview_zoom, mnw.ui_scale, mnw.scr_ox, mnw.scr_oy);
     mnw.ui_scale = 1;
     mnw.scr_ox = mnw.scr_oy = 0;
     // A metre of the road is a window pixel at zoom 1.
@@ -590,15 +588,11 @@ TEST_F(RoadReceivers, ACarAsksForTheFrameInWhichItHasMovedAPixel)
         roa_preview_zoom = c.zoom;
         EXPECT_NEAR(roa_car_moves_at(p1, p2, car, 8, c.t), c.at, 1e-4);
     }
-    roa_preview_zoom = saved_zoom;
-    mnw.ui_scale = saved_scale;
-    mnw.scr_ox = saved_ox, mnw.scr_oy = saved_oy;
-    xcam = saved_cam;
 }
 
 TEST(RoadPreviewMouse, WheelZoomsAndDragsTurn)
 {
-    const mnw_struct saved = mnw;
+    state_guard keep(mnw);
     roa_reset();
     const struct {
         float mx, my;
@@ -632,5 +626,4 @@ TEST(RoadPreviewMouse, WheelZoomsAndDragsTurn)
         EXPECT_EQ(mnw.wheel, c.wheel_left);
     }
     roa_reset();
-    mnw = saved;
 }

@@ -22,7 +22,7 @@ TEST(SampleFacade, TheSettingsNameItAndItReadsWithItsTextures)
     glExt.init_extensions();
     tman = tman_class();
     tex_hash.clear();
-    const mnw_struct saved_mnw = mnw;
+    state_guard keep(mnw);
     mnw.tex_res = 5;
     mnw.col_res = 32;
 
@@ -49,5 +49,4 @@ TEST(SampleFacade, TheSettingsNameItAndItReadsWithItsTextures)
     stg = stg_class();
     tman = tman_class();
     tex_hash.clear();
-    mnw = saved_mnw;
 }

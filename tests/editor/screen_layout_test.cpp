@@ -21,6 +21,7 @@
 #include "ui/layout_log.h"
 #include "editor_fixture.h"
 #include "layout_check.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -174,9 +175,7 @@ TEST(ScreenLayout, RoadScreen)
 // frames that load the tile (and show the load's progress) come first.
 TEST(ScreenLayout, DegreeView)
 {
-    const MACIBM_world_hooks_t saved_world = MACIBM_world_hooks;
-    const UTL_geoid saved_geoid = geoid;
-    const pmap_class saved_map = pmap;
+    state_guard keep(MACIBM_world_hooks, geoid, pmap);
     {
         DemoProgram program;
         if (!program.start()) GTEST_SKIP() << "no video driver here";
@@ -191,7 +190,4 @@ TEST(ScreenLayout, DegreeView)
         master_region.finish_region();
         MACIBM_finishup(1);
     }
-    MACIBM_world_hooks = saved_world;
-    geoid = saved_geoid;
-    pmap = saved_map;
 }

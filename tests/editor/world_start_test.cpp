@@ -8,6 +8,7 @@
 #include "airports/light_library.h"
 #include "assets/obj_model.h"
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/shell_hooks.h"
 #include "foundation/globals.h"
@@ -41,10 +42,9 @@ class WorldStart : public testing::Test
         for (const char* sub : {"Resources", "Custom Scenery"})
             dir.copy_from_demo(sub);
         std::filesystem::remove(dir.path() + "Resources/preferences/Set Veldmark.prf");
-        saved_hooks = MACIBM_world_hooks;
-        saved_geoid = geoid;
-        saved_apt.swap(vec_apt);
-        saved_res = mnw.tex_res;
+        kept_.save(MACIBM_world_hooks, geoid);
+        kept_.set_aside(vec_apt);
+        kept_.save(mnw.tex_res);
         mnw.tex_res = 5;
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
@@ -57,16 +57,14 @@ class WorldStart : public testing::Test
         ren.sailboats.clear();
         ren.windsock = nullptr;
         REN_install_shell_hooks();
-        APT_install_hooks();
+        kept_.save(REN_hooks);
+        REN_hooks.read_planet_nav = read_planet_nav; // as the editor installs them
+        REN_hooks.airport_load_lights = REN_airport_load_lights;
+        REN_hooks.airport_load_curved_defs = REN_airport_load_curved_defs;
     }
     void TearDown() override
     {
-        MACIBM_world_hooks = saved_hooks;
-        atmo_read_planet_nav = nullptr;
-        world_load_airport_lights = nullptr;
-        world_load_curved_defs = nullptr;
-        geoid = saved_geoid;
-        saved_apt.swap(vec_apt);
+        kept_.restore();
         DSF_ClearLibrary();
         obj_cache_reset();
         // The textures lived in this test's context, and a failed load left
@@ -74,16 +72,12 @@ class WorldStart : public testing::Test
         tman = tman_class();
         tex_hash.clear();
         OGL_forget_state();
-        mnw.tex_res = saved_res;
     }
 
     TempDir dir;
     ScopedInstallFolder install{dir.path()};
     TestGLContext gl{32, 32};
-    MACIBM_world_hooks_t saved_hooks;
-    UTL_geoid saved_geoid;
-    std::vector<vec_apt_struct> saved_apt;
-    int saved_res = 0;
+    state_guard kept_;
 };
 
 // The GL driver runs threads of its own: each death test runs in a fresh
@@ -176,12 +170,12 @@ TEST_F(WorldStart, AnUnreadableObjectOfAPackageFallsBackOnTheInstalledOne)
     // install's own.
     for (float ratio : {0.0f, 0.9f}) {
         SCOPED_TRACE(ratio);
-        const float saved_ratio = randrat[0];
+        state_guard keep(randrat[0]);
         randrat[0] = ratio;
         xer.open(dir.path() + "Log.txt");
         init_world_rendering();
         xer.close();
-        randrat[0] = saved_ratio;
+        keep.restore();
         ASSERT_NE(ren.carrier, nullptr);
         EXPECT_NE(obj_get_path(ren.carrier).find(objects_folder), std::string::npos)
             << obj_get_path(ren.carrier);

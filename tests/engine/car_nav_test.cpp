@@ -4,6 +4,7 @@
 #include "assets/road_data.h"
 #include "assets/road_def.h"
 #include "engine/cull.h"
+#include "engine/engine_hooks.h"
 #include "foundation/mempool.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ struct Roads : ::testing::Test {
             {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 1},
             "car_nav_test_car");
     }
-    void TearDown() override { REN_car_viewer_hook = nullptr; }
+    void TearDown() override { REN_hooks.viewer = nullptr; }
 
     RoadJunction_t* junction(float x, float z)
     {
@@ -221,7 +222,7 @@ TEST_F(Roads, AFiledCarFarFromTheViewerIsRemoved)
 {
     RoadChain_t* c = chain(junction(0, 0), junction(100, 0), {50, 0, 0});
     static double viewer[3];
-    REN_car_viewer_hook = [](double* xyz) {
+    REN_hooks.viewer = [](double* xyz) {
         std::copy(viewer, viewer + 3, xyz);
         return 1;
     };

@@ -4,6 +4,7 @@
 #include "engine/cull.h"
 
 #include "engine/atmosphere.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ TEST(Cull, WalksCallOncePerNonEmptyNode)
 
 TEST(Cull, IdentityTurnKeepsEverything)
 {
-    atmo_class saved = atmo;
+    state_guard keep(atmo);
     atmo.set_to_planet(0);
     Tree t;
     REN_bucket_item a{};
@@ -191,7 +192,6 @@ TEST(Cull, IdentityTurnKeepsEverything)
     EXPECT_NEAR(t.cull.x_max, 100000, 1);
     EXPECT_NEAR(t.cull.y_min, -100, 1);
     t.buckets.root = nullptr;
-    atmo = saved;
 }
 
 TEST(Cull, ResetOfAFreshTreeIsAccepted)

@@ -6,6 +6,7 @@
 
 #include "assets/road_extrude.h"
 #include "engine/car_nav.h"
+#include "engine/engine_hooks.h"
 #include "engine/graphstate_terrain.h"
 #include "engine/inflatable_group.h"
 #include "foundation/alert.h"
@@ -36,17 +37,14 @@ class DegreeFinish : public EngineTile
     {
         EngineTile::SetUp();
         inflate_count = 0;
-        saved_nav = vec_nav;
+        kept_.save(vec_nav);
         vec_nav.assign(6, vec_nav_struct());
-        saved_carry = REN_car_spawn_carry;
-        saved_carry_set = REN_car_spawn_carry_set;
+        kept_.save(REN_car_spawn_carry, REN_car_spawn_carry_set);
     }
     void TearDown() override
     {
-        REN_car_viewer_hook = nullptr;
-        vec_nav = saved_nav;
-        REN_car_spawn_carry = saved_carry;
-        REN_car_spawn_carry_set = saved_carry_set;
+        REN_hooks.viewer = nullptr;
+        kept_.restore();
         EngineTile::TearDown();
     }
     std::vector<std::string> group_names()
@@ -96,9 +94,7 @@ class DegreeFinish : public EngineTile
         add_tile(-119, 35, 0, true);
         add_tile(-119, 33, 0, true);
     }
-    std::vector<vec_nav_struct> saved_nav;
-    float saved_carry = 0;
-    int saved_carry_set = 0;
+    state_guard kept_;
 };
 
 } // namespace
@@ -278,7 +274,7 @@ TEST_F(DegreeFinish, ActivityAndRoundRobin)
     deg->finish();
     deg->do_processing_per_frame();
     EXPECT_EQ(deg->cars_active, -1) << "no viewer";
-    REN_car_viewer_hook = viewer;
+    REN_hooks.viewer = viewer;
 
     struct Case {
         float x;
@@ -379,7 +375,7 @@ TEST_F(DegreeFinish, PlacedObjectsInflateAroundTheViewer)
     const double lat = 34.5, lon = -118.5; // the reference point
     deg->object_bins[deg->bin_index(lon, lat)].push_back({shed, lat, lon, 30});
     deg->finish();
-    REN_car_viewer_hook = viewer;
+    REN_hooks.viewer = viewer;
     g_viewer[0] = g_viewer[2] = 0;
     deg->do_processing_per_frame();
     int steps = 0;

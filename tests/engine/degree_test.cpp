@@ -5,6 +5,7 @@
 
 #include "engine/atmosphere.h"
 #include "engine/graphstate.h"
+#include "test_support.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -196,7 +197,7 @@ TEST(Degree, DeathMark)
 
 TEST(Degree, WholeTileTurnsItsPlacementsAndEdges)
 {
-    atmo_class saved = atmo;
+    state_guard keep(atmo);
     atmo.set_to_planet(0);
     REN_degree d;
     d.cull.reset(7, -1000, 0, -1000, 1000, 100, 1000);
@@ -231,7 +232,6 @@ TEST(Degree, WholeTileTurnsItsPlacementsAndEdges)
     EXPECT_NEAR(chain->shape_points[0], -10, 1);
     EXPECT_NEAR(chain->shape_points[2], 10, 1);
     EXPECT_EQ(d.string_bins[0][0].chains[0][0], 10); // object strings stay
-    atmo = saved;
 }
 
 // A tile of thousands of layers, patches and triangles, all freed with it.

@@ -6,6 +6,7 @@
 #include "foundation/mempool.h"
 
 #include "draped_area.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,7 @@ struct TwoHalves : Terrain {
 
 // A reference point at 34 N, 118 W on the Earth, restored afterwards.
 struct Reference : ::testing::Test {
-    UTL_geoid saved = geoid;
-    float saved_radius = atmo.radius;
+    state_guard kept_{geoid, atmo.radius};
     void SetUp() override
     {
         const double lat = 34.5 * M_PI / 180;
@@ -63,11 +63,7 @@ struct Reference : ::testing::Test {
         geoid.lon_rad = -117.5 * M_PI / 180;
         atmo.radius = 6378145.0f;
     }
-    void TearDown() override
-    {
-        geoid = saved;
-        atmo.radius = saved_radius;
-    }
+    void TearDown() override { kept_.restore(); }
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "asset_folder.h"
 #include "test_region.h"
+#include "test_support.h"
 
 #include <cmath>
 #include <string>
@@ -31,8 +32,7 @@ class EngineTile : public AssetFolderTest
     {
         AssetFolderTest::SetUp();
         ASSERT_TRUE(master_region.degrees.empty());
-        saved_atmo = atmo;
-        saved_geoid = geoid;
+        tile_kept_.save(atmo, geoid);
         atmo.radius = 6378145.0f;
         geoid.lon_rad = -118.5 * M_PI / 180;
         geoid.lat_rad = 34.5 * M_PI / 180;
@@ -49,8 +49,7 @@ class EngineTile : public AssetFolderTest
     {
         REN_bkgndtask::reset_queue();
         test_region_clear();
-        atmo = saved_atmo;
-        geoid = saved_geoid;
+        tile_kept_.restore();
         AssetFolderTest::TearDown();
     }
 
@@ -119,6 +118,5 @@ class EngineTile : public AssetFolderTest
 
     float terrain_height = 0; // of the tile made at set-up
     REN_degree* deg = nullptr;
-    atmo_class saved_atmo = atmo;
-    UTL_geoid saved_geoid;
+    state_guard tile_kept_;
 };

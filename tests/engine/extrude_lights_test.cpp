@@ -26,8 +26,7 @@ class ExtrudeLights : public EngineTile
     void SetUp() override
     {
         EngineTile::SetUp();
-        saved_random = light_random.value;
-        saved_shaders = light_allow_shaders.value;
+        kept_.save(light_random.value, light_allow_shaders.value);
         light_allow_shaders.value = 0;
         auto def = [](int kind, float size, float w14) {
             REN_lightinfo l = {};
@@ -49,8 +48,7 @@ class ExtrudeLights : public EngineTile
     }
     void TearDown() override
     {
-        light_random.value = saved_random;
-        light_allow_shaders.value = saved_shaders;
+        kept_.restore();
         EngineTile::TearDown();
     }
     obj_mod_struct* lit_object(const std::string& name, const std::string& attrs,
@@ -77,7 +75,7 @@ class ExtrudeLights : public EngineTile
             if (head) return head->patch;
         return nullptr;
     }
-    float saved_random = 0, saved_shaders = 0;
+    state_guard kept_;
     REN_layer* main_layer = nullptr;
 };
 

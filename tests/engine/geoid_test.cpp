@@ -4,6 +4,7 @@
 #include "engine/geoid.h"
 
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -189,13 +190,13 @@ TEST(Geoid, GlobalShiftReloadsTheRegion)
 {
     static std::vector<std::vector<float>> calls;
     calls.clear();
-    geoid_load_region = [](float dl, float dt, int kind) {
+    REN_hooks.load_region = [](float dl, float dt, int kind) {
         calls.push_back({dl, dt, (float)kind});
     };
     geoid.set_for_planet(-117.5f, 34.5f);
     geoid.check_ref(-116.5f, 34.5f);
     UTL_geoid other = area(-118, 34); // not the global one: no reload
-    geoid_load_region = nullptr;
+    REN_hooks.load_region = nullptr;
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0][2], 1.0f);
     EXPECT_EQ(calls[1], (std::vector<float>{1.0f, 0.0f, 0.0f}));

@@ -162,7 +162,7 @@ class TerrainStateGL : public ::testing::Test
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
         ASSERT_GE(ren.tex_units, 6);
-        saved_ren = ren;
+        kept_.save(ren);
         OGL_forget_state();
         // The cache takes depth writes to be off until told: tell it.
         OGL_setstate(fog_fals, 0, lit_fals, al_none, deR_fals, deW_true);
@@ -194,7 +194,7 @@ class TerrainStateGL : public ::testing::Test
         OGL_setstate(fog_fals, 0, lit_fals, al_none, deR_fals, deW_true);
         xer.close();
         tman = tman_class();
-        ren = saved_ren;
+        kept_.restore();
     }
 
     // What GL holds for texture unit u: the bound texture, the environment
@@ -266,7 +266,7 @@ class TerrainStateGL : public ::testing::Test
     }
     TempDir dir;
     TestGLContext gl;
-    ren_struct saved_ren;
+    state_guard kept_;
 };
 
 void expect_plane(const std::array<float, 4>& got, const std::array<float, 4>& want)
@@ -472,10 +472,7 @@ TEST_F(TerrainStateGL, DumpOfAForestState)
 
 TEST_F(TerrainStateGL, ProjectionPlanes)
 {
-    const float saved_time = xtim.sec_since_start;
-    const int saved_wave_dir = atmo.wave_dir;
-    const float saved_wind = atmo.wind_dir[0];
-    const xcam_class saved_cam = xcam;
+    state_guard keep(xtim.sec_since_start, atmo.wave_dir, atmo.wind_dir[0], xcam);
     xtim.sec_since_start = 5;
     wave_os_meter = 10;
     proj_otime[proj_waves] = 5; // no step: the same time
@@ -532,17 +529,11 @@ TEST_F(TerrainStateGL, ProjectionPlanes)
         expect_plane(plane(3, GL_S), d.s);
         expect_plane(plane(3, GL_T), d.t);
     }
-
-    xcam = saved_cam;
-    atmo.wave_dir = saved_wave_dir;
-    atmo.wind_dir[0] = saved_wind;
-    xtim.sec_since_start = saved_time;
 }
 
 TEST_F(TerrainStateGL, WavesStepOncePerTimeAndWrap)
 {
-    const float saved_time = xtim.sec_since_start, saved_prd = xtim.prd_FM;
-    const float saved_speed = atmo.wave_speed;
+    state_guard keep(xtim.sec_since_start, xtim.prd_FM, atmo.wave_speed);
     xtim.prd_FM = 0.02f;
     atmo.wave_speed = 15.0f; // 0.3 m per frame
     wave_os_meter = 199.9f;
@@ -558,8 +549,4 @@ TEST_F(TerrainStateGL, WavesStepOncePerTimeAndWrap)
     set_proj_tex(proj_waves, ren.tex_units, nullptr, 0, 0);
     EXPECT_EQ(proj_otime[proj_waves], 2.0f);
     EXPECT_NEAR(wave_os_meter, -199.8f, 1e-3f);
-
-    xtim.sec_since_start = saved_time;
-    xtim.prd_FM = saved_prd;
-    atmo.wave_speed = saved_speed;
 }

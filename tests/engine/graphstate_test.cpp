@@ -209,7 +209,7 @@ TEST_F(ObjectStateGL, TwoSidedSwitchesCullingOffUntilTheReset)
 
 TEST_F(ObjectStateGL, BaseColourFollowsNightVisionAndAlpha)
 {
-    const ren_struct saved = ren;
+    state_guard keep(ren);
     struct {
         int night;
         float alpha;
@@ -226,7 +226,6 @@ TEST_F(ObjectStateGL, BaseColourFollowsNightVisionAndAlpha)
             EXPECT_FLOAT_EQ(col[i], c.rgba[i]) << c.night;
         s.setup_reset();
     }
-    ren = saved;
 }
 
 TEST_F(ObjectStateGL, Dump)

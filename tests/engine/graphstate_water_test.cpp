@@ -47,10 +47,7 @@ class WaterStateGL : public ::testing::Test
     {
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
-        saved_ren = ren;
-        saved_atmo = atmo;
-        saved_time = xtim.sec_since_start;
-        saved_prd = xtim.prd_FM;
+        kept_.save(ren, atmo, xtim.sec_since_start, xtim.prd_FM);
         OGL_forget_state();
         tman = tman_class();
         tman.refs.resize(400);
@@ -70,10 +67,7 @@ class WaterStateGL : public ::testing::Test
         for (int u = 0; u < ren.tex_units; ++u)
             set_proj_tex(proj_off, u, nullptr, 0, 0);
         tman = tman_class();
-        ren = saved_ren;
-        atmo = saved_atmo;
-        xtim.sec_since_start = saved_time;
-        xtim.prd_FM = saved_prd;
+        kept_.restore();
     }
     static int bound_on(int u)
     {
@@ -100,9 +94,7 @@ class WaterStateGL : public ::testing::Test
         return {lo, hi};
     }
     TestGLContext gl;
-    ren_struct saved_ren;
-    atmo_class saved_atmo;
-    float saved_time, saved_prd;
+    state_guard kept_;
 };
 
 TEST_F(WaterStateGL, SeaStateChoosesTheFolder)

@@ -139,10 +139,10 @@ class LayerDraw : public ::testing::Test
     {
         g_draws = 0;
         zero_stats();
-        saved_stg = stg;
+        kept_.save(stg);
     }
-    void TearDown() override { stg = saved_stg; }
-    stg_class saved_stg;
+    void TearDown() override { kept_.restore(); }
+    state_guard kept_;
 };
 
 } // namespace
@@ -316,7 +316,7 @@ class LayerDrawGL : public LayerDraw
         glExt.init_extensions();
         OGL_forget_state();
         OGL_setstate(fog_fals, 0, lit_fals, al_none, deR_fals, deW_true);
-        saved_time = xtim.sec_since_start;
+        time_.save(xtim.sec_since_start);
         tman = tman_class();
         tex_hash.clear();
         obj_cache_reset();
@@ -324,7 +324,7 @@ class LayerDrawGL : public LayerDraw
     }
     void TearDown() override
     {
-        xtim.sec_since_start = saved_time;
+        time_.restore();
         tman = tman_class();
         obj_cache_reset();
         LayerDraw::TearDown();
@@ -345,7 +345,7 @@ class LayerDrawGL : public LayerDraw
         return build_obs_from_geo(tri, name);
     }
     TestGLContext gl;
-    float saved_time = 0;
+    state_guard time_;
 };
 
 TEST_F(LayerDrawGL, CarsAreDrawnWithinTheirDistanceAtTheirPlace)

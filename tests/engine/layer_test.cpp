@@ -5,6 +5,7 @@
 
 #include "engine/atmosphere.h"
 #include "engine/graphstate.h"
+#include "test_support.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -52,12 +53,12 @@ class Layers : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved = atmo;
+        kept_.save(atmo);
         atmo.set_to_planet(0);
         g_states_deleted = 0;
     }
-    void TearDown() override { atmo = saved; }
-    atmo_class saved;
+    void TearDown() override { kept_.restore(); }
+    state_guard kept_;
     UTL_lazy_mempool pool;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/pmap.h"
 
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "foundation/globals.h"
 #include "foundation/nav_records.h"
@@ -147,8 +148,7 @@ class Map2D : public MapReference
     void SetUp() override
     {
         MapReference::SetUp();
-        saved_stg = stg;
-        saved_mnw = mnw;
+        kept_.save(stg, mnw);
         ASSERT_TRUE(gl.ok());
         glExt.init_extensions();
         OGL_forget_state();
@@ -168,17 +168,16 @@ class Map2D : public MapReference
         stg.selected_runway = 0;
         g_airports.clear();
         g_asked = 0;
-        pmap_region_airports = fill_airports;
+        REN_hooks.region_airports = fill_airports;
         pmap.picture.kept = 0;
     }
     void TearDown() override
     {
-        pmap_region_airports = nullptr;
+        REN_hooks.region_airports = nullptr;
         vec_nav.clear();
         vec_loa.clear();
         loa_lcl_to_wrl.clear();
-        stg = saved_stg;
-        mnw = saved_mnw;
+        kept_.restore();
         MapReference::TearDown();
     }
     static void fill_airports(std::vector<pmap_airport_t>* out)
@@ -220,8 +219,7 @@ class Map2D : public MapReference
     static std::vector<pmap_airport_t> g_airports;
     static int g_asked; // calls of fill_airports
     TestGLContext gl{1024, 768};
-    stg_class saved_stg;
-    mnw_struct saved_mnw;
+    state_guard kept_;
     float map_x = 0, map_z = 0;
 };
 std::vector<pmap_airport_t> Map2D::g_airports;
@@ -404,10 +402,10 @@ TEST_F(Map2D, AirportsAskedAgainOnlyWhenTheyMayHaveChanged)
     EXPECT_EQ(g_asked, 2);
     EXPECT_EQ(pmap.symbols[0].index, 5);
 
-    pmap_region_airports = nullptr;
+    REN_hooks.region_airports = nullptr;
     draw();
     EXPECT_TRUE(pmap.symbols.empty());
-    pmap_region_airports = fill_airports;
+    REN_hooks.region_airports = fill_airports;
     draw();
     EXPECT_EQ(g_asked, 3);
 }
@@ -589,13 +587,11 @@ TEST_F(Map2D, AnUnchangedMapShowsItsKeptPicture)
         const std::vector<unsigned char> before = window_pixels();
         // The frame's fill colour, which only a fresh drawing shows.
         float* fill = colr.rgb[54];
-        const float saved[3] = {fill[0], fill[1], fill[2]};
+        state_guard keep(colr.rgb[54]);
         fill[0] = 1.0f - fill[0];
         c.make();
         draw();
         EXPECT_FALSE(window_pixels() == before);
-        for (int i = 0; i < 3; ++i)
-            fill[i] = saved[i];
         pmap.zoom = 1.0f, pmap.viewer_x = 0, stg.plot_2D = 1, stg.selected_runway = 0;
         pmap.frame_right = 1009, pmap.keep_picture = 1;
     }
@@ -606,7 +602,7 @@ TEST_F(Map2D, AnUnchangedMapShowsItsKeptPicture)
     draw();
     ASSERT_EQ(pmap.picture.kept, 1);
     const int asked = g_asked;
-    pmap_region_airports = [](std::vector<pmap_airport_t>* out) {
+    REN_hooks.region_airports = [](std::vector<pmap_airport_t>* out) {
         fill_airports(out);
         REDRAW_ask(); // as moving water does
     };
@@ -617,7 +613,7 @@ TEST_F(Map2D, AnUnchangedMapShowsItsKeptPicture)
     // A map drawn in a frame torn by a picture presented while the frame
     // was drawn (a tile's progress line) is not kept: what the frame drew
     // under its reach before is gone from the window's buffer.
-    pmap_region_airports = fill_airports;
+    REN_hooks.region_airports = fill_airports;
     REDRAW_frame_begin();
     REDRAW_presented();
     draw();

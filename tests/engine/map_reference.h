@@ -4,8 +4,10 @@
 #pragma once
 
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/pmap.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +16,12 @@ class MapReference : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved_map = pmap;
-        saved_geoid = geoid;
-        saved_load = geoid_load_region;
-        geoid_load_region = nullptr;
-        saved_radius = atmo.radius;
+        reference_kept_.save(pmap, geoid, REN_hooks.load_region);
+        REN_hooks.load_region = nullptr;
+        reference_kept_.save(atmo.radius);
         atmo.radius = 6378145.0f;
         geoid.set_for_planet(-117.5f, 34.5f);
     }
-    void TearDown() override
-    {
-        pmap = saved_map;
-        geoid = saved_geoid;
-        geoid_load_region = saved_load;
-        atmo.radius = saved_radius;
-    }
-    pmap_class saved_map;
-    UTL_geoid saved_geoid;
-    void (*saved_load)(float, float, int) = nullptr;
-    float saved_radius = 0;
+    void TearDown() override { reference_kept_.restore(); }
+    state_guard reference_kept_;
 };

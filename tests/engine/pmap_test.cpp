@@ -5,6 +5,7 @@
 
 #include "engine/pmap.h"
 
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "foundation/nav_records.h"
 #include "gfx/extensions.h"
@@ -38,22 +39,19 @@ class MapSymbols : public ::testing::Test
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glViewport(0, 0, 1024, 1024);
-        saved_zoom = pmap.zoom;
-        saved_3d = pmap.map_is_3d;
+        kept_.save(pmap.zoom, pmap.map_is_3d);
         pmap.zoom = 1.0f;
         pmap.map_is_3d = 0;
     }
     void TearDown() override
     {
-        pmap.zoom = saved_zoom;
-        pmap.map_is_3d = saved_3d;
+        kept_.restore();
         vec_nav.clear();
         vec_fix.clear();
-        pmap_airport_code_name = nullptr;
+        REN_hooks.airport_code_name = nullptr;
     }
     TestGLContext gl{1024, 1024};
-    float saved_zoom = 0;
-    int saved_3d = 0;
+    state_guard kept_;
 };
 
 struct rect {
@@ -178,7 +176,7 @@ TEST_F(MapSymbols, LabelsOnlyAboveZoom2)
 {
     vec_fix.resize(1);
     std::snprintf(vec_fix[0].name, sizeof vec_fix[0].name, "ABCDE");
-    pmap_airport_code_name = [](int index, std::string* code, std::string* name) {
+    REN_hooks.airport_code_name = [](int index, std::string* code, std::string* name) {
         *code = index == 3 ? "KXYZ" : "?";
         *name = "";
     };

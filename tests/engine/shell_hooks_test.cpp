@@ -24,7 +24,7 @@ class ShellHooks : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved_ = MACIBM_world_hooks;
+        kept_.save(MACIBM_world_hooks);
         REN_install_shell_hooks();
         // The terrain heights and surface names go under the builders too;
         // the ground is not what these tests are about.
@@ -35,11 +35,11 @@ class ShellHooks : public ::testing::Test
     }
     void TearDown() override
     {
-        MACIBM_world_hooks = saved_;
+        kept_.restore();
         atmo.set_to_planet(0);
     }
     TempDir dir;
-    MACIBM_world_hooks_t saved_;
+    state_guard kept_;
 };
 
 const char* settings_path = "Resources/preferences/Set Veldmark.prf";

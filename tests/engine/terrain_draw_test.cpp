@@ -73,16 +73,14 @@ class TerrainDraw : public ::testing::Test
         glExt.init_extensions();
         OGL_forget_state();
         UTL_stat::init_stats(); // as start-up does: the pass zeroes registered statistics
-        saved_stg = stg;
-        saved_ren = ren;
+        kept_.save(stg, ren);
         g_setups.clear();
         perspective(&cam);
     }
     void TearDown() override
     {
         test_region_clear();
-        stg = saved_stg;
-        ren = saved_ren;
+        kept_.restore();
     }
     // A tile in master_region with one patch, 50 m ahead of the eye, in
     // each of the given layers.
@@ -105,8 +103,7 @@ class TerrainDraw : public ::testing::Test
     }
     TestGLContext gl;
     xcam_class cam;
-    stg_class saved_stg;
-    ren_struct saved_ren;
+    state_guard kept_;
 };
 
 float current_colour(int i)

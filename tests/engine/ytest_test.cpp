@@ -211,7 +211,7 @@ TEST(YTest, Spans)
 
 TEST(YTest, IdentityTurnRebuildsTheIndex)
 {
-    atmo_class saved = atmo;
+    state_guard keep(atmo);
     atmo.set_to_planet(0);
     Tree t;
     std::vector<float> p = tri(5.2f, 7.2f, 5.8f, 7.8f, 3);
@@ -234,7 +234,6 @@ TEST(YTest, IdentityTurnRebuildsTheIndex)
     EXPECT_NEAR(t.b.max_x, 600, 1);
     EXPECT_NEAR(t.b.min_z, 0, 1);
     EXPECT_NEAR(t.b.max_z, 700, 1);
-    atmo = saved;
 }
 
 TEST(YTest, Dump)

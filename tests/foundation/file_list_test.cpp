@@ -15,8 +15,8 @@
 class FileList : public testing::Test
 {
   protected:
-    void SetUp() override { saved_wrk_path = wrk_path; }
-    void TearDown() override { wrk_path = saved_wrk_path; }
+    void SetUp() override { kept_.save(wrk_path); }
+    void TearDown() override { kept_.restore(); }
     void folder(const std::string& rel) { mkdir((tmp.path() + rel).c_str(), 0755); }
     // "name type path" of each listed entry.
     static std::vector<std::string> listed(int n)
@@ -28,7 +28,7 @@ class FileList : public testing::Test
     }
     TempDir tmp;
     ScopedInstallFolder install{tmp.path()};
-    std::string saved_wrk_path;
+    state_guard kept_;
 };
 
 TEST_F(FileList, PicturesFilterKeepsFoldersAndDropsHidden)

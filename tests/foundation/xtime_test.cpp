@@ -1,6 +1,7 @@
 #include "foundation/xtime.h"
 
 #include "foundation/window_state.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,11 @@ TEST(Xtime, SpeedRatioOfTheTimeRate)
     } cases[] = {
         {0, 1}, {1, 1}, {2, -5}, {3, -1}, {4, -0.2f}, {5, 0}, {6, 0.2f}, {7, 1}, {8, 5}, {9, 1},
     };
-    const int old = mnw.time_rate;
+    state_guard keep(mnw.time_rate);
     for (const auto& c : cases) {
         mnw.time_rate = c.rate;
         EXPECT_EQ(xtim.speed_rat(), c.ratio) << c.rate;
     }
-    mnw.time_rate = old;
 }
 
 TEST(Xtime, ClockRunsForwardAndStoresDoNotDisturbEachOther)

@@ -1,7 +1,7 @@
 // Older weapon files: the input is the file, its binary header first, read
 // into weapon 3 of an aircraft.
 
-#include "aircraft/old_acf.h"
+#include "aircraft/old_wpn.h"
 #include "aircraft/veh_record.h"
 #include "foundation/paths.h"
 #include "foundation/xmap.h"

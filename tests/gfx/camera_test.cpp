@@ -372,7 +372,7 @@ TEST(Camera, CentreOfViewGoesToTheViewportCentre)
 {
     TestGLContext gl(64, 64);
     ASSERT_TRUE(gl.ok());
-    mnw_struct saved = mnw;
+    state_guard keep(mnw);
     mnw.scr_ox = 0;
     mnw.scr_oy = 0;
     mnw.ui_scale = 1;
@@ -404,5 +404,4 @@ TEST(Camera, CentreOfViewGoesToTheViewportCentre)
     cam.mtr_to_pix(edge, out);
     EXPECT_NEAR(out[0], 50, 1e-6);
     EXPECT_NEAR(out[1], 20, 1e-6);
-    mnw = saved;
 }

@@ -57,7 +57,7 @@ std::string flags(const OGL_extensions& e)
 
 // The command line holds the given options while the object lives.
 struct Options {
-    UTL_cmdline saved = cmdline;
+    state_guard kept{cmdline};
     explicit Options(std::initializer_list<const char*> options)
     {
         std::vector<const char*> argv = {"veldmark"};
@@ -65,7 +65,6 @@ struct Options {
         cmdline = UTL_cmdline();
         cmdline.init_unix((int)argv.size(), argv.data());
     }
-    ~Options() { cmdline = saved; }
 };
 
 const char* no_map_buffer = "glMapBufferARB";
@@ -80,9 +79,9 @@ class Extensions : public testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(gl.ok());
-        saved_ren = ren;
+        kept_.save(ren);
     }
-    void TearDown() override { ren = saved_ren; }
+    void TearDown() override { kept_.restore(); }
 
     OGL_driver driver(const char* version, const char* extensions,
                       const char* renderer = "llvmpipe")
@@ -91,7 +90,7 @@ class Extensions : public testing::Test
     }
 
     TestGLContext gl{16, 16};
-    ren_struct saved_ren;
+    state_guard kept_;
 };
 
 } // namespace

@@ -28,16 +28,14 @@ class GLState : public testing::Test
         GLint hw = 0;
         glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &hw);
         ASSERT_GE(hw, 4);
-        saved_units = ren.tex_units;
-        saved_num_units = num_units;
+        kept_.save(ren.tex_units, num_units);
         ren.tex_units = 4;
         num_units = 1;
         OGL_forget_state();
     }
     void TearDown() override
     {
-        ren.tex_units = saved_units;
-        num_units = saved_num_units;
+        kept_.restore();
         OGL_forget_state();
     }
 
@@ -81,7 +79,7 @@ class GLState : public testing::Test
     }
 
     TestGLContext gl{16, 16};
-    int saved_units = 0, saved_num_units = 1;
+    state_guard kept_;
 };
 
 } // namespace
@@ -236,7 +234,7 @@ TEST_F(GLState, ClientArrays)
 
 TEST_F(GLState, BufferBindsAreCountedAndRepeatsSkipped)
 {
-    PFNGLBINDBUFFERARBPROC saved_bind = glExt.glBindBufferARB;
+    state_guard keep(glExt.glBindBufferARB);
     glExt.glBindBufferARB = (PFNGLBINDBUFFERARBPROC)GLLIB_proc_address("glBindBufferARB");
     ASSERT_NE(glExt.glBindBufferARB, nullptr);
     auto gen = (PFNGLGENBUFFERSARBPROC)GLLIB_proc_address("glGenBuffersARB");
@@ -271,5 +269,4 @@ TEST_F(GLState, BufferBindsAreCountedAndRepeatsSkipped)
     OGL_bind_vbo(none);
     OGL_bind_vbo_ind(none);
     del(2, names);
-    glExt.glBindBufferARB = saved_bind;
 }

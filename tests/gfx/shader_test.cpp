@@ -3,6 +3,7 @@
 #include "foundation/globals.h"
 
 #include "gfx_test.h"
+#include "test_support.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -24,7 +25,7 @@ class Shader : public GfxTest
     void SetUp() override
     {
         GfxTest::SetUp();
-        saved_app_path = app_path;
+        kept_.save(app_path);
         app_path = dir.path();
         xer.open(dir.path() + "Log.txt");
     }
@@ -33,7 +34,7 @@ class Shader : public GfxTest
         OGL_shader::unbind_shaders();
         OGL_shader::before_retry = nullptr;
         xer.close();
-        app_path = saved_app_path;
+        kept_.restore();
         GfxTest::TearDown();
     }
     void write(const char* name, const std::string& text)
@@ -60,7 +61,7 @@ class Shader : public GfxTest
     }
 
     TempDir dir;
-    std::string saved_app_path;
+    state_guard kept_;
 };
 
 } // namespace

@@ -485,7 +485,7 @@ TEST_F(TextureManager, SoftBordersScaleTheAlphaOfModes8And10)
     } cases[] = {
         {0, 8, 1.0f}, {1, 8, 4.0f}, {1, 10, 4.0f}, {1, 9, 1.0f}, {0, 10, 1.0f},
     };
-    const int saved = stg.plot_soft;
+    state_guard keep(stg.plot_soft);
     for (const auto& c : cases) {
         stg.plot_soft = c.soft;
         tman.reset_bind();
@@ -494,7 +494,6 @@ TEST_F(TextureManager, SoftBordersScaleTheAlphaOfModes8And10)
         glGetTexEnvfv(GL_TEXTURE_ENV, GL_ALPHA_SCALE, &scale);
         EXPECT_EQ(scale, c.scale) << "soft " << c.soft << " mode " << c.mode;
     }
-    stg.plot_soft = saved;
 }
 
 // Unloading a bound slot forgets it in the bind cache: GL has unbound the

@@ -38,16 +38,13 @@ class LightDefs : public ::testing::Test
     {
         g_light_info = REN_light_table();
         g_loads.clear();
-        saved[0] = light_decay_exponent.value;
-        saved[1] = light_intensity_scale.value;
-        saved[2] = light_minimum_size.value;
+        kept_.save(light_decay_exponent.value, light_intensity_scale.value,
+                   light_minimum_size.value);
         xer.open(dir.path() + "Log.txt");
     }
     void TearDown() override
     {
-        light_decay_exponent.value = saved[0];
-        light_intensity_scale.value = saved[1];
-        light_minimum_size.value = saved[2];
+        kept_.restore();
         g_light_info = REN_light_table();
         xer.close();
     }
@@ -69,7 +66,7 @@ class LightDefs : public ::testing::Test
     }
 
     TempDir dir;
-    float saved[3];
+    state_guard kept_;
 };
 
 // Words 0 to 15 of a record, the integer words of a custom light as numbers.

@@ -38,9 +38,9 @@ class LightsGL : public ::testing::Test
         unsigned char no_key[4] = {0, 0, 0, 0};
         tman.set_chroma_key(no_key);
         xer.open(dir.path() + "Log.txt");
-        saved_tunables = {light_decay_exponent.value, light_intensity_scale.value,
-                          light_minimum_size.value, light_allow_shaders.value,
-                          software_scale_factor.value};
+        kept_.save(light_decay_exponent.value, light_intensity_scale.value,
+                   light_minimum_size.value, light_allow_shaders.value,
+                   software_scale_factor.value);
 
         for (const char* name : {"light_flash_v.txt", "light_dir_v.txt", "light_f.txt"})
             dir.write(std::string("Resources/shaders/") + name,
@@ -67,11 +67,7 @@ class LightsGL : public ::testing::Test
         tex_hash.clear();
         mnw.tex_res = 0;
         OGL_forget_state();
-        light_decay_exponent.value = saved_tunables[0];
-        light_intensity_scale.value = saved_tunables[1];
-        light_minimum_size.value = saved_tunables[2];
-        light_allow_shaders.value = saved_tunables[3];
-        software_scale_factor.value = saved_tunables[4];
+        kept_.restore();
         ren.night_vision = 0;
         g_light_info = REN_light_table();
         xer.close();
@@ -102,7 +98,7 @@ class LightsGL : public ::testing::Test
     ScopedInstallFolder install{dir.path()};
     TestGLContext gl{64, 64};
     xcam_class cam;
-    std::vector<float> saved_tunables;
+    state_guard kept_;
 };
 
 // Light records of the three drawn kinds, in the light texture's one cell.

@@ -31,13 +31,13 @@ class SceneryPackages : public testing::Test
             ++alert_count;
             return true;
         };
-        std::copy(randrat, randrat + randrat_count, saved_randrat.begin());
+        kept_.save(randrat);
         DSF_ClearLibrary();
     }
     void TearDown() override
     {
         DSF_ClearLibrary();
-        std::copy(saved_randrat.begin(), saved_randrat.end(), randrat);
+        kept_.restore();
         MACIBM_hooks.message_box = nullptr;
         xer.close();
     }
@@ -77,7 +77,7 @@ class SceneryPackages : public testing::Test
     }
     TempDir dir;
     ScopedInstallFolder inst{dir.path()};
-    std::vector<float> saved_randrat = std::vector<float>(randrat_count);
+    state_guard kept_;
     size_t log_seen = 0;
 };
 

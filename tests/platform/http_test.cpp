@@ -23,13 +23,9 @@ class Http : public testing::Test
     {
         xer.open(tmp.path() + "Log.txt");
         tmp.write("got.txt", "previous");
-        saved_time = xtim.sec_since_start;
+        kept_.save(xtim.sec_since_start);
     }
-    ~Http() override
-    {
-        xer.close();
-        xtim.sec_since_start = saved_time;
-    }
+    ~Http() override { xer.close(); }
     std::string log()
     {
         xer.flush();
@@ -39,7 +35,7 @@ class Http : public testing::Test
 
     TempDir tmp;
     ScopedInstallFolder scope;
-    float saved_time;
+    state_guard kept_;
 };
 
 } // namespace

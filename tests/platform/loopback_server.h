@@ -6,6 +6,7 @@
 
 #include "foundation/xtime.h"
 #include "platform/http.h"
+#include "test_support.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -35,14 +36,13 @@ class LoopbackServer
         if (bind(listen_fd_, (sockaddr*)&sa, sizeof sa) == 0 && listen(listen_fd_, 8) == 0 &&
             getsockname(listen_fd_, (sockaddr*)&sa, &len) == 0)
             port_ = ntohs(sa.sin_port);
-        saved_port_ = http.server_port;
+        port_kept_.save(http.server_port);
         http.server_port = port_;
     }
     ~LoopbackServer()
     {
         if (conn_fd_ >= 0) close(conn_fd_);
         close(listen_fd_);
-        http.server_port = saved_port_;
     }
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -154,7 +154,7 @@ class LoopbackServer
     int listen_fd_ = -1;
     int conn_fd_ = -1;
     unsigned short port_ = 0;
-    unsigned short saved_port_ = 80;
+    state_guard port_kept_; // puts the server port back after the destructor's body
     bool answered_ = false;
     size_t sent_ = 0;
 };

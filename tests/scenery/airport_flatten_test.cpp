@@ -7,8 +7,10 @@
 #include "airports/apt_layout.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/region.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +26,8 @@ class Flatten : public ::testing::Test
   protected:
     void SetUp() override
     {
-        saved_geoid = geoid;
-        saved_radius = atmo.radius;
-        saved_apts.swap(vec_apt);
-        saved_lcl.swap(apt_lcl_to_wrl);
+        kept_.save(geoid, atmo.radius);
+        kept_.set_aside(vec_apt, apt_lcl_to_wrl);
         atmo.radius = 6378145.0f;
         geoid.width = geoid.height = 1;
         geoid.exec_shift(-119, 33, scenery_shift_first);
@@ -35,10 +35,7 @@ class Flatten : public ::testing::Test
     void TearDown() override
     {
         handle_airport(nullptr, flatten_clear, nullptr);
-        geoid = saved_geoid;
-        atmo.radius = saved_radius;
-        saved_apts.swap(vec_apt);
-        saved_lcl.swap(apt_lcl_to_wrl);
+        kept_.restore();
     }
 
     // An airport in the region whose pavement is the square of half side
@@ -68,10 +65,7 @@ class Flatten : public ::testing::Test
     static float mid_x(int k) { return (apt_flatten.apt_lo_x[k] + apt_flatten.apt_hi_x[k]) / 2; }
     static float mid_z(int k) { return (apt_flatten.apt_lo_z[k] + apt_flatten.apt_hi_z[k]) / 2; }
 
-    UTL_geoid saved_geoid;
-    float saved_radius = 0.0f;
-    std::vector<vec_apt_struct> saved_apts;
-    std::vector<int> saved_lcl;
+    state_guard kept_;
 };
 
 } // namespace
@@ -294,7 +288,7 @@ TEST_F(Flatten, BoxPastTheGridEdgeTakesNoCellsOfTheNextRow)
 
 TEST_F(Flatten, RegionRebuildSetsUpAndClears)
 {
-    DSF_install_flatten_hooks();
+    REN_hooks.handle_airport = handle_airport; // as the editor installs it
     add_airport(33.5, -118.5, 0.01, 120.0f);
     REN_region r;
     r.start_region();
@@ -303,5 +297,5 @@ TEST_F(Flatten, RegionRebuildSetsUpAndClears)
     r.finish_region();
     EXPECT_TRUE(apt_flatten.apt_on_parcel.empty());
     EXPECT_TRUE(apt_flatten.apt_elev.empty());
-    REN_region_handle_airport = nullptr;
+    REN_hooks.handle_airport = nullptr;
 }

@@ -26,7 +26,7 @@ class ScopedDemoScenery
     // dir with the scenery package fixture of that name added
     // (install_test_package).
     explicit ScopedDemoScenery(const TempDir& dir, const std::string& package = "")
-        : log_path(dir.path() + "Log.txt"), saved_res(mnw.tex_res)
+        : log_path(dir.path() + "Log.txt"), kept_(mnw.tex_res)
     {
         tman = tman_class();
         tex_hash.clear();
@@ -58,7 +58,7 @@ class ScopedDemoScenery
         tman = tman_class();
         tex_hash.clear();
         clear_land_uses();
-        mnw.tex_res = saved_res;
+        kept_.restore();
     }
     ScopedDemoScenery(const ScopedDemoScenery&) = delete;
     ScopedDemoScenery& operator=(const ScopedDemoScenery&) = delete;
@@ -78,6 +78,6 @@ class ScopedDemoScenery
         land_use_inited = 0;
     }
     std::string log_path;
-    int saved_res;
+    state_guard kept_;
     std::unique_ptr<ScopedInstallFolder> inst;
 };

@@ -11,6 +11,7 @@
 #include "scenery/airport_flatten.h"
 
 #include "dsf_load_fixture.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ class DsfPlaceTest : public DsfLoadTest
     void SetUp() override
     {
         DsfLoadTest::SetUp();
-        std::copy(randrat, randrat + randrat_count, saved_randrat.begin());
+        kept_.save(randrat);
         s.degree = deg.get();
         DSF_CleanLoadState(&s);
         s.pass = 1;
@@ -44,7 +45,7 @@ class DsfPlaceTest : public DsfLoadTest
     }
     void TearDown() override
     {
-        std::copy(saved_randrat.begin(), saved_randrat.end(), randrat);
+        kept_.restore();
         DsfLoadTest::TearDown();
     }
     // Polygon definition i of the given kind with variants [first, end) of
@@ -102,7 +103,7 @@ class DsfPlaceTest : public DsfLoadTest
     }
 
     DSF_LoadState s;
-    std::vector<float> saved_randrat = std::vector<float>(randrat_count);
+    state_guard kept_;
 };
 
 DSF_ComposeChain chain(std::vector<double> points)
@@ -543,10 +544,8 @@ TEST_F(DsfPlaceTest, TerrainOnAnAirportLiesLevelAtItsElevation)
 {
     // An airport of 300 m whose pavement surrounds the tile's south-west
     // corner; the patch's other corners lie far outside its box.
-    std::vector<vec_apt_struct> saved_apts;
-    std::vector<int> saved_lcl;
-    saved_apts.swap(vec_apt);
-    saved_lcl.swap(apt_lcl_to_wrl);
+    state_guard airports;
+    airports.set_aside(vec_apt, apt_lcl_to_wrl);
     vec_apt.resize(1);
     vec_apt[0].kind = 1;
     vec_apt[0].ele_mtr = 300.0f;
@@ -563,8 +562,7 @@ TEST_F(DsfPlaceTest, TerrainOnAnAirportLiesLevelAtItsElevation)
     t.patches = {whole_tile_patch(0, 1)};
     const int result = load(t);
     handle_airport(nullptr, flatten_clear, nullptr);
-    vec_apt.swap(saved_apts);
-    apt_lcl_to_wrl.swap(saved_lcl);
+    airports.restore();
     ASSERT_EQ(result, 2);
     for (REN_layer* l : layers())
         xdl_finalize_group(l->group);

@@ -4,6 +4,7 @@
 
 #include "assets/obj_model.h"
 #include "platform/install.h"
+#include "test_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,15 +56,13 @@ class EnvRoadsTest : public EnvLoadTest
                                 "EXPORT lib/legacy/radio_tower.obj tower.obj\n";
         DSF_ReadLibrary(1, std::string(test_package) + "library.txt",
                         (const unsigned char*)lib.data(), lib.size());
-        saved_rat[0] = randrat[0];
-        saved_rat[1] = randrat[1];
+        kept_.save(randrat[0], randrat[1]);
         randrat[0] = 0.1f; // seed 0 takes the first variant, seed 1 the second
         randrat[1] = 0.9f;
     }
     void TearDown() override
     {
-        randrat[0] = saved_rat[0];
-        randrat[1] = saved_rat[1];
+        kept_.restore();
         EnvLoadTest::TearDown();
     }
     std::string model_at(int bin, size_t k)
@@ -72,7 +71,7 @@ class EnvRoadsTest : public EnvLoadTest
         const std::string p = obj_get_path(deg->object_bins[bin][k].object);
         return p.substr(p.rfind('/') + 1);
     }
-    float saved_rat[2] = {};
+    state_guard kept_;
 };
 
 TEST_F(EnvRoadsTest, ObjectsByTypeHeadingAndCell)

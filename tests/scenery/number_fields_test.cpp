@@ -36,11 +36,11 @@ class NumberFields : public AssetFolderTest
     void SetUp() override
     {
         AssetFolderTest::SetUp();
-        saved_apt.swap(vec_apt);
+        kept_.set_aside(vec_apt);
     }
     void TearDown() override
     {
-        saved_apt.swap(vec_apt);
+        kept_.restore();
         vec_nav.clear();
         nav_freq_hash.clear();
         vec_fix.clear();
@@ -48,7 +48,7 @@ class NumberFields : public AssetFolderTest
         vec_hia.clear();
         AssetFolderTest::TearDown();
     }
-    std::vector<vec_apt_struct> saved_apt;
+    state_guard kept_;
 };
 
 const unsigned char* bytes(const std::string& s)

@@ -6,6 +6,7 @@
 // terrain draw pass into pictures: runway tiles with their threshold bars and
 // numbers, painted lines, signs and light points.
 #include "airports/apt_inflate.h"
+#include "airports/apt_layers.h"
 
 #include "airports/apt_list.h"
 #include "airports/apt_records.h"
@@ -16,6 +17,7 @@
 #include "engine/cull.h"
 #include "engine/degree.h"
 #include "engine/drape.h"
+#include "engine/engine_hooks.h"
 #include "engine/extrude_lights.h"
 #include "engine/graphstate.h"
 #include "engine/inflatable_group.h"
@@ -57,8 +59,10 @@ class DemoAirports
   public:
     DemoAirports()
     {
-        APT_install_hooks();
-        REN_install_drape_hooks(); // as the editor's start-up does
+        // As the editor's start-up installs them.
+        REN_hooks.read_planet_nav = read_planet_nav;
+        REN_hooks.make_airport_inflatable = REN_make_airport_inflatable;
+        REN_install_drape_hooks();
         atmo.set_to_planet(0);
         REN_lights_init_from_disk("Resources:bitmaps:world:lites:lights.txt");
         REN_airport_load_lights();
@@ -76,7 +80,8 @@ class DemoAirports
         vec_apt.clear();
         apt_long_hash.clear();
         apt_icao_hash.clear();
-        REN_airport_inflatable_hook = nullptr;
+        REN_hooks.read_planet_nav = nullptr;
+        REN_hooks.make_airport_inflatable = nullptr;
     }
     DemoAirports(const DemoAirports&) = delete;
     DemoAirports& operator=(const DemoAirports&) = delete;
@@ -396,9 +401,8 @@ bool is_white_light(int r, int g, int b)
 
 TEST_F(SampleAirports, TheSampleAirportDrawsThroughTheDrawPass)
 {
-    const float saved_alpha = ren.light_alpha;
+    state_guard keep(ren.light_alpha, stg.plot_objects);
     ren.light_alpha = 1; // nothing sets the airport lights' master alpha
-    const int saved_objects = stg.plot_objects;
     stg.plot_objects = 1;
     REN_degree* deg = sample_tile_in_region();
     REN_inflatablegroup* g = airports_group(deg);
@@ -482,6 +486,4 @@ TEST_F(SampleAirports, TheSampleAirportDrawsThroughTheDrawPass)
     EXPECT_GT(end.count(is_lit), 300);
     EXPECT_GT(end.count(is_green_light), 20);
     EXPECT_GT(end.count(is_white_light), 100);
-    ren.light_alpha = saved_alpha;
-    stg.plot_objects = saved_objects;
 }

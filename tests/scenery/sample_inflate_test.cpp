@@ -8,6 +8,7 @@
 #include "engine/bkgndtask.h"
 #include "engine/car_nav.h"
 #include "engine/degree.h"
+#include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/graphstate.h"
 #include "engine/inflatable_group.h"
@@ -106,7 +107,7 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
     glExt.init_extensions();
     OGL_forget_state();
     ASSERT_TRUE(master_region.degrees.empty());
-    const int saved_x_res = mnw.x_res;
+    state_guard keep(mnw.x_res);
     mnw.x_res = 1024; // objects' own far distances are measured on the screen
     ScopedTileReference reference(sample_tile_lat, sample_tile_lon);
     yter.clear_all_checkers();
@@ -122,7 +123,7 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
         const double d2r = M_PI / 180.0;
         g_viewer[0] = (s[0] + 117.5) * d2r * atmo.radius * geoid.cos_lat;
         g_viewer[2] = -(s[1] - 34.5) * d2r * atmo.radius;
-        REN_car_viewer_hook = viewer;
+        REN_hooks.viewer = viewer;
         deg->do_processing_per_frame();
         // The textures the tile uses load in the background too.
         REN_bkgndtask_loadtex loader;
@@ -182,12 +183,11 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
         EXPECT_NE(IMG_write_png(rgb.data(), kSize, kSize, 3, &png), 0);
         dir.write("sample_tile.png", png);
 
-        REN_car_viewer_hook = nullptr;
+        REN_hooks.viewer = nullptr;
         REN_bkgndtask::reset_queue();
         test_region_clear();
         EXPECT_FALSE(png.empty());
         EXPECT_EQ(demo.log().find("Object outside terrain"), std::string::npos);
         EXPECT_EQ(inflate_count, 0);
     }
-    mnw.x_res = saved_x_res;
 }

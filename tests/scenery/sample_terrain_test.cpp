@@ -22,7 +22,7 @@ TEST(SampleTerrain, ReadsWithItsFourTextures)
     glExt.init_extensions();
     tman = tman_class();
     tex_hash.clear();
-    const int saved_res = mnw.tex_res, saved_units = ren.tex_units;
+    state_guard keep(mnw.tex_res, ren.tex_units);
     mnw.tex_res = 5;
     ren.tex_units = 4;
 
@@ -57,6 +57,4 @@ TEST(SampleTerrain, ReadsWithItsFourTextures)
 
     tman = tman_class();
     tex_hash.clear();
-    mnw.tex_res = saved_res;
-    ren.tex_units = saved_units;
 }

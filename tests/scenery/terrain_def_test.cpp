@@ -29,7 +29,7 @@ class TerrainDef : public AssetFolderTest
     void SetUp() override
     {
         AssetFolderTest::SetUp();
-        saved_units = ren.tex_units;
+        kept_.save(ren.tex_units);
         ren.tex_units = 4;
         png = test_png(90, 160, 60);
         for (const char* t : {"ground.png", "ground.bmp", "blend.png", "night.png", "edge.png"})
@@ -37,7 +37,7 @@ class TerrainDef : public AssetFolderTest
     }
     void TearDown() override
     {
-        ren.tex_units = saved_units;
+        kept_.restore();
         AssetFolderTest::TearDown();
     }
     // Reads the commands after a standard header from the package's
@@ -49,7 +49,7 @@ class TerrainDef : public AssetFolderTest
     }
     std::string slot_path(int slot) { return slot ? tman.refs[(size_t)slot].path : "(none)"; }
     int slot_flags(int slot) { return tman.refs[(size_t)slot].flags; }
-    int saved_units = 0;
+    state_guard kept_;
     std::string png;
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/atmosphere.h"
 #include "engine/geoid.h"
+#include "../support/state_guard.h"
 
 #include <cmath>
 
@@ -33,19 +34,10 @@ inline void tile_reference_set(int lat, int lon)
 class ScopedTileReference
 {
   public:
-    ScopedTileReference(int lat, int lon) : saved_geoid(geoid), saved_atmo(atmo)
-    {
-        tile_reference_set(lat, lon);
-    }
-    ~ScopedTileReference()
-    {
-        geoid = saved_geoid;
-        atmo = saved_atmo;
-    }
+    ScopedTileReference(int lat, int lon) : kept_(geoid, atmo) { tile_reference_set(lat, lon); }
     ScopedTileReference(const ScopedTileReference&) = delete;
     ScopedTileReference& operator=(const ScopedTileReference&) = delete;
 
   private:
-    UTL_geoid saved_geoid;
-    atmo_class saved_atmo;
+    state_guard kept_;
 };

@@ -63,10 +63,7 @@ class TileRender : public ::testing::Test
         OGL_forget_state();
         UTL_stat::init_stats();
         demo.reset(new ScopedDemoScenery(dir, package()));
-        saved_geoid = geoid;
-        saved_radius = atmo.radius;
-        saved_planet = atmo.planet;
-        saved_stg = stg;
+        kept_.save(geoid, atmo.radius, atmo.planet, stg);
         atmo.radius = 6378145.0f;
         atmo.planet = 0;
     }
@@ -75,10 +72,7 @@ class TileRender : public ::testing::Test
         test_region_clear();
         REN_bkgndtask::reset_queue();
         demo.reset();
-        geoid = saved_geoid;
-        atmo.radius = saved_radius;
-        atmo.planet = saved_planet;
-        stg = saved_stg;
+        kept_.restore();
     }
     // Loads the degree from the demo's packages with the reference point at
     // its centre, draws it from above as the flat map, writes the picture
@@ -122,10 +116,7 @@ class TileRender : public ::testing::Test
     TestGLContext gl{side, side};
     TempDir dir;
     std::unique_ptr<ScopedDemoScenery> demo;
-    int saved_planet = 0;
-    float saved_radius = 0;
-    UTL_geoid saved_geoid;
-    stg_class saved_stg;
+    state_guard kept_;
 };
 
 // The demo folder with a package exporting the legacy road network as a

@@ -81,20 +81,13 @@ class About : public testing::Test
     {
         tmp.write("Resources/preferences/.keep", "");
         xer.open(tmp.path() + "Log.txt");
-        saved_time = xtim.sec_since_start;
+        kept_.save(xtim.sec_since_start);
         xtim.sec_since_start = 1000;
-        saved_server = about_version_server;
-        saved_key = about_update_key;
+        kept_.save(about_version_server, about_update_key);
         about_version_server = "127.0.0.1";
         about_update_key = signer.key();
     }
-    ~About() override
-    {
-        xer.close();
-        xtim.sec_since_start = saved_time;
-        about_version_server = saved_server;
-        about_update_key = saved_key;
-    }
+    ~About() override { xer.close(); }
     std::string log()
     {
         xer.flush();
@@ -147,8 +140,7 @@ class About : public testing::Test
     TempDir tmp;
     ScopedInstallFolder scope;
     Signer signer;
-    float saved_time;
-    std::string saved_server, saved_key;
+    state_guard kept_;
 };
 
 } // namespace
@@ -286,7 +278,7 @@ TEST_F(About, SignedInstallerIsVerifiedUnpackedAndStarted)
     ASSERT_EQ(st.ins_state, ins_offered);
     st.ins_state = ins_downloading; // the update button
     // The shell's finish-up, as start-up installs it, says when it has run.
-    void (*finishup)(int) = MACIBM_hooks.finishup;
+    state_guard finishup(MACIBM_hooks.finishup);
     MACIBM_hooks.finishup = [](int save) {
         MACIBM_finishup(save);
         fprintf(stderr, "finish-up %d\n", save);
@@ -298,7 +290,6 @@ TEST_F(About, SignedInstallerIsVerifiedUnpackedAndStarted)
             fprintf(stderr, "not started: %s\n", st.err_msg.c_str());
         },
         testing::ExitedWithCode(1), "finish-up 1");
-    MACIBM_hooks.finishup = finishup;
     EXPECT_EQ(wait_for_file(tmp.path() + "setup.args"), "-path\n" + app_path + "\n");
 }
 
@@ -412,12 +403,11 @@ TEST_F(AboutScreen, ReturnClosesTheScreen)
     TempDir tmp;
     ScopedInstallFolder scope(tmp.path());
     tmp.write("Resources/preferences/.keep", "");
-    const std::string saved = about_version_server;
+    state_guard keep(about_version_server);
     about_version_server = "127.0.0.1"; // refused at once: the screen says it is offline
     push_key(SDL_SCANCODE_RETURN, 0, nullptr);
     MACIBM_about();
     EXPECT_EQ(mnw.scr_id, 0);
-    about_version_server = saved;
 }
 
 // A quit closes the screen at once, as its close box does: the close button
@@ -428,7 +418,7 @@ TEST_F(AboutScreen, AQuitClosesTheScreen)
     TempDir tmp;
     ScopedInstallFolder scope(tmp.path());
     tmp.write("Resources/preferences/.keep", "");
-    const std::string saved = about_version_server;
+    state_guard keep(about_version_server);
     about_version_server = "127.0.0.1";
     for (const bool term : {true, false}) {
         app_done = app_quit_asked = 0;
@@ -438,5 +428,4 @@ TEST_F(AboutScreen, AQuitClosesTheScreen)
         EXPECT_EQ(app_done, term ? 1 : 0);
         EXPECT_EQ(app_quit_asked, term ? 0 : 1);
     }
-    about_version_server = saved;
 }

@@ -34,8 +34,7 @@ class PanelFrames : public testing::Test
              {"Custom Scenery/Pack/objects/house.obj", "Custom Scenery/Pack/readme.txt"})
             dir.write(f, "");
         install = std::make_unique<ScopedInstallFolder>(dir.path());
-        saved_mnw = mnw;
-        saved_wrk = wrk_path;
+        kept_.save(mnw, wrk_path);
         mnw.x_res = 1024;
         mnw.y_res = 768;
         mnw.ui_scale = 1;
@@ -59,8 +58,7 @@ class PanelFrames : public testing::Test
         menu.clear();
         stl_input.clear();
         return_hit = 0; // the Return that saved stays set for the rest of its frame
-        wrk_path = saved_wrk;
-        mnw = saved_mnw;
+        kept_.restore();
     }
 
     // The events of the next frame, then the frame itself.
@@ -87,8 +85,7 @@ class PanelFrames : public testing::Test
     TestGLContext gl{320, 240}; // drawn, not read back
     TempDir dir;
     std::unique_ptr<ScopedInstallFolder> install;
-    mnw_struct saved_mnw;
-    std::string saved_wrk;
+    state_guard kept_;
     std::vector<std::function<void()>> script;
     int step = 0;
     static PanelFrames* running;

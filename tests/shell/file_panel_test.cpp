@@ -41,9 +41,9 @@ class FilePanel : public WidgetTest
         mnw.scr_id = 0;
         // The 2-D view of the window, which every screen switch sets.
         OGL_pix_specs(0);
-        saved_cancel = stls[607];
+        kept_.save(stls[607]);
         stls[607] = "Cancel";
-        saved_wrk = wrk_path;
+        kept_.save(wrk_path);
         wrk_path.clear();
         BTN_opensave_frame = next_frame;
         running = this;
@@ -52,8 +52,7 @@ class FilePanel : public WidgetTest
     {
         BTN_opensave_frame = MACIBM_event_proc;
         running = nullptr;
-        wrk_path = saved_wrk;
-        stls[607] = saved_cancel;
+        kept_.restore();
         active_popup_code = select_popup_code = popup_menu_select = 0;
         menu.clear();
         install.reset();
@@ -101,7 +100,7 @@ class FilePanel : public WidgetTest
     std::unique_ptr<ScopedInstallFolder> install;
     std::vector<std::function<void()>> script;
     int frames = 0;
-    std::string saved_wrk, saved_cancel;
+    state_guard kept_;
     static FilePanel* running;
 };
 

@@ -10,6 +10,7 @@
 #include "shell/keys.h"
 #include "ui/interface_space.h"
 #include "frame_fixture.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -154,14 +155,14 @@ TEST_F(FrameLoop, MouseUsesTheDrawingsOriginInAWindowMadeLarger)
 {
     SDL_Window* big = SDL_CreateWindow("big", 0, 0, 1280, 1000, SDL_WINDOW_HIDDEN);
     ASSERT_NE(big, nullptr) << SDL_GetError();
-    void* saved = mnw.win_main;
+    state_guard window(mnw.win_main);
     mnw.win_main = big;
     MACIBM_load_mxy(0, 100, 990); // 10 pixels above the bottom edge
     EXPECT_EQ(mnw.mouse_x, 100);
     EXPECT_EQ(mnw.mouse_y, 10);
     MACIBM_load_mxy(0, 0, 1000 - 768); // the top of the drawn 1024 x 768
     EXPECT_EQ(mnw.mouse_y, 768);
-    mnw.win_main = saved;
+    window.restore();
     SDL_DestroyWindow(big);
 }
 
@@ -388,11 +389,10 @@ TEST_F(FrameLoop, HeldButtonModalScreenAndEveryFrameDrawEachFrame)
         SCOPED_TRACE(s.what);
         frame();
         const int drawn = MACIBM_frames_drawn();
-        const int saved = *s.flag;
+        state_guard keep(*s.flag);
         *s.flag = s.on;
         for (int i = 0; i < 3; ++i)
             frame();
-        *s.flag = saved;
         EXPECT_EQ(MACIBM_frames_drawn(), drawn + 3);
     }
     mnw.held = 0;

@@ -8,6 +8,7 @@
 #include "shell/menus.h"
 #include "ui/atlas_cells.h"
 #include "widget_fixture.h"
+#include "test_support.h"
 
 #include <cstring>
 
@@ -185,14 +186,14 @@ TEST_F(Lists, CodeBoxTakesFourCapitals)
 
 TEST_F(Lists, RecordListsShowTheNavaidsAndTheInstalledAirports)
 {
-    std::vector<vec_nav_struct> saved_nav;
-    saved_nav.swap(vec_nav);
+    state_guard keep;
+    keep.set_aside(vec_nav);
     vec_nav.resize(2);
     vec_nav[0].name = "ALPHA VOR";
     strcpy(vec_nav[0].id, "ALF");
     vec_nav[1].name = "BRAVO NDB";
     strcpy(vec_nav[1].id, "BR");
-    const BTN_list_hooks_t saved_hooks = BTN_list_hooks;
+    keep.save(BTN_list_hooks);
     static int searched_type = -1;
     static std::string searched_id;
     BTN_list_hooks.airport_text = [](int i, std::string* name, std::string* code) {
@@ -236,9 +237,6 @@ TEST_F(Lists, RecordListsShowTheNavaidsAndTheInstalledAirports)
     EXPECT_EQ(searched_id, "KSEA");
     EXPECT_EQ(searched_type, 1);
     EXPECT_EQ(cur, 1);
-
-    BTN_list_hooks = saved_hooks;
-    saved_nav.swap(vec_nav);
 }
 
 // [SECTION] Choice field

@@ -21,8 +21,7 @@ const char* settings_file = "Resources/preferences/Set Veldmark.prf";
 struct DisplayPrefs : ::testing::Test {
     TempDir dir;
     ScopedInstallFolder install{dir.path()};
-    mnw_struct saved_mnw = mnw;
-    xtim_class saved_xtim = xtim;
+    state_guard kept{mnw, xtim};
     DisplayPrefs()
     {
         mnw = mnw_struct();
@@ -31,24 +30,18 @@ struct DisplayPrefs : ::testing::Test {
         mnw.y_res_req = 768;
         mnw.col_res_req = 32;
     }
-    ~DisplayPrefs() override
-    {
-        mnw = saved_mnw;
-        xtim = saved_xtim;
-    }
 };
 
 struct SettingsPrefs : ::testing::Test {
     TempDir dir;
     ScopedInstallFolder install{dir.path()};
-    stg_class saved = stg;
+    state_guard kept{stg};
     SettingsPrefs()
     {
         stg = stg_class();
         mkdir((dir.path() + "Resources").c_str(), 0755);
         mkdir((dir.path() + "Resources/preferences").c_str(), 0755);
     }
-    ~SettingsPrefs() override { stg = saved; }
 };
 
 } // namespace

@@ -54,8 +54,7 @@ namespace
 // the window is the borderless box.
 struct MadeContext : ::testing::Test {
     TempDir dir;
-    mnw_struct saved_mnw = mnw;
-    UTL_cmdline saved_cmdline = cmdline;
+    state_guard kept{mnw, cmdline};
     MadeContext()
     {
         xer.open(dir.path() + "Log.txt");
@@ -69,8 +68,7 @@ struct MadeContext : ::testing::Test {
     {
         MACIBM_nuke_context(0);
         xer.close();
-        mnw = saved_mnw;
-        cmdline = saved_cmdline;
+        kept.restore();
     }
     void force_run()
     {

@@ -95,7 +95,7 @@ TEST(Startup, InterfaceColoursFromTheLoadedPicture)
     const std::vector<unsigned char> rgba = swatch_picture();
     ASSERT_TRUE(IMG_write_png(rgba.data(), 512, 512, 4, &png));
     dir.write("Resources/bitmaps/interface.png", png);
-    mnw_struct saved = mnw;
+    state_guard keep(mnw);
     mnw.tex_res = 5;
     ASSERT_NE(tman.load_texture(tex_fail_quiet, 375, 0x382, tex_load_now,
                                 "Resources:bitmaps:interface.png"),
@@ -104,7 +104,6 @@ TEST(Startup, InterfaceColoursFromTheLoadedPicture)
     MACIBM_interface_colors(scratch_array, colors);
     expect_swatch_colors(colors);
     tman.unload_texture(375);
-    mnw = saved;
 }
 
 TEST(Startup, ProgressFractionClampedAndCounted)
@@ -159,8 +158,7 @@ namespace
 struct FullStartup : ::testing::Test {
     TempDir dir;
     ScopedInstallFolder install{dir.path()};
-    mnw_struct saved_mnw = mnw;
-    UTL_cmdline saved_cmdline = cmdline;
+    state_guard kept{mnw, cmdline};
     FullStartup()
     {
         // The demo folder's pictures, but for an interface picture of swatches.
@@ -188,8 +186,7 @@ struct FullStartup : ::testing::Test {
         if (mnw.win_main) MACIBM_nuke_context(0);
         xer.close();
         dat.close();
-        mnw = saved_mnw;
-        cmdline = saved_cmdline;
+        kept.restore();
         ogl_inited = 0;
         plot_init_lights = 0;
         tman.unload_texture(375);

@@ -45,13 +45,7 @@ class WidgetScreens : public testing::Test
     void SetUp() override
     {
         ASSERT_TRUE(gl.ok());
-        saved_mnw = mnw;
-        saved_colr = std::make_unique<colr_class>(colr);
-        saved_tex_units = ren.tex_units;
-        saved_wrk = wrk_path;
-        saved_title = stls[0];
-        saved_cancel = stls[607];
-        saved_panel_title = stls[614];
+        kept_.save(mnw, colr, ren.tex_units, wrk_path, stls[0], stls[607], stls[614]);
 
         ren.tex_units = 4;
         OGL_forget_state();
@@ -96,13 +90,7 @@ class WidgetScreens : public testing::Test
         glBlendFunc(GL_ONE, GL_ZERO);
         menu.clear();
         stl_input.clear();
-        mnw = saved_mnw;
-        colr = *saved_colr;
-        ren.tex_units = saved_tex_units;
-        wrk_path = saved_wrk;
-        stls[0] = saved_title;
-        stls[607] = saved_cancel;
-        stls[614] = saved_panel_title;
+        kept_.restore();
         OGL_forget_state();
     }
 
@@ -130,10 +118,7 @@ class WidgetScreens : public testing::Test
 
     TestGLContext gl{1024, 768};
     TempDir dir;
-    mnw_struct saved_mnw;
-    std::unique_ptr<colr_class> saved_colr;
-    int saved_tex_units = 0;
-    std::string saved_wrk, saved_title, saved_cancel, saved_panel_title;
+    state_guard kept_;
 };
 
 std::string tree_name(int i)

@@ -173,16 +173,10 @@ std::string TempDir::read(const std::string& path)
 }
 
 ScopedInstallFolder::ScopedInstallFolder(const std::string& path)
-    : old_path_(app_path), old_case_(g_case_sensitive)
+    : kept_(app_path, g_case_sensitive)
 {
     app_path = path;
     g_case_sensitive = 1;
-}
-
-ScopedInstallFolder::~ScopedInstallFolder()
-{
-    app_path = old_path_;
-    g_case_sensitive = old_case_;
 }
 
 std::string testdata_path(const std::string& rel)

@@ -1,6 +1,8 @@
 // Helpers shared by the test programs.
 #pragma once
 
+#include "state_guard.h"
+
 #include <string>
 
 // A fresh, empty temporary folder for one test, removed with everything in
@@ -31,13 +33,11 @@ class ScopedInstallFolder
 {
   public:
     explicit ScopedInstallFolder(const std::string& path);
-    ~ScopedInstallFolder();
     ScopedInstallFolder(const ScopedInstallFolder&) = delete;
     ScopedInstallFolder& operator=(const ScopedInstallFolder&) = delete;
 
   private:
-    std::string old_path_;
-    int old_case_;
+    state_guard kept_;
 };
 
 // Path of a fixture below testdata/.

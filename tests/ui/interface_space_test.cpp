@@ -17,14 +17,8 @@ namespace
 
 struct InterfaceSpace : ::testing::Test {
     TestGLContext gl;
-    mnw_struct saved = mnw;
-    ren_struct saved_ren = ren;
+    state_guard kept{mnw, ren};
     InterfaceSpace() { mnw = mnw_struct(); }
-    ~InterfaceSpace() override
-    {
-        mnw = saved;
-        ren = saved_ren;
-    }
     static void viewport(GLint v[4]) { glGetIntegerv(GL_VIEWPORT, v); }
 };
 
@@ -107,7 +101,7 @@ TEST_F(InterfaceSpace, PerspectiveViewInASubRectangle)
     mnw.y_res = 768;
     OGL_pix_specs(0);
     xcam.fetch_modelview = 1;
-    OGL_viewport(3, -0.5f, 100, -0.5f, 100, 0.5f, 500, 0.5f, 400, 1, 100, 1.0f);
+    OGL_viewport(viewport_3d, -0.5f, 100, -0.5f, 100, 0.5f, 500, 0.5f, 400, 1, 100, 1.0f);
     GLint v[4];
     viewport(v);
     EXPECT_EQ(v[0], 100);
@@ -125,7 +119,7 @@ TEST_F(InterfaceSpace, PerspectiveViewInASubRectangle)
     EXPECT_EQ(xcam.fetch_modelview, 0);
 
     // Back to the 2-D view.
-    OGL_viewport(2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
+    OGL_viewport(viewport_2d, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0f);
     viewport(v);
     EXPECT_EQ(v[2], 1024);
     EXPECT_EQ(xcam.ortho, 1);

@@ -4,6 +4,7 @@
 #include "foundation/redraw.h"
 #include "foundation/xtime.h"
 #include "ui_fixture.h"
+#include "test_support.h"
 
 #include <GL/gl.h>
 
@@ -79,7 +80,7 @@ TEST_F(Palette, DrawingColourRule)
 TEST(PaletteLights, InterfaceLightsAndLitColour)
 {
     colr_class c;
-    ren_struct saved = ren;
+    state_guard keep(ren);
     c.lite_rgb[0] = 0.5f, c.lite_rgb[1] = 0.9f, c.lite_rgb[2] = 0.75f;
     c.set_lites_for_interface();
     EXPECT_FLOAT_EQ(c.lite_rgb[0], 0.75f);
@@ -94,7 +95,6 @@ TEST(PaletteLights, InterfaceLightsAndLitColour)
     EXPECT_FLOAT_EQ(c.rgb[47][1], 0.8f);
     c.set_lit_col(2);
     EXPECT_FLOAT_EQ(c.rgb[47][2], 0.3f);
-    ren = saved;
 }
 
 TEST(PaletteDeathTest, BadLitColourTypeIsFatal)

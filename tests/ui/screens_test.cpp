@@ -16,8 +16,7 @@ struct StartScreen : ::testing::Test {
     TempDir dir;
     ScopedInstallFolder install{dir.path()};
     TestGLContext gl;
-    mnw_struct saved = mnw;
-    std::string saved_title = stls[0];
+    state_guard kept{mnw, stls[0]};
     StartScreen()
     {
         mnw = mnw_struct();
@@ -25,8 +24,7 @@ struct StartScreen : ::testing::Test {
     }
     ~StartScreen() override
     {
-        mnw = saved;
-        stls[0] = saved_title;
+        kept.restore();
         stl_input.clear();
     }
 };
@@ -111,7 +109,7 @@ TEST_F(StartScreen, OpeningResetsTheInputAndSetsTheTitle)
 TEST_F(StartScreen, OpeningClosesTheListPopUp)
 {
     ASSERT_TRUE(gl.ok());
-    const std::vector<menu_struct> saved_menu = menu;
+    state_guard keep(menu);
     menu.assign(1520, menu_struct());
     menu[1519].rect = {10, 20, 30, 40};
     mnw.x_res = 1024;
@@ -122,5 +120,4 @@ TEST_F(StartScreen, OpeningClosesTheListPopUp)
     EXPECT_EQ(menu[1519].rect.y1, -1);
     EXPECT_EQ(menu[1519].rect.x2, -1);
     EXPECT_EQ(menu[1519].rect.y2, -1);
-    menu = saved_menu;
 }

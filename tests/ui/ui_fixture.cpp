@@ -18,10 +18,7 @@
 void UiGL::SetUp()
 {
     ASSERT_TRUE(gl.ok());
-    saved_mnw_ = mnw;
-    saved_ren_ = ren;
-    saved_oglp_ = oglp;
-    saved_colr_ = new colr_class(colr);
+    ui_kept_.save(mnw, ren, oglp, colr);
     mnw.scr_id = 0;
     mnw.scr_ox = mnw.scr_oy = 0;
     mnw.scr_dx = 1024;
@@ -68,11 +65,7 @@ void UiGL::TearDown()
 {
     tman = tman_class();
     tex_hash.clear();
-    mnw = saved_mnw_;
-    ren = saved_ren_;
-    oglp = saved_oglp_;
-    if (saved_colr_) colr = *saved_colr_;
-    delete saved_colr_;
+    ui_kept_.restore();
     OGL_forget_state();
 }
 

@@ -84,10 +84,7 @@ class UiGL : public testing::Test
 
   private:
     // Every global the drawing reads, put back after each test.
-    mnw_struct saved_mnw_;
-    ren_struct saved_ren_;
-    float saved_oglp_ = 1;
-    colr_class* saved_colr_ = nullptr;
+    state_guard ui_kept_;
 };
 
 // The quad's first vertex is its lower-left corner with the texture's

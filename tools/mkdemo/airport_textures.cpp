@@ -11,7 +11,7 @@
 //   yellow frame, white digits on black), the plain black end pieces and
 //   panel ends, and the grey poles. The lit atlas keeps the faces and
 //   darkens the rest.
-#include "airports/apt_parts.h"
+#include "airports/apt_layers.h"
 #include "airports/apt_textures.h"
 #include "airports/sign_text.h"
 #include "mkdemo.h"
@@ -336,24 +336,24 @@ int write(const mkdemo_ctx& ctx, const std::string& file, const art_image& img, 
 
 art_image picture(int slot, const art_font& font)
 {
-    if (slot == apt_slot_blast_asphalt) return blast_pad(asphalt);
-    if (slot == apt_slot_blast_concrete) return blast_pad(concrete);
-    if (slot == apt_slot_shoulder_1) return shoulder(asphalt);
-    if (slot == apt_slot_shoulder_2) return shoulder(concrete);
+    if (slot == tex_slot_apt_blast_asphalt) return blast_pad(asphalt);
+    if (slot == tex_slot_apt_blast_concrete) return blast_pad(concrete);
+    if (slot == tex_slot_apt_shoulder_1) return shoulder(asphalt);
+    if (slot == tex_slot_apt_shoulder_2) return shoulder(concrete);
     if (slot >= 115 && slot <= 124)
         return ground(tile_px, tile_px, unpaved_colours[(slot - 115) % 5]);
-    if (slot >= apt_slot_helipad_first && slot <= apt_slot_helipad_last) {
+    if (slot >= tex_slot_apt_helipad_first && slot <= tex_slot_apt_helipad_last) {
         const art_rgba bases[5] = {asphalt, concrete, unpaved_colours[0], unpaved_colours[1],
                                    unpaved_colours[4]};
-        return helipad(bases[slot - apt_slot_helipad_first], font);
+        return helipad(bases[slot - tex_slot_apt_helipad_first], font);
     }
     if (slot >= 130 && slot <= 134) {
         art_image img = ground(tile_px, tile_px, unpaved_colours[slot - 130]);
         ART_fill(&img, rect(0, 0, tile_px, 4), paint);
         return img;
     }
-    if (slot == apt_slot_wear) return wear();
-    if (slot == apt_slot_snow) return ground(tile_px, tile_px, unpaved_colours[4]);
+    if (slot == tex_slot_apt_wear) return wear();
+    if (slot == tex_slot_apt_snow) return ground(tile_px, tile_px, unpaved_colours[4]);
     return runway_tile(slot, font);
 }
 
@@ -370,8 +370,9 @@ static int make_airport_textures(const mkdemo_ctx& ctx)
     if (MKDEMO_mkdirs(ctx, "Resources/bitmaps/world/airport") != 0) return 1;
     for (int slot : APT_texture_slots()) {
         const std::string file = APT_texture_file(slot);
-        if (slot == apt_slot_signs || slot == apt_slot_signs_lit) {
-            if (write(ctx, file, sign_atlas(font, slot == apt_slot_signs_lit), 1) != 0) return 1;
+        if (slot == tex_slot_apt_signs || slot == tex_slot_apt_signs_lit) {
+            if (write(ctx, file, sign_atlas(font, slot == tex_slot_apt_signs_lit), 1) != 0)
+                return 1;
         } else if (write(ctx, file, picture(slot, font), 0) != 0) {
             return 1;
         }

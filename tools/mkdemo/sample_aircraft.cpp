@@ -13,6 +13,7 @@
 #include "mkdemo.h"
 
 #include "aircraft/old_acf.h"
+#include "aircraft/old_wpn.h"
 #include "aircraft/veh_record.h"
 
 #include <cmath>

@@ -1,0 +1,3 @@
+#include "engine/engine_hooks.h"
+
+REN_hooks_t REN_hooks;
