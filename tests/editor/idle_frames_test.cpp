@@ -491,24 +491,6 @@ class RoadPreviewFrames : public FreshFrames
         MACIBM_event_proc();
         return MACIBM_frames_drawn_in_part() != part;
     }
-
-    // The pixels in which the last frame (the back buffer, which the window
-    // shows and the next frame starts from) differs from the frame drawn
-    // afresh at the same time.
-    static int differs_from_fresh(const TempDir& dir, const std::string& name)
-    {
-        const screenshot shown = read_back();
-        MACIBM_draw_every_frame = 1;
-        MACIBM_event_proc(); // the clock stands
-        MACIBM_draw_every_frame = 0;
-        const screenshot fresh = read_back();
-        const int n = differing(shown, fresh, {0, 0, fresh.w, fresh.h});
-        if (n) {
-            keep(dir, shown, name + "_shown");
-            keep(dir, fresh, name + "_fresh");
-        }
-        return n;
-    }
 };
 
 } // namespace
@@ -534,7 +516,7 @@ TEST_F(RoadPreviewFrames, CarsDrawnInPartShowTheFrameDrawnAfresh)
         for (int i = 0; i < 40; ++i) {
             if (!step(steps[i % 3])) continue;
             ++parts;
-            EXPECT_EQ(differs_from_fresh(session.program.dir, "part"), 0)
+            EXPECT_EQ(fresh_differs(session.program.dir, "part"), 0)
                 << "frame " << i << ", car lines " << (lines ? "1" : "all");
         }
         EXPECT_GE(parts, 30);
@@ -556,20 +538,20 @@ TEST_F(RoadPreviewFrames, AChangeElsewhereDrawsTheWholeWindow)
     TEST_push_click(win_h(125), win_v(110));
     EXPECT_FALSE(step());
     ASSERT_NE(roa_current_type()->color_r, red);
-    EXPECT_EQ(differs_from_fresh(session.program.dir, "edit"), 0);
+    EXPECT_EQ(fresh_differs(session.program.dir, "edit"), 0);
 
     // The mouse resting over the terrain tab.
     push_move(win_h(88 * mode_terrain + 53), mnw.scr_dy - 38);
     EXPECT_FALSE(step());
-    EXPECT_EQ(differs_from_fresh(session.program.dir, "hover"), 0);
+    EXPECT_EQ(fresh_differs(session.program.dir, "hover"), 0);
 
     // A click in the preview, the mouse then resting there.
     TEST_push_click(win_h(500), win_v(650));
     EXPECT_FALSE(step());
-    EXPECT_EQ(differs_from_fresh(session.program.dir, "click"), 0);
+    EXPECT_EQ(fresh_differs(session.program.dir, "click"), 0);
     for (int i = 0; i < 3; ++i)
         step();
-    EXPECT_EQ(differs_from_fresh(session.program.dir, "click_rest"), 0);
+    EXPECT_EQ(fresh_differs(session.program.dir, "click_rest"), 0);
 
     // The facade tab, then the road tab again.
     for (int tab : {mode_facade, mode_road}) {
@@ -579,6 +561,6 @@ TEST_F(RoadPreviewFrames, AChangeElsewhereDrawsTheWholeWindow)
         EXPECT_FALSE(step());
         EXPECT_FALSE(step());
         ASSERT_EQ(stg.edit_mode, tab);
-        EXPECT_EQ(differs_from_fresh(session.program.dir, "tab"), 0) << tab;
+        EXPECT_EQ(fresh_differs(session.program.dir, "tab"), 0) << tab;
     }
 }
