@@ -29,6 +29,7 @@
 #include "shell/startup.h"
 #include "ui/screens.h"
 #include "editor_fixture.h"
+#include "program_on_clock.h"
 #include "scripted_events.h"
 #include "test_support.h"
 
@@ -45,23 +46,6 @@ namespace
 constexpr int session_frames = 72;
 constexpr int frames_per_tab = 14;
 constexpr double frame_step = 0.1; // seconds: hover help comes due 11 frames after a move
-
-double clock_now = 0;
-
-double session_clock()
-{
-    return clock_now;
-}
-
-void push_move(float x, float y)
-{
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = (int)x;
-    e.motion.y = mnw.y_res - (int)y;
-    SDL_PushEvent(&e);
-}
 
 // Where the mouse rests on each tab: over a field or box with hover help,
 // or over the preview or map.
@@ -96,48 +80,6 @@ unsigned long long picture_hash(const screenshot& s)
     return h;
 }
 
-// The program as main starts it, with its world, on the degree view, driven
-// by the frame loop on the test's clock (from 0); the destructor empties
-// the region and puts back what the other tests expect.
-class ProgramOnTestClock
-{
-  public:
-    ProgramOnTestClock(const ProgramOnTestClock&) = delete;
-    ProgramOnTestClock& operator=(const ProgramOnTestClock&) = delete;
-    ProgramOnTestClock() = default;
-    // False without a video driver.
-    bool start()
-    {
-        pmap.picture.kept = 0;
-        if (!program.start()) return false;
-        started = true;
-        APP_install_hooks();
-        init_world_rendering();
-        setup_for_mode(mode_degree);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        MACIBM_frame_clock = session_clock;
-        clock_now = 0;
-        MACIBM_frame_loop_init();
-        return true;
-    }
-    ~ProgramOnTestClock()
-    {
-        MACIBM_draw_every_frame = 0;
-        if (started) {
-            master_region.mark_all_for_death();
-            master_region.start_region();
-            master_region.finish_region();
-        }
-        kept_.restore();
-    }
-
-    DemoProgram program;
-
-  private:
-    bool started = false;
-    state_guard kept_{MACIBM_world_hooks, geoid, pmap, MACIBM_frame_clock};
-};
-
 // The pictures of one session, and how many frames were drawn.
 struct session {
     std::vector<unsigned long long> pictures;
@@ -162,10 +104,7 @@ bool run_session(int every_frame, session* out, const water_session* water = nul
         // The water's animation starts afresh in each session, at one frame
         // period.
         stg.plot_mode = 4;
-        REN_graphstate_water::o_time = -1;
-        REN_graphstate_water::phase = 0;
-        proj_otime[proj_waves] = 0;
-        wave_os_meter = 0;
+        restart_water();
         xtim.prd_FM = (float)water->step;
     }
     const int frames = water ? water->frames : session_frames;
@@ -229,16 +168,6 @@ TEST(IdleFrames, MovingWaterIsDrawnWhenItShowsOtherwise)
 namespace
 {
 
-// A window pixel of an interface point of the main screen.
-int win_h(float x)
-{
-    return (int)x;
-}
-int win_v(float y)
-{
-    return (int)(mnw.y_res - y);
-}
-
 class FreshFrames : public ::testing::Test
 {
   protected:
@@ -279,15 +208,15 @@ class FreshFrames : public ::testing::Test
     }
 
     // What the window shows, against the frame drawn afresh at the same
-    // time; the number of differing pixels.
+    // time and presented; the number of differing pixels.
     static int fresh_differs(const TempDir& dir, const std::string& name)
     {
-        const screenshot shown = read_back();
+        const screenshot shown = read_shown();
         MACIBM_draw_every_frame = 1;
         pmap.picture.kept = 0;
         MACIBM_event_proc(); // the clock stands
         MACIBM_draw_every_frame = 0;
-        const screenshot fresh = read_back();
+        const screenshot fresh = read_shown();
         const int n = differing(shown, fresh, {0, 0, shown.w, shown.h});
         if (n) {
             keep(dir, shown, name + "_shown");
@@ -300,10 +229,7 @@ class FreshFrames : public ::testing::Test
     // animation starts afresh on the test's clock.
     static void water_map(int oblique)
     {
-        REN_graphstate_water::o_time = -1;
-        REN_graphstate_water::phase = 0;
-        proj_otime[proj_waves] = 0;
-        wave_os_meter = 0;
+        restart_water();
         TEST_push_click(win_h(88 * 4 + 53), win_v(mnw.scr_dy - 38 - 32));
         run(1);
         pmap.map_is_3d = oblique;
