@@ -768,7 +768,11 @@ double xmap_class::TXT_dob_scan()
 }
 float xmap_class::TXT_flt_scan()
 {
-    const double v = scan_real(false);
+    return narrow(scan_real(false));
+}
+
+float xmap_class::narrow(double v)
+{
     const float f = (float)v;
     // Past the float range: the token ends at the cursor.
     if (std::isinf(f) && !fault_at_) {
@@ -806,6 +810,10 @@ bool xmap_all_finite(std::initializer_list<float> values)
 double xmap_class::TXT_dob_scan_sci()
 {
     return scan_real(true);
+}
+float xmap_class::TXT_flt_scan_sci()
+{
+    return narrow(scan_real(true));
 }
 
 int xmap_class::TXT_str_scan_match(const char* word, int eoln)

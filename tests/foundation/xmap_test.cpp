@@ -33,7 +33,7 @@ struct MappedBytes {
     }
 };
 
-enum Op { INT, UIN, STOP, DOB, FLT, SCI, MATCH, SPACE, EOLN, COMMA, PRV, BYT };
+enum Op { INT, UIN, STOP, DOB, FLT, SCI, FLT_SCI, MATCH, SPACE, EOLN, COMMA, PRV, BYT };
 
 struct Step {
     Op op;
@@ -65,6 +65,8 @@ std::string run(xmap_class& x, const Step& s)
         return real(x.TXT_flt_scan());
     case SCI:
         return real(x.TXT_dob_scan_sci());
+    case FLT_SCI:
+        return real(x.TXT_flt_scan_sci());
     case MATCH:
         return std::to_string(x.TXT_str_scan_match(s.arg + 1, s.arg[0] - '0'));
     case SPACE:
@@ -486,6 +488,11 @@ TEST(Xmap, NumberScannersNoteATokenThatIsNotANumber)
         {SCI, "1ex", not_number},
         {SCI, "e5", not_number},
         {SCI, "1e400", too_large},
+        // The float form: the largest float is about 3.4028235e38.
+        {FLT_SCI, "3.4e38", ok},
+        {FLT_SCI, "3.5e38", too_large},
+        {FLT_SCI, "-3.5e38", too_large},
+        {FLT_SCI, "1e39", too_large},
     };
     for (const auto& c : cases)
         for (const bool alone : {true, false}) {
@@ -501,6 +508,7 @@ TEST(Xmap, NumberScannersNoteATokenThatIsNotANumber)
                 continue;
             }
             EXPECT_EQ(x.number_fault(), bytes.data()) << where;
+            EXPECT_EQ(x.number_fault_too_large(), c.fault == too_large) << where;
             // (A field of TXT_int_scan_stop is named with its stop byte.)
             EXPECT_EQ(x.number_fault_text(), "\"" + std::string(c.token) +
                                                  (c.fault == too_large ? "\" is too large a number."
