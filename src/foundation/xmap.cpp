@@ -797,7 +797,12 @@ std::string xmap_class::number_fault_text() const
     if (!fault_at_) return std::string();
     const unsigned char* start = skip(fault_at_, end_, false);
     const std::string word((const char*)start, (size_t)(find_end(start, end_, true) - start));
-    return "\"" + word + (fault_too_large_ ? "\" is too large a number." : "\" is not a number.");
+    return "\"" + word + "\" " + number_fault_verdict();
+}
+
+const char* xmap_class::number_fault_verdict() const
+{
+    return fault_at_ && fault_too_large_ ? "is too large a number." : "is not a number.";
 }
 
 bool xmap_all_finite(std::initializer_list<float> values)

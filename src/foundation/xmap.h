@@ -117,8 +117,10 @@ class xmap_class
     // Why the noted token can't be taken, as a sentence naming it: "nan" is
     // not a number. Empty when there is none.
     std::string number_fault_text() const;
-    // True when the noted token is a number, but out of its type's range.
-    bool number_fault_too_large() const { return fault_at_ && fault_too_large_; }
+    // What is wrong with the noted token, as the end of a sentence naming
+    // it: "is too large a number." for a number out of its type's range,
+    // else "is not a number.".
+    const char* number_fault_verdict() const;
     void clear_number_fault() { fault_at_ = nullptr; }
 
     // The line (from 1) that holds the byte at p: LF, CR LF and a lone CR

@@ -508,7 +508,6 @@ TEST(Xmap, NumberScannersNoteATokenThatIsNotANumber)
                 continue;
             }
             EXPECT_EQ(x.number_fault(), bytes.data()) << where;
-            EXPECT_EQ(x.number_fault_too_large(), c.fault == too_large) << where;
             // (A field of TXT_int_scan_stop is named with its stop byte.)
             EXPECT_EQ(x.number_fault_text(), "\"" + std::string(c.token) +
                                                  (c.fault == too_large ? "\" is too large a number."
