@@ -258,8 +258,7 @@ obj_mod_struct* build_obs_memory(const std::string& path, const unsigned char* d
     return read_object(path, x, no_scaling, load_now, cached);
 }
 
-// The failure that names a library's object file that can't be built.
-static const char* const obj_lib_failure = "Unable to load object";
+const char* const obj_lib_failure = "Unable to load object";
 
 obj_mod_struct* build_obs_lib(const std::string& path, int seed)
 {

@@ -277,6 +277,10 @@ obj_mod_struct* build_obs(const std::string& path, int no_scaling, int load_now,
 // key, the folder of its textures, the warnings).
 obj_mod_struct* build_obs_memory(const std::string& path, const unsigned char* data, size_t size,
                                  int no_scaling, int load_now, int reload);
+// How the report of a package's object file that can't be built in the
+// place of the install's own begins: "Unable to load object", then the
+// virtual path.
+extern const char* const obj_lib_failure;
 // The model of the file the scenery library chooses for a virtual path,
 // whatever the exports' regions (DSF_LookupLibraryResourceAnywhere with the
 // seed), through the cache; null when the library has none or it can't be
