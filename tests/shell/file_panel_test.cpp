@@ -8,10 +8,12 @@
 #include "test_support.h"
 #include "ui/interface_space.h"
 #include "ui/layout_log.h"
+#include "ui/text.h"
 #include "layout_check.h"
 #include "widget_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -432,6 +434,88 @@ TEST_F(FilePanel, PathFieldTakesAPathThatFitsWithItsZero)
         EXPECT_EQ(result, c.taken);
         EXPECT_STREQ(field.data(), c.taken ? chosen.c_str() : "Custom Scenery:x");
         EXPECT_EQ(field[(size_t)c.size], '#');
+    }
+}
+
+// A folder name too wide for the panel is cut with "..." where the panel
+// shows it: in the folder pop-up and its field to 200 units, on the
+// staircase to the folder frame's right edge less its margin (240 units for
+// the third name, at x 50). The panel's texts and controls stay inside the
+// window, and the pop-up inside the panel, each item showing its start.
+TEST_F(FilePanel, LongFolderNamesAreCutInsideThePanel)
+{
+    // "Long " and x's: the widest such name within width, or one x more.
+    auto long_name = [](float width, int more) {
+        std::string s = "Long ";
+        while (OGL_strwidth(s + "x") <= width)
+            s += "x";
+        return s + std::string((size_t)more, 'x');
+    };
+    // A cut name: "..." after the name's start, within width.
+    auto expect_cut = [](const std::string& shown, const std::string& name, float width) {
+        ASSERT_GT(shown.size(), 7u) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+        EXPECT_EQ(name.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+        EXPECT_LE(OGL_strwidth(shown), width) << shown;
+    };
+    const struct {
+        std::string name;
+        bool whole_in_popup, whole_on_staircase;
+    } cases[] = {
+        {long_name(200, 0), true, true},
+        {long_name(200, 1), false, true},
+        {long_name(240, 0), false, true},
+        {long_name(240, 1), false, false},
+        {"Long " + std::string(196, 'x'), false, false}, // 201 characters
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        dir.write("Resources/default scenery/" + c.name + "/forest.for", "");
+        std::string path = "Resources:default scenery:" + c.name + ":forest.for";
+        static std::vector<BTN_layout_box> panel, popup;
+        static menu_struct pop; // as the pop-up opened, before the panel closes
+        pop = menu_struct();
+        script = {
+            [] {
+                BTN_layout_stop();
+                click(170.5f, 440);
+            },
+            [] {
+                EXPECT_EQ(mnw.menu_open, menu_popup);
+                pop = menu[menu_popup];
+                BTN_layout_start(&popup);
+                MACIBM_draw_menus();
+                BTN_layout_stop();
+                MACIBM_startwind(0);
+            },
+        };
+        BTN_layout_start(&panel);
+        EXPECT_EQ(run(screen_open_panel, 1, 0, &path), 0);
+        BTN_layout_stop();
+
+        EXPECT_EQ(listed(layout_faults(panel, 0, 0, 1024, 768)), "");
+        const float ox = std::round((1024 - 341) / 2.0f), oy = std::round((768 - 484) / 2.0f);
+        EXPECT_EQ(listed(layout_faults(popup, ox, oy, ox + 341, oy + 484)), "");
+        std::vector<std::string> on_staircase;
+        for (const BTN_layout_box& b : panel)
+            if (b.kind == BTN_layout_box::text && std::fabs(b.x0 - (ox + 50)) < 1)
+                on_staircase.push_back(b.what);
+        ASSERT_EQ(on_staircase.size(), 1u);
+        if (c.whole_on_staircase)
+            EXPECT_EQ(on_staircase[0], c.name);
+        else
+            expect_cut(on_staircase[0], c.name, 240);
+
+        ASSERT_EQ(pop.items.size(), 4u);
+        EXPECT_EQ(pop.items[1].text, "Resources");
+        EXPECT_EQ(pop.items[2].text, "default scenery");
+        if (c.whole_in_popup)
+            EXPECT_EQ(pop.items[3].text, c.name);
+        else
+            expect_cut(pop.items[3].text, c.name, 200);
+        EXPECT_GE(pop.rect.x1, 0);
+        EXPECT_LE(pop.rect.x2, 341);
+        active_popup_code = 0;
     }
 }
 
