@@ -205,7 +205,9 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             OGL_line(44, mnw.blink, cx, 48, cx, 55);
             REDRAW_ask_at(xtim.sec_since_start); // the caret blinks
         } else if (have_entry) {
-            OGL_string(44, 25, 49, g_file[highlighted], 510, 100);
+            // Cut to the bar, 5 units short of its right edge.
+            const float width = io_cx + io_dx / 2 - 5 - 25;
+            OGL_string(44, 25, 49, OGL_fit_string(g_file[highlighted], width), 510, 100);
         }
 
         // The folder display and the pop-up's items, whose '-' separates
