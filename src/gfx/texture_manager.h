@@ -5,6 +5,8 @@
 // Fixed slots 1..3386 are chosen by the callers; slot argument 0 asks for an
 // automatic slot, taken from 3387 up and found again by its path, so each file
 // is read once. Slot 3385 is the placeholder that every failed load shows.
+// A texture the program draws itself lives in a slot too (own_slot), so no
+// two pictures can share a GL name.
 //
 // Loading (load_texture and friends) reads a PNG or 24-bit BMP through the
 // readers of gfx/image_io.h into a scratch buffer, scales it to the
