@@ -11,6 +11,7 @@
 // frame drawn afresh (every frame drawn, the map's kept picture dropped) at
 // the same time.
 #include "editor/app.h"
+#include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 
 #include "engine/geoid.h"
@@ -23,6 +24,7 @@
 #include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
+#include "gfx/texture_manager.h"
 #include "shell/app_hooks.h"
 #include "shell/frame_loop.h"
 #include "platform/sdl_window.h"
@@ -379,6 +381,49 @@ TEST_F(FreshFrames, MovingWaterDrawnInPart)
     EXPECT_GE(MACIBM_frames_drawn() - drawn, 5);
     EXPECT_EQ(MACIBM_frames_drawn_in_part() - in_part, MACIBM_frames_drawn() - drawn - 1);
     EXPECT_EQ(fresh_differs(session.program.dir, "water_run"), 0);
+}
+
+// The map's kept land keeps a texture of its own: a facade and then a
+// forest opened on their tabs load their pictures, and the map shown again
+// from its kept land, drawn in the water's box alone, is the frame drawn
+// afresh.
+TEST_F(FreshFrames, KeptLandAfterTheFacadeAndForestPictures)
+{
+    strcpy(stg.forest_file_name, "Resources/default scenery/Sample Forest/mixed_woods.for");
+    water_map(0);
+    for (int tab : {mode_facade, mode_forest}) {
+        ASSERT_TRUE(run_to_drawn());
+        ASSERT_TRUE(run_to_drawn());
+        ASSERT_TRUE(pmap.shows_kept_land()) << tab;
+        for (int to : {tab, (int)mode_degree}) {
+            TEST_push_click(win_h(88 * to + 53), win_v(mnw.scr_dy - 38));
+            run(3);
+            ASSERT_EQ(stg.edit_mode, to);
+        }
+        ASSERT_TRUE(tab == mode_facade ? APP_slot_loaded(facade.tex_ref)
+                                       : APP_slot_loaded(forest.texture))
+            << tab;
+        const int in_part = MACIBM_frames_drawn_in_part();
+        ASSERT_TRUE(run_to_drawn());
+        ASSERT_TRUE(pmap.shows_kept_land()) << tab;
+        if (PLAT_can_present_box()) EXPECT_EQ(MACIBM_frames_drawn_in_part(), in_part + 1);
+        EXPECT_EQ(fresh_differs(session.program.dir, "land_" + std::to_string(tab)), 0) << tab;
+    }
+}
+
+// The map's kept land where the texture manager let its slot go (as a
+// manager started afresh holds none): its texture is made anew, not
+// written into a texture that is gone.
+TEST_F(FreshFrames, KeptLandAfterItsSlotWasUnloaded)
+{
+    water_map(0);
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(pmap.shows_kept_land());
+    tman.unload_texture(tman.own_slot("map land")); // the map's own slot
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(pmap.shows_kept_land());
+    EXPECT_EQ(fresh_differs(session.program.dir, "land_unloaded"), 0);
 }
 
 // [SECTION] The road preview's cars, drawn in part
