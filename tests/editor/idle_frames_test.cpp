@@ -406,7 +406,9 @@ TEST_F(FreshFrames, KeptLandAfterTheFacadeAndForestPictures)
         const int in_part = MACIBM_frames_drawn_in_part();
         ASSERT_TRUE(run_to_drawn());
         ASSERT_TRUE(pmap.shows_kept_land()) << tab;
-        if (PLAT_can_present_box()) EXPECT_EQ(MACIBM_frames_drawn_in_part(), in_part + 1);
+        if (PLAT_can_present_box()) {
+            EXPECT_EQ(MACIBM_frames_drawn_in_part(), in_part + 1);
+        }
         EXPECT_EQ(fresh_differs(session.program.dir, "land_" + std::to_string(tab)), 0) << tab;
     }
 }
