@@ -283,12 +283,20 @@ void roa_frame_from_bounds()
     // put the camera some 3e10 m away, where not even the objects and cars
     // of a type without strips could be seen.
     if (roa_model_min[0] > roa_model_max[0]) return;
+    const float ctr[3] = {roa_model_ctr[0], roa_model_ctr[1], roa_model_ctr[2]};
+    const float radius_sqr = roa_model_radius_sqr;
     roa_model_radius_sqr = 0;
     for (int k = 0; k < 3; ++k) {
         roa_model_ctr[k] = (roa_model_min[k] + roa_model_max[k]) / 2;
         const float size = roa_model_max[k] - roa_model_min[k];
         roa_model_radius_sqr += size * size;
     }
+    // The camera of the next frame looks at the model drawn in this one (a
+    // road opened, its type or parts changed): that frame shows the whole
+    // preview otherwise, whatever else asked for it.
+    if (roa_model_radius_sqr != radius_sqr || roa_model_ctr[0] != ctr[0] ||
+        roa_model_ctr[1] != ctr[1] || roa_model_ctr[2] != ctr[2])
+        REDRAW_ask();
 }
 
 // [SECTION] Mouse
