@@ -10,6 +10,7 @@
 
 #include "airports/apt_build.h"
 #include "assets/receivers.h"
+#include "foundation/globals.h"
 
 #include <cstdint>
 
@@ -28,8 +29,8 @@ struct app_light_placement_t {
 // with a row of model -1.
 const int app_light_kind_count = 14;
 extern const app_light_placement_t* const kAppLightTables[app_light_kind_count];
-// Metres per table unit.
-const float app_light_scale = 0.3048f;
+// Metres per table unit (the tables are in feet).
+const float app_light_scale = fttomtrs;
 
 // Lays out table in front of end `end` of runway, counted from its
 // displaced threshold (metres), on one straight profile from the ground at

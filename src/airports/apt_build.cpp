@@ -1,5 +1,6 @@
 #include "airports/apt_build.h"
 
+#include "airports/apt_layers.h"
 #include "airports/apt_layout.h"
 #include "airports/apt_linear.h"
 #include "airports/apt_records.h"
@@ -30,12 +31,11 @@ enum {
     tex_pavement_snow = 124,
 };
 
-const int pavement_layer = 100;
 constexpr float pavement_scale = 25.0f; // metres per texture repeat
 
 constexpr REN_draped_poly_def pavement_def(int texture, int surface)
 {
-    return {pavement_layer, texture, 0, surface, pavement_scale, pavement_scale};
+    return {layer_apt_pavement, texture, 0, surface, pavement_scale, pavement_scale};
 }
 
 } // namespace
@@ -80,13 +80,14 @@ enum {
     slot_fill_plain = tex_pavement_asphalt, // no markings at either end
     slot_fill_marked = 113,                 // also the spacer
     slot_fill_unpaved = 115,                // + surface - grass: grass, dirt, gravel, lakebed, snow
-    slot_helipad_asphalt = 125,
-    slot_helipad_concrete = 126,
-    slot_helipad_grass = 127,
-    slot_helipad_dirt = 128,
-    slot_helipad_snow = 129,
+    slot_helipad_asphalt = tex_slot_apt_helipad_first,
+    slot_helipad_concrete,
+    slot_helipad_grass,
+    slot_helipad_dirt,
+    slot_helipad_snow,
     slot_end_unpaved = 130, // the same order as the unpaved fill
 };
+static_assert(slot_helipad_snow == tex_slot_apt_helipad_last, "one slot for each helipad surface");
 
 const int no_tile = -1;
 // The one tile of a helipad, by runway surface code.

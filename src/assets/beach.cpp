@@ -44,6 +44,10 @@ static int read_beach(xmap_class& x, const std::string& path, BeachDef_t& out)
                      "", ALERT_warning);
         return 0;
     };
+    // A statement whose number can't be taken: a word, or one past a float.
+    auto refuse_number = [&](const char* what) {
+        return refuse(std::string(what) + " " + x.number_fault_verdict());
+    };
     auto read_code = [&x](int& code) {
         code = x.TXT_int_scan();
         return !x.number_fault() && code >= 0 && code <= beach_max_code;
@@ -123,9 +127,9 @@ static int read_beach(xmap_class& x, const std::string& path, BeachDef_t& out)
         } else if (x.TXT_str_scan_match("SCALE_Y", 0)) {
             if (!read_real(scale_y) || scale_y == 0) return refuse("SCALE_Y must not be 0.");
         } else if (x.TXT_str_scan_match("SIZE_X", 0)) {
-            if (!read_real(def.size_x)) return refuse("SIZE_X is not a number.");
+            if (!read_real(def.size_x)) return refuse_number("SIZE_X");
         } else if (x.TXT_str_scan_match("SIZE_Y", 0)) {
-            if (!read_real(def.size_y)) return refuse("SIZE_Y is not a number.");
+            if (!read_real(def.size_y)) return refuse_number("SIZE_Y");
         } else if (x.TXT_str_scan_match("TILE", 0)) {
             if (!read_code(code)) return refuse(bad_code);
             if (!read_tile(tile)) return refuse(bad_tile);

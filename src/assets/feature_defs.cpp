@@ -51,6 +51,11 @@ struct feature_file {
              (why.empty() || fault.empty() ? "" : " ") + fault);
         return 0;
     }
+    // A statement whose number can't be taken: a word, or one past a float.
+    int refuse_number(const char* what) const
+    {
+        return refuse(std::string(what) + " " + x.number_fault_verdict());
+    }
     // The next number, false when it is not a finite one.
     bool real(float& v)
     {
@@ -115,7 +120,7 @@ static int read_obj_string(int lon, int lat, xmap_class& x, const std::string& p
                 def.heading_max.push_back(hi);
             }
         } else if (x.TXT_str_scan_match("OFFSET", 0)) {
-            if (!f.real(def.offset)) return f.refuse("OFFSET is not a number.");
+            if (!f.real(def.offset)) return f.refuse_number("OFFSET");
         }
         if (x.number_fault()) return f.refuse("");
         x.TXT_str_scan_eoln();
@@ -153,11 +158,10 @@ static int read_line_paint(xmap_class& x, const std::string& path, REN_line_pain
             if (!f.texture(feature_tex_flags, def.texture)) return 0;
         } else if (x.TXT_str_scan_match("TEX_WIDTH", 0)) {
             float width = 0;
-            if (!f.real(width)) return f.refuse("TEX_WIDTH is not a number.");
+            if (!f.real(width)) return f.refuse_number("TEX_WIDTH");
             factor = width > 0 ? 1 / width : width;
         } else if (x.TXT_str_scan_match("SCALE", 0)) {
-            if (!f.real(def.scale_x) || !f.real(def.scale_y))
-                return f.refuse("SCALE is not a number.");
+            if (!f.real(def.scale_x) || !f.real(def.scale_y)) return f.refuse_number("SCALE");
         } else if (x.TXT_str_scan_match("S_OFFSET", 0)) {
             // The layer indexes the s lists: a negative or huge one would
             // reach outside them.
@@ -167,7 +171,7 @@ static int read_line_paint(xmap_class& x, const std::string& path, REN_line_pain
                                 std::to_string(line_paint_max_layers - 1) + ".");
             float left = 0, centre = 0, right = 0;
             if (!f.real(left) || !f.real(centre) || !f.real(right))
-                return f.refuse("S_OFFSET is not a number.");
+                return f.refuse_number("S_OFFSET");
             if ((int)def.s_left.size() < layer + 1) {
                 def.s_left.resize((size_t)layer + 1, 0.0f);
                 def.s_centre.resize((size_t)layer + 1, 0.0f);
@@ -177,7 +181,7 @@ static int read_line_paint(xmap_class& x, const std::string& path, REN_line_pain
             def.s_centre[(size_t)layer] = factor * centre;
             def.s_right[(size_t)layer] = factor * right;
         } else if (x.TXT_str_scan_match("LOD", 0)) {
-            if (!f.real(def.lod)) return f.refuse("LOD is not a number.");
+            if (!f.real(def.lod)) return f.refuse_number("LOD");
         }
         if (x.number_fault()) return f.refuse("");
         x.TXT_str_scan_eoln();
@@ -225,7 +229,7 @@ static int draped_statement(feature_file& f, REN_draped_poly_def& def, bool chai
         return chain ? draped_statement(f, def, false) : 1;
     }
     if (x.TXT_str_scan_match("SCALE", 0)) {
-        if (!f.real(def.scale_x) || !f.real(def.scale_y)) return f.refuse("SCALE is not a number.");
+        if (!f.real(def.scale_x) || !f.real(def.scale_y)) return f.refuse_number("SCALE");
     } else if (x.TXT_str_scan_match("LAYER_GROUP", 0)) {
         std::string name;
         x.TXT_str_scan_space(&name);

@@ -50,7 +50,7 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
     // Returns why the scale can't be taken, or null.
     auto read_scale = [&x](float& scale) -> const char* {
         const float v = x.TXT_flt_scan();
-        if (x.number_fault()) return "is not a number.";
+        if (x.number_fault()) return x.number_fault_verdict();
         if (v == 0) return "must not be 0.";
         scale = v;
         return nullptr;
@@ -77,7 +77,7 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
         } else if (x.TXT_str_scan_match("LOD", 0)) {
             forest.lod = x.TXT_flt_scan();
             if (x.number_fault() || !std::isfinite(forest.lod))
-                return refuse(line_start, "LOD is not a number.");
+                return refuse(line_start, std::string("LOD ") + x.number_fault_verdict());
         } else if (x.TXT_str_scan_match("SCALE_X", 0)) {
             if (const char* why = read_scale(scale_x))
                 return refuse(line_start, std::string("SCALE_X ") + why);
@@ -88,7 +88,8 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             forest.spacing_x = x.TXT_flt_scan();
             forest.spacing_z = x.TXT_flt_scan();
             // A spacing of 0 or less would make a grid without end.
-            if (x.number_fault()) return refuse(line_start, "SPACING is not a number.");
+            if (x.number_fault())
+                return refuse(line_start, std::string("SPACING ") + x.number_fault_verdict());
             if (!(forest.spacing_x > 0 && forest.spacing_z > 0) ||
                 !xmap_all_finite({forest.spacing_x, forest.spacing_z}))
                 return refuse(line_start, "SPACING must be greater than 0.");
@@ -96,7 +97,7 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             forest.random_x = x.TXT_flt_scan();
             forest.random_z = x.TXT_flt_scan();
             if (x.number_fault() || !xmap_all_finite({forest.random_x, forest.random_z}))
-                return refuse(line_start, "RANDOM is not a number.");
+                return refuse(line_start, std::string("RANDOM ") + x.number_fault_verdict());
         } else if (x.TXT_str_scan_match("TREE", 0)) {
             const float s = x.TXT_flt_scan() / scale_x;
             const float t = x.TXT_flt_scan() / scale_y;
@@ -110,7 +111,8 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             tree.quads = x.TXT_int_scan();
             const int layer = x.TXT_int_scan();
             x.TXT_str_scan_eoln(&tree.comment);
-            if (x.number_fault()) return refuse(line_start, "A TREE value is not a number.");
+            if (x.number_fault())
+                return refuse(line_start, std::string("A TREE value ") + x.number_fault_verdict());
             // Width and height divide the trunk position and the aspect.
             if (w == 0 || h == 0) return refuse(line_start, "A TREE needs a width and a height.");
             tree.s1 = s;

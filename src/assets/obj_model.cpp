@@ -12,6 +12,7 @@
 #include "gfx/extensions.h"
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
+#include "packages/scenery_errors.h"
 #include "packages/scenery_packages.h"
 
 #include <algorithm>
@@ -165,6 +166,21 @@ static void take_model(obj_mod_struct* to, obj_mod_struct* from)
     to->cockpit_valid = 0;
 }
 
+// A refused file, with its line and what is wrong there. A file of a
+// scenery package is reported against its package, which shows one alert
+// for all of its files (the log keeps each); any other file alerts itself.
+static void report_refusal(const std::string& path, const obj_refusal& why)
+{
+    const std::string slashed = DSF_SlashedPath(path);
+    if (!extract_package(slashed).empty()) {
+        DSF_NonFatalError(slashed.c_str(), "Line %d: This object file can't be read: %s", why.line,
+                          why.reason.c_str());
+        return;
+    }
+    MACIBM_alert(0, "This object file can't be read.", path,
+                 "Line " + std::to_string(why.line) + ": " + why.reason, "", ALERT_warning);
+}
+
 // Reads the open file into a model. The body is read into a model of its
 // own, so that a refused file leaves the cache as it was.
 static obj_mod_struct* read_object(const std::string& path, xmap_class& x, int no_scaling,
@@ -187,8 +203,7 @@ static obj_mod_struct* read_object(const std::string& path, xmap_class& x, int n
              : version == 700 ? build_obs_v7(&b, m, &x, &why)
                               : build_obs_v2(&b, m, &x, &why);
     if (!ok) {
-        MACIBM_alert(0, "This object file reaches outside its own data and was not loaded:", path,
-                     "line " + std::to_string(why.line), why.reason, ALERT_warning);
+        report_refusal(path, why);
         delete m;
         return nullptr;
     }
@@ -243,8 +258,7 @@ obj_mod_struct* build_obs_memory(const std::string& path, const unsigned char* d
     return read_object(path, x, no_scaling, load_now, cached);
 }
 
-// The failure that names a library's object file that can't be built.
-static const char* const obj_lib_failure = "Unable to load object";
+const char* const obj_lib_failure = "Unable to load object";
 
 obj_mod_struct* build_obs_lib(const std::string& path, int seed)
 {

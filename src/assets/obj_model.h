@@ -9,8 +9,11 @@
 // (build_obs_v8, build_obs_v7, build_obs_v2) turns every primitive and
 // attribute into calls of an obj_command_builder, which fills the model. A
 // file whose counts, offsets or names would make the model read or write
-// outside its own data is refused: a warning names the file and its line,
-// and the cache is left as it was.
+// outside its own data, or that holds a word or a number too large where a
+// number should be, is refused and the cache is left as it was. The report
+// names the file, the line and what is wrong there: a file of a scenery
+// package is reported against its package (one alert for all of its files,
+// the log keeps each), any other file with an alert of its own.
 #pragma once
 
 #include "foundation/weighted_list.h"
@@ -258,7 +261,7 @@ struct obj_refusal {
 
 // Read the body of an object file of one version; the cursor of file stands
 // after the header. Return 1, or 0 with the refusal filled for a file that
-// would reach outside its data.
+// would reach outside its data or holds a number that can't be taken.
 int build_obs_v8(obj_command_builder* b, obj_mod_struct* model, xmap_class* file, obj_refusal* why);
 int build_obs_v7(obj_command_builder* b, obj_mod_struct* model, xmap_class* file, obj_refusal* why);
 int build_obs_v2(obj_command_builder* b, obj_mod_struct* model, xmap_class* file, obj_refusal* why);
@@ -274,6 +277,10 @@ obj_mod_struct* build_obs(const std::string& path, int no_scaling, int load_now,
 // key, the folder of its textures, the warnings).
 obj_mod_struct* build_obs_memory(const std::string& path, const unsigned char* data, size_t size,
                                  int no_scaling, int load_now, int reload);
+// How the report of a package's object file that can't be built in the
+// place of the install's own begins: "Unable to load object", then the
+// virtual path.
+extern const char* const obj_lib_failure;
 // The model of the file the scenery library chooses for a virtual path,
 // whatever the exports' regions (DSF_LookupLibraryResourceAnywhere with the
 // seed), through the cache; null when the library has none or it can't be

@@ -1,6 +1,7 @@
 // The object file readers, one per version. Each turns the body of a file
 // into calls of the command builder, and refuses a file whose counts,
-// offsets or nesting would reach outside the model's own data.
+// offsets or nesting would reach outside the model's own data, or that holds
+// a number no float can hold (a model would keep it as infinity).
 
 #include "assets/obj_model.h"
 
@@ -88,7 +89,7 @@ static bool read_spread(xmap_class* x, float* out, int n)
     for (int i = 0; i < n; ++i) {
         x->TXT_prv_scan();
         if (x->at_end()) return false;
-        out[i] = (float)x->TXT_dob_scan_sci();
+        out[i] = x->TXT_flt_scan_sci();
     }
     return true;
 }
@@ -623,7 +624,7 @@ int build_obs_v7(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
         float v[6];
         auto attr_floats = [x, &v](int n) {
             for (int i = 0; i < n; ++i)
-                v[i] = (float)x->TXT_dob_scan_sci();
+                v[i] = x->TXT_flt_scan_sci();
         };
         // The vertices of a primitive: the count is what the data holds,
         // never more.
@@ -731,7 +732,7 @@ int build_obs_v7(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
             b->accum_attr3(key == k7_emission ? obj_op_emission : obj_op_diffuse, v[0], v[1], v[2]);
             break;
         case k7_shiny:
-            b->accum_attr1(obj_op_shiny, (float)x->TXT_dob_scan_sci());
+            b->accum_attr1(obj_op_shiny, x->TXT_flt_scan_sci());
             break;
         case k7_no_depth:
             b->accum_attr(obj_op_no_depth);
@@ -751,13 +752,13 @@ int build_obs_v7(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
             b->start_lod(v[0], v[1]);
             break;
         case k7_poly_os:
-            b->accum_attr1(obj_op_poly_os, (float)x->TXT_dob_scan_sci());
+            b->accum_attr1(obj_op_poly_os, x->TXT_flt_scan_sci());
             break;
         case k7_reset:
             attr_reset(b);
             break;
         case k7_weight:
-            m->weight = (float)x->TXT_dob_scan_sci();
+            m->weight = x->TXT_flt_scan_sci();
             break;
         case k7_end:
             return numbers_taken(why, x);
@@ -810,7 +811,7 @@ int build_obs_v2(obj_command_builder* b, obj_mod_struct* m, xmap_class* x, obj_r
         } else if (rec >= 3 && rec <= 8) {
             float st[4];
             for (float& f : st)
-                f = (float)x->TXT_dob_scan_sci();
+                f = x->TXT_flt_scan_sci();
             const float a = st[0], bb = st[1], c = st[2], d = st[3];
             x->TXT_str_scan_eoln();
             const int n = rec == 3 ? 3 : 4;

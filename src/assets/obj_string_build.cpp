@@ -2,12 +2,11 @@
 
 #include "assets/feature_defs.h"
 #include "assets/receivers.h"
+#include "foundation/globals.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-static const float obj_string_radtodeg = 57.29577951308232f;
 
 // A segment's length on the ground: of the segment itself, or of a curve's
 // control polygon (p0, its handle, the mirrored handle of p1, p1).
@@ -62,7 +61,7 @@ int REN_build_obj_string(const REN_obj_string_def& def, const REN_bezier_placeme
                 if (!curve) {
                     x = clamp_between(p0[0] + t * dx, p0[0], p1[0]) + def.offset * -dz / length;
                     z = clamp_between(p0[2] + t * dz, p0[2], p1[2]) + def.offset * dx / length;
-                    heading = std::atan2(dx, -dz) * obj_string_radtodeg;
+                    heading = std::atan2(dx, -dz) * radtodeg;
                 } else {
                     // Control points b0..b3 of the cubic; the point and its
                     // derivative at t.
@@ -83,7 +82,7 @@ int REN_build_obj_string(const REN_obj_string_def& def, const REN_bezier_placeme
                     vz = vlen > 0 ? vz / vlen : 0;
                     x = bx + def.offset * -vz;
                     z = bz + def.offset * vx;
-                    heading = std::atan2(vx, -vz) * obj_string_radtodeg;
+                    heading = std::atan2(vx, -vz) * radtodeg;
                 }
                 const weighted_list<obj_mod_struct*>& group = def.groups[k];
                 const float lo = k < def.heading_min.size() ? def.heading_min[k] : 0;

@@ -1,6 +1,7 @@
 #include "assets/paint_drape.h"
 
 #include "assets/receivers.h"
+#include "foundation/globals.h"
 #include "foundation/stats.h"
 
 #include <GL/glu.h>
@@ -16,7 +17,6 @@ static UTL_stat stat_recurse_depth("airport/recurse_depth", UTL_stat_tunable, 8.
 static UTL_stat stat_max_error("airport/max_error", UTL_stat_tunable, 1.0f);
 static UTL_stat stat_min_error("airport/min_error", UTL_stat_tunable, 0.3f);
 
-static const float paint_degtorad = 0.017453292519943295f;
 static const int paint_terrain_checker = 21; // the builders' slot of terrain-height queries
 
 int paint_recurse_depth()
@@ -385,7 +385,7 @@ void REN_build_draped_poly(const REN_draped_poly_def* def, REN_bezier_placement*
     tess.pts.clear();
     tess.made.clear();
 
-    const float th = placement->param * paint_degtorad;
+    const float th = placement->param * degtorad;
     const float cs = cosf(th), sn = sinf(th);
     const float s_row[4] = {cs / def->scale_x, 0, sn / def->scale_x, 0};
     const float t_row[4] = {sn / def->scale_y, 0, -cs / def->scale_y, 0};

@@ -20,6 +20,7 @@
 #include "ui/interface_space.h"
 #include "ui/labels.h"
 #include "ui/numeric_fields.h"
+#include "ui/screens.h"
 #include "ui/text.h"
 
 #include <GL/gl.h>
@@ -136,7 +137,7 @@ void deg_map_area()
     if (BTN_action(clear_x, 10, 0, 0, 1, stls[overlay_clear_text + 1])) stg.overlay_tex = 0;
     if (BTN_action(953, 10, 0, 0, 1, stls[overlay_load_text + 1])) {
         std::string path;
-        if (BTN_opensave(998, 1, 2, &path)) deg_load_overlay(path);
+        if (BTN_opensave(screen_open_panel, 1, 2, &path)) deg_load_overlay(path);
     }
     if (stg.overlay_tex) plot_overlay();
 }

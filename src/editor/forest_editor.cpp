@@ -321,10 +321,12 @@ static void for_tree_panel()
     changed |= BTN_flt_range(450, 40, &tr.s2, 5, 4, 0, 1, "S2");
     changed |= BTN_flt_range(550, 140, &tr.t1, 5, 4, 0, 1, "T1");
     changed |= BTN_flt_range(550, 90, &tr.t2, 5, 4, 0, 1, "T2");
-    changed |= BTN_flt_range(650, 140, &tr.min_h, 3, 1, 0, 99, "Min H");
-    changed |= BTN_flt_range(650, 90, &tr.max_h, 3, 1, 0, 99, "Max H");
-    changed |= BTN_flt_range(750, 140, &tr.percent, 3, 0, 0, 100, "Percent");
-    changed |= BTN_int_range(750, 90, &tr.quads, 1, 1, 4, "Quads");
+    // The last two columns stand 20 units further right than the others'
+    // spacing: "Min H" and "Max H" are wider than "T1" and "T2".
+    changed |= BTN_flt_range(670, 140, &tr.min_h, 3, 1, 0, 99, "Min H");
+    changed |= BTN_flt_range(670, 90, &tr.max_h, 3, 1, 0, 99, "Max H");
+    changed |= BTN_flt_range(770, 140, &tr.percent, 3, 0, 0, 100, "Percent");
+    changed |= BTN_int_range(770, 90, &tr.quads, 1, 1, 4, "Quads");
     changed |= BTN_enterstring(650, 40, &tr.comment, 20, 1024, "Comment:");
     if (changed) for_is_dirty = 1;
 }

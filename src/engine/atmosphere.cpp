@@ -2,6 +2,7 @@
 
 #include "engine/engine_hooks.h"
 #include "engine/geoid.h"
+#include "foundation/globals.h"
 #include "foundation/stats.h"
 
 #include <cmath>
@@ -85,9 +86,9 @@ atmo_class::atmo_class()
         wind_v5[i] = 0.5f * atmo_rand();
     }
     wave_dir = 0;
-    wave_height = 0.9144f;                                         // 3 ft
-    wave_length = 13.716f;                                         // 45 ft
-    wave_speed = 1.34f * sqrtf(wave_length / 0.3048f) * 0.514444f; // knots to m/s
+    wave_height = 0.9144f;                                          // 3 ft
+    wave_length = 13.716f;                                          // 45 ft
+    wave_speed = 1.34f * sqrtf(wave_length / fttomtrs) * 0.514444f; // knots to m/s
     model_c = 15.0f;
     model_d = 500.0f;
     model_e = 10000.0f;

@@ -10,6 +10,7 @@
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "ui/file_panel.h"
+#include "ui/screens.h"
 
 #include <GL/gl.h>
 
@@ -221,8 +222,8 @@ static int sun_tex_loaded()
 
 void do_pick_tex()
 {
-    // 998: the open panel; 1: a path relative to the install folder; 2: images.
-    if (BTN_opensave(998, 1, 2, &ref_tex))
+    // The open panel; 1: a path relative to the install folder; 2: images.
+    if (BTN_opensave(screen_open_panel, 1, 2, &ref_tex))
         tman.load_texture(tex_fail_instrument, tex_slot_sun_reflection, sun_tex_flags,
                           tex_load_world, ref_tex);
 }

@@ -282,8 +282,9 @@ void show_picture(const pmap_picture_t& p, int alpha_test = 0)
     glDrawPixels(p.w, p.h, GL_BGRA, GL_UNSIGNED_BYTE, p.bgra.data());
 }
 
-// The texture of the kept terrain picture: its name in the context it was
-// made in, and the picture it holds (land_serial).
+// The texture of the kept terrain picture: its name, a slot the texture
+// manager holds for it (so no picture the manager loads can share it), in
+// the context it was made in, and the picture it holds (land_serial).
 struct land_texture_t {
     unsigned name = 0;
     void* context = nullptr;
@@ -292,6 +293,21 @@ struct land_texture_t {
 };
 land_texture_t land_tex;
 int land_serial = 0;
+const char* const land_slot_name = "map land";
+
+// Finds the texture's slot; where the manager took it anew (the manager
+// started afresh with a context made anew) or the context is another, the
+// texture holds nothing yet.
+void find_land_tex()
+{
+    int made = 0;
+    const unsigned slot = (unsigned)tman.own_slot(land_slot_name, &made);
+    if (made || land_tex.name != slot || land_tex.context != mnw.ctx_main) {
+        land_tex = land_texture_t();
+        land_tex.name = slot;
+        land_tex.context = mnw.ctx_main;
+    }
+}
 
 // Puts a sorted terrain picture into the texture: drawn from there, it costs
 // no copy of its pixels in each frame. A picture larger than the largest
@@ -307,12 +323,7 @@ void upload_land(pmap_picture_t* p)
     while (th < p->h)
         th *= 2;
     if (tw > max_size || th > max_size || p->w <= 0 || p->h <= 0) return;
-    // A name of another context (the window made anew) names nothing here.
-    if (land_tex.context != mnw.ctx_main) land_tex = land_texture_t();
-    if (!land_tex.name) {
-        glGenTextures(1, &land_tex.name);
-        land_tex.context = mnw.ctx_main;
-    }
+    find_land_tex();
     OGL_setstate(fog_fals, 1, lit_fals, al_none, deR_fals, deW_fals);
     glBindTexture(GL_TEXTURE_2D, land_tex.name);
     tman.bound_tex[0] = -1; // the texture manager binds its own again
@@ -335,8 +346,8 @@ void upload_land(pmap_picture_t* p)
 // texel's colour (nearest texel, replaced), those of alpha 0 left out.
 void show_land(pmap_picture_t* p)
 {
-    if (p->tex_serial == 0 || land_tex.serial != p->tex_serial || land_tex.context != mnw.ctx_main)
-        upload_land(p);
+    find_land_tex();
+    if (p->tex_serial == 0 || land_tex.serial != p->tex_serial) upload_land(p);
     if (p->tex_serial == 0) {
         show_picture(*p, 1);
         return;

@@ -54,11 +54,11 @@ void no_object(const std::string& path)
 void load_object(obj_mod_struct** into, const std::string& path)
 {
     obj_mod_struct* model = nullptr;
-    const int used = DSF_UseLibraryResourceAnywhere(path, "Could not open object",
-                                                    [&model](const std::string& file) {
-                                                        model = build_obs(file, 0, 0, 0);
-                                                        return model != nullptr;
-                                                    });
+    const int used =
+        DSF_UseLibraryResourceAnywhere(path, obj_lib_failure, [&model](const std::string& file) {
+            model = build_obs(file, 0, 0, 0);
+            return model != nullptr;
+        });
     *into = model;
     if (used != 1) no_object(path);
 }

@@ -5,15 +5,16 @@ redraw_state redraw;
 namespace
 {
 
-// The steps of the pictures of the frame last drawn, at most a few.
-const int max_animations = 8;
-redraw_step animations[max_animations];
-redraw_area animation_areas[max_animations]; // nullptr: not bounded
+// The steps of the pictures of the frame last drawn.
+redraw_step animations[redraw_max_pictures];
+redraw_area animation_areas[redraw_max_pictures]; // nullptr: not bounded
 int animation_count = 0;
+// More pictures moved on from frame to frame than are kept: the ones left
+// out can't be asked, so every frame they could have moved in is drawn whole.
+int animations_lost = 0;
 
 // The areas of the pictures of the frame last drawn that asked by time.
-const int max_areas = 8;
-redraw_area areas[max_areas];
+redraw_area areas[redraw_max_pictures];
 int area_count = 0;
 int areas_lost = 0; // more areas asked than kept: no box bounds them
 
@@ -44,7 +45,7 @@ void REDRAW_ask_at_in(double seconds, redraw_area area)
         redraw.area_due = seconds < 0 ? 0 : seconds;
     for (int i = 0; i < area_count; ++i)
         if (areas[i] == area) return;
-    if (area_count < max_areas)
+    if (area_count < redraw_max_pictures)
         areas[area_count++] = area;
     else
         areas_lost = 1;
@@ -59,11 +60,13 @@ int REDRAW_take(double now, double last_drawn, int* only_in)
         asked = 1;
         redraw.due = -1;
     }
+    // A time inside a box stays asked until a frame is drawn, which asks
+    // anew: the frame it was due in may show nothing otherwise (a car out
+    // of the preview's view), and the picture asks again only when drawn.
     int in = 0;
     if (redraw.area_due >= 0 && now >= redraw.area_due && period) {
         in = !asked;
         asked = 1;
-        redraw.area_due = -1;
     }
     if (only_in) *only_in = in;
     return asked;
@@ -73,7 +76,7 @@ int REDRAW_areas_box(double now, int box[4])
 {
     box[0] = box[1] = 0;
     box[2] = box[3] = 0;
-    if (areas_lost) return 0;
+    if (areas_lost || animations_lost) return 0;
     for (int i = 0; i < animation_count; ++i)
         if (!animation_areas[i]) return 0;
     const int count = area_count + animation_count;
@@ -111,9 +114,11 @@ void REDRAW_animated_in(redraw_step step, redraw_area area)
         if (animation_areas[i] != area) animation_areas[i] = nullptr;
         return;
     }
-    if (animation_count < max_animations) {
+    if (animation_count < redraw_max_pictures) {
         animation_areas[animation_count] = area;
         animations[animation_count++] = step;
+    } else {
+        animations_lost = 1;
     }
 }
 
@@ -124,7 +129,8 @@ void REDRAW_animated(redraw_step step)
 
 int REDRAW_step_animations(double now, int take, int* only_in)
 {
-    int changed = 0, in = 1;
+    // A picture left out may have moved: the whole frame is due.
+    int changed = animations_lost, in = !animations_lost;
     for (int i = 0; i < animation_count; ++i) {
         if (!animations[i](now, take)) continue;
         changed = 1;
@@ -137,6 +143,7 @@ int REDRAW_step_animations(double now, int take, int* only_in)
 void REDRAW_frame_begin()
 {
     animation_count = 0;
+    animations_lost = 0;
     area_count = 0;
     areas_lost = 0;
     redraw.due = -1; // the frame's pictures ask again for their times
@@ -154,6 +161,7 @@ void REDRAW_init()
 {
     redraw = redraw_state();
     animation_count = 0;
+    animations_lost = 0;
     area_count = 0;
     areas_lost = 0;
 }

@@ -1,19 +1,43 @@
 // What makes the frame loop draw a frame that no event asked for.
 //
-// The frame loop draws and presents a frame only when something that feeds
-// the picture changed since the last frame it drew. Events, the mouse and
-// the window it sees itself; everything else tells it here: work done
-// outside the events that changes what the window shows (a background task
-// finished, a tile or texture loaded), and pictures that change with time.
-// A picture that is a function of the clock (a blinking caret or colour, a
-// driving car) asks, each frame it is drawn in, for the frame at the time
-// it next shows otherwise, naming the window box its change lies in where
-// it can (then only that box is drawn again, when nothing else changed);
-// one with a state that moves on in every frame while it is on screen (the
-// water's sea frame and waves) names its step, which the frame loop takes
-// in every frame, drawn or not, and which says whether the picture now
-// shows otherwise than drawn. Pictures that change
-// with time are drawn at most 30 times a second. Main thread only.
+// The frame loop (shell/frame_loop.cpp) draws and presents a frame only when
+// something that feeds the picture changed since the last frame it drew.
+//
+// Who asks. Events, the mouse, the screen and the window the frame loop sees
+// itself. Work done outside the events that changes what the window shows
+// (a background task finished, a tile or texture loaded) asks with
+// REDRAW_ask. A picture that is a function of the clock (a blinking caret
+// or colour, a driving car) asks, each frame it is drawn in, for the frame
+// at the time it next shows otherwise: REDRAW_ask_at, or REDRAW_ask_at_in
+// naming the window box its change lies in. A picture with a state that
+// moves on in every frame while it is on screen (the water's sea frame and
+// waves) names its step with REDRAW_animated or REDRAW_animated_in.
+//
+// Who polls. Every loop of the frame loop, drawn or not, asks the pictures
+// of the last drawn frame: REDRAW_take for the times asked (a time inside a
+// box stays asked until a frame is drawn: its picture may show nothing
+// otherwise then, a car outside the view, and asks again only when drawn),
+// REDRAW_step_animations for the steps (taken in every loop, so a frame not
+// drawn moves them as drawing it would), REDRAW_areas_box for the boxes.
+// At most redraw_max_pictures pictures of each kind are kept; more make
+// every frame they could change in whole.
+//
+// Who draws. A frame anything but boxed pictures asked for is drawn whole.
+// One that only boxed pictures asked for is drawn inside the union of their
+// boxes (the frame's clip, ui/interface_space.h), over the last frame, when
+// the back buffer still holds that frame; it is not drawn at all when the
+// union is empty. Pictures that change with time are drawn at most 30
+// times a second (redraw_min_period). Every drawn frame calls
+// REDRAW_frame_begin, after which its pictures ask anew.
+//
+// Who presents. The frame loop presents a drawn frame: swapped, or, while
+// boxed pictures are on screen and the window can present a box of its back
+// buffer (X11 with the GL's copy of a part of the buffer), copied, so that
+// the back buffer keeps the frame for the next one drawn in part; a frame
+// drawn in part is presented in its box alone. A picture presented outside
+// the frame loop (a progress line of a load, a pressed button shown before
+// its command) calls REDRAW_presented: the window then no longer shows the
+// last drawn frame and the next frame is drawn whole. Main thread only.
 #pragma once
 
 struct redraw_state {
@@ -37,6 +61,10 @@ extern redraw_state redraw;
 // time, in seconds: 30 frames a second.
 constexpr double redraw_min_period = 1.0 / 30.0;
 
+// The pictures of a frame kept of each kind (boxes asked by time, steps):
+// a frame with more is drawn whole whenever any of them could change.
+constexpr int redraw_max_pictures = 8;
+
 // The next frame is drawn.
 void REDRAW_ask();
 
@@ -57,7 +85,8 @@ void REDRAW_ask_at_in(double seconds, redraw_area area);
 
 // Whether a frame was asked for since the last call, by REDRAW_ask or by a
 // time of REDRAW_ask_at or REDRAW_ask_at_in that `now` has reached with at
-// least redraw_min_period since `last_drawn`; clears what it answers for.
+// least redraw_min_period since `last_drawn`; clears what it answers for,
+// except the times inside a box, which stay until REDRAW_frame_begin.
 // With `only_in` given it is set to 1 when the frame was asked for by times
 // of REDRAW_ask_at_in alone, 0 otherwise.
 int REDRAW_take(double now, double last_drawn, int* only_in = nullptr);

@@ -768,7 +768,11 @@ double xmap_class::TXT_dob_scan()
 }
 float xmap_class::TXT_flt_scan()
 {
-    const double v = scan_real(false);
+    return narrow(scan_real(false));
+}
+
+float xmap_class::narrow(double v)
+{
     const float f = (float)v;
     // Past the float range: the token ends at the cursor.
     if (std::isinf(f) && !fault_at_) {
@@ -793,7 +797,12 @@ std::string xmap_class::number_fault_text() const
     if (!fault_at_) return std::string();
     const unsigned char* start = skip(fault_at_, end_, false);
     const std::string word((const char*)start, (size_t)(find_end(start, end_, true) - start));
-    return "\"" + word + (fault_too_large_ ? "\" is too large a number." : "\" is not a number.");
+    return "\"" + word + "\" " + number_fault_verdict();
+}
+
+const char* xmap_class::number_fault_verdict() const
+{
+    return fault_at_ && fault_too_large_ ? "is too large a number." : "is not a number.";
 }
 
 bool xmap_all_finite(std::initializer_list<float> values)
@@ -806,6 +815,10 @@ bool xmap_all_finite(std::initializer_list<float> values)
 double xmap_class::TXT_dob_scan_sci()
 {
     return scan_real(true);
+}
+float xmap_class::TXT_flt_scan_sci()
+{
+    return narrow(scan_real(true));
 }
 
 int xmap_class::TXT_str_scan_match(const char* word, int eoln)

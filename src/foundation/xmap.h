@@ -75,10 +75,12 @@ class xmap_class
     int TXT_int_scan_stop(char stop); // stop also ends the token and is taken after it
     // Reals: "-" and "+" anywhere set the sign, the first "." starts the
     // fraction, any other byte is a digit. The _sci form also ends the
-    // mantissa at "e" or "E" and reads an exponent after it.
+    // mantissa at "e" or "E" and reads an exponent after it. The float forms
+    // are the double ones narrowed.
     double TXT_dob_scan();
     float TXT_flt_scan();
     double TXT_dob_scan_sci();
+    float TXT_flt_scan_sci();
     // 1 when the next token is the word followed by a blank (or, when eoln is
     // not 0, a line end or the end): the cursor then stands after the word.
     // 0 otherwise, the cursor back at the token's start.
@@ -107,7 +109,7 @@ class xmap_class
     // the scanner's type can't: a number is an optional "-" or "+" and
     // decimal digits, for a real with at most one "." among them and, for
     // the _sci form, an "e" or "E" and an integer exponent right after; an
-    // integer must fit in 32 bits, a real of TXT_flt_scan in a float and any
+    // integer must fit in 32 bits, a real of a float form in a float and any
     // other real in a double. A missing number (the cursor on a line end or
     // at the end) is no fault: it reads as 0.
     // The noted token's start (after blanks), or null when there is none.
@@ -115,6 +117,10 @@ class xmap_class
     // Why the noted token can't be taken, as a sentence naming it: "nan" is
     // not a number. Empty when there is none.
     std::string number_fault_text() const;
+    // What is wrong with the noted token, as the end of a sentence naming
+    // it: "is too large a number." for a number out of its type's range,
+    // else "is not a number.".
+    const char* number_fault_verdict() const;
     void clear_number_fault() { fault_at_ = nullptr; }
 
     // The line (from 1) that holds the byte at p: LF, CR LF and a lone CR
@@ -142,6 +148,7 @@ class xmap_class
     unsigned scan_digits(bool* negative, int stop, const unsigned char** token);
     double scan_real(bool sci);
     double scan_real_general(bool sci); // any real, byte by byte
+    float narrow(double v);             // to a float, noting one past its range
     // Notes the token at p as the fault when none is noted yet.
     void note_fault(const unsigned char* p, bool too_large)
     {

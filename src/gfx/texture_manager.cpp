@@ -477,10 +477,7 @@ int tman_class::load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_
             if (refs[s].load_time == tex_load_now && !retry) return s;
             return load_texture_int(fail, tex_type_texture, s, flags, path, 0);
         }
-        // The highest free slot from the first automatic one up, else a new one.
-        slot = std::max((int)refs.size(), tex_slot_first_auto);
-        for (int s = tex_slot_first_auto; s < (int)refs.size(); ++s)
-            if (refs[s].load_type == tex_type_free) slot = s;
+        slot = free_auto_slot();
     }
     grow_to(slot);
     tex_hash.erase(refs[slot].path);
@@ -498,6 +495,36 @@ int tman_class::load_texture(tex_fail_mode fail, int manual_ref, int flags, tex_
     }
     if (load_texture_int(fail, tex_type_texture, slot, flags, path, 1)) return slot;
     return manual_ref == 0 ? slot : 0;
+}
+
+int tman_class::free_auto_slot() const
+{
+    // The highest free slot from the first automatic one up, else a new one.
+    int slot = std::max((int)refs.size(), tex_slot_first_auto);
+    for (int s = tex_slot_first_auto; s < (int)refs.size(); ++s)
+        if (refs[s].load_type == tex_type_free) slot = s;
+    return slot;
+}
+
+int tman_class::own_slot(const std::string& name, int* made)
+{
+    const std::string key = std::string(1, '\0') + name;
+    auto found = tex_hash.find(key);
+    if (made) *made = found == tex_hash.end();
+    if (found != tex_hash.end()) return found->second;
+    const int slot = free_auto_slot();
+    grow_to(slot);
+    ref_dat_struct& r = refs[slot];
+    r = ref_dat_struct();
+    r.path = key;
+    r.load_type = tex_type_texture;
+    r.load_time = tex_load_now;
+    r.tex_name = (unsigned)slot;
+    r.format = GL_RGBA;
+    r.fail = tex_fail_quiet;
+    ++num_total;
+    tex_hash.emplace(key, slot);
+    return slot;
 }
 
 int tman_class::load_user_texture(tex_fail_mode fail, int flags, tex_load_time time,

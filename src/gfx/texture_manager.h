@@ -5,6 +5,8 @@
 // Fixed slots 1..3386 are chosen by the callers; slot argument 0 asks for an
 // automatic slot, taken from 3387 up and found again by its path, so each file
 // is read once. Slot 3385 is the placeholder that every failed load shows.
+// A texture the program draws itself lives in a slot too (own_slot), so no
+// two pictures can share a GL name.
 //
 // Loading (load_texture and friends) reads a PNG or 24-bit BMP through the
 // readers of gfx/image_io.h into a scratch buffer, scales it to the
@@ -183,6 +185,18 @@ class tman_class
     int load_instrument(tex_fail_mode fail, int slot, int flags, const std::string& path,
                         int separate);
     void force_load_tex(int slot);
+    // The slot of a texture its caller makes and fills itself (a picture the
+    // program draws, not a file), so that its GL name is one the manager
+    // owns and no load can take: an automatic slot taken on the first call
+    // with a name and found again by it after. The slot binds as loaded
+    // (texture name = slot, bind_ref works) and is never counted, so no
+    // purge drops it; it holds what the caller uploads under its number.
+    // The name is kept behind a NUL character, which no file's path holds,
+    // so no load of a path finds the slot. After unload_texture or a
+    // manager started afresh the next call takes a slot anew, maybe another
+    // or the same number: *made (when not null) says the slot was taken by
+    // this call and holds no texture yet.
+    int own_slot(const std::string& name, int* made = nullptr);
 
     // One load into a known slot: the read step, then the upload step.
     int load_texture_int(tex_fail_mode fail, int load_type, int slot, int flags,
@@ -192,6 +206,7 @@ class tman_class
 
   private:
     void grow_to(int slot);
+    int free_auto_slot() const; // the slot a new automatic texture takes
 };
 
 // The one texture manager (defined with the program-wide globals).

@@ -35,6 +35,11 @@ void PLAT_flush_events()
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+void PLAT_take_in_events()
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_PumpEvents();
+}
+
 void PLAT_arrow_cursor()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;

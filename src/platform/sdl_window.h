@@ -20,6 +20,14 @@ int PLAT_init();
 std::string PLAT_error();
 // Throws away every pending event.
 void PLAT_flush_events();
+// Takes in what the window system has sent so far, in order, into the
+// program's own queue, handling none of it: the next frame handles it. Work
+// that holds the frame loop up (a load, at each of its progress lines) calls
+// it, so that the window's own events are taken in as they come. Left in
+// the window system until the load ends, they would be taken in with the
+// clicks made meanwhile, and a click taken in with the focus the window got
+// when it opened counts as the click that focused it, which is dropped.
+void PLAT_take_in_events();
 // Shows the standard arrow cursor.
 void PLAT_arrow_cursor();
 // The desktop's menu bar or panels: a full-window program here lives in an

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <map>
 
+DSF_TrisRelease dsf_tris_release;
+
 const int kLoadPasses[3] = {dsf_CmdProps | dsf_CmdDefs | dsf_CmdPatches | dsf_CmdNetworks,
                             dsf_CmdPatches | dsf_CmdNetworks | dsf_CmdPolys | dsf_CmdObjects, 0};
 
@@ -36,8 +38,6 @@ const int ytest_levels = 10;
 
 // The terrain layer number the height-test triangles carry.
 const int terrain_layer_number = 5;
-// Bytes of filed height-test triangles given back to the system at a time.
-const size_t tris_release_step = (size_t)2 << 20;
 
 // [SECTION] What a file added to its degree
 
@@ -143,12 +143,13 @@ void file_terrain(DSF_LoadState* s)
     // large step at a time while the tree grows, when the list has pages of
     // its own (the heap's pieces are kept warm for the next load instead).
     float* tris = s->physical_tris.data();
-    const bool own_pages = s->physical_tris.capacity() * sizeof(float) >= heap_own_pages_bytes;
+    const bool own_pages =
+        s->physical_tris.capacity() * sizeof(float) >= dsf_tris_release.own_pages;
     size_t released = 0;
     for (ytest_DSF_PatchInfo& r : s->physical_records) {
         if (r.end > r.begin)
             d->terrain_tree.add_tris(tris + r.begin, tris + r.end, r.surface, terrain_layer_number);
-        if (own_pages && (r.end - released) * sizeof(float) >= tris_release_step) {
+        if (own_pages && (r.end - released) * sizeof(float) >= dsf_tris_release.step) {
             UTL_release_pages(tris + released, (r.end - released) * sizeof(float));
             released = r.end;
         }

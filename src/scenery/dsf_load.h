@@ -17,6 +17,7 @@
 
 #include "engine/degree.h"
 #include "engine/geoid.h"
+#include "foundation/mempool.h"
 #include "foundation/weighted_list.h"
 
 #include <cstddef>
@@ -165,6 +166,16 @@ inline DSF_LoadState* DSF_state_of(void* ref)
 {
     return static_cast<DSF_LoadState*>(ref);
 }
+
+// The height-test triangles' list while they are filed into the degree's
+// tree: a list of own_pages bytes or more (one the heap gives pages of its
+// own, see UTL_set_heap_policy) gives the pages of what is filed back to the
+// system, step bytes at a time. Tests lower both to run this on a small tile.
+struct DSF_TrisRelease {
+    size_t own_pages = heap_own_pages_bytes;
+    size_t step = (size_t)2 << 20;
+};
+extern DSF_TrisRelease dsf_tris_release;
 
 // The loader's pass list for DSFReadMem: properties, definitions, patches
 // and networks, then patches, networks, polygons and objects.

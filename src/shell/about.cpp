@@ -299,7 +299,14 @@ void ABOUT_draw_texts(const about_state& st)
     const float x = 20, wrap = mnw.scr_dx - 40;
     float y = mnw.scr_dy - 45;
     OGL_string(46, x, y, app_version_title, wrap, 100);
-    OGL_string(46, x, y -= 10, ABOUT_version_line(st), wrap, 100);
+    // The wrap breaks after a ':' or '/' as after a blank: a version line
+    // too long for one row breaks before the address, which stays whole.
+    std::string version = ABOUT_version_line(st);
+    bool wraps = false;
+    OGL_fit_lines(version, wrap, 1, &wraps);
+    const size_t address = version.find(" " + about_site_address);
+    if (wraps && address != std::string::npos) version[address] = '\n';
+    OGL_string(46, x, y -= 10, version, wrap, 100);
     OGL_string(48, x, y -= 20, kAuthorLine, wrap, 100);
     OGL_string(48, x, y -= 10, about_site_address, wrap, 100);
     y -= 30;

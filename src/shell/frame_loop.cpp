@@ -367,7 +367,7 @@ void MACIBM_event_proc()
     // once, and nothing that changes with time is on screen.
     const bool pending =
         MACIBM_world_hooks.background_pending && MACIBM_world_hooks.background_pending() > 0;
-    int wait = mnw.scr_id == 995 ? 10 : fl.last_drawn || pending ? 1 : idle_wait_ticks;
+    int wait = mnw.scr_id == screen_alert ? 10 : fl.last_drawn || pending ? 1 : idle_wait_ticks;
     const double asked_at = redraw.due < 0        ? redraw.area_due
                             : redraw.area_due < 0 ? redraw.due
                                                   : std::min(redraw.due, redraw.area_due);
@@ -412,7 +412,7 @@ void MACIBM_event_proc()
                     0.05263158f);
     else
         last_time_FM = now;
-    if (mnw.scr_id >= 995 && mnw.scr_id <= 999)
+    if (mnw.scr_id >= screen_alert && mnw.scr_id <= screen_save_panel)
         last_time_UI = now;
     else
         tune_period(now, &last_time_UI, &cntr_UI, &xtim.prd_UI, &xtim.rat_UI, 0.0001f, 0.1f);
@@ -440,11 +440,11 @@ void MACIBM_event_proc()
 
     // 14. Blink colours, 0.4 to 1.0.
     const float blink = sinf(20.0f * now) * 0.3f + 0.7f;
-    colr.assign(0x4B, blink, blink, blink);
-    colr.assign(0x4C, blink, 0.3f * blink, 0.3f * blink);
-    colr.assign(0x4D, 0.3f * blink, 0.3f * blink, blink);
-    colr.assign(0x4E, 0.2f * blink, 0.8f * blink, 0.2f * blink);
-    colr.assign(0x4F, 0.7f * blink, 0.7f * blink, 0.2f * blink);
+    colr.assign(colr_blink_first, blink, blink, blink);
+    colr.assign(colr_blink_first + 1, blink, 0.3f * blink, 0.3f * blink);
+    colr.assign(colr_blink_first + 2, 0.3f * blink, 0.3f * blink, blink);
+    colr.assign(colr_blink_first + 3, 0.2f * blink, 0.8f * blink, 0.2f * blink);
+    colr.assign(colr_blink_last, 0.7f * blink, 0.7f * blink, 0.2f * blink);
     mnw.blink = blink;
     mnw.cursor_hidden = 0;
 
@@ -522,7 +522,7 @@ void MACIBM_event_proc()
 
     // 22. One step of background work: every frame, or every 0.2 s while
     // the steps report much work; none while an alert is up.
-    if ((did_a_lot_of_work == 0 || xtim.once_200ms) && mnw.scr_id != 995) {
+    if ((did_a_lot_of_work == 0 || xtim.once_200ms) && mnw.scr_id != screen_alert) {
         did_a_lot_of_work =
             MACIBM_world_hooks.background_work ? MACIBM_world_hooks.background_work() : 0;
     }

@@ -7,6 +7,7 @@
 #include "foundation/xmap.h"
 #include "shell/app_hooks.h"
 #include "shell/menus.h"
+#include "ui/screens.h"
 
 keys_class keys;
 
@@ -89,7 +90,7 @@ key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active)
     // Tab and the arrows take the keyboard from a text field so that they
     // step values and move selections; so do the zoom keys, except while a
     // name is being typed into the save panel or a field.
-    const bool typing = scr_id == 999 || field_active >= 0;
+    const bool typing = scr_id == screen_save_panel || field_active >= 0;
     const bool zoom_char = c == '+' || c == '=' || c == '-' || c == '_';
     const bool stepping = k == key_tab || arrow || (zoom_char && !typing);
     if (stepping) {
@@ -101,7 +102,7 @@ key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active)
         a.close_screen = 1;
         return a;
     }
-    if (scr_id != 999 && field_active < 0) {
+    if (scr_id != screen_save_panel && field_active < 0) {
         a.app = 1;
         a.type = t;
         a.value = t == 1 ? k : c;
@@ -117,6 +118,7 @@ key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active)
 
 void keys_class::handle_key(const MACIBM_event& ev)
 {
+    if ((ev.message & 0xFF00) == key_escape && MACIBM_close_popup()) return;
     key_action a = MACIBM_code_key(ev, mnw.scr_id, mnw.field_active);
     if (a.return_key) return_hit = 1;
     if (a.release_field) mnw.field_active = -1;

@@ -21,6 +21,7 @@ enum {
     key_tab = vk_tab << 8,       // 0x3000
     key_return = vk_return << 8, // 0x2400
     key_delete = vk_delete << 8, // 0x3300
+    key_escape = vk_escape << 8, // 0x3500
     key_up = vk_up << 8,         // 0x7E00 = 32256
     key_left = vk_left << 8,     // 0x7B00 = 31488
     key_down = vk_down << 8,     // 0x7D00 = 32000
@@ -58,7 +59,9 @@ class keys_class
 
     // One key-down or key-repeat event: codes it (MACIBM_code_key) and acts:
     // return_hit, field_active and key_char of mnw, Return on a sub-screen
-    // (MACIBM_handleclick(1)), APP_handlekey, the typing buffer.
+    // (MACIBM_handleclick(1)), APP_handlekey, the typing buffer. Escape
+    // while a choice field's pop-up is open closes it (MACIBM_close_popup)
+    // and does nothing else.
     void handle_key(const MACIBM_event& ev);
 
     // Reads the key-list value from the keys file (version 2, no type word);

@@ -228,7 +228,7 @@ void MACIBM_handleclick(int force)
                 return;
             }
         }
-    } else if (mnw.scr_id < 995) {
+    } else if (mnw.scr_id < screen_alert) {
         // The start and about screens close through the boxes in their top
         // corners, or by Return.
         bool corner = (mx >= 0 && mx <= 25) || (mx >= mnw.scr_dx - 25 && mx <= mnw.scr_dx);
@@ -260,6 +260,14 @@ void MACIBM_handleclick(int force)
         }
     }
     mnw.menu_open = -1;
+}
+
+int MACIBM_close_popup()
+{
+    if (mnw.menu_open != menu_popup) return 0;
+    active_popup_code = 0;
+    mnw.menu_open = -1;
+    return 1;
 }
 
 // [SECTION] Drawing

@@ -56,6 +56,11 @@ int accept_item(int);
 // the widgets.
 void MACIBM_handleclick(int force);
 
+// Closes the choice field's pop-up, no item picked, when it is the open
+// menu: the field shows its value again from its next frame. Returns 1
+// when it was open, else 0 (nothing changed).
+int MACIBM_close_popup();
+
 // Draws the menu bar and the open menu over this frame's screen, as the
 // frame loop asks for the current screen.
 void MACIBM_draw_menus();

@@ -142,6 +142,9 @@ void MACIBM_show_init(std::string const& message, float* fraction)
     if (!plot_init_lights) return;
     MACIBM_draw_init(message, fraction);
     OGL_sbuf();
+    // The events of the window and the user made during the load wait in
+    // the program's queue for the first frame after it.
+    PLAT_take_in_events();
 }
 
 void MACIBM_draw_init(std::string const& message, float* fraction)

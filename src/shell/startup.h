@@ -23,8 +23,9 @@ void MACIBM_init_window(int argc, char const* const* argv);
 
 // Draws and presents one frame of the start screen with the message and a
 // progress bar filled to *fraction (limited to 0.02 .. 1), or, when fraction
-// is null, to the number of such calls so far / 100. Draws nothing before
-// the start screen has been opened.
+// is null, to the number of such calls so far / 100, then takes in the
+// window system's events for the next frame (PLAT_take_in_events). Does
+// nothing before the start screen has been opened.
 void MACIBM_show_init(std::string const& message, float* fraction);
 
 // The drawing of MACIBM_show_init into the back buffer, without presenting

@@ -382,6 +382,30 @@ bool OGL_quad_as_clear_over(float x0, float y0, float x1, float y1, const float 
 
 // [SECTION] 3-D calls
 
+namespace
+{
+
+// Saves the model-view matrix whatever matrix mode is current and makes it
+// the current matrix; returns the mode to give back to pop_modelview.
+GLint push_modelview()
+{
+    GLint mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    return mode;
+}
+
+// Restores the model-view matrix and the matrix mode push_modelview found.
+void pop_modelview(GLint mode)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode((GLenum)mode);
+}
+
+} // namespace
+
 void OGL_3dline(float x1, float y1, float z1, float x2, float y2, float z2)
 {
     glVertex3f(x1, y1, z1);
@@ -396,18 +420,21 @@ void OGL_3dquad(float* p1, float* p2, float* p3, float* p4)
 void OGL_3dquad_st(float* p1, float* p2, float* p3, float* p4, float s1, float t1, float s2,
                    float t2)
 {
-    const float a[3] = {p3[0] - p2[0], p3[1] - p2[1], p3[2] - p2[2]};
-    const float b[3] = {p2[0] - p1[0], p2[1] - p1[1], p2[2] - p1[2]};
-    float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    const float len = sqrtf(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (len == 0.0f) {
-        n[0] = n[2] = 0.0f;
-        n[1] = 1.0f;
+    // In double: the squared length of the cross product, the side to the
+    // fourth power, leaves the float range below sides of about 1e-11 and
+    // above about 4e9.
+    const double a[3] = {(double)p3[0] - p2[0], (double)p3[1] - p2[1], (double)p3[2] - p2[2]};
+    const double b[3] = {(double)p2[0] - p1[0], (double)p2[1] - p1[1], (double)p2[2] - p1[2]};
+    double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len == 0.0) {
+        n[0] = n[2] = 0.0;
+        n[1] = 1.0;
     } else {
-        for (float& c : n)
+        for (double& c : n)
             c /= len;
     }
-    glNormal3fv(n);
+    glNormal3dv(n);
     glTexCoord2f(s1, t1);
     glVertex3fv(p1);
     glTexCoord2f(s1, t2);
@@ -421,7 +448,7 @@ void OGL_3dquad_st(float* p1, float* p2, float* p3, float* p4, float s1, float t
 void OGL_cube(float x, float y, float z, float dx, float dy, float dz, float s1, float s2, float t1,
               float t2, float angle)
 {
-    glPushMatrix();
+    const GLint mode = push_modelview();
     glTranslatef(x, y, z);
     glRotatef(-angle, 0, 0, 1);
     const float hx = dx * 0.5f, hz = dz * 0.5f;
@@ -459,12 +486,12 @@ void OGL_cube(float x, float y, float z, float dx, float dy, float dz, float s1,
     v(s2, t1, hx, 0, -hz);
     v(s1, t1, -hx, 0, -hz);
     glEnd();
-    glPopMatrix();
+    pop_modelview(mode);
 }
 
 void OGL_disc(float x, float y, float z, float r)
 {
-    glPushMatrix();
+    const GLint mode = push_modelview();
     glTranslatef(x, y, z);
     const float c = 0.38f * r;
     // The point at angle a (whole degrees) of the ring at x = u of radius rho.
@@ -493,7 +520,7 @@ void OGL_disc(float x, float y, float z, float r)
         }
         glEnd();
     }
-    glPopMatrix();
+    pop_modelview(mode);
 }
 
 // [SECTION] Others

@@ -85,8 +85,9 @@ bool OGL_quad_as_clear_over(float x0, float y0, float x1, float y1, const float 
 // [SECTION] 3-D calls (model coordinates)
 // They set no state and no colour. OGL_3dline and the quads emit vertices
 // only: the caller brackets them with its own glBegin (GL_LINES, GL_QUADS)
-// and glEnd. OGL_cube and OGL_disc begin and end their own primitives and
-// leave the model-view matrix (the current matrix) as they found it.
+// and glEnd. OGL_cube and OGL_disc begin and end their own primitives; they
+// move the model-view matrix whatever the matrix mode, and leave it and the
+// mode as they found them.
 
 // Two vertices.
 void OGL_3dline(float x1, float y1, float z1, float x2, float y2, float z2);

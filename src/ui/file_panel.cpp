@@ -65,6 +65,14 @@ constexpr int panel_name_max = 30; // characters of a typed name
 constexpr int panel_type_fdr = 8;  // folder descriptions (".FDR"): their comment is shown
 constexpr int panel_text_cancel = 606;
 
+// Folder names are cut with "..." to fit: in the pop-up and its field to
+// panel_folder_width units, which keeps the field and the pop-up inside the
+// folder frame's span across, 20 to 300 (the field's box reaches from
+// x - w / 2 - 5 to x + w / 2 + 25 about its centre x, 170.5); on the
+// staircase to the frame's right edge less the 10-unit margin of its left.
+constexpr float panel_folder_width = 200;
+constexpr float panel_staircase_right = 290;
+
 bool is_separator(char c)
 {
     return c == '\\' || c == ':' || c == '/';
@@ -197,7 +205,9 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             OGL_line(44, mnw.blink, cx, 48, cx, 55);
             REDRAW_ask_at(xtim.sec_since_start); // the caret blinks
         } else if (have_entry) {
-            OGL_string(44, 25, 49, g_file[highlighted], 510, 100);
+            // Cut to the bar, 5 units short of its right edge.
+            const float width = io_cx + io_dx / 2 - 5 - 25;
+            OGL_string(44, 25, 49, OGL_fit_string(g_file[highlighted], width), 510, 100);
         }
 
         // The folder display and the pop-up's items, whose '-' separates
@@ -220,8 +230,10 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
                     name += c == '-' ? ' ' : c;
                     continue;
                 }
-                OGL_string(46, 30 + 10 * (float)k, 405 - 10 * (float)k, name, OGL_nowrap, 100);
-                items += name + "-";
+                const float x = 30 + 10 * (float)k;
+                OGL_string(46, x, 405 - 10 * (float)k,
+                           OGL_fit_string(name, panel_staircase_right - x), OGL_nowrap, 100);
+                items += OGL_fit_string(name, panel_folder_width) + "-";
                 // Names past the table's end share its last slot.
                 const int slot = std::min(prefixes, panel_prefixes - 1);
                 prefix[slot] = wrk_path.substr(0, i + 1);

@@ -6,6 +6,8 @@
 // pop-up goes back up to any folder above it, and the panel either picks an
 // existing file or takes a typed name. It loops one pass per frame around
 // the frame loop until it closes, then reopens the screen that was current.
+// A name too wide for its place (on the folder staircase, in the folder
+// pop-up and its field, in the name bar) shows its start and "...".
 //
 // wrk_path keeps its value between panels; apart from the panel only the
 // scenery-package scan at start-up sets it (to the last scenery folder it

@@ -10,6 +10,7 @@
 #include "ui/draw2d.h"
 #include "ui/layout_log.h"
 #include "ui/palette.h"
+#include "ui/screens.h"
 #include "ui/text.h"
 
 #include <GL/gl.h>
@@ -466,7 +467,8 @@ void frame2(int style, float x, float y, float width, float height, const std::s
 
     OGL_string(p->title_colour, title_x, title_y, title, OGL_nowrap, 100);
 
-    if (style == 11 && mnw.scr_id != 0 && !(mnw.scr_id >= 995 && mnw.scr_id <= 999))
+    if (style == 11 && mnw.scr_id != screen_main &&
+        !(mnw.scr_id >= screen_alert && mnw.scr_id <= screen_save_panel))
         BTN_zap_boxes(0);
 }
 

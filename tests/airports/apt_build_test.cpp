@@ -3,6 +3,7 @@
 
 #include "airports/apt_build.h"
 
+#include "airports/apt_layers.h"
 #include "airports/apt_records.h"
 #include "engine/atmosphere.h"
 #include "engine/geoid.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -376,6 +378,29 @@ TEST_F(Build, UnpavedRunwaysAndHelipads)
             EXPECT_EQ(r.tiles.back().s1, c.helipad || c.tiles.size() == 1 ? 0 : 1);
         }
     }
+}
+
+// The helipad tiles the builder lays are the fixed helipad slots of the
+// layer list, one for each, and its pavements go to the list's pavement
+// layer: the layer builder and parts filler take them from the list.
+TEST_F(Build, HelipadSlotsAndThePavementLayerAreTheLayerListsOwn)
+{
+    std::set<int> used;
+    for (int surface = 0; surface < rwy_surface_count; ++surface) {
+        vec_apt[0].rwys.clear();
+        runway(30, 30, surface, 0, 0, "H1", "", false, 0, 1);
+        const REN_airport_t a = build();
+        for (const REN_runway_tile_t& t : a.runways[0].tiles)
+            if (t.texture) used.insert(t.texture);
+    }
+    std::set<int> listed;
+    for (int slot = tex_slot_apt_helipad_first; slot <= tex_slot_apt_helipad_last; ++slot)
+        listed.insert(slot);
+    EXPECT_EQ(used, listed);
+    for (int slot : used)
+        EXPECT_EQ(APT_is_fixed_texture(slot), 1) << slot;
+    for (const REN_draped_poly_def& d : gPavementDefs)
+        EXPECT_EQ(d.layer, layer_apt_pavement);
 }
 
 TEST_F(Build, CrossingRunwaysAndASeaLane)

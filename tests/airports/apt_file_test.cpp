@@ -479,6 +479,7 @@ TEST_F(AptFile, ARowLeftOutChangesNothingOfItsAirport)
         {"18 5 6 1 B\n", "18 7 8 nan B\n"},
         {"50 12345 ATIS\n", "50 nan X\n"},
         {"110 1 0.25 0 Taxi\n111 1 1\n111 1 2\n", "111 nan 2\n"},
+        {"21 34.5 -117.25 2 270 3.0\n", "21 34.5 -117.25 2 270 x3.0\n"},
     };
     std::string with = head, without = head;
     for (const auto& r : rows) {
@@ -495,7 +496,7 @@ TEST_F(AptFile, ARowLeftOutChangesNothingOfItsAirport)
     ASSERT_EQ(read_text(with), 1);
     ASSERT_EQ(vec_apt.size(), 1u);
     const vec_apt_struct& a = vec_apt[0];
-    EXPECT_EQ(count(log(), "The row is left out."), 4u) << log();
+    EXPECT_EQ(count(log(), "The row is left out."), 5u) << log();
 
     EXPECT_EQ(clean.twr_lat, 5.0);
     EXPECT_EQ(a.twr_lat, clean.twr_lat);
@@ -510,6 +511,8 @@ TEST_F(AptFile, ARowLeftOutChangesNothingOfItsAirport)
     ASSERT_EQ(a.new_taxis.size(), 1u);
     EXPECT_EQ(a.new_taxis[0].coords, clean.new_taxis[0].coords);
     EXPECT_EQ(a.new_taxis[0].node_flags, clean.new_taxis[0].node_flags);
+    ASSERT_EQ(clean.papis.size(), 1u);
+    EXPECT_EQ(a.papis.size(), clean.papis.size());
     ASSERT_EQ(a.rwys.size(), 2u);
     EXPECT_EQ(a.rwys[1].old_psi(), 40.0f);
 }
@@ -533,6 +536,64 @@ TEST_F(AptFile, AnAirportWhoseHeaderHasAWordForANumberIsLeftOut)
         << log();
     // Its rows were never read: it isn't taken for an airport without runways.
     EXPECT_EQ(log().find("has no runways"), std::string::npos) << log();
+}
+
+// The file's last airport left out for its header is not finished: it
+// isn't taken for an airport without runways.
+TEST_F(AptFile, TheLastAirportLeftOutForItsHeaderIsNotWarnedOf)
+{
+    ASSERT_EQ(read_text("A\n850\n1 0 0 0 KONE One\n102 H1 1 2 0 10 10 1 0 0 0 0\n"
+                        "1 nan 0 0 KBAD Bad\n15 1 1 0 Gate\n"),
+              1);
+    ASSERT_EQ(vec_apt.size(), 1u);
+    EXPECT_STREQ(vec_apt[0].icao, "KONE");
+    EXPECT_EQ(count(log(), "The airport is left out."), 1u) << log();
+    EXPECT_EQ(log().find("has no runways"), std::string::npos) << log();
+}
+
+// A line that starts with a word is no row: read as digits, "8C" would be
+// 99 (the end of the file) and "1:" 20 (a taxi sign).
+TEST_F(AptFile, ALineStartingWithAWordIsSkipped)
+{
+    const std::string rwy = "102 H1 1 2 0 10 10 1 0 0 0 0\n";
+    const struct {
+        const char* line;
+        size_t signs; // of the first airport
+    } cases[] = {
+        {"8C comment", 0},
+        {"1: 34.5 -117.25 0 0 2 {@Y}A", 0},
+        {"20 34.5 -117.25 0 0 2 {@Y}A", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        vec_apt.clear();
+        ASSERT_EQ(
+            read_text("A\n850\n1 0 0 0 KONE One\n" + rwy + c.line + "\n1 0 0 0 KTWO Two\n" + rwy),
+            1);
+        EXPECT_EQ(vec_apt.size(), 2u);
+        EXPECT_STREQ(vec_apt.back().icao, "KTWO");
+        EXPECT_EQ(vec_apt[0].signs.size(), c.signs);
+    }
+}
+
+// A pavement's texture heading is brought into 0 to 360.
+TEST_F(AptFile, APavementTextureHeadingIsWrapped)
+{
+    const struct {
+        const char* heading;
+        float wrapped;
+    } cases[] = {{"-10", 350.0f}, {"0", 0.0f}, {"360", 360.0f}, {"370", 10.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        vec_apt.clear();
+        ASSERT_EQ(read_text(std::string("A\n850\n1 0 0 0 KONE One\n102 H1 1 2 0 10 10 1 0 0 0 0\n"
+                                        "110 1 0.25 ") +
+                            c.heading + " Apron\n111 1 1\n113 1 2\n"),
+                  1);
+        ASSERT_EQ(vec_apt.size(), 1u);
+        ASSERT_EQ(vec_apt[0].new_taxis.size(), 1u);
+        EXPECT_EQ(vec_apt[0].new_taxis[0].tex_psi, c.wrapped);
+    }
 }
 
 } // namespace

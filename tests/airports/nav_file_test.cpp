@@ -393,6 +393,16 @@ TEST_F(NavFile, ValuesThatCantBeKeptRefuseTheFile)
         {read_fix, "I\n600 Version\n34.5 -117.25 A\n34.5 1x B\n", "Line 4: \"1x\" is not a"},
         {read_awy, "I\n640 Version\nA 34.5 -117.5 B nan -117.25 1 30 180 V12\n",
          "Line 3: \"nan\" is not a number."},
+        // Elevations at the limit of what the single kept in metres holds to
+        // 0.1 ft: 1000010.4 is kept (below), this one would be written
+        // 1000010.6 and move on at each save.
+        {read_nav, std::string(nav_head) + "3 34 -117 1000010.5 11370 40 0 V v\n",
+         "Line 3: A value would not read back as it is written."},
+        // Airways of both kinds before the refused row are dropped too.
+        {read_awy,
+         "I\n640 Version\nA 34.5 -117.5 B 34.75 -117.25 1 30 180 V12\n"
+         "B 34.75 -117.25 C 35.25 -117 2 180 450 J7\nC 35.25 -117 D 1x -117 2 180 450 J9\n",
+         "Line 5: \"1x\" is not a number."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -405,6 +415,12 @@ TEST_F(NavFile, ValuesThatCantBeKeptRefuseTheFile)
         EXPECT_TRUE(vec_fix.empty());
         EXPECT_TRUE(vec_loa.empty() && vec_hia.empty());
     }
+    // The elevation beside the refused one is kept as written.
+    ASSERT_EQ(read_nav(std::string(nav_head) + "3 34 -117 1000010.4 11370 40 0 V v\n"), 1);
+    const std::string kept = NAV_nav_text();
+    EXPECT_NE(kept.find(" 1000010.4 "), std::string::npos) << kept;
+    ASSERT_EQ(read_nav(kept), 1);
+    EXPECT_EQ(NAV_nav_text(), kept);
     // A latitude of 90 or more (the closing row) is dropped as before, even
     // past the float range.
     ASSERT_EQ(read_fix("I\n600 Version\n34.5 -117.25 A\n" + forty + " 0 HIGH\n"), 1);
@@ -475,13 +491,32 @@ TEST_F(NavFile, MarkersNeedNoRange)
     }
 }
 
+// A marker's range below 0 is read too, as it stands, and written as the
+// least whole mile of its sign (as a small range above 0 is written 1):
+// that reads back and is written the same again.
+TEST_F(NavFile, AMarkerOfRangeBelowZeroIsReadAndWrittenAsMinusOne)
+{
+    for (int type : {7, 8, 9}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(read_nav(std::string(nav_head) + navaid_row(type, "-0.3")), 1);
+        ASSERT_EQ(vec_nav.size(), nav_reserved_entries + 1);
+        EXPECT_EQ(vec_nav.back().range, -0.3f * 1852.0f * 2);
+        const std::string text = NAV_nav_text();
+        EXPECT_NE(text.find("    11370    -1    0.00"), std::string::npos) << text;
+        ASSERT_EQ(read_nav(text), 1);
+        EXPECT_EQ(vec_nav.back().range, -1 * 1852.0f * 2);
+        EXPECT_EQ(NAV_nav_text(), text);
+    }
+}
+
 TEST_F(NavFileDeathTest, ANavaidBesideTheMarkersNeedsARange)
 {
-    for (int type : {6, 10}) {
-        SCOPED_TRACE(type);
-        EXPECT_EXIT(read_nav(std::string(nav_head) + navaid_row(type, "0")),
-                    testing::ExitedWithCode(1), "I found a NAVAID with no range to speak of!");
-    }
+    for (int type : {6, 10})
+        for (const char* range : {"0", "-0.3"}) {
+            SCOPED_TRACE(std::to_string(type) + " " + range);
+            EXPECT_EXIT(read_nav(std::string(nav_head) + navaid_row(type, range)),
+                        testing::ExitedWithCode(1), "I found a NAVAID with no range to speak of!");
+        }
 }
 
 TEST_F(NavFile, AStoredRangeOf001IsBelow001)

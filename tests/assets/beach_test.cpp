@@ -138,7 +138,8 @@ TEST_F(BeachFile, RefusedStatementsWarnNamingTheLine)
         {"XONRG 4 4 0 1 0 1 1\n", "Line 5: The group has no GROUP statement"},
         {"SCALE_X 0\n", "Line 5: SCALE_X must not be 0."},
         {"\r\nSCALE_Y 0\r\n", "Line 6: SCALE_Y must not be 0."},
-        {"SIZE_Y 99999999999999999999999999999999999999999\n", "Line 5: SIZE_Y is not a number."},
+        {"SIZE_Y 99999999999999999999999999999999999999999\n",
+         "Line 5: SIZE_Y is too large a number."},
         {"TILE 3 0 1 0 1\n", ""}, // a missing value reads 0: taken
         {"SCALE_X 0.0000000000000000000000000000001\nTILE 3 0 99999999 0 1 1\n",
          "Line 6: A tile value is not a number."},

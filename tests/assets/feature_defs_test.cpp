@@ -176,14 +176,14 @@ TEST_F(FeatureDefs, RefusedStatementsWarnNamingTheLine)
         {"t.lin", "A\n850\nLINE_PAINT\n\nS_OFFSET 256 0 1 2\n", 5, "S_OFFSET needs a layer"},
         {"t.lin", "A\n850\nLINE_PAINT\nS_OFFSET 2147483647 0 1 2\n", 4, "S_OFFSET needs a layer"},
         {"t.lin", "A\n850\nLINE_PAINT\nS_OFFSET 0 0 1 99999999999999999999999999999999999999999\n",
-         4, "S_OFFSET is not a number."},
+         4, "S_OFFSET is too large a number."},
         {"t.lin",
          "A\n850\nLINE_PAINT\r\nLOD 1\r\nTEX_WIDTH 99999999999999999999999999999999999999999\n", 5,
-         "TEX_WIDTH is not a number."},
+         "TEX_WIDTH is too large a number."},
         {"t.pol", "A\n850\nDRAPED_POLYGON\nLAYER_GROUP objects 2147483647\n", 4,
          "LAYER_GROUP makes no layer number."},
         {"t.pol", "A\n850\nDRAPED_POLYGON\nSCALE 1 99999999999999999999999999999999999999999\n", 4,
-         "SCALE is not a number."},
+         "SCALE is too large a number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -156,6 +156,11 @@ TEST_F(ForestFile, Fields)
               1);
     EXPECT_EQ(m.texture, f.texture);
     EXPECT_EQ(m.layers[1].trees[0].sc, 0.25f);
+
+    // The largest float is a distance still.
+    forest_info_struct big;
+    ASSERT_EQ(read_text("A\n800\nFOREST\nLOD 340000000000000000000000000000000000000\n", big), 1);
+    EXPECT_EQ(big.lod, 3.4e38f);
 }
 
 TEST_F(ForestFile, BadHeadersGiveTheDefaults)
@@ -198,16 +203,24 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
         {"SPACING 10 inf\n", "Line 4: SPACING is not a number."},
         {"RANDOM 1 1.2.3\n", "Line 4: RANDOM is not a number."},
         {"TREE 0 0 1 1 0 nan 1 2 1 0 leafy\n", "Line 4: A TREE value is not a number."},
-        {"TREE 0 0 1 1 0 100 1 2 99999999999 0 many\n", "Line 4: A TREE value is not a number."},
+        {"TREE 0 0 1 1 0 100 1 2 99999999999 0 many\n",
+         "Line 4: A TREE value is too large a number."},
         // A width that would be written as 0 after the scale.
         {"SCALE_X 1000000000\nTREE 0 0 1 1 0 100 1 2 1 0 thin\n",
          "Line 5: A TREE needs a width and a height."},
         {"SPACING 0 10\n", "Line 4: SPACING must be greater than 0."},
         {"SPACING 10 -1\n", "Line 4: SPACING must be greater than 0."},
         {"LOD 1\r\nSPACING 10\r\n", "Line 5: SPACING must be greater than 0."},
-        {"LOD 9999999999999999999999999999999999999999999\n", "Line 4: LOD is not a number."},
+        // Numbers past the largest float (about 3.4028235e38).
+        {"LOD 350000000000000000000000000000000000000\n", "Line 4: LOD is too large a number."},
         {"SCALE_X 0.5\nTREE 1 0 99999999999999999999999999999999999999999 1 0 1 1 1 1 0\n",
-         "Line 5: A TREE value is not a number."},
+         "Line 5: A TREE value is too large a number."},
+        {"SCALE_Y -350000000000000000000000000000000000000\n",
+         "Line 4: SCALE_Y is too large a number."},
+        {"SPACING 350000000000000000000000000000000000000 1\n",
+         "Line 4: SPACING is too large a number."},
+        {"RANDOM 0 350000000000000000000000000000000000000\n",
+         "Line 4: RANDOM is too large a number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -4,6 +4,7 @@
 
 #include "assets/obj_model.h"
 
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
@@ -501,6 +502,17 @@ TEST_F(ObjModel, HostileFilesAreRefusedAndTheCacheKeepsItsModel)
         {v2, "-1000000000\n0 0 0 1 0 0 0 1 0 0\n",
          "record -1000000000 runs past the end of the file", 5},
         {v2, "4 0 1 0 1\n0 0 0\n1 1 1\n", "record 4 runs past the end of the file", 5},
+        {v8, "ATTR_shiny_rat x\n", "\"x\" is not a number.", 5},
+        // Numbers past the largest float (about 3.4028235e38), in each
+        // reader that narrows one.
+        {v7, "tri \n1e39 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n", "\"1e39\" is too large a number.", 7},
+        {v7, "light \n3.5e38 0 0 1 1 1\n", "\"3.5e38\" is too large a number.", 7},
+        {v7, "ATTR_LOD 0 3.5e38\n", "\"3.5e38\" is too large a number.", 6},
+        {v7, "ATTR_shiny_rat -3.5e38\n", "\"-3.5e38\" is too large a number.", 6},
+        {v7, "ATTR_poly_os 3.5e38\n", "\"3.5e38\" is too large a number.", 6},
+        {v7, "slung_load_weight 3.5e38\n", "\"3.5e38\" is too large a number.", 6},
+        {v2, "1 10 10 10\n0 3.5e38 0\n", "\"3.5e38\" is too large a number.", 6},
+        {v2, "4 1e39 1 0 1\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n", "\"1e39\" is too large a number.", 5},
     };
     std::string deep; // 101 blocks, one deeper than the animation stack
     for (int i = 0; i < 101; ++i)
@@ -516,8 +528,8 @@ TEST_F(ObjModel, HostileFilesAreRefusedAndTheCacheKeepsItsModel)
         testing::internal::CaptureStderr();
         EXPECT_EQ(load("bad.obj", std::string(c.head) + c.body), nullptr);
         EXPECT_EQ(vec_mod_index.count("objects:bad.obj"), 0u);
-        std::string want =
-            std::string("objects:bad.obj\nline ") + std::to_string(c.line) + "\n" + c.reason + "\n";
+        std::string want = std::string("This object file can't be read.\nobjects:bad.obj\nLine ") +
+                           std::to_string(c.line) + ": " + c.reason + "\n";
         EXPECT_NE(log().find(want), std::string::npos) << log();
         // A reload of a cached model from a refused file keeps the model.
         EXPECT_EQ(load("kept.obj", std::string(c.head) + c.body, 1), nullptr);
@@ -526,6 +538,58 @@ TEST_F(ObjModel, HostileFilesAreRefusedAndTheCacheKeepsItsModel)
         EXPECT_EQ(kept->weight, 3.0f);
     }
     EXPECT_EQ(vec_mod_index.size(), 1u);
+}
+
+// The largest floats themselves are taken, and kept as they are written.
+TEST_F(ObjModel, OldVersionsTakeTheLargestFloats)
+{
+    obj_mod_struct* light = load("light.obj", std::string(v7) + "light \n3.4e38 0 0 1 1 1\n");
+    ASSERT_NE(light, nullptr);
+    ASSERT_EQ(light->lights.size(), 1u);
+    EXPECT_EQ(REN_lightinfo_word(light->lights[0], 1), 3.4e38f);
+    EXPECT_EQ(light->pool.box[3], 3.4e38f);
+    obj_mod_struct* line = load("line.obj", std::string(v2) + "2 10 10 10\n-3.4e38 0 0\n0 0 0\n");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->pool.box[0], -3.4e38f);
+}
+
+// The files of a scenery package that are refused show one alert for the
+// package; the log names each file with its line and what is wrong there.
+TEST_F(ObjModel, APackagesRefusedFilesShowOneAlert)
+{
+    static int alerts;
+    alerts = 0;
+    MACIBM_hooks.message_box = [](const std::string&) {
+        ++alerts;
+        return true;
+    };
+    scenery_packages = {"Custom Scenery/Pkg/"};
+    package_problems = {0};
+    package_is_custom = {1};
+    const struct {
+        const char* name;
+        std::string text;
+        const char* logged;
+    } cases[] = {
+        {"a.obj", std::string(v7) + "tri \n1e39 0 0 0 0\n",
+         "  Line 7: This object file can't be read: \"1e39\" is too large a number.\n"},
+        {"b.obj", std::string(v8) + "ATTR_shiny_rat x\n",
+         "  Line 5: This object file can't be read: \"x\" is not a number.\n"},
+        {"c.obj", std::string(v8) + "ANIM_end\n",
+         "  Line 5: This object file can't be read: ANIM_end without ANIM_begin\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string("Custom Scenery/Pkg/objects/") + c.name;
+        dir.write(path, c.text);
+        EXPECT_EQ(build_obs(path, 0, 0, 0), nullptr);
+        EXPECT_NE(log().find("***Error with scenery file \"" + path + "\""), std::string::npos);
+        EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+    }
+    EXPECT_EQ(alerts, 1);
+    // A file in no package alerts for itself.
+    EXPECT_EQ(load("bad.obj", cases[0].text), nullptr);
+    EXPECT_EQ(alerts, 2);
+    MACIBM_hooks.message_box = nullptr;
 }
 
 TEST_F(ObjModel, DemoSampleObjects)

@@ -2,6 +2,7 @@
 
 #include "assets/obj_model.h"
 #include "editor/app.h"
+#include "editor/facade_editor.h"
 #include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 #include "editor/terrain_editor.h"
@@ -20,6 +21,10 @@
 
 #include <GL/gl.h>
 #include <sys/stat.h>
+#ifdef VELDMARK_TEST_X11
+#include <GL/glx.h>
+#include <X11/Xutil.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,6 +148,8 @@ static void reset_editors()
     facade = FacadeObj_t();
     fac_is_dirty = 0;
     fac_first_time = 1;
+    fac_selected_lod = 0;
+    fac_selected_wall = 0;
     ter_reset();
     for_reset();
     roa_reset();
@@ -224,6 +231,39 @@ screenshot read_back()
     glReadPixels(0, 0, s.w, s.h, GL_RGB, GL_UNSIGNED_BYTE, s.rgb.data());
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     return s;
+}
+
+screenshot read_shown()
+{
+#ifdef VELDMARK_TEST_X11
+    Display* dpy = glXGetCurrentDisplay();
+    const GLXDrawable window = glXGetCurrentDrawable();
+    if (dpy && window) {
+        glFinish();
+        XSync(dpy, False);
+        screenshot s;
+        s.w = mnw.x_res;
+        s.h = mnw.y_res;
+        s.rgb.assign((size_t)s.w * s.h * 3, 0);
+        XImage* image =
+            XGetImage(dpy, window, 0, 0, (unsigned)s.w, (unsigned)s.h, AllPlanes, ZPixmap);
+        EXPECT_TRUE(image) << "the window's pixels can't be read from the X server";
+        if (!image) return s;
+        // X rows run top down, the GL's bottom up.
+        for (int y = 0; y < s.h; ++y) {
+            unsigned char* out = &s.rgb[(size_t)(s.h - 1 - y) * s.w * 3];
+            for (int x = 0; x < s.w; ++x) {
+                const unsigned long p = XGetPixel(image, x, y);
+                out[3 * x] = (unsigned char)((p & image->red_mask) >> 16);
+                out[3 * x + 1] = (unsigned char)((p & image->green_mask) >> 8);
+                out[3 * x + 2] = (unsigned char)(p & image->blue_mask);
+            }
+        }
+        XDestroyImage(image);
+        return s;
+    }
+#endif
+    return read_back();
 }
 
 bool same_frame_over_any_depth()

@@ -113,6 +113,11 @@ void frame(float x, float y, int click, int held, int release);
 // The window's back buffer as the frame left it.
 screenshot read_back();
 
+// What the window shows: on an X server the window's pixels as the server
+// holds them (what the program presented), elsewhere (a window of the
+// offscreen driver, whose buffer is what it shows) the back buffer.
+screenshot read_shown();
+
 // Whether an idle frame comes out the same over a window whose depth was
 // cleared to 1 and to 0 before it.
 bool same_frame_over_any_depth();

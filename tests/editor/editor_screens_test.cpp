@@ -317,7 +317,7 @@ TEST(ForestScreen, ShownTreesLeaveTheSavedForestAsRead)
     for_cur_layer = 0;
     for_cur_tree = 0;
     frame(0, 0, 0, 0, 0);
-    frame(775, 150, 1, 1, 0); // the percent's last cell, upper half: 13 shown, 14 stored
+    frame(795, 150, 1, 1, 0); // the percent's last cell, upper half: 13 shown, 14 stored
     frame(0, 0, 0, 0, 0);
     EXPECT_EQ(forest.layers[0].trees[0].percent, 14.0f);
     EXPECT_EQ(for_is_dirty, 1);

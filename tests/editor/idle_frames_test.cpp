@@ -11,6 +11,7 @@
 // frame drawn afresh (every frame drawn, the map's kept picture dropped) at
 // the same time.
 #include "editor/app.h"
+#include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 
 #include "engine/degree.h"
@@ -26,13 +27,14 @@
 #include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
+#include "gfx/texture_manager.h"
 #include "shell/app_hooks.h"
 #include "shell/frame_loop.h"
-#include "shell/prefs.h"
 #include "platform/sdl_window.h"
 #include "shell/startup.h"
 #include "ui/screens.h"
 #include "editor_fixture.h"
+#include "program_on_clock.h"
 #include "scripted_events.h"
 #include "test_support.h"
 
@@ -50,23 +52,6 @@ namespace
 constexpr int session_frames = 72;
 constexpr int frames_per_tab = 14;
 constexpr double frame_step = 0.1; // seconds: hover help comes due 11 frames after a move
-
-double clock_now = 0;
-
-double session_clock()
-{
-    return clock_now;
-}
-
-void push_move(float x, float y)
-{
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = (int)x;
-    e.motion.y = mnw.y_res - (int)y;
-    SDL_PushEvent(&e);
-}
 
 // Where the mouse rests on each tab: over a field or box with hover help,
 // or over the preview or map.
@@ -101,57 +86,6 @@ unsigned long long picture_hash(const screenshot& s)
     return h;
 }
 
-// The program as main starts it, with its world, on the degree view, driven
-// by the frame loop on the test's clock (from 0); the destructor empties
-// the region and puts back what the other tests expect.
-class ProgramOnTestClock
-{
-  public:
-    ProgramOnTestClock(const ProgramOnTestClock&) = delete;
-    ProgramOnTestClock& operator=(const ProgramOnTestClock&) = delete;
-    ProgramOnTestClock() = default;
-    // False without a video driver. A window size of 0 is the layout's,
-    // 1024 x 768; another is written into the display preferences, which
-    // the window is made from.
-    bool start(int width = 0, int height = 0)
-    {
-        pmap.picture.kept = 0;
-        if (width) {
-            pref.IO_set(pref_op_display, 0);
-            mnw.x_res_req = width;
-            mnw.y_res_req = height;
-            pref.IO_set(pref_op_display, 1);
-        }
-        if (!program.start()) return false;
-        if (width && (mnw.x_res != width || mnw.y_res != height)) return false;
-        started = true;
-        APP_install_hooks();
-        init_world_rendering();
-        setup_for_mode(mode_degree);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        MACIBM_frame_clock = session_clock;
-        clock_now = 0;
-        MACIBM_frame_loop_init();
-        return true;
-    }
-    ~ProgramOnTestClock()
-    {
-        MACIBM_draw_every_frame = 0;
-        if (started) {
-            master_region.mark_all_for_death();
-            master_region.start_region();
-            master_region.finish_region();
-        }
-        kept_.restore();
-    }
-
-    DemoProgram program;
-
-  private:
-    bool started = false;
-    state_guard kept_{MACIBM_world_hooks, geoid, pmap, MACIBM_frame_clock};
-};
-
 // The pictures of one session, and how many frames were drawn.
 struct session {
     std::vector<unsigned long long> pictures;
@@ -176,10 +110,7 @@ bool run_session(int every_frame, session* out, const water_session* water = nul
         // The water's animation starts afresh in each session, at one frame
         // period.
         stg.plot_mode = 4;
-        REN_graphstate_water::o_time = -1;
-        REN_graphstate_water::phase = 0;
-        proj_otime[proj_waves] = 0;
-        wave_os_meter = 0;
+        restart_water();
         xtim.prd_FM = (float)water->step;
     }
     const int frames = water ? water->frames : session_frames;
@@ -243,22 +174,12 @@ TEST(IdleFrames, MovingWaterIsDrawnWhenItShowsOtherwise)
 namespace
 {
 
-// A window pixel of an interface point of the main screen.
-int win_h(float x)
-{
-    return (int)x;
-}
-int win_v(float y)
-{
-    return (int)(mnw.y_res - y);
-}
-
 class FreshFrames : public ::testing::Test
 {
   protected:
-    void SetUp() override { start(0, 0); }
+    void SetUp() override { start(1024, 768); }
 
-    // The program in a window of that size (0: the layout's), settled.
+    // The program in a window of that size, settled.
     void start(int width, int height)
     {
         if (!session.start(width, height)) GTEST_SKIP() << "no video driver here";
@@ -296,15 +217,15 @@ class FreshFrames : public ::testing::Test
     }
 
     // What the window shows, against the frame drawn afresh at the same
-    // time; the number of differing pixels.
+    // time and presented; the number of differing pixels.
     static int fresh_differs(const TempDir& dir, const std::string& name)
     {
-        const screenshot shown = read_back();
+        const screenshot shown = read_shown();
         MACIBM_draw_every_frame = 1;
         pmap.picture.kept = 0;
         MACIBM_event_proc(); // the clock stands
         MACIBM_draw_every_frame = 0;
-        const screenshot fresh = read_back();
+        const screenshot fresh = read_shown();
         const int n = differing(shown, fresh, {0, 0, shown.w, shown.h});
         if (n) {
             keep(dir, shown, name + "_shown");
@@ -317,10 +238,7 @@ class FreshFrames : public ::testing::Test
     // animation starts afresh on the test's clock.
     static void water_map(int oblique)
     {
-        REN_graphstate_water::o_time = -1;
-        REN_graphstate_water::phase = 0;
-        proj_otime[proj_waves] = 0;
-        wave_os_meter = 0;
+        restart_water();
         TEST_push_click(win_h(88 * 4 + 53), win_v(mnw.scr_dy - 38 - 32));
         run(1);
         pmap.map_is_3d = oblique;
@@ -517,20 +435,25 @@ bool inside_map_frame(const int* box)
 
 } // namespace
 
-// Terrain plot mode away from the sample tile, top-down and oblique: on the
-// ENV tile (latitude 35) the water shows through the lines drawn over it, a
-// mixed picture, which is drawn whole; with no scenery (36) the water is
-// all there is, drawn alone under the kept land. Either way the window then
-// shows the frame drawn afresh, and the water's frames are drawn in part,
-// in the box of the pixels it shows in, inside the map's frame.
+// Terrain plot mode away from the sample tile, top-down and oblique, as a
+// person gets there: the sample tile's kept land first, then the latitude a
+// degree up and another. On the ENV tile (35) the water shows through the
+// lines drawn over it, a mixed picture, which is drawn whole; with no
+// scenery (36) the water is all there is, drawn alone under the kept land
+// (the tile's textures loaded since hold theirs). Either way the window
+// then shows the frame drawn afresh, and the water's frames are drawn in
+// part, in the box of the pixels it shows in, inside the map's frame.
 TEST_P(KeptMapFrames, TerrainPlotModeOnEveryDegree)
 {
     const bool in_part = PLAT_can_present_box();
+    water_map(0);
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(pmap.shows_kept_land());
     for (int lat : {35, 36}) {
         TEST_push_click(win_h(95), win_v(610)); // the latitude a degree up
         run(3);
         ASSERT_EQ(geoid.ilat_sou, lat);
-        if (lat == 35) water_map(0);
         for (int oblique : {0, 1, 0}) {
             pmap.map_is_3d = oblique;
             REDRAW_ask();
@@ -604,6 +527,51 @@ TEST_P(KeptMapFrames, ALandLayerThatMovesIsNeverKept)
         EXPECT_FALSE(pmap.shows_kept_land()) << round;
         EXPECT_EQ(fresh_differs(session.program.dir, "blink_" + std::to_string(round)), 0) << round;
     }
+}
+
+// The map's kept land keeps a texture of its own: a facade and then a
+// forest opened on their tabs load their pictures, and the map shown again
+// from its kept land, drawn in the water's box alone, is the frame drawn
+// afresh.
+TEST_F(FreshFrames, KeptLandAfterTheFacadeAndForestPictures)
+{
+    strcpy(stg.forest_file_name, "Resources/default scenery/Sample Forest/mixed_woods.for");
+    water_map(0);
+    for (int tab : {mode_facade, mode_forest}) {
+        ASSERT_TRUE(run_to_drawn());
+        ASSERT_TRUE(run_to_drawn());
+        ASSERT_TRUE(pmap.shows_kept_land()) << tab;
+        for (int to : {tab, (int)mode_degree}) {
+            TEST_push_click(win_h(88 * to + 53), win_v(mnw.scr_dy - 38));
+            run(3);
+            ASSERT_EQ(stg.edit_mode, to);
+        }
+        ASSERT_TRUE(tab == mode_facade ? APP_slot_loaded(facade.tex_ref)
+                                       : APP_slot_loaded(forest.texture))
+            << tab;
+        const int in_part = MACIBM_frames_drawn_in_part();
+        ASSERT_TRUE(run_to_drawn());
+        ASSERT_TRUE(pmap.shows_kept_land()) << tab;
+        if (PLAT_can_present_box()) {
+            EXPECT_EQ(MACIBM_frames_drawn_in_part(), in_part + 1);
+        }
+        EXPECT_EQ(fresh_differs(session.program.dir, "land_" + std::to_string(tab)), 0) << tab;
+    }
+}
+
+// The map's kept land where the texture manager let its slot go (as a
+// manager started afresh holds none): its texture is made anew, not
+// written into a texture that is gone.
+TEST_F(FreshFrames, KeptLandAfterItsSlotWasUnloaded)
+{
+    water_map(0);
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(pmap.shows_kept_land());
+    tman.unload_texture(tman.own_slot("map land")); // the map's own slot
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(pmap.shows_kept_land());
+    EXPECT_EQ(fresh_differs(session.program.dir, "land_unloaded"), 0);
 }
 
 // [SECTION] The road preview's cars, drawn in part

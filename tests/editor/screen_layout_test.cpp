@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,6 +52,26 @@ std::vector<std::string> faults_of_frame(std::vector<BTN_layout_box>* kept = nul
 std::string long_name(size_t n, char c = 'x')
 {
     return std::string(n, c);
+}
+
+// The room between a field's label and the nearest control that starts and
+// ends left of it in the same row (window units; below 0 when they overlap;
+// a panel around the label is none); -1e9 when the label is not drawn.
+float label_gap(const std::vector<BTN_layout_box>& log, const std::string& label)
+{
+    for (const BTN_layout_box& t : log) {
+        if (t.kind != BTN_layout_box::text || t.what != label || t.owner < 0) continue;
+        float gap = 1e9f;
+        for (size_t i = 0; i < log.size(); ++i) {
+            const BTN_layout_box& c = log[i];
+            if (c.kind != BTN_layout_box::control || (int)i == t.owner || c.x0 >= t.x0 ||
+                c.x1 >= t.x1 || c.y1 < t.y0 || c.y0 > t.y1)
+                continue;
+            gap = std::min(gap, t.x0 - c.x1);
+        }
+        return gap;
+    }
+    return -1e9f;
 }
 
 } // namespace
@@ -120,8 +141,13 @@ TEST(ScreenLayout, ForestScreenWithATreeCommentOfFiveThousandCharacters)
     frame(0, 0, 0, 0, 0);
     ASSERT_EQ(forest.layers.size(), 1u);
     ASSERT_EQ(forest.layers[0].trees[0].comment.size(), 5000u);
-    EXPECT_EQ(listed(faults_of_frame()), "");
+    std::vector<BTN_layout_box> log;
+    EXPECT_EQ(listed(faults_of_frame(&log)), "");
     keep(dir, read_back(), "layout_forest.png");
+    // The tree fields stand in columns, each label right of the field before
+    // it, and at least 10 units clear of it.
+    for (const char* label : {"T1", "T2", "Min H", "Max H", "Percent", "Quads"})
+        EXPECT_GE(label_gap(log, label), 10.0f) << label;
 
     // The path line, once the forest is read, with a path of 499 characters.
     const std::string long_path = "Custom Scenery/" + long_name(480) + ".for";

@@ -183,7 +183,7 @@ TEST_F(WorldStart, AnUnreadableObjectOfAPackageFallsBackOnTheInstalledOne)
         EXPECT_NE(log.find("***Error with scenery file \"" + pkg + "carrier.obj\""),
                   std::string::npos)
             << log;
-        EXPECT_NE(log.find("Could not open object lib/ships/Carrier.obj; the installed "),
+        EXPECT_NE(log.find("Unable to load object lib/ships/Carrier.obj; the installed "),
                   std::string::npos)
             << log;
         EXPECT_NE(log.find("Error loading the scenery package:\n" + pkg + "\n"), std::string::npos)

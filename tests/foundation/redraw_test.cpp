@@ -70,14 +70,25 @@ TEST_F(Redraw, AFrameAskedForByBoxesAloneIsToldApart)
         EXPECT_EQ(REDRAW_take(r.now, 0, &only_in), r.took) << r.now << " " << r.ask;
         EXPECT_EQ(only_in, r.only_in) << r.now << " " << r.ask << " " << r.ask_at;
     }
-    // Taken once: the next take finds nothing.
-    REDRAW_ask_at_in(1.0, box_a);
+    // A time without a box is taken once; one inside a box stays asked
+    // until a frame is drawn (its pictures then ask anew), as the frame it
+    // was due in may show nothing otherwise.
+    REDRAW_init();
+    REDRAW_frame_begin();
+    REDRAW_ask_at(1.0);
     int only_in = -1;
     EXPECT_EQ(REDRAW_take(5.0, 0, &only_in), 1);
-    EXPECT_EQ(only_in, 1);
     EXPECT_EQ(REDRAW_take(5.0, 0, &only_in), 0);
+    REDRAW_ask_at_in(1.0, box_a);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(REDRAW_take(5.0 + i, 0, &only_in), 1) << i;
+        EXPECT_EQ(only_in, 1) << i;
+    }
+    REDRAW_frame_begin();
+    EXPECT_EQ(REDRAW_take(9.0, 0, &only_in), 0);
     EXPECT_EQ(only_in, 0);
     // Not sooner than a 30th of a second after the last drawn frame.
+    REDRAW_frame_begin();
     REDRAW_ask_at_in(1.0, box_a);
     EXPECT_EQ(REDRAW_take(5.0, 5.0 - redraw_min_period / 2, &only_in), 0);
     EXPECT_EQ(REDRAW_take(5.0, 5.0 - 2 * redraw_min_period, &only_in), 1);
@@ -178,4 +189,66 @@ TEST_F(Redraw, AnimatedPicturesInsideABox)
     int only_in = -1;
     EXPECT_EQ(REDRAW_step_animations(1.0, 0, &only_in), 0);
     EXPECT_EQ(only_in, 0);
+}
+
+namespace
+{
+
+// Pictures enough to fill the kept lists and one more: each its own
+// function, as pictures are told apart by them.
+template <int N> int box_n(double, int box[4])
+{
+    box[0] = N, box[1] = 0, box[2] = N + 1, box[3] = 1;
+    return 1;
+}
+template <int N> int step_n(double, int)
+{
+    return N == 0; // only the first moves
+}
+const redraw_area boxes[] = {box_n<0>, box_n<1>, box_n<2>, box_n<3>, box_n<4>,
+                             box_n<5>, box_n<6>, box_n<7>, box_n<8>};
+const redraw_step steps[] = {step_n<0>, step_n<1>, step_n<2>, step_n<3>, step_n<4>,
+                             step_n<5>, step_n<6>, step_n<7>, step_n<8>};
+static_assert(sizeof boxes / sizeof boxes[0] == redraw_max_pictures + 1, "one over the cap");
+
+} // namespace
+
+// Up to the cap, the pictures of a frame bound its change; one more and the
+// frame is drawn whole, until a frame drawn with fewer.
+TEST_F(Redraw, PicturesOverTheCapMakeTheFrameWhole)
+{
+    for (int n : {redraw_max_pictures, redraw_max_pictures + 1}) {
+        const bool over = n > redraw_max_pictures;
+        // Boxes asked by time.
+        REDRAW_frame_begin();
+        for (int i = 0; i < n; ++i)
+            REDRAW_ask_at_in(1.0, boxes[i]);
+        int box[4];
+        EXPECT_EQ(REDRAW_areas_box(1.0, box), !over) << n;
+        if (!over) {
+            EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{0, 0, n, 1}));
+        }
+        // Steps of pictures that move on from frame to frame, in boxes:
+        // one left out may have moved.
+        REDRAW_frame_begin();
+        for (int i = n - 1; i >= 0; --i)
+            REDRAW_animated_in(steps[i], boxes[i]);
+        int only_in = -1;
+        EXPECT_EQ(REDRAW_step_animations(1.0, 0, &only_in), 1) << n;
+        EXPECT_EQ(only_in, over ? 0 : 1) << n;
+        EXPECT_EQ(REDRAW_areas_box(1.0, box), !over) << n;
+        // Without the one that moves, kept only under the cap.
+        REDRAW_frame_begin();
+        for (int i = 1; i <= n && i <= redraw_max_pictures; ++i)
+            REDRAW_animated_in(steps[i], boxes[i]);
+        if (over) REDRAW_animated_in(steps[0], boxes[0]); // the ninth, left out
+        EXPECT_EQ(REDRAW_step_animations(1.0, 0, &only_in), over ? 1 : 0) << n;
+    }
+    // The next frame with one picture bounds its change again.
+    REDRAW_frame_begin();
+    REDRAW_ask_at_in(1.0, boxes[3]);
+    REDRAW_animated_in(steps[0], boxes[0]);
+    int box[4];
+    ASSERT_TRUE(REDRAW_areas_box(1.0, box));
+    EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{0, 0, 4, 1}));
 }

@@ -33,7 +33,7 @@ struct MappedBytes {
     }
 };
 
-enum Op { INT, UIN, STOP, DOB, FLT, SCI, MATCH, SPACE, EOLN, COMMA, PRV, BYT };
+enum Op { INT, UIN, STOP, DOB, FLT, SCI, FLT_SCI, MATCH, SPACE, EOLN, COMMA, PRV, BYT };
 
 struct Step {
     Op op;
@@ -65,6 +65,8 @@ std::string run(xmap_class& x, const Step& s)
         return real(x.TXT_flt_scan());
     case SCI:
         return real(x.TXT_dob_scan_sci());
+    case FLT_SCI:
+        return real(x.TXT_flt_scan_sci());
     case MATCH:
         return std::to_string(x.TXT_str_scan_match(s.arg + 1, s.arg[0] - '0'));
     case SPACE:
@@ -486,6 +488,11 @@ TEST(Xmap, NumberScannersNoteATokenThatIsNotANumber)
         {SCI, "1ex", not_number},
         {SCI, "e5", not_number},
         {SCI, "1e400", too_large},
+        // The float form: the largest float is about 3.4028235e38.
+        {FLT_SCI, "3.4e38", ok},
+        {FLT_SCI, "3.5e38", too_large},
+        {FLT_SCI, "-3.5e38", too_large},
+        {FLT_SCI, "1e39", too_large},
     };
     for (const auto& c : cases)
         for (const bool alone : {true, false}) {

@@ -242,6 +242,51 @@ TEST_F(TextureManager, AutomaticSlotsAreFoundByPathAndPurgedByUse)
     EXPECT_EQ(texels(a)[0], 11);
 }
 
+// A slot its caller fills itself (the map's kept land): no load takes it,
+// neither one of a path spelling its name nor an automatic one, no purge
+// drops it, and it binds what its caller uploaded. Once unloaded, or with
+// the manager started afresh, it is taken anew, and the caller is told.
+TEST_F(TextureManager, OwnSlotIsOneNoLoadTakes)
+{
+    put("map land", png_of(1, 1, 2, 8, {10, 0, 0}));
+    put("a.png", png_of(1, 1, 2, 8, {20, 0, 0}));
+    int made = 0;
+    const int own = tman.own_slot("map land", &made);
+    EXPECT_EQ(made, 1);
+    ASSERT_GE(own, tex_slot_first_auto);
+    glBindTexture(GL_TEXTURE_2D, own);
+    const unsigned char px[8] = {77, 0, 0, 255, 78, 0, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    tman.reset_bind();
+
+    const int by_path = tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "map land");
+    const int automatic = tman.load_texture(tex_fail_quiet, 0, 1, tex_load_now, "a.png");
+    EXPECT_NE(by_path, own);
+    EXPECT_NE(automatic, own);
+    EXPECT_EQ(texels(by_path)[0], 10);
+    tman.start_use_tex(automatic);
+    tman.stop_use_tex(automatic);
+    tman.purge_unused_texes();
+    EXPECT_EQ(tman.refs[automatic].load_type, tex_type_free);
+    EXPECT_EQ(tman.own_slot("map land", &made), own);
+    EXPECT_EQ(made, 0);
+    tman.bind_ref(own, 0, 0);
+    EXPECT_EQ(bound_texture(), own);
+    int w = 0;
+    EXPECT_EQ(texels(own, &w), std::vector<int>(px, px + 8));
+    EXPECT_EQ(w, 2);
+
+    // Unloaded, its texture goes; the next call takes a slot anew.
+    tman.unload_texture(own);
+    EXPECT_EQ(glIsTexture(own), GL_FALSE);
+    tman.own_slot("map land", &made);
+    EXPECT_EQ(made, 1);
+    tman = tman_class();
+    tex_hash.clear();
+    tman.own_slot("map land", &made);
+    EXPECT_EQ(made, 1);
+}
+
 // [SECTION] Failure modes
 
 TEST_F(TextureManager, MissingFileQuietShowsThePlaceholder)

@@ -4,11 +4,13 @@
 #include "scenery/dsf_load.h"
 
 #include "engine/graphstate_water.h"
+#include "engine/yter.h"
 
 #include "dsf_load_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -22,6 +24,68 @@ DSF_ComposeTile props_tile(std::vector<std::pair<std::string, std::string>> prop
 {
     DSF_ComposeTile t;
     t.props = std::move(props);
+    return t;
+}
+
+// Every height-test triangle of the degree, newest first: its nine
+// coordinates, then its surface and layer.
+std::vector<float> ytest_tris(const REN_degree& d)
+{
+    std::vector<float> out;
+    for (const REN_ytest_tri* r = d.terrain_tree.tris; r; r = r->next) {
+        out.insert(out.end(), r->pts, r->pts + 9);
+        out.push_back((float)r->surf_layer);
+    }
+    return out;
+}
+
+const float no_ground = -1e9f;
+
+// The ground at the centres of an n x n grid over the tile: the height of
+// the first terrain triangle the degree's tree finds there, or no_ground.
+std::vector<float> ground_grid(const REN_degree& d, int n)
+{
+    std::vector<float> out;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            double p[3];
+            DSF_LonLatToLocal(-118 + (i + 0.5) / n, 34 + (j + 0.5) / n, 0.0, p);
+            const float x = (float)p[0], z = (float)p[2];
+            REN_ytest_tri* t = nullptr;
+            d.terrain_tree.for_tris_at(
+                x, z,
+                [](REN_ytest_tri* t, void* ref) {
+                    *static_cast<REN_ytest_tri**>(ref) = t;
+                    return 1;
+                },
+                &t);
+            out.push_back(t ? y_from_tri_vec(t->pts, t->pts + 3, t->pts + 6, x, z) : no_ground);
+        }
+    return out;
+}
+
+// cells x cells cells of two triangles over the whole tile on rolling
+// ground, each row a physical water patch of one strip (south-west,
+// north-west, south-east first: wound positively in x-z).
+DSF_ComposeTile rolling_tile(int cells)
+{
+    DSF_ComposeTile t;
+    t.terrain = {"terrain_Water"};
+    const double step = 1.0 / cells;
+    for (int r = 0; r < cells; ++r) {
+        DSF_ComposePatch p;
+        DSF_ComposePrimitive strip;
+        strip.type = 1;
+        for (int c = 0; c <= cells; ++c)
+            for (int k = 0; k < 2; ++k) {
+                const double lon = -118 + c * step, lat = 34 + (r + k) * step;
+                strip.values.insert(
+                    strip.values.end(),
+                    {lon, lat, 100 + 50 * std::sin(lon * 40) * std::cos(lat * 30), 0.0, 0.0});
+            }
+        p.primitives.push_back(strip);
+        t.patches.push_back(p);
+    }
     return t;
 }
 
@@ -242,18 +306,10 @@ TEST_F(DsfLoadTest, BytesHandedBackAsTheLoadIsDoneWithThem)
     dir.write(rel, "");
     ASSERT_EQ(DSF_ComposeFile(dir.path() + rel, t), 1);
     const std::string image = TempDir::read(dir.path() + rel);
-    auto tree = [](const REN_degree& d) {
-        std::vector<float> out;
-        for (const REN_ytest_tri* r = d.terrain_tree.tris; r; r = r->next) {
-            out.insert(out.end(), r->pts, r->pts + 9);
-            out.push_back((float)r->surf_layer);
-        }
-        return out;
-    };
     ASSERT_EQ(
         read_DSF_mem(image.data(), image.data() + image.size(), "x.dsf", deg.get(), test_package),
         2);
-    const std::vector<float> plain = tree(*deg);
+    const std::vector<float> plain = ytest_tris(*deg);
     ASSERT_EQ(plain.size(), 2u * 10);
     for (REN_layer* l : layers())
         xdl_finalize_group(l->group);
@@ -273,11 +329,60 @@ TEST_F(DsfLoadTest, BytesHandedBackAsTheLoadIsDoneWithThem)
     ASSERT_EQ(read_DSF_mem(h.bytes.data(), h.bytes.data() + h.bytes.size(), "x.dsf", deg.get(),
                            test_package, hand_back, &h),
               2);
-    EXPECT_EQ(tree(*deg), plain);
+    EXPECT_EQ(ytest_tris(*deg), plain);
     ASSERT_EQ(h.parts.size(), 2u);
     EXPECT_GT(h.parts[0].first, 0);
     EXPECT_LT(h.parts[0].second, (long)image.size());
     EXPECT_EQ(h.parts[1], std::make_pair(0L, (long)image.size()));
+    for (REN_layer* l : layers())
+        xdl_finalize_group(l->group);
+}
+
+// The height-test list gives its pages back to the system as its triangles
+// are filed, when it is as large as the heap's lists of pages of their own:
+// lowered to this small tile's list, the release runs and the tree holds
+// every triangle, and finds the same ground, as a load that keeps its pages.
+// One byte more than the list keeps them.
+TEST_F(DsfLoadTest, HeightTestPagesGoBackOnlyOnceTheirTrianglesAreFiled)
+{
+    const int cells = 32, grid = 64;
+    const size_t list_bytes = (size_t)2 * cells * cells * 9 * sizeof(float);
+    ASSERT_LT(list_bytes, dsf_tris_release.own_pages);
+    const std::string rel = std::string(test_package) + test_tile_name;
+    dir.write(rel, "");
+    ASSERT_EQ(DSF_ComposeFile(dir.path() + rel, rolling_tile(cells)), 1);
+    auto load = [this] {
+        for (REN_layer* l : layers())
+            xdl_finalize_group(l->group);
+        deg.reset(new REN_degree);
+        deg->lat = 34;
+        deg->lon = -118;
+        return read_DSF_file(34, -118, deg.get(), test_package);
+    };
+    ASSERT_EQ(load(), 2);
+    const std::vector<float> kept = ytest_tris(*deg), ground = ground_grid(*deg, grid);
+    ASSERT_EQ(kept.size(), (size_t)2 * cells * cells * 10);
+    ASSERT_EQ(std::count(ground.begin(), ground.end(), no_ground), 0);
+
+    state_guard keep(dsf_tris_release);
+    dsf_tris_release.step = 4096; // a page
+    for (size_t own_pages : {list_bytes, list_bytes + 1}) {
+        SCOPED_TRACE(own_pages);
+        dsf_tris_release.own_pages = own_pages;
+        ASSERT_EQ(load(), 2);
+        const std::vector<float> tris = ytest_tris(*deg);
+        ASSERT_EQ(tris.size(), kept.size());
+        int differ = 0;
+        for (size_t i = 0; i < tris.size(); i += 10)
+            differ += !std::equal(&tris[i], &tris[i] + 10, &kept[i]);
+        EXPECT_EQ(differ, 0) << "triangles of " << tris.size() / 10;
+        const std::vector<float> at = ground_grid(*deg, grid);
+        int moved = 0;
+        for (size_t i = 0; i < at.size(); ++i)
+            moved += at[i] != ground[i];
+        EXPECT_EQ(std::count(at.begin(), at.end(), no_ground), 0);
+        EXPECT_EQ(moved, 0) << "grid points of " << at.size();
+    }
     for (REN_layer* l : layers())
         xdl_finalize_group(l->group);
 }

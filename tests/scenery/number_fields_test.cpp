@@ -36,16 +36,11 @@ class NumberFields : public AssetFolderTest
     void SetUp() override
     {
         AssetFolderTest::SetUp();
-        kept_.set_aside(vec_apt);
+        kept_.set_aside(vec_apt, vec_nav, nav_freq_hash, vec_fix, vec_loa, vec_hia);
     }
     void TearDown() override
     {
         kept_.restore();
-        vec_nav.clear();
-        nav_freq_hash.clear();
-        vec_fix.clear();
-        vec_loa.clear();
-        vec_hia.clear();
         AssetFolderTest::TearDown();
     }
     state_guard kept_;

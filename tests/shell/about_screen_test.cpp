@@ -53,10 +53,12 @@ TEST_F(AboutScreenText, TextLinesOfTheFrame)
     // Before the list has been read: the failed-check line, no status line.
     about_state fresh;
     drawn = lines([&] { ABOUT_draw_texts(fresh); });
-    ASSERT_EQ(drawn.size(), expected.size() - 1 + 1); // the version line wraps once
-    EXPECT_EQ(drawn[1].text + drawn[2].text,
-              "I could not connect to the net to find the current version of Aviorne at " + site +
-                  "!");
+    // The version line wraps once, before the address, which stays whole.
+    ASSERT_EQ(drawn.size(), expected.size() - 1 + 1);
+    EXPECT_EQ(drawn[1].text,
+              "I could not connect to the net to find the current version of Aviorne at");
+    EXPECT_EQ(drawn[2].text, site + "!");
+    EXPECT_EQ(drawn[2].x, 20);
     EXPECT_EQ(drawn.back().y, 123);
 
     // The whole frame: background and panels around the same texts.

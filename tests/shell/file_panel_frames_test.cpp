@@ -146,6 +146,34 @@ TEST_F(PanelFrames, ClicksEnterAFolderAndThePopUpGoesBackUp)
     EXPECT_EQ(path, "Custom Scenery:Pack:x");
 }
 
+// Escape closes the open folder pop-up, no folder picked, and it stays
+// closed; with no pop-up open Escape leaves the panel as it is.
+TEST_F(PanelFrames, EscapeClosesTheFolderPopUp)
+{
+    std::string path = "Custom Scenery:Pack:x";
+    script = {
+        [] { click(170, 440); }, // the folder pop-up
+        [] {
+            ASSERT_EQ(mnw.menu_open, menu_popup);
+            key(SDL_SCANCODE_ESCAPE, nullptr);
+        },
+        [] {
+            EXPECT_EQ(mnw.menu_open, -1);
+            EXPECT_EQ(active_popup_code, 0);
+            key(SDL_SCANCODE_ESCAPE, nullptr);
+        },
+        [] {
+            EXPECT_EQ(mnw.menu_open, -1) << "not opened again by the field";
+            EXPECT_EQ(mnw.scr_id, screen_open_panel);
+            EXPECT_EQ(wrk_path, "Custom Scenery/Pack/");
+            click(42, 28); // Cancel, which a pop-up left open would not take
+        },
+    };
+    EXPECT_EQ(BTN_opensave(998, 1, 7, &path), 0);
+    EXPECT_EQ(step, 4);
+    EXPECT_EQ(path, "Custom Scenery:Pack:x");
+}
+
 } // namespace
 
 // A quit closes the panel, open or save, as Cancel does, the path untouched:

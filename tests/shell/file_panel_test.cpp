@@ -8,11 +8,14 @@
 #include "test_support.h"
 #include "ui/interface_space.h"
 #include "ui/layout_log.h"
+#include "ui/text.h"
 #include "layout_check.h"
 #include "widget_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -432,6 +435,107 @@ TEST_F(FilePanel, PathFieldTakesAPathThatFitsWithItsZero)
         EXPECT_EQ(result, c.taken);
         EXPECT_STREQ(field.data(), c.taken ? chosen.c_str() : "Custom Scenery:x");
         EXPECT_EQ(field[(size_t)c.size], '#');
+    }
+}
+
+// A folder name too wide for the panel is cut with "..." where the panel
+// shows it: in the folder pop-up and its field to 200 units, on the
+// staircase to the folder frame's right edge less its margin (240 units for
+// the third name, at x 50), in the name bar to 5 units short of its right
+// edge (270 units from x 25). The panel's texts and controls stay inside the
+// window, and the pop-up inside the panel, each item showing its start.
+TEST_F(FilePanel, LongFolderNamesAreCutInsideThePanel)
+{
+    // "Long " and x's: the widest such name within width, or one x more.
+    auto long_name = [](float width, int more) {
+        std::string s = "Long ";
+        while (OGL_strwidth(s + "x") <= width)
+            s += "x";
+        return s + std::string((size_t)more, 'x');
+    };
+    // The name as shown: whole, or "..." after its start within width.
+    auto expect_shown = [](const std::string& shown, const std::string& name, bool whole,
+                           float width) {
+        if (whole) {
+            EXPECT_EQ(shown, name);
+            return;
+        }
+        ASSERT_GT(shown.size(), 7u) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+        EXPECT_EQ(name.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+        EXPECT_LE(OGL_strwidth(shown), width) << shown;
+    };
+    // The one text of a log that starts at x (panel units).
+    const float ox = std::round((1024 - 341) / 2.0f), oy = std::round((768 - 484) / 2.0f);
+    auto text_at = [ox](const std::vector<BTN_layout_box>& log, float x) {
+        std::vector<std::string> found;
+        for (const BTN_layout_box& b : log)
+            if (b.kind == BTN_layout_box::text && std::fabs(b.x0 - (ox + x)) < 1)
+                found.push_back(b.what);
+        EXPECT_EQ(found.size(), 1u) << "texts at " << x;
+        return found.empty() ? std::string() : found[0];
+    };
+    const struct {
+        std::string name;
+        bool whole_in_popup, whole_on_staircase, whole_in_name_bar;
+    } cases[] = {
+        {long_name(200, 0), true, true, true},
+        {long_name(200, 1), false, true, true},
+        {long_name(240, 0), false, true, true},
+        {long_name(240, 1), false, false, true},
+        {long_name(270, 0), false, false, true},
+        {long_name(270, 1), false, false, false},
+        {"Long " + std::string(196, 'x'), false, false, false}, // 201 characters
+    };
+    static std::vector<BTN_layout_box> panel, popup;
+    static menu_struct pop; // as the pop-up opened, before the panel closes
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        std::filesystem::remove_all(dir.path() + "Resources");
+        dir.write("Resources/default scenery/" + c.name + "/forest.for", "");
+
+        // In "default scenery" the folder is the one entry, highlighted.
+        std::string path = "Resources:default scenery:x";
+        script = {[] {
+            BTN_layout_stop();
+            MACIBM_startwind(0);
+        }};
+        BTN_layout_start(&panel);
+        EXPECT_EQ(run(screen_open_panel, 1, 0, &path), 0);
+        EXPECT_EQ(listed(layout_faults(panel, 0, 0, 1024, 768)), "");
+        expect_shown(text_at(panel, 25), c.name, c.whole_in_name_bar, 270);
+
+        // In the folder: the staircase's third name, the pop-up.
+        path = "Resources:default scenery:" + c.name + ":forest.for";
+        pop = menu_struct();
+        script = {
+            [] {
+                BTN_layout_stop();
+                click(170.5f, 440);
+            },
+            [] {
+                EXPECT_EQ(mnw.menu_open, menu_popup);
+                pop = menu[menu_popup];
+                BTN_layout_start(&popup);
+                MACIBM_draw_menus();
+                BTN_layout_stop();
+                MACIBM_startwind(0);
+            },
+        };
+        BTN_layout_start(&panel);
+        EXPECT_EQ(run(screen_open_panel, 1, 0, &path), 0);
+        BTN_layout_stop();
+        active_popup_code = 0;
+
+        EXPECT_EQ(listed(layout_faults(panel, 0, 0, 1024, 768)), "");
+        EXPECT_EQ(listed(layout_faults(popup, ox, oy, ox + 341, oy + 484)), "");
+        expect_shown(text_at(panel, 50), c.name, c.whole_on_staircase, 240);
+        ASSERT_EQ(pop.items.size(), 4u);
+        EXPECT_EQ(pop.items[1].text, "Resources");
+        EXPECT_EQ(pop.items[2].text, "default scenery");
+        expect_shown(pop.items[3].text, c.name, c.whole_in_popup, 200);
+        EXPECT_GE(pop.rect.x1, 0);
+        EXPECT_LE(pop.rect.x2, 341);
     }
 }
 

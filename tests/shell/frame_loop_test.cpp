@@ -9,6 +9,7 @@
 #include "gfx/texture_manager.h"
 #include "shell/keys.h"
 #include "ui/interface_space.h"
+#include "ui/palette.h"
 #include "frame_fixture.h"
 #include "test_support.h"
 
@@ -226,6 +227,23 @@ TEST_F(FrameLoop, TheCursorHidesAfterTenStillSeconds)
     move_to(20, 10);
     EXPECT_EQ(mnw.cursor_hidden, 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// Each frame sets every blinking entry of the palette, and no other, from
+// the clock.
+TEST_F(FrameLoop, EachFrameSetsTheBlinkingEntries)
+{
+    state_guard kept;
+    kept.save(colr);
+    const float unset = 0.01f; // below any blinking channel, 0.2 * 0.4
+    for (int i = colr_blink_first - 1; i <= colr_blink_last + 1; ++i)
+        colr.assign(i, unset, unset, unset);
+    frame(0.5);
+    for (int i = colr_blink_first - 1; i <= colr_blink_last + 1; ++i) {
+        const bool blinks = i >= colr_blink_first && i <= colr_blink_last;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(colr.rgb[i][c] == unset, !blinks) << i << " " << c;
+    }
 }
 
 // Texture failures are reported once each, and only on the main screen.

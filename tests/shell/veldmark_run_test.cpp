@@ -27,6 +27,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "x_events.h"
 #endif
 
 namespace
@@ -296,29 +298,7 @@ Window window_of(Display* d, Window w, Atom pid_atom, pid_t pid)
 // and from the top), after a move there, as the X server reports them.
 void x_click(Display* d, Window w, int x, int y)
 {
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xmotion.type = MotionNotify;
-    e.xmotion.display = d;
-    e.xmotion.window = w;
-    e.xmotion.root = DefaultRootWindow(d);
-    e.xmotion.x = x;
-    e.xmotion.y = y;
-    e.xmotion.same_screen = True;
-    XSendEvent(d, w, True, PointerMotionMask, &e);
-    for (int type : {ButtonPress, ButtonRelease}) {
-        memset(&e, 0, sizeof e);
-        e.xbutton.type = type;
-        e.xbutton.display = d;
-        e.xbutton.window = w;
-        e.xbutton.root = DefaultRootWindow(d);
-        e.xbutton.x = x;
-        e.xbutton.y = y;
-        e.xbutton.button = Button1;
-        e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-        e.xbutton.same_screen = True;
-        XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
-    }
+    TEST_x_click(d, w, x, y);
     XFlush(d);
 }
 

@@ -618,6 +618,24 @@ TEST_F(Draw3D, QuadNormalAndTextureCoordinates)
          {0, 1, 0},
          false},
         {"in one line", {{0, 0, 0}, {1, 2, 3}, {2, 4, 6}, {3, 6, 9}}, {0, 1, 0}, false},
+        // Sides whose cross product's squared length is beyond a float's
+        // range, below and above it, and within it on either side.
+        {"turned every way, side 1e-18",
+         {{0, 0, 0}, {1e-18f, 2e-18f, 0}, {1e-18f, 3e-18f, 2e-18f}, {0, 1e-18f, 2e-18f}},
+         {-0.8728716f, 0.4364358f, -0.2182179f},
+         false},
+        {"turned every way, side 1e-6",
+         {{0, 0, 0}, {1e-6f, 2e-6f, 0}, {1e-6f, 3e-6f, 2e-6f}, {0, 1e-6f, 2e-6f}},
+         {-0.8728716f, 0.4364358f, -0.2182179f},
+         false},
+        {"turned every way, side 1e6",
+         {{0, 0, 0}, {1e6f, 2e6f, 0}, {1e6f, 3e6f, 2e6f}, {0, 1e6f, 2e6f}},
+         {-0.8728716f, 0.4364358f, -0.2182179f},
+         false},
+        {"turned every way, side 1e10",
+         {{0, 0, 0}, {1e10f, 2e10f, 0}, {1e10f, 3e10f, 2e10f}, {0, 1e10f, 2e10f}},
+         {-0.8728716f, 0.4364358f, -0.2182179f},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -733,36 +751,64 @@ TEST_F(Draw3D, DiscIsAClosedTwelveSidedBody)
     expect_shapes(emitted([&] { OGL_disc(X, Y, Z, r); }), want);
 }
 
-// Both leave the model-view matrix and its stack as they found them, and
-// draw under the caller's matrix.
+// Both move the model-view matrix whatever the matrix mode, leave every
+// matrix, its stack and the mode as they found them, and draw under the
+// caller's model-view matrix.
 TEST_F(Draw3D, CubeAndDiscLeaveTheModelViewMatrix)
 {
     const std::function<void()> calls[] = {
         [] { OGL_cube(1, 2, 3, 4, 5, 6, 0, 1, 0, 1, 30); },
         [] { OGL_disc(1, 2, 3, 4); },
     };
+    const struct {
+        GLenum matrix, depth;
+    } matrices[] = {{GL_MODELVIEW_MATRIX, GL_MODELVIEW_STACK_DEPTH},
+                    {GL_PROJECTION_MATRIX, GL_PROJECTION_STACK_DEPTH},
+                    {GL_TEXTURE_MATRIX, GL_TEXTURE_STACK_DEPTH}};
     for (const auto& call : calls) {
         glLoadIdentity();
         glTranslatef(100, 0, 0);
         glRotatef(30, 1, 0, 0);
-        GLfloat before[16], after[16];
-        GLint depth_before = 0, depth_after = 0;
-        glGetFloatv(GL_MODELVIEW_MATRIX, before);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth_before);
-        call();
-        glGetFloatv(GL_MODELVIEW_MATRIX, after);
-        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth_after);
-        EXPECT_EQ(depth_after, depth_before);
-        for (int i = 0; i < 16; ++i)
-            EXPECT_EQ(after[i], before[i]) << i;
-
         // Drawn under the caller's matrix: everything lies right of x = 90.
+        const std::vector<std::vector<v3>> drawn = emitted(call);
         float least = 1e9f;
-        for (const std::vector<v3>& t : emitted(call))
+        for (const std::vector<v3>& t : drawn)
             for (const v3& v : t)
                 least = std::min(least, v.x);
         EXPECT_GT(least, 90);
-        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+
+        for (GLenum mode : {GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE}) {
+            SCOPED_TRACE(mode);
+            glMatrixMode(mode);
+            GLfloat before[3][16], after[3][16];
+            GLint depth_before[3] = {}, depth_after[3] = {}, mode_after = 0;
+            for (int m = 0; m < 3; ++m) {
+                glGetFloatv(matrices[m].matrix, before[m]);
+                glGetIntegerv(matrices[m].depth, &depth_before[m]);
+            }
+            call();
+            glGetIntegerv(GL_MATRIX_MODE, &mode_after);
+            EXPECT_EQ(mode_after, (GLint)mode);
+            for (int m = 0; m < 3; ++m) {
+                glGetFloatv(matrices[m].matrix, after[m]);
+                glGetIntegerv(matrices[m].depth, &depth_after[m]);
+                EXPECT_EQ(depth_after[m], depth_before[m]) << m;
+                for (int i = 0; i < 16; ++i)
+                    EXPECT_EQ(after[m][i], before[m][i]) << m << " " << i;
+            }
+            // The same points and texture coordinates as under the
+            // model-view mode.
+            const std::vector<std::vector<v3>> got = emitted(call);
+            ASSERT_EQ(got.size(), drawn.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                ASSERT_EQ(got[i].size(), drawn[i].size());
+                for (size_t j = 0; j < got[i].size(); ++j)
+                    EXPECT_TRUE(same(got[i][j], drawn[i][j]))
+                        << str(got[i][j]) << " for " << str(drawn[i][j]);
+            }
+            glMatrixMode(GL_MODELVIEW);
+            EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        }
     }
 }
 

@@ -1,0 +1,367 @@
+// Long sessions of the program with a seeded random script: clicks on the
+// mode tabs and the map's plot modes, zoom and pan keys, the wheel, the
+// mouse resting where hover help comes up, degree moves, documents opened,
+// and time steps from a 60th of a second to 2 s, in windows of more than
+// one size. Each session runs twice, once drawing every frame and once
+// drawing only the frames that change, with the map's kept pictures and the
+// frames drawn in part; after every step what the window shows is read and
+// the two runs compared, with no frame drawn between steps to set anything
+// right. A failure names the seed and the step;
+// VELDMARK_SESSION_SEED and VELDMARK_SESSION_STEPS run another session.
+#include "editor/app.h"
+#include "editor/facade_doc.h"
+#include "editor/forest_editor.h"
+#include "editor/road_editor.h"
+#include "engine/geoid.h"
+#include "engine/pmap.h"
+#include "foundation/globals.h"
+#include "foundation/redraw.h"
+#include "foundation/window_state.h"
+#include "foundation/xtime.h"
+#include "platform/sdl_window.h"
+#include "shell/frame_loop.h"
+#include "shell/startup.h"
+#include "ui/screens.h"
+#include "editor_fixture.h"
+#include "program_on_clock.h"
+#include "scripted_events.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// What a person does in one step, then the time until the next loop.
+struct step {
+    enum kind {
+        wait,      // nothing
+        tab,       // a click on mode tab a
+        plot_mode, // a click on the map's plot-mode tab a
+        key,       // a key: a is the scancode, b 1 for "=" (zoom in), 2 for "-"
+        wheel,     // the wheel by a over the interface point (b / 1000, b % 1000)
+        rest,      // the mouse to the interface point (a, b)
+        degree,    // a click on the degree view's latitude (a 1) or longitude (a 0) arrow b
+        open,      // the current tab's sample document opened
+        view_3d,   // the map's 2-D / 3-D boxes: a 1 for 3-D
+        one_car,   // the road preview shows the highway, its road type cut to one car line
+    };
+    kind what = wait;
+    int a = 0, b = 0;
+    double seconds = 0.1;
+
+    std::string text() const
+    {
+        static const char* names[] = {"wait", "tab",    "plot_mode", "key",     "wheel",
+                                      "rest", "degree", "open",      "view_3d", "one_car"};
+        std::ostringstream o;
+        o << names[what] << "(" << a << ", " << b << ") then " << seconds << " s";
+        return o.str();
+    }
+};
+
+// The sample documents of the demo, by the tab they open on.
+std::string sample_document()
+{
+    switch (stg.edit_mode) {
+    case mode_facade:
+        return "Custom Scenery/Sample Facade/townhouse.fac";
+    case mode_forest:
+        return "Resources/default scenery/Sample Forest/mixed_woods.for";
+    case mode_road:
+        return "Resources/default scenery/Sample Objects/roads/roads.net";
+    default:
+        return "";
+    }
+}
+
+int sample_panel(int, int, std::string* path)
+{
+    *path = sample_document();
+    return !path->empty();
+}
+
+// The steps of a session of `count` steps from `seed`. The script keeps
+// track of the tab and the degree it moved to, so that it clicks only what
+// each screen has, and stays on the demo's degrees (34 to 36 north, 118 and
+// 117 west).
+std::vector<step> make_script(unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return (int)(random() % (unsigned)n); };
+    static const double waits[] = {1.0 / 60, 1.0 / 30, 0.04, 0.1, 0.25, 0.5, 1.0, 2.0};
+    std::vector<step> out;
+    int tab = mode_degree, lat = 34, lon = -118;
+    while ((int)out.size() < count) {
+        step s;
+        s.seconds = waits[pick(8)];
+        const int r = pick(100);
+        if (r < 10) {
+            s.what = step::tab;
+            s.a = tab = pick(5);
+        } else if (r < 25) {
+            s.what = step::rest;
+            s.a = pick(1000) + 10;
+            s.b = pick(700) + 20;
+        } else if (r < 40) {
+            s.what = step::wait;
+        } else if (tab == mode_degree) {
+            switch (pick(7)) {
+            case 0:
+                s.what = step::plot_mode;
+                s.a = pick(5);
+                break;
+            case 1: {
+                static const int keys[] = {SDL_SCANCODE_EQUALS, SDL_SCANCODE_MINUS,
+                                           SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT,
+                                           SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN};
+                s.what = step::key;
+                s.a = keys[pick(6)];
+                s.b = s.a == SDL_SCANCODE_EQUALS ? 1 : s.a == SDL_SCANCODE_MINUS ? 2 : 0;
+                break;
+            }
+            case 2:
+                s.what = step::wheel;
+                s.a = pick(2) ? 1 : -1;
+                s.b = (pick(500) + 300) * 1000 + pick(400) + 150;
+                break;
+            case 3: {
+                s.what = step::degree;
+                s.a = pick(2);
+                int& at = s.a ? lat : lon;
+                const int lo = s.a ? 34 : -118, hi = s.a ? 36 : -117;
+                s.b = at == lo ? 1 : at == hi ? -1 : pick(2) ? 1 : -1;
+                at += s.b;
+                break;
+            }
+            case 4:
+                s.what = step::view_3d;
+                s.a = pick(2);
+                break;
+            default:
+                s.what = step::wait;
+                break;
+            }
+        } else if (tab == mode_road && pick(3) == 0) {
+            s.what = step::wheel;
+            s.a = pick(2) ? 1 : -1;
+            s.b = (pick(400) + 400) * 1000 + pick(300) + 200;
+        } else if (tab != mode_terrain && pick(6) == 0) {
+            s.what = step::open;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+void push_wheel(float x, float y, int delta)
+{
+    push_move(x, y);
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = delta;
+    SDL_PushEvent(&e);
+}
+
+void act(const step& s)
+{
+    switch (s.what) {
+    case step::wait:
+        break;
+    case step::tab:
+        TEST_push_click(win_h(88 * s.a + 53), win_v(mnw.scr_dy - 38));
+        break;
+    case step::plot_mode:
+        TEST_push_click(win_h(88 * s.a + 53), win_v(mnw.scr_dy - 38 - 32));
+        break;
+    case step::key:
+        TEST_push_key(s.a, s.b == 1 ? "=" : s.b == 2 ? "-" : nullptr);
+        break;
+    case step::wheel:
+        push_wheel((float)(s.b / 1000), (float)(s.b % 1000), s.a);
+        break;
+    case step::rest:
+        push_move((float)s.a, (float)s.b);
+        break;
+    case step::degree:
+        TEST_push_click(win_h(95), win_v((s.a ? 600 : 650) + 10 * s.b));
+        break;
+    case step::open:
+        if (stg.edit_mode == mode_facade) handle_open_facade();
+        if (stg.edit_mode == mode_forest) handle_open_forest();
+        if (stg.edit_mode == mode_road) roa_open();
+        REDRAW_ask();
+        break;
+    case step::view_3d:
+        TEST_push_click(win_h(28), win_v(s.a ? 28 : 48));
+        break;
+    case step::one_car:
+        if (RoadDef_t::RoadType* type = roa_chain ? roa_current_type() : nullptr) {
+            roa_chain->type = 2;
+            type = roa_current_type();
+            if (type && type->cars.size() > 1) type->cars.resize(1);
+        }
+        REDRAW_ask();
+        break;
+    }
+}
+
+unsigned long long picture_hash(const screenshot& s)
+{
+    unsigned long long h = 1469598103934665603ull;
+    for (unsigned char c : s.rgb)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// What the window shows after a step that is not compared: one in which a
+// picture was presented outside the frame loop (the progress of a load),
+// which shows the load as it went, the frame after it drawn whole; and one
+// not drawn less than a 30th of a second after the last drawn frame, which
+// pictures that change with time leave to the next (they are drawn at most
+// 30 times a second, where every frame drawn draws them in each).
+const unsigned long long not_compared = 0;
+
+struct run_result {
+    std::vector<unsigned long long> shown; // what the window showed after each step
+    int drawn = 0, in_part = 0;
+    int first_differing = -1; // the first step that showed otherwise than `expected`
+    int presents_boxes = 0;   // the window presents a box of its back buffer
+};
+
+// One run of a script in a window of w x h pixels; false without a video
+// driver. With `expected` given, the run stops at the first step whose
+// picture differs from it, and keeps that picture in `keep_in`; without,
+// it keeps its last picture there.
+bool run_script(const std::vector<step>& script, int w, int h, int every_frame, run_result* out,
+                const std::vector<unsigned long long>* expected = nullptr,
+                const TempDir* keep_in = nullptr)
+{
+    ProgramOnTestClock program;
+    if (!program.start(w, h)) return false;
+    state_guard kept(fac_file_panel);
+    fac_file_panel = sample_panel;
+    MACIBM_draw_every_frame = every_frame;
+    pmap.keep_picture = !every_frame;
+    restart_water();
+    push_move(20, 300);
+    double drawn_at = -1;
+    for (size_t i = 0; i < script.size(); ++i) {
+        const int presents = redraw.presents, drawn = MACIBM_frames_drawn();
+        act(script[i]);
+        clock_now += script[i].seconds;
+        MACIBM_event_proc();
+        const screenshot shown = read_shown();
+        const int now_drawn = MACIBM_frames_drawn() - drawn;
+        const bool load = redraw.presents - presents > now_drawn;
+        const bool capped = !now_drawn && clock_now - drawn_at < redraw_min_period;
+        if (now_drawn) drawn_at = clock_now;
+        out->shown.push_back(load || capped ? not_compared : picture_hash(shown));
+        if (expected && i < expected->size() && (*expected)[i] != out->shown.back() &&
+            (*expected)[i] != not_compared && out->shown.back() != not_compared) {
+            out->first_differing = (int)i;
+            if (keep_in) keep(*keep_in, shown, "session_" + std::to_string(i) + "_changed.png");
+            break;
+        }
+        if (!expected && keep_in && i + 1 == script.size())
+            keep(*keep_in, shown, "session_" + std::to_string(i) + "_every.png");
+    }
+    out->presents_boxes = PLAT_can_present_box();
+    out->drawn = MACIBM_frames_drawn();
+    out->in_part = MACIBM_frames_drawn_in_part();
+    roa_reset();
+    return true;
+}
+
+struct window_size {
+    int w, h;
+};
+
+// Runs a script both ways and compares them step by step; `name` names it.
+void compare_runs(const std::string& name, const std::vector<step>& script, window_size size,
+                  bool warm_up_first = true)
+{
+    // The progress line of a load counts its steps over the whole program:
+    // run full first, it is drawn the same in both runs.
+    for (int i = 0; i <= 100; ++i)
+        MACIBM_show_init_fraction(nullptr);
+    // The first program started in a test process leaves the next ones
+    // started in it something that shows on the facade's lists: a run first
+    // that is not compared, so that both compared runs start alike.
+    run_result warm_up, every, changed;
+    if (warm_up_first && !run_script(script, size.w, size.h, 1, &warm_up))
+        GTEST_SKIP() << "no video driver here";
+    if (!run_script(script, size.w, size.h, 1, &every)) GTEST_SKIP() << "no video driver here";
+    TempDir dir;
+    ASSERT_TRUE(run_script(script, size.w, size.h, 0, &changed, &every.shown, &dir));
+    const int i = changed.first_differing;
+    if (i >= 0) {
+        // The frame every frame drawn shows there, for a person to compare.
+        const std::vector<step> upto(script.begin(), script.begin() + i + 1);
+        run_result again;
+        run_script(upto, size.w, size.h, 1, &again, nullptr, &dir);
+        ADD_FAILURE() << name << ", " << size.w << " x " << size.h << ": step " << i << " ("
+                      << script[(size_t)i].text() << ") shows otherwise than every frame drawn";
+        return;
+    }
+    ASSERT_EQ(every.shown.size(), changed.shown.size());
+    // Most of it drawn only where something changed; in part only where the
+    // window can present a part (elsewhere the back buffer holds no frame
+    // after a present).
+    EXPECT_LT(changed.drawn, every.drawn) << name;
+    if (!changed.presents_boxes) {
+        EXPECT_EQ(changed.in_part, 0) << name;
+    }
+}
+
+unsigned env_number(const char* name, unsigned fallback)
+{
+    const char* v = getenv(name);
+    return v && *v ? (unsigned)strtoul(v, nullptr, 10) : fallback;
+}
+
+} // namespace
+
+TEST(FrameSessions, ChangedFramesShowWhatEveryFrameDrawnShows)
+{
+    // What a window of the offscreen driver shows is its back buffer, and
+    // it presents no part of it: the sessions are run on an X server, where
+    // the window's pixels are read from the server.
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "not on an X server";
+    const unsigned seed = env_number("VELDMARK_SESSION_SEED", 1);
+    const int steps = (int)env_number("VELDMARK_SESSION_STEPS", 120);
+    for (window_size size : {window_size{1024, 768}, window_size{1280, 1024}}) {
+        SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
+        compare_runs("seed " + std::to_string(seed), make_script(seed, steps), size);
+        if (HasFailure() || IsSkipped()) return;
+    }
+}
+
+// The road preview zoomed in on the highway with one car line: the car
+// leaves the view and comes back, with nothing else going on.
+TEST(FrameSessions, ACarThatLeavesTheViewAndComesBack)
+{
+    std::vector<step> script;
+    auto add = [&](step::kind what, int a = 0, int b = 0, double seconds = 0.04) {
+        step s;
+        s.what = what, s.a = a, s.b = b, s.seconds = seconds;
+        script.push_back(s);
+    };
+    add(step::wait); // the first frame opens the screen
+    add(step::tab, mode_road);
+    add(step::open);
+    add(step::one_car);
+    add(step::wheel, 23, 700 * 1000 + 300); // about 4 times as near
+    add(step::rest, 5, 290);
+    for (int i = 0; i < 160; ++i)
+        add(step::wait, 0, 0, 0.05);
+    compare_runs("one car line", script, {1024, 768}, false);
+}

@@ -1,0 +1,44 @@
+// Scripted input on a real X server, for tests that drive a window of the
+// program there: events of the server for the window, sent through a
+// connection of the test's own, as the server reports a user's. Header only:
+// only the test programs built with the X client library include it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstring>
+
+// A move of the pointer to a window pixel (h from the left, v from the top).
+inline void TEST_x_move(Display* d, Window w, int h, int v)
+{
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xmotion.type = MotionNotify;
+    e.xmotion.display = d;
+    e.xmotion.window = w;
+    e.xmotion.root = DefaultRootWindow(d);
+    e.xmotion.x = h;
+    e.xmotion.y = v;
+    e.xmotion.same_screen = True;
+    XSendEvent(d, w, True, PointerMotionMask, &e);
+}
+
+// A move there, then a press and a release of the left button.
+inline void TEST_x_click(Display* d, Window w, int h, int v)
+{
+    TEST_x_move(d, w, h, v);
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent e;
+        memset(&e, 0, sizeof e);
+        e.xbutton.type = type;
+        e.xbutton.display = d;
+        e.xbutton.window = w;
+        e.xbutton.root = DefaultRootWindow(d);
+        e.xbutton.x = h;
+        e.xbutton.y = v;
+        e.xbutton.button = Button1;
+        e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        e.xbutton.same_screen = True;
+        XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    }
+}
