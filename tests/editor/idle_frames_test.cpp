@@ -440,9 +440,10 @@ bool inside_map_frame(const int* box)
 // degree up and another. On the ENV tile (35) the water shows through the
 // lines drawn over it, a mixed picture, which is drawn whole; with no
 // scenery (36) the water is all there is, drawn alone under the kept land
-// (the tile's textures loaded since hold theirs). Either way the window
-// then shows the frame drawn afresh, and the water's frames are drawn in
-// part, in the box of the pixels it shows in, inside the map's frame.
+// (whose texture no texture of the ENV tile, loaded after it was made, may
+// take). Either way the window then shows the frame drawn afresh, and the
+// water's frames are drawn in part, in the box of the pixels it shows in,
+// inside the map's frame.
 TEST_P(KeptMapFrames, TerrainPlotModeOnEveryDegree)
 {
     const bool in_part = PLAT_can_present_box();
