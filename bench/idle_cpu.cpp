@@ -11,8 +11,10 @@
 // in one run.
 //
 // Beside the five tabs as they open, the scenes that animate: the degree
-// view in plot mode 4, whose map shows moving water, top-down and oblique,
-// and the road tab with the sample network open, whose preview drives cars.
+// view in plot mode 4 (Terrain), whose map shows moving water, top-down and
+// oblique, on every degree of the demo (latitude 34, the sample tile; 35,
+// the ENV tile, its water under lines; 36, no scenery, water alone), and the
+// road tab with the sample network open, whose preview drives cars.
 // VELDMARK_BENCH_DEMO names another install folder (a copy of the demo
 // folder holding the big generated tile in place of the sample tile).
 //
@@ -21,6 +23,7 @@
 #include "editor/app.h"
 #include "editor/facade_doc.h"
 #include "editor/road_editor.h"
+#include "engine/geoid.h"
 #include "engine/pmap.h"
 #include "foundation/globals.h"
 #include "foundation/redraw.h"
@@ -49,6 +52,7 @@ struct scene {
     int tab;
     int plot_mode, map_is_3d; // the degree view's map
     int road_open;            // the road tab with the sample network's highway
+    int latitude = 34;        // the degree view's south edge (the demo's longitude, -118)
 };
 const scene scenes[] = {
     {"degree view", mode_degree, 0, 0, 0},
@@ -59,7 +63,12 @@ const scene scenes[] = {
     {"degree view, plot mode 4", mode_degree, 4, 0, 0},
     {"degree view, plot mode 4, oblique", mode_degree, 4, 1, 0},
     {"roads, highway open", mode_road, 0, 0, 1},
+    {"degree view, plot mode 4, latitude 35", mode_degree, 4, 0, 0, 35},
+    {"degree view, plot mode 4, oblique, latitude 35", mode_degree, 4, 1, 0, 35},
+    {"degree view, plot mode 4, latitude 36", mode_degree, 4, 0, 0, 36},
+    {"degree view, plot mode 4, oblique, latitude 36", mode_degree, 4, 1, 0, 36},
 };
+constexpr int demo_longitude = -118;
 constexpr int scene_count = (int)(sizeof scenes / sizeof scenes[0]);
 constexpr double settle_seconds = 2.0;
 
@@ -95,6 +104,9 @@ void run_frames(double seconds)
 bool open_scene(const scene& sc)
 {
     stg.plot_mode = sc.plot_mode;
+    // The degree, as the latitude field moves it.
+    if (geoid.ilat_sou != sc.latitude || geoid.ilon_wes != demo_longitude)
+        geoid.check_ref(demo_longitude + 0.5f, sc.latitude + 0.5f);
     setup_for_mode(sc.tab);
     pmap.map_is_3d = sc.map_is_3d;
     REDRAW_ask(); // the frame loop sees no event that changed the screen

@@ -529,21 +529,29 @@ bool pmap_class::shows_kept_picture() const
            picture.view == current_view(*this);
 }
 
-bool pmap_class::shows_kept_land() const
+bool pmap_class::shows_sorted_terrain() const
 {
-    return keep_picture && picture.kept && picture.water && picture.sorted && !picture.mixed &&
+    return keep_picture && picture.kept && picture.water && picture.sorted &&
            airports_serial == pmap_airports_serial && airports_from == REN_hooks.region_airports &&
            picture.view == current_view(*this);
+}
+
+bool pmap_class::shows_kept_land() const
+{
+    return shows_sorted_terrain() && !picture.mixed;
 }
 
 namespace
 {
 
-// The box of the map's water drawn alone under the kept terrain, while the
-// next map drawn would draw it so: outside it the land covers the water.
+// The box of the pixels the map's water shows in, while the next map drawn
+// would draw the view of the sorted terrain picture: outside it the land
+// covers the water. Under the kept land the water is drawn alone there;
+// over a mixed picture the map is drawn whole, and only there its pixels
+// change.
 int kept_water_area(double, int box[4])
 {
-    if (!pmap.shows_kept_land()) return 0;
+    if (!pmap.shows_sorted_terrain()) return 0;
     const int* b = pmap.picture.water_box;
     box[0] = b[0], box[1] = b[1], box[2] = b[0] + b[2], box[3] = b[1] + b[3];
     return 1;
@@ -555,6 +563,7 @@ bool pmap_sort_land(const unsigned char* black, const unsigned char* white, int 
                     unsigned char* bgra, int* water_box)
 {
     int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    bool mixed = false;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const size_t i = ((size_t)y * w + x) * 4;
@@ -562,19 +571,19 @@ bool pmap_sort_land(const unsigned char* black, const unsigned char* white, int 
             const unsigned char* c = &white[i];
             if (b[0] == c[0] && b[1] == c[1] && b[2] == c[2]) {
                 bgra[i + 3] = 255;
-            } else if (b[0] == 0 && b[1] == 0 && b[2] == 0 && c[0] == 255 && c[1] == 255 &&
-                       c[2] == 255) {
-                bgra[i + 3] = 0;
-                x0 = std::min(x0, x), y0 = std::min(y0, y);
-                x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
-            } else {
-                return false;
+                continue;
             }
+            if (b[0] == 0 && b[1] == 0 && b[2] == 0 && c[0] == 255 && c[1] == 255 && c[2] == 255)
+                bgra[i + 3] = 0;
+            else
+                mixed = true;
+            x0 = std::min(x0, x), y0 = std::min(y0, y);
+            x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
         }
     }
     water_box[0] = x0 < x1 ? x0 : 0, water_box[1] = y0 < y1 ? y0 : 0;
     water_box[2] = std::max(0, x1 - x0), water_box[3] = std::max(0, y1 - y0);
-    return true;
+    return !mixed;
 }
 
 // [SECTION] Queues
@@ -700,7 +709,8 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     }
     // The terrain's picture, of this view, where only the water moves: the
     // water drawn alone under it gives the terrain pass's pixels. A picture
-    // found mixed is kept, so that it is not sorted again.
+    // found mixed is kept, so that it is not sorted again, for the box of
+    // the water's pixels.
     const bool land =
         !new_airports && keep_picture && picture.kept && picture.water && picture.view == view;
     if (!land) picture.kept = 0;
@@ -726,9 +736,13 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
         OGL_scissors_end();
         show_land(&picture);
     } else if (stg.plot_mode != 0) {
-        // A terrain pass that only the moving water asked frames of.
+        // A terrain pass that only the moving water asked frames of. Over
+        // a picture found mixed the water's frames change only the pixels
+        // the water shows in, under whatever is drawn over it.
         const int water_setups = REN_water_setups;
+        if (land) REN_water_area = kept_water_area;
         OGL_terrain_grid(1, stg.plot_mode, 0, &xcam);
+        REN_water_area = nullptr;
         const int water_asks = REN_water_setups - water_setups;
         if (keep_picture && !land && water_asks > 0 && redraw.asks - asks == water_asks &&
             !redraw.torn)

@@ -85,13 +85,14 @@ struct pmap_view_t {
 // pixels are sorted once, when it is first shown again: each one either
 // the land's, whatever the water shows (alpha 255), or the water's own as
 // the water alone draws it (alpha 0); a map where the water shows through
-// anything drawn over it in any pixel (mixed 1) is drawn whole.
+// anything drawn over it in any pixel (mixed 1) is drawn whole, its water's
+// frames in the box of the pixels the water shows in.
 struct pmap_picture_t {
     int kept = 0;
     int water = 0;                   // the terrain's picture of a map with moving water
     int sorted = 0;                  // its pixels are sorted into land and water
     int mixed = 0;                   // sorted, and some pixel mixes the water with the land
-    int water_box[4] = {0, 0, 0, 0}; // sorted: the water pixels' bounds, x, y, w, h
+    int water_box[4] = {0, 0, 0, 0}; // sorted: the bounds of the pixels but the land's, x, y, w, h
     int tex_serial = 0;              // sorted: the texture that holds it, 0 none
     pmap_view_t view;
     int x = 0, y = 0, w = 0, h = 0;  // window pixels, from the bottom left
@@ -135,8 +136,11 @@ class pmap_class
     float picture_reach[4] = {0, 0, 0, 0};
     // Whether plot_2d_map, called now, would show the kept picture.
     bool shows_kept_picture() const;
+    // Whether plot_2d_map, called now, would draw the view of the kept
+    // picture of the terrain, sorted (mixed or not).
+    bool shows_sorted_terrain() const;
     // Whether plot_2d_map, called now, would draw the water alone under the
-    // kept picture of the terrain, sorted.
+    // kept picture of the terrain, sorted and not mixed.
     bool shows_kept_land() const;
 
     // Draws the loaded region into the map frame: terrain or runways, road
@@ -203,9 +207,10 @@ int pmap_scale_step(float px_per_nm);
 // blue, green, red, alpha) by the same picture drawn with the water flat
 // black and flat white: a pixel the same in both is the land's (alpha set
 // to 255), one black in the first and white in the second the water's own
-// (alpha 0). Gives false at the first pixel of neither kind, where the water
-// shows through something drawn over it; else water_box receives the water
-// pixels' bounds (x, y, w, h; all 0 without water).
+// (alpha 0); a pixel of neither kind shows the water through something
+// drawn over it (mixed). water_box receives the bounds of every pixel but
+// the land's (x, y, w, h; all 0 without water); gives false when any pixel
+// is mixed.
 bool pmap_sort_land(const unsigned char* black, const unsigned char* white, int w, int h,
                     unsigned char* bgra, int* water_box);
 

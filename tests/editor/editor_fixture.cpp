@@ -26,6 +26,7 @@
 #include <X11/Xutil.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <cstring>
@@ -281,12 +282,27 @@ bool same_frame_over_any_depth()
 
 void keep(const TempDir& dir, const screenshot& s, const std::string& name)
 {
-    std::string png;
-    ASSERT_TRUE(IMG_write_png(s.rgb.data(), s.w, s.h, 3, &png));
-    const std::string path = dir.write(name, png);
-    if (const char* keep_dir = getenv("VELDMARK_SCREENSHOT_DIR"))
-        std::filesystem::copy_file(path, std::string(keep_dir) + "/" + name,
-                                   std::filesystem::copy_options::overwrite_existing);
+    // A window larger than a picture may be is kept in pieces, each named by
+    // its piece's column and row from the bottom left.
+    const bool pieces = s.w > IMG_MAX_DIM || s.h > IMG_MAX_DIM;
+    for (int y0 = 0; y0 < s.h; y0 += IMG_MAX_DIM) {
+        for (int x0 = 0; x0 < s.w; x0 += IMG_MAX_DIM) {
+            const int w = std::min(IMG_MAX_DIM, s.w - x0), h = std::min(IMG_MAX_DIM, s.h - y0);
+            std::vector<unsigned char> rgb((size_t)w * h * 3);
+            for (int y = 0; y < h; ++y)
+                std::copy_n(&s.rgb[((size_t)(y0 + y) * s.w + x0) * 3], (size_t)w * 3,
+                            &rgb[(size_t)y * w * 3]);
+            std::string png;
+            ASSERT_TRUE(IMG_write_png(rgb.data(), w, h, 3, &png));
+            const std::string piece = pieces ? name + "_" + std::to_string(x0 / IMG_MAX_DIM) + "_" +
+                                                   std::to_string(y0 / IMG_MAX_DIM)
+                                             : name;
+            const std::string path = dir.write(piece, png);
+            if (const char* keep_dir = getenv("VELDMARK_SCREENSHOT_DIR"))
+                std::filesystem::copy_file(path, std::string(keep_dir) + "/" + piece,
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
+    }
 }
 
 std::set<unsigned> colours_in(const screenshot& s, const pixel_rect& r)

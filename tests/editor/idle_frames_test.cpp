@@ -14,9 +14,12 @@
 #include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 
+#include "engine/degree.h"
 #include "engine/geoid.h"
 #include "engine/graphstate_terrain.h"
+#include "engine/graphstate.h"
 #include "engine/graphstate_water.h"
+#include "engine/layer.h"
 #include "engine/pmap.h"
 #include "engine/region.h"
 #include "engine/world_start.h"
@@ -38,6 +41,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -173,9 +177,12 @@ namespace
 class FreshFrames : public ::testing::Test
 {
   protected:
-    void SetUp() override
+    void SetUp() override { start(1024, 768); }
+
+    // The program in a window of that size, settled.
+    void start(int width, int height)
     {
-        if (!session.start()) GTEST_SKIP() << "no video driver here";
+        if (!session.start(width, height)) GTEST_SKIP() << "no video driver here";
         // The mouse rests outside the fields and the map.
         push_move(20, 300);
         run(3);
@@ -291,10 +298,39 @@ TEST_F(FreshFrames, AHover)
     EXPECT_EQ(stale_pixels(session.program.dir, "hover"), 0);
 }
 
+// [SECTION] The map's kept pictures, at more than one window size
+
+namespace
+{
+
+// The layout's window, and one wider than 1131 pixels and not square: its
+// map's picture is wider than 1024 pixels and no taller, kept in a texture
+// of 2048 x 1024.
+struct window_size {
+    int width, height;
+};
+
+class KeptMapFrames : public FreshFrames, public testing::WithParamInterface<window_size>
+{
+  protected:
+    void SetUp() override { start(GetParam().width, GetParam().height); }
+};
+
+std::string size_name(const testing::TestParamInfo<window_size>& info)
+{
+    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeptMapFrames,
+                         testing::Values(window_size{1024, 768}, window_size{1200, 900}),
+                         size_name);
+
 // The moving water drawn alone under the kept picture of the map's terrain
 // shows what the frame drawn afresh at the same time shows, top-down and
 // oblique.
-TEST_F(FreshFrames, MovingWaterUnderTheKeptTerrain)
+TEST_P(KeptMapFrames, MovingWaterUnderTheKeptTerrain)
 {
     for (int oblique : {0, 1}) {
         water_map(oblique);
@@ -314,6 +350,9 @@ TEST_F(FreshFrames, MovingWaterUnderTheKeptTerrain)
             // That frame drew the water under the kept terrain.
             EXPECT_TRUE(pmap.shows_kept_land()) << oblique;
         }
+        if (!oblique && GetParam().width > 1131) {
+            ASSERT_GT(pmap.picture.w, 1024);
+        }
         EXPECT_EQ(fresh_differs(session.program.dir, "water_" + std::to_string(oblique)), 0)
             << oblique;
     }
@@ -322,7 +361,7 @@ TEST_F(FreshFrames, MovingWaterUnderTheKeptTerrain)
 // What the kept terrain picture shows otherwise after a change: once the
 // frame loop settled (a tile's load presents pictures of its own), the
 // next frame whose water moved on shows what the frame drawn afresh shows.
-TEST_F(FreshFrames, ChangesUnderTheKeptTerrain)
+TEST_P(KeptMapFrames, ChangesUnderTheKeptTerrain)
 {
     struct change {
         const char* name;
@@ -360,7 +399,7 @@ TEST_F(FreshFrames, ChangesUnderTheKeptTerrain)
 // box alone; the window (the back buffer, which it shows and the next
 // frame starts from) then shows the frame drawn afresh at that time, with
 // the road lines, symbols, labels and scale over the water.
-TEST_F(FreshFrames, MovingWaterDrawnInPart)
+TEST_P(KeptMapFrames, MovingWaterDrawnInPart)
 {
     if (!PLAT_can_present_box()) GTEST_SKIP() << "the window presents no box of its own";
     water_map(0);
@@ -381,6 +420,114 @@ TEST_F(FreshFrames, MovingWaterDrawnInPart)
     EXPECT_GE(MACIBM_frames_drawn() - drawn, 5);
     EXPECT_EQ(MACIBM_frames_drawn_in_part() - in_part, MACIBM_frames_drawn() - drawn - 1);
     EXPECT_EQ(fresh_differs(session.program.dir, "water_run"), 0);
+}
+
+namespace
+{
+
+// The part of the window the map's frame covers.
+bool inside_map_frame(const int* box)
+{
+    const pixel_rect f =
+        to_pixels(pmap.frame_left, pmap.frame_bottom, pmap.frame_right, pmap.frame_top);
+    return box[0] >= f.x0 && box[1] >= f.y0 && box[0] + box[2] <= f.x1 && box[1] + box[3] <= f.y1;
+}
+
+} // namespace
+
+// Terrain plot mode away from the sample tile, top-down and oblique, as a
+// person gets there: the sample tile's kept land first, then the latitude a
+// degree up and another. On the ENV tile (35) the water shows through the
+// lines drawn over it, a mixed picture, which is drawn whole; with no
+// scenery (36) the water is all there is, drawn alone under the kept land
+// (whose texture no texture of the ENV tile, loaded after it was made, may
+// take). Either way the window then shows the frame drawn afresh, and the
+// water's frames are drawn in part, in the box of the pixels it shows in,
+// inside the map's frame.
+TEST_P(KeptMapFrames, TerrainPlotModeOnEveryDegree)
+{
+    const bool in_part = PLAT_can_present_box();
+    water_map(0);
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(pmap.shows_kept_land());
+    for (int lat : {35, 36}) {
+        TEST_push_click(win_h(95), win_v(610)); // the latitude a degree up
+        run(3);
+        ASSERT_EQ(geoid.ilat_sou, lat);
+        for (int oblique : {0, 1, 0}) {
+            pmap.map_is_3d = oblique;
+            REDRAW_ask();
+            run(3);
+            const std::string name =
+                "degree_" + std::to_string(lat) + (oblique ? "_oblique" : "_top_down");
+            // The ENV tile's water lies outside the oblique view.
+            if (lat == 35 && oblique) {
+                EXPECT_FALSE(run_to_drawn());
+                EXPECT_EQ(fresh_differs(session.program.dir, name), 0);
+                continue;
+            }
+            // The frame that keeps the terrain picture and the one that sorts
+            // it are drawn whole; the water's after them in part.
+            for (int i = 0; i < 2; ++i)
+                ASSERT_TRUE(run_to_drawn()) << name;
+            const int parts = MACIBM_frames_drawn_in_part();
+            for (int i = 0; i < 3; ++i)
+                ASSERT_TRUE(run_to_drawn()) << name;
+            ASSERT_TRUE(pmap.shows_sorted_terrain()) << name;
+            EXPECT_EQ(pmap.picture.mixed, lat == 35) << name;
+            EXPECT_EQ(pmap.shows_kept_land(), lat == 36) << name;
+            const int* b = pmap.picture.water_box;
+            EXPECT_GT(b[2] * b[3], 0) << name;
+            EXPECT_TRUE(inside_map_frame(b)) << name;
+            // The frame loop's box for the water's next frame is that box.
+            int box[4];
+            ASSERT_TRUE(REDRAW_areas_box(clock_now, box)) << name;
+            EXPECT_EQ(std::vector<int>(box, box + 4),
+                      (std::vector<int>{b[0], b[1], b[0] + b[2], b[1] + b[3]}))
+                << name;
+            if (in_part) {
+                EXPECT_EQ(MACIBM_frames_drawn_in_part() - parts, 3) << name;
+            }
+            EXPECT_EQ(fresh_differs(session.program.dir, name), 0);
+        }
+    }
+}
+
+namespace
+{
+
+// A land layer that changes with time: shown in one half second, hidden in
+// the next, asking for the frame at each change.
+int blinking_layer()
+{
+    const int half = (int)std::floor(xtim.sec_since_start * 2.0f);
+    REDRAW_ask_at((half + 1) * 0.5);
+    return half % 2 == 0;
+}
+
+} // namespace
+
+// A land layer that asks for frames in the terrain pass besides the water:
+// the map's terrain picture is not kept, and the window shows the layer as
+// the frame drawn afresh does, after two of its changes or more.
+TEST_P(KeptMapFrames, ALandLayerThatMovesIsNeverKept)
+{
+    int blinking = 0;
+    for (REN_degree* d : master_region.degrees)
+        for (REN_layer* l = d ? d->layers : nullptr; l; l = l->next)
+            if (!l->show && l->state && l->state->get_type() != gs_water) {
+                l->show = blinking_layer;
+                ++blinking;
+            }
+    ASSERT_GT(blinking, 0);
+    water_map(0);
+    for (int round = 0; round < 3; ++round) {
+        run(12);
+        ASSERT_TRUE(run_to_drawn());
+        EXPECT_FALSE(pmap.shows_kept_land()) << round;
+        EXPECT_EQ(fresh_differs(session.program.dir, "blink_" + std::to_string(round)), 0) << round;
+    }
 }
 
 // The map's kept land keeps a texture of its own: a facade and then a

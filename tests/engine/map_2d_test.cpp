@@ -107,11 +107,19 @@ TEST(MapRules, TerrainPixelsSortedIntoLandAndWater)
     EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{1, 0, 2, 3}));
     for (int i = 0; i < w * h; ++i)
         EXPECT_EQ(bgra[i * 4 + 3], i == 1 || i == 2 * w + 2 ? 0 : 255) << i;
-    // Without water the bounds are empty; a mixed pixel after the water fails.
+    // Without water the bounds are empty; a mixed pixel after the water fails
+    // the sorting, and the bounds take it in: the water's frames change it.
     ASSERT_TRUE(pmap_sort_land(black.data(), black.data(), w, h, bgra.data(), box));
     EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{0, 0, 0, 0}));
     white[(w * h - 1) * 4] = 40;
     EXPECT_FALSE(pmap_sort_land(black.data(), white.data(), w, h, bgra.data(), box));
+    EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{1, 0, 3, 3}));
+    // A mixed pixel alone: its own box.
+    ASSERT_TRUE(pmap_sort_land(black.data(), black.data(), w, h, bgra.data(), box));
+    std::vector<unsigned char> grey = black;
+    grey[(w + 3) * 4] = 60;
+    EXPECT_FALSE(pmap_sort_land(black.data(), grey.data(), w, h, bgra.data(), box));
+    EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{3, 1, 1, 1}));
 }
 
 TEST(MapRules, ColoursAlphaAndScaleStep)
