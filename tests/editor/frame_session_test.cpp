@@ -29,6 +29,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -223,28 +227,69 @@ unsigned long long picture_hash(const screenshot& s)
     return h;
 }
 
-// What the window shows after a step that is not compared: one in which a
-// picture was presented outside the frame loop (the progress of a load),
-// which shows the load as it went, the frame after it drawn whole; and one
-// not drawn less than a 30th of a second after the last drawn frame, which
-// pictures that change with time leave to the next (they are drawn at most
-// 30 times a second, where every frame drawn draws them in each).
-const unsigned long long not_compared = 0;
+// The water's waves move on in every frame, but it is drawn again only when
+// they moved by a window pixel or it shows another sea frame: a frame not
+// drawn for a move of less than a pixel leaves the water's filtered texels
+// up to this many levels a channel off those of a frame drawn then.
+constexpr int water_drift_levels = 2;
 
-struct run_result {
-    std::vector<unsigned long long> shown; // what the window showed after each step
-    int drawn = 0, in_part = 0;
-    int first_differing = -1; // the first step that showed otherwise than `expected`
-    int presents_boxes = 0;   // the window presents a box of its back buffer
+// What the window showed after a step: its hash, and with the run that draws
+// every frame its pixels (deflated), to measure a difference by.
+struct shown_picture {
+    // Not compared: a step in which a picture was presented outside the
+    // frame loop (the progress of a load), which shows the load as it went
+    // (the frame after it is drawn whole); and one not drawn less than a
+    // 30th of a second after the last drawn frame, which pictures that
+    // change with time leave to the next (they are drawn at most 30 times a
+    // second, where every frame drawn draws them in each).
+    bool compared = true;
+    unsigned long long hash = 0;
+    std::vector<unsigned char> deflated;
 };
 
+struct run_result {
+    std::vector<shown_picture> shown; // after each step
+    int first_differing = -1;         // the first step that showed otherwise than expected
+    int drifted = 0;                  // steps that showed the water's drift alone
+    int presents_boxes = 0;           // the window presents a box of its back buffer
+    int in_part = 0;                  // frames drawn in part
+};
+
+std::vector<unsigned char> deflated(const screenshot& s)
+{
+    uLongf n = compressBound((uLong)s.rgb.size());
+    std::vector<unsigned char> out(n);
+    EXPECT_EQ(compress2(out.data(), &n, s.rgb.data(), (uLong)s.rgb.size(), 1), Z_OK);
+    out.resize(n);
+    return out;
+}
+
+screenshot inflated(const shown_picture& p, int w, int h)
+{
+    screenshot s;
+    s.w = w, s.h = h;
+    s.rgb.resize((size_t)w * h * 3);
+    uLongf n = (uLongf)s.rgb.size();
+    EXPECT_EQ(uncompress(s.rgb.data(), &n, p.deflated.data(), (uLong)p.deflated.size()), Z_OK);
+    return s;
+}
+
+// The most levels a channel of any pixel differs by.
+int most_levels_off(const screenshot& a, const screenshot& b)
+{
+    int most = 0;
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i)
+        most = std::max(most, std::abs((int)a.rgb[i] - (int)b.rgb[i]));
+    return a.rgb.size() == b.rgb.size() ? most : 256;
+}
+
 // One run of a script in a window of w x h pixels; false without a video
-// driver. With `expected` given, the run stops at the first step whose
-// picture differs from it, and keeps that picture in `keep_in`; without,
-// it keeps its last picture there.
+// driver. With `expected` given (the run that draws every frame), each step
+// is compared with it, and the run stops at the first step that shows
+// otherwise by more than the water's drift, keeping both pictures in
+// `keep_in`.
 bool run_script(const std::vector<step>& script, int w, int h, int every_frame, run_result* out,
-                const std::vector<unsigned long long>* expected = nullptr,
-                const TempDir* keep_in = nullptr)
+                const run_result* expected = nullptr, const TempDir* keep_in = nullptr)
 {
     ProgramOnTestClock program;
     if (!program.start(w, h)) return false;
@@ -265,18 +310,29 @@ bool run_script(const std::vector<step>& script, int w, int h, int every_frame, 
         const bool load = redraw.presents - presents > now_drawn;
         const bool capped = !now_drawn && clock_now - drawn_at < redraw_min_period;
         if (now_drawn) drawn_at = clock_now;
-        out->shown.push_back(load || capped ? not_compared : picture_hash(shown));
-        if (expected && i < expected->size() && (*expected)[i] != out->shown.back() &&
-            (*expected)[i] != not_compared && out->shown.back() != not_compared) {
-            out->first_differing = (int)i;
-            if (keep_in) keep(*keep_in, shown, "session_" + std::to_string(i) + "_changed.png");
-            break;
+        shown_picture p;
+        p.compared = !load && !capped;
+        p.hash = picture_hash(shown);
+        if (!expected) p.deflated = deflated(shown);
+        if (expected && i < expected->shown.size()) {
+            const shown_picture& e = expected->shown[i];
+            if (p.compared && e.compared && p.hash != e.hash) {
+                const screenshot every = inflated(e, shown.w, shown.h);
+                if (most_levels_off(every, shown) <= water_drift_levels) {
+                    ++out->drifted;
+                } else {
+                    out->first_differing = (int)i;
+                    if (keep_in) {
+                        keep(*keep_in, shown, "session_" + std::to_string(i) + "_changed.png");
+                        keep(*keep_in, every, "session_" + std::to_string(i) + "_every.png");
+                    }
+                    break;
+                }
+            }
         }
-        if (!expected && keep_in && i + 1 == script.size())
-            keep(*keep_in, shown, "session_" + std::to_string(i) + "_every.png");
+        out->shown.push_back(std::move(p));
     }
     out->presents_boxes = PLAT_can_present_box();
-    out->drawn = MACIBM_frames_drawn();
     out->in_part = MACIBM_frames_drawn_in_part();
     roa_reset();
     return true;
@@ -302,13 +358,9 @@ void compare_runs(const std::string& name, const std::vector<step>& script, wind
         GTEST_SKIP() << "no video driver here";
     if (!run_script(script, size.w, size.h, 1, &every)) GTEST_SKIP() << "no video driver here";
     TempDir dir;
-    ASSERT_TRUE(run_script(script, size.w, size.h, 0, &changed, &every.shown, &dir));
+    ASSERT_TRUE(run_script(script, size.w, size.h, 0, &changed, &every, &dir));
     const int i = changed.first_differing;
     if (i >= 0) {
-        // The frame every frame drawn shows there, for a person to compare.
-        const std::vector<step> upto(script.begin(), script.begin() + i + 1);
-        run_result again;
-        run_script(upto, size.w, size.h, 1, &again, nullptr, &dir);
         ADD_FAILURE() << name << ", " << size.w << " x " << size.h << ": step " << i << " ("
                       << script[(size_t)i].text() << ") shows otherwise than every frame drawn";
         return;
@@ -319,6 +371,8 @@ void compare_runs(const std::string& name, const std::vector<step>& script, wind
     if (!changed.presents_boxes) {
         EXPECT_EQ(changed.in_part, 0) << name;
     }
+    std::printf("%s, %d x %d: %zu steps, %d of them within the water's drift\n", name.c_str(),
+                size.w, size.h, script.size(), changed.drifted);
 }
 
 unsigned env_number(const char* name, unsigned fallback)
@@ -336,7 +390,7 @@ TEST(FrameSessions, ChangedFramesShowWhatEveryFrameDrawnShows)
     // the window's pixels are read from the server.
     const char* driver = getenv("SDL_VIDEODRIVER");
     if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "not on an X server";
-    const unsigned seed = env_number("VELDMARK_SESSION_SEED", 1);
+    const unsigned seed = env_number("VELDMARK_SESSION_SEED", 2);
     const int steps = (int)env_number("VELDMARK_SESSION_STEPS", 120);
     for (window_size size : {window_size{1024, 768}, window_size{1280, 1024}}) {
         SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
