@@ -227,7 +227,9 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             for (size_t i = 0; i < wrk_path.size(); ++i) {
                 const char c = wrk_path[i];
                 if (!is_separator(c)) {
-                    name += c == '-' ? ' ' : c;
+                    // The choice field ends its list at a bar and parts its
+                    // items at dashes: a folder name's show as blanks.
+                    name += c == '-' || c == '|' ? ' ' : c;
                     continue;
                 }
                 const float x = 30 + 10 * (float)k;

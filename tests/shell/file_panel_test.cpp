@@ -557,3 +557,27 @@ TEST_F(FilePanel, ALongPathStaysInsideItsField)
 }
 
 } // namespace
+
+// Folder names hold any character the file system allows: a bar, which the
+// choice field takes for the end of its list, and a dash, its separator,
+// show as blanks in the folder pop-up, one item a folder, and the chosen
+// level is the folder's.
+TEST_F(FilePanel, FolderNamesWithBarsAndDashesShowInThePopUp)
+{
+    dir.write("Resources/default scenery/a|b-c/forest.for", "");
+    std::string path = "Resources:default scenery:a|b-c:forest.for";
+    static menu_struct pop;
+    pop = menu_struct();
+    script = {
+        [] { click(170.5f, 440); },
+        [] {
+            EXPECT_EQ(mnw.menu_open, menu_popup);
+            pop = menu[menu_popup];
+            MACIBM_startwind(0);
+        },
+    };
+    EXPECT_EQ(run(screen_open_panel, 1, 0, &path), 0);
+    active_popup_code = 0;
+    ASSERT_EQ(pop.items.size(), 4u);
+    EXPECT_EQ(pop.items[3].text, "a b c");
+}
