@@ -305,6 +305,14 @@ void keep(const TempDir& dir, const screenshot& s, const std::string& name)
     }
 }
 
+unsigned long long picture_hash(const screenshot& s)
+{
+    unsigned long long h = 1469598103934665603ull;
+    for (unsigned char c : s.rgb)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
 std::set<unsigned> colours_in(const screenshot& s, const pixel_rect& r)
 {
     std::set<unsigned> c;

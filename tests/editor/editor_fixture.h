@@ -129,5 +129,8 @@ void keep(const TempDir& dir, const screenshot& s, const std::string& name);
 // The colours inside a rectangle, two pixels in from its edges.
 std::set<unsigned> colours_in(const screenshot& s, const pixel_rect& r);
 
+// A hash of a screenshot's pixels (FNV-1a), to compare many pictures by.
+unsigned long long picture_hash(const screenshot& s);
+
 // The pixels of a rectangle that differ between two screenshots.
 int differing(const screenshot& a, const screenshot& b, const pixel_rect& r);

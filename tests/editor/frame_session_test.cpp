@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -217,14 +218,6 @@ void act(const step& s)
         REDRAW_ask();
         break;
     }
-}
-
-unsigned long long picture_hash(const screenshot& s)
-{
-    unsigned long long h = 1469598103934665603ull;
-    for (unsigned char c : s.rgb)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
 }
 
 // The water's waves move on in every frame, but it is drawn again only when

@@ -78,14 +78,6 @@ void script(int i)
     if (k == 3 && v.key) TEST_push_key(v.key, "=");
 }
 
-unsigned long long picture_hash(const screenshot& s)
-{
-    unsigned long long h = 1469598103934665603ull;
-    for (unsigned char c : s.rgb)
-        h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
 // The pictures of one session, and how many frames were drawn.
 struct session {
     std::vector<unsigned long long> pictures;
