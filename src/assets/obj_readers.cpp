@@ -44,7 +44,7 @@ static int refuse(obj_refusal* why, xmap_class* x, const unsigned char* at, cons
     } else {
         why->reason = r;
     }
-    why->line = 1 + (int)std::count(x->begin(), at, '\n');
+    why->line = x->line_of(at);
     return 0;
 }
 

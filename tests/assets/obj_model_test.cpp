@@ -20,6 +20,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -538,6 +539,49 @@ TEST_F(ObjModel, HostileFilesAreRefusedAndTheCacheKeepsItsModel)
         EXPECT_EQ(kept->weight, 3.0f);
     }
     EXPECT_EQ(vec_mod_index.size(), 1u);
+}
+
+// A refused file names the line that holds the fault whichever line ends it
+// has: a lone CR ends a line as LF and CR LF do.
+TEST_F(ObjModel, RefusalsNameTheLineWhateverTheLineEnds)
+{
+    const struct {
+        const char* file;
+        const char* line; // its text in the fixture
+        const char* bad;  // the same with "1e39" in it
+        int number;
+        const char* reason;
+    } files[] = {
+        {"card_v2.obj", "0 2 0\n", "0 1e39 0\n", 11, "\"1e39\" is too large a number."},
+        {"card_v7.obj", "0.5 3 0 10 10 5\n", "1e39 3 0 10 10 5\n", 16,
+         "\"1e39\" is too large a number."},
+        // Version 800 takes no exponents.
+        {"card_v8.obj", "VT 1 0 0 0 0 -1 1 0\n", "VT 1e39 0 0 0 0 -1 1 0\n", 8,
+         "\"1e39\" is not a number."},
+    };
+    const char* ends[] = {"\n", "\r\n", "\r"};
+    for (const auto& f : files) {
+        std::string text = TempDir::read(testdata_path(std::string("obj/") + f.file));
+        const size_t at = text.find(f.line);
+        ASSERT_NE(at, std::string::npos) << f.file;
+        text.replace(at, strlen(f.line), f.bad);
+        for (const char* end : ends) {
+            std::string ended;
+            for (char c : text)
+                ended += c == '\n' ? std::string(end) : std::string(1, c);
+            SCOPED_TRACE(std::string(f.file) + (end[0] == '\n' ? " LF"
+                                                : end[1]       ? " CR LF"
+                                                               : " CR"));
+            xer.close();
+            xer.open(dir.path() + "Log.txt", std::ios::trunc);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(load("bad.obj", ended), nullptr);
+            testing::internal::GetCapturedStderr();
+            EXPECT_NE(log().find("Line " + std::to_string(f.number) + ": " + f.reason + "\n"),
+                      std::string::npos)
+                << log();
+        }
+    }
 }
 
 // The largest floats themselves are taken, and kept as they are written.
