@@ -23,6 +23,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 void (*BTN_opensave_frame)() = nullptr;
 
@@ -57,10 +59,6 @@ const panel_type panel_types[BTN_file_types] = {
     {"Starmelee Resources:regions:", ".REG"},
 };
 
-// Folders the pop-up can go back to: the install folder and the working
-// folder's names, outermost first.
-constexpr int panel_prefixes = 300;
-
 constexpr int panel_name_max = 30; // characters of a typed name
 constexpr int panel_type_fdr = 8;  // folder descriptions (".FDR"): their comment is shown
 constexpr int panel_text_cancel = 606;
@@ -84,6 +82,25 @@ int inner_separator(const std::string& path)
     for (int i = (int)path.size() - 2; i >= 1; --i)
         if (is_separator(path[i])) return i;
     return -1;
+}
+
+// The folder's names, outermost first, as the panel shows them, each with
+// the index of the separator that closes it. The choice field ends its list
+// at a bar and parts its items at dashes: a folder name's show as blanks.
+std::vector<std::pair<std::string, size_t>> folder_names(const std::string& folder)
+{
+    std::vector<std::pair<std::string, size_t>> names;
+    std::string name;
+    for (size_t i = 0; i < folder.size(); ++i) {
+        const char c = folder[i];
+        if (!is_separator(c)) {
+            name += c == '-' || c == '|' ? ' ' : c;
+            continue;
+        }
+        names.emplace_back(name, i);
+        name.clear();
+    }
+    return names;
 }
 
 void check_args(const std::string& who, int open_save, int file_path, int file_type)
@@ -159,6 +176,27 @@ std::string BTN_path_shown(const std::string& path)
     return i < 0 ? path : path.substr((size_t)i + 1);
 }
 
+std::string BTN_folder_popup(const std::string& folder, std::vector<std::string>* prefixes)
+{
+    std::string items = "Q System folder";
+    prefixes->assign(1, std::string());
+    size_t last_item = items.size(); // where the last item's text starts
+    for (const auto& [name, end] : folder_names(folder)) {
+        // A folder whose names would pass the choice field's limit (a name
+        // from the disk may hold separators alone, each a name here) shows
+        // the outer names and itself: each further name takes the last item.
+        if ((int)prefixes->size() == BTN_textlist_max_items) {
+            items.resize(last_item - 1);
+            prefixes->pop_back();
+        }
+        items += '-';
+        last_item = items.size();
+        items += OGL_fit_string(name, panel_folder_width);
+        prefixes->push_back(folder.substr(0, end + 1));
+    }
+    return items;
+}
+
 int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
 {
     static int level = 0;
@@ -184,7 +222,7 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
     int centre = n / 2, highlighted = n / 2;
     MACIBM_startwind(open_save);
 
-    std::string prefix[panel_prefixes];
+    std::vector<std::string> prefix;
     while (mnw.scr_id == open_save) {
         // A quit (the program ending, or the window's close button) closes
         // the panel as Cancel does.
@@ -210,11 +248,9 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             OGL_string(44, 25, 49, OGL_fit_string(g_file[highlighted], width), 510, 100);
         }
 
-        // The folder display and the pop-up's items, whose '-' separates
-        // items: a '-' in a folder name shows as a blank.
-        std::string items = "Q System folder-";
-        prefix[0].clear();
-        int prefixes = 1;
+        // The folder display and the pop-up of the folders above.
+        std::string items = "Q System folder";
+        prefix.assign(1, std::string());
         if (file_type == panel_type_fdr) {
             if (have_entry && g_path_rel[highlighted] != fdr_path) {
                 fdr_path = g_path_rel[highlighted];
@@ -222,37 +258,23 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             }
             if (!comment.empty()) OGL_string(46, 30, 405, comment, 270, 100);
         } else {
-            std::string name;
             int k = 0;
-            for (size_t i = 0; i < wrk_path.size(); ++i) {
-                const char c = wrk_path[i];
-                if (!is_separator(c)) {
-                    // The choice field ends its list at a bar and parts its
-                    // items at dashes: a folder name's show as blanks.
-                    name += c == '-' || c == '|' ? ' ' : c;
-                    continue;
-                }
+            for (const auto& name : folder_names(wrk_path)) {
                 const float x = 30 + 10 * (float)k;
                 OGL_string(46, x, 405 - 10 * (float)k,
-                           OGL_fit_string(name, panel_staircase_right - x), OGL_nowrap, 100);
-                items += OGL_fit_string(name, panel_folder_width) + "-";
-                // Names past the table's end share its last slot.
-                const int slot = std::min(prefixes, panel_prefixes - 1);
-                prefix[slot] = wrk_path.substr(0, i + 1);
-                prefixes = std::min(prefixes + 1, panel_prefixes);
-                name.clear();
+                           OGL_fit_string(name.first, panel_staircase_right - x), OGL_nowrap, 100);
                 ++k;
             }
+            items = BTN_folder_popup(wrk_path, &prefix);
         }
-        items.pop_back();
-        for (int i = 0; i < prefixes; ++i)
-            if (prefix[i] == wrk_path) level = i;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (prefix[i] == wrk_path) level = (int)i;
 
         if (save && BTN_action(282, 28, 0, 0, 1, "Save")) return_hit = 1;
 
         bool folder_changed = false;
         if (BTN_textlist(mnw.scr_dx / 2, 438, &level, items, "")) {
-            wrk_path = prefix[std::min(std::max(level, 0), prefixes - 1)];
+            wrk_path = prefix[(size_t)std::min(std::max(level, 0), (int)prefix.size() - 1)];
             folder_changed = true;
         }
 

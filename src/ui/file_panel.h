@@ -19,6 +19,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // File types 0 to 17 are the listing's filters (foundation/file_list.h).
 constexpr int BTN_file_types = 18;
@@ -52,6 +53,14 @@ int BTN_path_folder(const std::string& path, std::string* folder);
 // second-to-last characters (the whole path without one; "" for a path
 // shorter than two), so a folder path shows its last name with its separator.
 std::string BTN_path_shown(const std::string& path);
+
+// The folder pop-up of a working folder, as the choice field takes it
+// (items parted by '-'): "Q System folder", the install folder, then the
+// folder's names outermost first, a '-' or '|' in a name shown as a blank
+// and each cut to fit; (*prefixes)[i] is the folder that item i goes back
+// to. It holds at most 300 items (BTN_textlist_max_items): on a deeper
+// folder the names past the 298th give way to the last, the folder itself.
+std::string BTN_folder_popup(const std::string& folder, std::vector<std::string>* prefixes);
 
 // A path field at (x, y): the label part ending at x - 28, the file button
 // at x - 17, a 300-wide bar from x - 8 showing the path's last name, the

@@ -1,5 +1,6 @@
 #include "ui/file_panel.h"
 
+#include "foundation/file_list.h"
 #include "foundation/globals.h"
 #include "shell/frame_loop.h"
 #include "shell/keys.h"
@@ -580,4 +581,90 @@ TEST_F(FilePanel, FolderNamesWithBarsAndDashesShowInThePopUp)
     active_popup_code = 0;
     ASSERT_EQ(pop.items.size(), 4u);
     EXPECT_EQ(pop.items[3].text, "a b c");
+}
+
+// A folder named with separators alone is entered as its parent again (the
+// listing takes ':' and '\' for '/'), and each separator adds a name to the
+// folder pop-up. Entering two such folders still opens a pop-up of at most
+// 300 items: the install folder, the outer names, and last the folder shown.
+TEST_F(FilePanel, FoldersNamedWithSeparatorsKeepThePopUpWithinItsLimit)
+{
+    const std::string colons(150, ':'), backslashes(150, '\\');
+    const struct {
+        std::vector<std::string> folders;
+        float first, second; // the rows entered, from the middle row
+    } cases[] = {
+        {{colons}, row(-1), row(-1)},             // the same folder twice
+        {{colons, backslashes}, row(-1), row(0)}, // one, then the other
+    };
+    for (const auto& c : cases) {
+        dir.write("Resources/default scenery/FZ/a.txt", "");
+        for (const std::string& f : c.folders)
+            dir.write("Resources/default scenery/FZ/" + f + "/x.obj", "");
+        std::string path = "Resources:default scenery:FZ:x.obj";
+        static menu_struct pop;
+        static bool listed;
+        pop = menu_struct();
+        static float first, second;
+        first = c.first;
+        second = c.second;
+        script = {
+            [] { click(100, first); },
+            [] { click(100, second); },
+            [] { click(170.5f, 440); },
+            [] {
+                EXPECT_EQ(mnw.menu_open, menu_popup);
+                pop = menu[menu_popup];
+                const int n = opensave_getitems(0);
+                listed = std::find(g_file, g_file + n, "a.txt") != g_file + n;
+                MACIBM_startwind(0);
+            },
+        };
+        EXPECT_EQ(run(screen_open_panel, 1, 0, &path), 0);
+        active_popup_code = 0;
+        EXPECT_EQ(wrk_path, "Resources/default scenery/FZ" + std::string(303, '/'));
+        EXPECT_TRUE(listed) << "the folder listed is FZ";
+        ASSERT_EQ(pop.items.size(), 300u);
+        EXPECT_EQ(pop.items[0].text, "Q System folder");
+        EXPECT_EQ(pop.items[3].text, "FZ");
+        EXPECT_EQ(pop.items[299].text, "");
+        std::filesystem::remove_all(dir.path() + "Resources/default scenery/FZ");
+    }
+}
+
+// The pop-up holds 300 items. A folder of 299 names fills it; past that the
+// names beyond the 298th give way to the last, the folder shown, which the
+// last item goes back to.
+TEST_F(FilePanel, AFolderDeeperThanThePopUpShowsItsOuterNamesAndItself)
+{
+    dir.write("FZ/in/x.obj", "");
+    for (int names : {299, 300}) {
+        SCOPED_TRACE(names);
+        // FZ, names - 2 empty names, then "in".
+        std::string path = "FZ" + std::string((size_t)names - 1, ':') + "in:x.obj";
+        static menu_struct pop;
+        static std::string back;
+        pop = menu_struct();
+        script = {
+            [] { click(170.5f, 440); },
+            [] {
+                pop = menu[menu_popup];
+                // The menu code takes the pick of the last item.
+                popup_menu_select = 299;
+                select_popup_code = active_popup_code;
+                active_popup_code = 0;
+                mnw.menu_open = 0;
+            },
+            [] {
+                back = wrk_path;
+                MACIBM_startwind(0);
+            },
+        };
+        EXPECT_EQ(run(screen_open_panel, 1, 0, &path), 0);
+        ASSERT_EQ(pop.items.size(), 300u);
+        EXPECT_EQ(pop.items[1].text, "FZ");
+        EXPECT_EQ(pop.items[298].text, "");
+        EXPECT_EQ(pop.items[299].text, "in");
+        EXPECT_EQ(back, "FZ" + std::string((size_t)names - 1, '/') + "in/");
+    }
 }
