@@ -15,6 +15,7 @@
 #include "engine/pmap.h"
 #include "engine/shell_hooks.h"
 #include "foundation/alert.h"
+#include "foundation/filesys.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/window_state.h"
@@ -74,6 +75,13 @@ int APP_path_fits(const std::string& path, const char* what)
     MACIBM_alert(0, what, path, "Choose a shorter name or folder; nothing was written or changed.",
                  "", ALERT_warning);
     return 0;
+}
+
+int APP_may_replace(const std::string& path, const std::string& own)
+{
+    if (!file_is_there(path)) return 1;
+    if (!own.empty() && same_file(path, own)) return 1;
+    return fac_replace_question(path) == 1 ? 1 : 0;
 }
 
 std::string APP_with_extension(const std::string& path, const char* ext, bool replace_own)

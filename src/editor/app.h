@@ -64,6 +64,13 @@ int APP_slot_loaded(int slot);
 // warning naming the path, with `what` as its first line, when not.
 int APP_path_fits(const std::string& path, const char* what);
 
+// Whether a document whose own file is `own` (its path now, or empty) may be
+// written to `path`, both relative to the install folder, as a save panel
+// handed it back: yes when nothing is there or it is the document's own
+// file; another file is replaced only when the replace question
+// (fac_replace_question) says so.
+int APP_may_replace(const std::string& path, const std::string& own);
+
 // Width of the text of the path lines along the bottom of the facade and
 // terrain screens (bars 580 wide centred at x 487, text from x 202): a
 // longer path is shown with its start cut.

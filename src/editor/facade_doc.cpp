@@ -37,7 +37,13 @@ static int fac_default_file_panel(int open_save, int file_type, std::string* pat
     return BTN_opensave(open_save, 1, file_type, path);
 }
 
+static int fac_default_replace_question(const std::string& path)
+{
+    return MACIBM_replace_alert(path);
+}
+
 int (*fac_question)(const std::string& message) = fac_default_question;
+int (*fac_replace_question)(const std::string& path) = fac_default_replace_question;
 int (*fac_file_panel)(int open_save, int file_type, std::string* path) = fac_default_file_panel;
 
 // [SECTION] Paths
@@ -117,6 +123,7 @@ static int fac_save()
     // A name typed without an extension gets the facade one.
     path = APP_with_extension(path, ".fac", false);
     if (!fac_path_fits(path, "Warning: the path of the facade file is too long:")) return 0;
+    if (!APP_may_replace(path, stg.facade_file_name)) return 0;
     if (!SaveFacadeObjFile(path.c_str(), facade)) {
         MACIBM_alert(0, "Warning: there was a problem saving the facade file:", path,
                      "Your changes have not been saved!", "", ALERT_warning);
@@ -148,6 +155,9 @@ void handle_new_facade()
     // A path the facade path can't hold, or that is too long to name a file
     // in the install folder, is refused before anything changes.
     if (!fac_path_fits(path, "Warning: the path of the new facade file is too long:")) return;
+    // Another file there is replaced only when the user says so; cancelled,
+    // the document and the file stay as they were.
+    if (!APP_may_replace(path, stg.facade_file_name)) return;
 
     // An empty facade with no textures, day or lit: the file and the screen
     // name none, whatever the facade before showed. The other fields

@@ -104,6 +104,9 @@ int fac_take_bitmap(const std::string& chosen);
 // The save-changes question with a message: 1 save, 2 don't save, 3 cancel
 // (also when the screen was left another way).
 extern int (*fac_question)(const std::string& message);
+// The question before a save panel's choice replaces another file: 1
+// replace, 0 keep it (also when the screen was left another way).
+extern int (*fac_replace_question)(const std::string& path);
 // The file panel: open_save 998 open, 999 save; file_type 0 every file, 2
 // images. *path brings the start folder or suggested name, and receives the
 // chosen path relative to the install folder. Returns non-zero when a file

@@ -104,6 +104,9 @@ void handle_new_forest()
     std::string path;
     if (!fac_file_panel(999, 0, &path)) return;
     if (!APP_path_fits(path, "Warning: the path of the new forest file is too long:")) return;
+    // Another file there is replaced only when the user says so; cancelled,
+    // the document and the file stay as they were.
+    if (!APP_may_replace(path, stg.forest_file_name)) return;
 
     // An empty forest; the texture stays, on screen and in the new file.
     forest.layers.clear();
@@ -143,6 +146,7 @@ int handle_save_forest()
         std::string path = stg.forest_file_name;
         if (!fac_file_panel(999, 0, &path)) return 0;
         if (!APP_path_fits(path, "Warning: the path of the forest file is too long:")) return 0;
+        if (!APP_may_replace(path, stg.forest_file_name)) return 0;
         if (!for_write(path)) return 0;
         for_set_path(path);
     }

@@ -195,6 +195,29 @@ int dir_exists(const std::string& path)
     return (stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) ? 1 : 0;
 }
 
+// stat of the relative path, links followed; a path too long to name a file
+// names none (no fatal alert from set_dir_chars). Returns 1 when it exists.
+static int stat_relative(const std::string& path, struct stat* st)
+{
+    if (app_path.size() + path.size() > full_path_max) return 0;
+    std::string p = app_path + path;
+    set_dir_chars(p);
+    return stat(p.c_str(), st) == 0 ? 1 : 0;
+}
+
+int file_is_there(const std::string& path)
+{
+    struct stat st;
+    return stat_relative(path, &st) && !S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+int same_file(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    if (!stat_relative(a, &sa) || !stat_relative(b, &sb)) return 0;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino ? 1 : 0;
+}
+
 bool file_exists(const std::string& path)
 {
     std::string p = app_path + path;

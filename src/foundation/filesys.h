@@ -53,6 +53,13 @@ int delete_file(const std::string& path);
 int replace_file_text(const std::string& full, const std::string& text);
 // 1 when the relative path names a folder (links followed), else 0.
 int dir_exists(const std::string& path);
+// 1 when the relative path names something other than a folder (links
+// followed), readable or not, else 0.
+int file_is_there(const std::string& path);
+// 1 when the relative paths a and b name one existing file or folder (links
+// followed, separators and letter case as set_dir_chars gives them), else 0.
+// A path too long to name a file names none.
+int same_file(const std::string& a, const std::string& b);
 // True when the relative path names a file that can be opened for reading.
 bool file_exists(const std::string& path);
 // 1 when the relative path names a symbolic link, its whole target then

@@ -104,14 +104,15 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
     }
 }
 
-// The question naming the document, in its rows in the screen's width: a
-// name too long for them is cut in its middle, so that both the question
-// and the name's end (the file) stay in view.
-static std::string question_text(const std::string& name)
+// The question naming a file: text before, the name, a blank and text
+// after, in its rows in the screen's width. A name too long for them is cut
+// in its middle, so that both the question and the name's end (the file)
+// stay in view.
+static std::string question_text(int before, const std::string& name, int after)
 {
     const float wrap = mnw.scr_dx - 40;
     auto fitted = [&](const std::string& shown, bool* cut) {
-        return OGL_fit_lines(text(610) + shown + " " + text(611), wrap, question_rows, cut);
+        return OGL_fit_lines(text(before) + shown + " " + text(after), wrap, question_rows, cut);
     };
     bool cut = false;
     std::string message = fitted(name, &cut);
@@ -134,34 +135,62 @@ static std::string question_text(const std::string& name)
     return message;
 }
 
-int MACIBM_nuke_alert(std::string name, int with_cancel)
+// A button of a question on screen 996: its label text, whether it stands
+// right-aligned 20 units from the frame's right edge (else left-aligned 20
+// from its left edge), its height and the answer it gives.
+struct question_button {
+    int label;
+    bool right;
+    float y;
+    int answer;
+};
+
+// Runs screen 996 with the question on name (question_text) and the
+// buttons until one is pressed (its answer) or the screen is left another
+// way or a quit closes it (left_answer); the main screen opens either way.
+// A title text other than 0 replaces the screen's own.
+static int ask(int title, int before, const std::string& name, int after,
+               const question_button* buttons, int count, int left_answer)
 {
     MACIBM_startwind(screen_save_question);
+    if (title) stls[0] = text(title);
     forget_press();
-    const std::string message = question_text(name);
+    const std::string message = question_text(before, name, after);
     for (;;) {
-        if (mnw.scr_id != screen_save_question) return 3;
-        // A quit cancels the question: nothing is saved or dropped by it.
+        if (mnw.scr_id != screen_save_question) return left_answer;
+        // A quit cancels the question: nothing is saved, dropped or replaced
+        // by it.
         if (app_leave_modal()) {
             MACIBM_startwind(screen_main);
-            return 3;
+            return left_answer;
         }
         OGL_plot_back_col();
         BTN_fillwin(1, 21);
         OGL_string(42, 20, mnw.scr_dy - 40, message, mnw.scr_dx - 40, 100);
-        // Save and Don't Save left-aligned 20 units from the left edge,
-        // Cancel right-aligned 20 units from the right edge.
-        const int answers[3] = {607, 608, 609};
-        for (int a = 0; a < 3; ++a) {
-            if (a == 2 && !with_cancel) break;
-            const std::string& label = text(answers[a]);
+        for (int b = 0; b < count; ++b) {
+            const std::string& label = text(buttons[b].label);
             const float half = OGL_strwidth(label) * 0.5f;
-            const float x = a == 2 ? mnw.scr_dx - 20 - half : 20 + half;
-            if (push_button(x, a == 0 ? 60 : 25, label)) {
+            const float x = buttons[b].right ? mnw.scr_dx - 20 - half : 20 + half;
+            if (push_button(x, buttons[b].y, label)) {
                 MACIBM_startwind(screen_main);
-                return a + 1;
+                return buttons[b].answer;
             }
         }
         MACIBM_event_proc();
     }
+}
+
+int MACIBM_nuke_alert(std::string name, int with_cancel)
+{
+    // Save and Don't Save left-aligned, Cancel right-aligned.
+    static const question_button buttons[3] = {
+        {607, false, 60, 1}, {608, false, 25, 2}, {609, true, 25, 3}};
+    return ask(0, 610, name, 611, buttons, with_cancel ? 3 : 2, 3);
+}
+
+int MACIBM_replace_alert(std::string name)
+{
+    // Replace left-aligned, Cancel right-aligned, on one row.
+    static const question_button buttons[2] = {{617, false, 25, 1}, {609, true, 25, 0}};
+    return ask(614, 615, name, 616, buttons, 2, 0);
 }

@@ -1,6 +1,6 @@
 // Alert screens drawn inside the window: the alert screen (screen 995) that
-// shows a warning or a fatal failure, and the save-changes question (screen
-// 996). Each draws itself and runs frames of the frame loop until answered.
+// shows a warning or a fatal failure, and the questions of screen 996 (save
+// the changes, replace a file). Each draws itself and runs frames of the frame loop until answered.
 #pragma once
 
 #include <string>
@@ -21,3 +21,11 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
 // any other means or a quit closed it (app_leave_modal). Return does not
 // answer it.
 int MACIBM_nuke_alert(std::string name, int with_cancel);
+
+// Asks whether to replace the existing file name: the title text 614, the
+// message text 615, the name, a blank and text 616, with the buttons of
+// texts 617 (replace, left) and 609 (cancel, right). Returns 1 to replace
+// and 0 for cancel, also when the screen was left by any other means or a
+// quit closed it (app_leave_modal); the main screen is open again. Return
+// does not answer it.
+int MACIBM_replace_alert(std::string name);

@@ -40,6 +40,12 @@ static int scripted_question(const std::string& message)
     return EditorTest::script.answer;
 }
 
+static int scripted_replace(const std::string& path)
+{
+    EditorTest::script.replaces.push_back(path);
+    return EditorTest::script.replace;
+}
+
 static int scripted_panel(int open_save, int file_type, std::string* path)
 {
     EditorTest::script.panels.push_back({open_save, file_type, *path});
@@ -74,8 +80,9 @@ void EditorTest::SetUp()
     app_done = 0;
 
     script = modal_script();
-    kept_.save(fac_question, fac_file_panel);
+    kept_.save(fac_question, fac_replace_question, fac_file_panel);
     fac_question = scripted_question;
+    fac_replace_question = scripted_replace;
     fac_file_panel = scripted_panel;
 }
 

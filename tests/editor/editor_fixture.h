@@ -1,6 +1,7 @@
 // Shared set-up of the editor tests: a temporary install folder with its own
 // log, the document and settings at their start values, and the modal
-// screens (save-changes question, file panel) answered from a script.
+// screens (save-changes and replace questions, file panel) answered from a
+// script.
 #pragma once
 
 #include "editor/facade_doc.h"
@@ -24,7 +25,9 @@ struct modal_script {
         int open_save, file_type;
         std::string start; // *path as passed in
     };
+    int replace = 0; // the replace question's answer (1 replace)
     std::vector<std::string> questions;
+    std::vector<std::string> replaces; // the paths the replace question named
     std::vector<panel_call> panels;
 };
 

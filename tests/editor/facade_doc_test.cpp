@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 using FacadeDoc = EditorTest;
 
@@ -299,6 +301,85 @@ TEST_F(FacadeDoc, NewEmptiesTheFacadeAndWritesItAtOnce)
                          "gone/new.fac\nYou may not be able to save your work!\n"),
               std::string::npos)
         << log();
+}
+
+// Where New or Save's panel names another file that is there, the user is
+// asked first: replaced, the file holds the new or saved facade; kept, the
+// file and the document stay as they were. A new name, or the document's own
+// file however its path is spelt, asks nothing.
+TEST_F(FacadeDoc, NewAndSaveAskBeforeReplacingAnotherFile)
+{
+    enum { cmd_new, cmd_save_no_path, cmd_save_unwritable };
+    const struct {
+        int command;
+        const char* chosen;
+        int replace; // the answer, when asked
+        bool asked, written;
+    } cases[] = {
+        {cmd_new, "town/other.fac", 1, true, true},
+        {cmd_new, "town/other.fac", 0, true, false},
+        {cmd_new, "town/fresh.fac", 0, false, true},
+        {cmd_new, "town/house.fac", 0, false, true}, // its own, spelt "town:house.fac"
+        {cmd_save_no_path, "town/other.fac", 1, true, true},
+        {cmd_save_no_path, "town/other.fac", 0, true, false},
+        {cmd_save_no_path, "town/fresh.fac", 0, false, true},
+        {cmd_save_unwritable, "town/other.fac", 1, true, true},
+        {cmd_save_unwritable, "town/other.fac", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << " " << c.chosen << " " << c.replace);
+        put_facade("town/house.fac", 5);
+        put_facade("town/other.fac", 7);
+        std::remove((dir.path() + "town/fresh.fac").c_str());
+        ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
+        facade.lods[0].walls[0].min_width = 6;
+        const char* own = c.command == cmd_new            ? "town:house.fac"
+                          : c.command == cmd_save_no_path ? ""
+                                                          : "gone/house.fac";
+        set_path(own);
+        const int dirty = c.command == cmd_new ? 0 : 1;
+        fac_is_dirty = dirty;
+        script = modal_script();
+        script.panel_ok = 1;
+        script.panel_path = c.chosen;
+        script.replace = c.replace;
+
+        if (c.command == cmd_new)
+            handle_new_facade();
+        else
+            EXPECT_EQ(handle_save_facade(), c.written ? 1 : 0);
+        EXPECT_EQ(script.replaces,
+                  c.asked ? std::vector<std::string>{c.chosen} : std::vector<std::string>{});
+        if (c.written) {
+            EXPECT_EQ(path(), c.chosen);
+            EXPECT_EQ(fac_is_dirty, 0);
+            FacadeObj_t back;
+            ASSERT_EQ(ReadFacadeObjFile(c.chosen, back), 1);
+            EXPECT_EQ(back.lods.empty() ? -1 : (int)back.lods[0].walls[0].min_width,
+                      c.command == cmd_new ? -1 : 6);
+        } else {
+            EXPECT_EQ(path(), own);
+            EXPECT_EQ(first_width(), 6);
+            EXPECT_EQ(fac_is_dirty, dirty);
+            EXPECT_EQ(TempDir::read(dir.path() + "town/other.fac"), facade_text(7));
+        }
+    }
+}
+
+// Saving the open facade to its own file asks nothing, and with no edit
+// writes the file byte for byte as it was.
+TEST_F(FacadeDoc, AnUneditedSaveKeepsTheFileAsItWas)
+{
+    put_facade("town/house.fac", 5);
+    ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
+    ASSERT_EQ(SaveFacadeObjFile("town/house.fac", facade), 1);
+    const std::string before = TempDir::read(dir.path() + "town/house.fac");
+    ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
+    set_path("town/house.fac");
+    EXPECT_EQ(handle_save_facade(), 1);
+    EXPECT_EQ(TempDir::read(dir.path() + "town/house.fac"), before);
+    EXPECT_TRUE(script.replaces.empty());
+    EXPECT_TRUE(script.panels.empty());
 }
 
 // A path that the facade path can't hold, or that can't name a file below

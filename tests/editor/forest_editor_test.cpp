@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 using ForestDoc = EditorTest;
 
@@ -244,6 +246,85 @@ TEST_F(ForestDoc, FailedSaveWarnsKeepsTheMarkAndAsksForAnotherPath)
     ASSERT_EQ(script.panels.size(), 1u);
     EXPECT_EQ(script.panels[0].open_save, 999);
     EXPECT_EQ(for_is_dirty, 1);
+}
+
+// Where New or Save's panel names another file that is there, the user is
+// asked first: replaced, the file holds the new or saved forest; kept, the
+// file and the document stay as they were. A new name, or the document's own
+// file however its path is spelt, asks nothing.
+TEST_F(ForestDoc, NewAndSaveAskBeforeReplacingAnotherFile)
+{
+    enum { cmd_new, cmd_save_no_path, cmd_save_unwritable };
+    const struct {
+        int command;
+        const char* chosen;
+        int replace; // the answer, when asked
+        bool asked, written;
+    } cases[] = {
+        {cmd_new, "woods/mixed_woods.for", 1, true, true},
+        {cmd_new, "woods/mixed_woods.for", 0, true, false},
+        {cmd_new, "woods/fresh.for", 0, false, true},
+        {cmd_new, "woods/good.for", 0, false, true}, // its own, spelt "woods:good.for"
+        {cmd_save_no_path, "woods/mixed_woods.for", 1, true, true},
+        {cmd_save_no_path, "woods/mixed_woods.for", 0, true, false},
+        {cmd_save_no_path, "woods/fresh.for", 0, false, true},
+        {cmd_save_unwritable, "woods/mixed_woods.for", 1, true, true},
+        {cmd_save_unwritable, "woods/mixed_woods.for", 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << " " << c.chosen << " " << c.replace);
+        dir.write("woods/good.for", forest_text("oak"));
+        dir.write("woods/mixed_woods.for", forest_text("birch"));
+        std::remove((dir.path() + "woods/fresh.for").c_str());
+        ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
+        forest.layers[0].trees[0].comment = "elm";
+        const char* own = c.command == cmd_new            ? "woods:good.for"
+                          : c.command == cmd_save_no_path ? ""
+                                                          : "gone/good.for";
+        set_forest_path(own);
+        const int dirty = c.command == cmd_new ? 0 : 1;
+        for_is_dirty = dirty;
+        script = modal_script();
+        script.panel_ok = 1;
+        script.panel_path = c.chosen;
+        script.replace = c.replace;
+
+        if (c.command == cmd_new)
+            handle_new_forest();
+        else
+            EXPECT_EQ(handle_save_forest(), c.written ? 1 : 0);
+        EXPECT_EQ(script.replaces,
+                  c.asked ? std::vector<std::string>{c.chosen} : std::vector<std::string>{});
+        if (c.written) {
+            EXPECT_EQ(std::string(stg.forest_file_name), c.chosen);
+            EXPECT_EQ(for_is_dirty, 0);
+            forest_info_struct back;
+            ASSERT_EQ(io_read_forest(c.chosen, back), 1);
+            EXPECT_EQ(back.layers.empty() ? "none" : back.layers[0].trees[0].comment,
+                      c.command == cmd_new ? "none" : "elm");
+        } else {
+            EXPECT_EQ(std::string(stg.forest_file_name), own);
+            EXPECT_EQ(first_tree(), "elm");
+            EXPECT_EQ(for_is_dirty, dirty);
+            EXPECT_EQ(TempDir::read(dir.path() + "woods/mixed_woods.for"), forest_text("birch"));
+        }
+    }
+}
+
+// Saving the open forest to its own file asks nothing, and with no edit
+// writes the file byte for byte as it was.
+TEST_F(ForestDoc, AnUneditedSaveKeepsTheFileAsItWas)
+{
+    dir.write("woods/good.for", forest_text("oak"));
+    ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
+    ASSERT_EQ(io_write_forest("woods/good.for", forest), 1);
+    const std::string before = TempDir::read(dir.path() + "woods/good.for");
+    ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
+    set_forest_path("woods/good.for");
+    EXPECT_EQ(handle_save_forest(), 1);
+    EXPECT_EQ(TempDir::read(dir.path() + "woods/good.for"), before);
+    EXPECT_TRUE(script.replaces.empty());
+    EXPECT_TRUE(script.panels.empty());
 }
 
 TEST_F(ForestDoc, PathsTooLongForTheFieldAreRefused)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -211,7 +212,9 @@ TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
     }
 
     // Written: the name with ".net" becomes the road path, the mark goes.
+    // The file that was there is replaced as the user says.
     script.panel_path = "nets/new";
+    script.replace = 1;
     EXPECT_EQ(roa_save(), 1);
     EXPECT_EQ(road_path, "nets/new.net");
     EXPECT_EQ(roa_is_dirty, 0);
@@ -224,6 +227,56 @@ TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
     EXPECT_EQ(road_path, "nets/typed.net");
     EXPECT_TRUE(exists("nets/typed.net"));
     EXPECT_FALSE(exists("nets/typed.net.net"));
+}
+
+// Where Save's panel names another file that is there, the user is asked
+// first: replaced, the file holds the definition; kept, the file and the
+// document stay as they were. A new name, or the document's own file however
+// its path is spelt, asks nothing; saved there unedited, the file keeps its
+// bytes.
+TEST_F(RoadDoc, SaveAsksBeforeReplacingAnotherFile)
+{
+    put_texture(dir, "nets/road.png");
+    dir.write("nets/old.net", road_text(7));
+    road_path = "nets/old.net";
+    ASSERT_EQ(roa_reread(), 1);
+    ASSERT_TRUE(roads.SaveToDef((dir.path() + "nets/old.net").c_str()));
+    const std::string own = TempDir::read(dir.path() + "nets/old.net");
+    const struct {
+        const char* chosen;
+        int replace; // the answer, when asked
+        bool asked, written;
+    } cases[] = {
+        {"nets/other.net", 1, true, true},
+        {"nets/other.net", 0, true, false},
+        {"nets/fresh.net", 0, false, true},
+        {"nets/old.net", 0, false, true}, // its own, spelt "nets:old.net"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.chosen << " " << c.replace);
+        dir.write("nets/old.net", own);
+        dir.write("nets/other.net", road_text(9));
+        std::remove((dir.path() + "nets/fresh.net").c_str());
+        road_path = "nets:old.net";
+        roa_is_dirty = 1;
+        script = modal_script();
+        script.panel_ok = 1;
+        script.panel_path = c.chosen;
+        script.replace = c.replace;
+
+        EXPECT_EQ(roa_save(), c.written ? 1 : 0);
+        EXPECT_EQ(script.replaces,
+                  c.asked ? std::vector<std::string>{c.chosen} : std::vector<std::string>{});
+        if (c.written) {
+            EXPECT_EQ(road_path, c.chosen);
+            EXPECT_EQ(roa_is_dirty, 0);
+            EXPECT_EQ(TempDir::read(dir.path() + c.chosen), own);
+        } else {
+            EXPECT_EQ(road_path, "nets:old.net");
+            EXPECT_EQ(roa_is_dirty, 1);
+            EXPECT_EQ(TempDir::read(dir.path() + "nets/other.net"), road_text(9));
+        }
+    }
 }
 
 TEST(RoadObjectName, RelativeToTheRoadFilesFolder)

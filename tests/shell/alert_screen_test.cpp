@@ -124,6 +124,48 @@ TEST_F(AlertScreen, TheSaveChangesQuestionAnswersByItsButtons)
         stls[i].clear();
 }
 
+// The replace question on screen 996 (300 x 166 at (362, 301)): its title
+// and the message naming the file, Replace 20 units from the left edge and
+// Cancel 20 from the right, both at y 25; Replace answers 1, Cancel 0, each
+// opening the main screen.
+TEST_F(AlertScreen, TheReplaceQuestionAnswersByItsButtons)
+{
+    state_guard texts(stls[610], stls[615], stls[616], stls[617], stls[618]);
+    stls[610] = "Cancel";
+    stls[615] = "Replace File";
+    stls[616] = "A file named ";
+    stls[617] = "is there already.";
+    stls[618] = "Replace";
+    const struct {
+        float x, y; // of the click inside the screen
+        int answer;
+    } cases[] = {
+        {20 + 12, 25, 1},       // "Replace"
+        {300 - 20 - 10, 25, 0}, // "Cancel"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        mnw.scr_id = screen_main;
+        push_mouse(SDL_MOUSEBUTTONDOWN, 362 + c.x, 301 + c.y);
+        push_mouse(SDL_MOUSEBUTTONUP, 362 + c.x, 301 + c.y);
+        std::vector<BTN_layout_box> log;
+        BTN_layout_start(&log);
+        EXPECT_EQ(MACIBM_replace_alert("woods/mixed_woods.for"), c.answer);
+        BTN_layout_stop();
+        EXPECT_EQ(mnw.scr_id, screen_main);
+        EXPECT_EQ(mnw.scr_modal, 0);
+        EXPECT_EQ(listed(layout_faults(log, 362, 301, 662, 467)), "");
+        bool title = false, message = false;
+        for (const BTN_layout_box& b : log) {
+            title = title || b.what == "Replace File";
+            message = message || (b.what.rfind("A file named woods/mixed_woods.for", 0) == 0 &&
+                                  b.what.find("is there already.") != std::string::npos);
+        }
+        EXPECT_TRUE(title);
+        EXPECT_TRUE(message);
+    }
+}
+
 // A quit closes the alert and the question at once: the system's request to
 // end (SIGTERM arrives as the platform's quit event) ends the program, the
 // close button asks for the main screen's quit, which the next frame on the
