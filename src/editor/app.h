@@ -68,7 +68,8 @@ int APP_path_fits(const std::string& path, const char* what);
 // written to `path`, both relative to the install folder, as a save panel
 // handed it back: yes when nothing is there or it is the document's own
 // file; another file is replaced only when the replace question
-// (fac_replace_question) says so.
+// (fac_replace_question) says so. New, which empties what it names, passes
+// no own file, so that any file there is asked about.
 int APP_may_replace(const std::string& path, const std::string& own);
 
 // Width of the text of the path lines along the bottom of the facade and

@@ -155,9 +155,9 @@ void handle_new_facade()
     // A path the facade path can't hold, or that is too long to name a file
     // in the install folder, is refused before anything changes.
     if (!fac_path_fits(path, "Warning: the path of the new facade file is too long:")) return;
-    // Another file there is replaced only when the user says so; cancelled,
-    // the document and the file stay as they were.
-    if (!APP_may_replace(path, stg.facade_file_name)) return;
+    // A file there, the document's own too, is emptied only when the user
+    // says so; cancelled, the document and the file stay as they were.
+    if (!APP_may_replace(path, std::string())) return;
 
     // An empty facade with no textures, day or lit: the file and the screen
     // name none, whatever the facade before showed. The other fields

@@ -104,9 +104,9 @@ void handle_new_forest()
     std::string path;
     if (!fac_file_panel(999, 0, &path)) return;
     if (!APP_path_fits(path, "Warning: the path of the new forest file is too long:")) return;
-    // Another file there is replaced only when the user says so; cancelled,
-    // the document and the file stay as they were.
-    if (!APP_may_replace(path, stg.forest_file_name)) return;
+    // A file there, the document's own too, is emptied only when the user
+    // says so; cancelled, the document and the file stay as they were.
+    if (!APP_may_replace(path, std::string())) return;
 
     // An empty forest; the texture stays, on screen and in the new file.
     forest.layers.clear();

@@ -319,7 +319,8 @@ TEST_F(FacadeDoc, NewAndSaveAskBeforeReplacingAnotherFile)
         {cmd_new, "town/other.fac", 1, true, true},
         {cmd_new, "town/other.fac", 0, true, false},
         {cmd_new, "town/fresh.fac", 0, false, true},
-        {cmd_new, "town/house.fac", 0, false, true}, // its own, spelt "town:house.fac"
+        {cmd_new, "town/house.fac", 1, true, true}, // its own, spelt "town:house.fac"
+        {cmd_new, "town/house.fac", 0, true, false},
         {cmd_save_no_path, "town/other.fac", 1, true, true},
         {cmd_save_no_path, "town/other.fac", 0, true, false},
         {cmd_save_no_path, "town/fresh.fac", 0, false, true},

@@ -264,7 +264,8 @@ TEST_F(ForestDoc, NewAndSaveAskBeforeReplacingAnotherFile)
         {cmd_new, "woods/mixed_woods.for", 1, true, true},
         {cmd_new, "woods/mixed_woods.for", 0, true, false},
         {cmd_new, "woods/fresh.for", 0, false, true},
-        {cmd_new, "woods/good.for", 0, false, true}, // its own, spelt "woods:good.for"
+        {cmd_new, "woods/good.for", 1, true, true}, // its own, spelt "woods:good.for"
+        {cmd_new, "woods/good.for", 0, true, false},
         {cmd_save_no_path, "woods/mixed_woods.for", 1, true, true},
         {cmd_save_no_path, "woods/mixed_woods.for", 0, true, false},
         {cmd_save_no_path, "woods/fresh.for", 0, false, true},
