@@ -397,10 +397,74 @@ static bool road_text(const RoadDef_t& def, std::string& t)
     return ok;
 }
 
+// What of a definition its reader would refuse, or not take back as it is,
+// once written; "" when nothing. These are the refusals the text alone
+// decides: the reader's names are one word each, a texture, object or car
+// model needs a name and none may start at the root (the lit texture's "//"
+// is its "none"), and the numbers are the reader's own limits. Whether a
+// named file is found depends on where the file is read.
+static std::string road_unreadable(const RoadDef_t& def)
+{
+    // The reader's names end at a blank, a tab or a line end (or a zero byte).
+    static const std::string token_ends(" \t\r\n\0", 5);
+    auto bad_name = [](const std::string& what, const std::string& name, bool needed) {
+        if (name.empty()) return needed ? what + " has no name." : std::string();
+        if (name.find_first_of(token_ends) != std::string::npos)
+            return what + " \"" + name + "\" holds a blank or a line end.";
+        if (name[0] == '/' || name[0] == '\\')
+            return what + " " + name + " lies outside the install folder.";
+        return std::string();
+    };
+    std::string why;
+    for (const std::string& name : def.texture_names)
+        if (!(why = bad_name("A texture", name, true)).empty()) return why;
+    for (const std::string& name : def.lit_texture_names)
+        if (name != "//" && !(why = bad_name("A lit texture", name, false)).empty()) return why;
+    for (const std::string& name : def.car_model_names)
+        if (!(why = bad_name("A car model", name, true)).empty()) return why;
+
+    // The power lines' texture comes after the named ones when any wire is
+    // written.
+    size_t textures = def.texture_names.size();
+    for (const auto& entry : def.road_types)
+        if (!entry.second.wires.empty()) {
+            ++textures;
+            break;
+        }
+    for (const auto& entry : def.road_types) {
+        const std::string type = "Road type " + std::to_string(entry.first);
+        const RoadDef_t::RoadType& t = entry.second;
+        if (!(t.width > 0)) return type + " has a width that is not greater than 0.";
+        if (t.length == 0) return type + " has no texture repeat length.";
+        if (t.texture < 0 || (size_t)t.texture >= textures)
+            return type + " uses texture " + std::to_string(t.texture) + ", which is not defined.";
+        for (const RoadDef_t::SegPart& s : t.segments)
+            if (!(why = bad_name(type + ": a hard segment's surface", s.surface_name, false))
+                     .empty())
+                return why;
+        for (const RoadDef_t::ObjSpec& o : t.objects) {
+            if (!(why = bad_name(type + ": an object", o.name, true)).empty()) return why;
+            if (o.spacing > 0 && o.spacing < road_min_object_spacing)
+                return type + ": object " + o.name + " has a spacing below 0.1 metres.";
+        }
+        for (const RoadDef_t::CarSpec& c : t.cars)
+            if (c.model_index < 0 || (size_t)c.model_index >= def.car_model_names.size())
+                return type + " has a car of model " + std::to_string(c.model_index) +
+                       ", which is not defined.";
+    }
+    return std::string();
+}
+
 int RoadDef_t::SaveToDef(const char* full_path) const
 {
     std::string full = full_path;
     set_dir_chars(full);
+    // A file its own reader would refuse is not written over a good one.
+    const std::string why = road_unreadable(*this);
+    if (!why.empty()) {
+        MACIBM_alert(0, "Could not save road file", full_path, why, "", ALERT_warning);
+        return 0;
+    }
     std::string text;
     // The new text replaces the file only once it is wholly on disk: a full
     // disk or a failed write leaves the old file.

@@ -4,6 +4,7 @@
 
 #include "assets/obj_model.h"
 #include "foundation/alert.h"
+#include "packages/resource_locate.h"
 #include "ui/buttons.h"
 #include "ui/file_panel.h"
 #include "ui/labels.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 int roa_play_type = roa_kind_segments;
 int roa_ed_seg = 0, roa_ed_wire = 0, roa_ed_obj = 0, roa_ed_car = 0;
@@ -229,28 +232,62 @@ static int roa_wire_fields(RoadDef_t::RoadType& t)
     return changed;
 }
 
-// The object name field: the name shown from a 500-byte buffer; a file
-// chosen in the panel becomes the name, relative to the road file's folder,
-// and its object is loaded.
+// The install-relative path of an object name of the road file at
+// road_file: the name after that file's folder, each "name/.." step taken
+// out, folders joined with '/'. A ".." with no folder left to take stays.
+static std::string roa_object_path(const std::string& road_file, const std::string& name)
+{
+    const std::string joined = definition_folder(road_file) + name;
+    std::vector<std::string> parts;
+    std::string cur;
+    for (size_t i = 0; i <= joined.size(); ++i) {
+        const char c = i < joined.size() ? joined[i] : '/';
+        if (c != '/' && c != ':' && c != '\\') {
+            cur += c;
+            continue;
+        }
+        if (cur == ".." && !parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (!cur.empty() && cur != ".")
+            parts.push_back(cur);
+        cur.clear();
+    }
+    std::string path;
+    for (const std::string& part : parts)
+        path += (path.empty() ? "" : "/") + part;
+    return path;
+}
+
+// The object name field: the object's file shown from a 500-byte buffer, by
+// its install-relative path, so that the panel opens on the folder it is in.
+// A file chosen in the panel becomes the name, relative to the road file's
+// folder, once its object has loaded; a name that a road file can't hold or
+// an object its reader refuses leaves the object as it was, name and model.
 static int roa_object_file_field(RoadDef_t::ObjSpec& o)
 {
     char buffer[500];
-    // A name too long for the field is shown cut; it is only taken back when
+    // A path too long for the field is shown cut; it is only taken back when
     // a file was chosen.
-    snprintf(buffer, sizeof buffer, "%s", o.name.c_str());
+    snprintf(buffer, sizeof buffer, "%s",
+             o.name.empty() ? "" : roa_object_path(road_path, o.name).c_str());
     const std::string shown = buffer;
     if (!BTN_select_file_chr(680, 50, 998, 1, 7, buffer, (int)sizeof buffer, "object name"))
         return 0;
     const std::string chosen = buffer;
     if (chosen.empty() || chosen == shown) return 0;
-    // A name in a road file is one word.
-    if (chosen.find_first_of(" \t") != std::string::npos) {
-        MACIBM_alert(0, "Warning: an object name in a road file can't hold a blank:", chosen,
+    const std::string name = roa_object_name(road_path, chosen);
+    // A name in a road file is one word: its reader ends it at a blank, a
+    // tab or a line end.
+    if (name.find_first_of(" \t\r\n") != std::string::npos) {
+        MACIBM_alert(0, "Warning: an object name in a road file can't hold a blank:", name,
                      "The object keeps its old name.", "", ALERT_warning);
         return 0;
     }
-    o.name = roa_object_name(road_path, chosen);
-    o.model = build_obs(chosen, 1, 1, 0);
+    // The object's reader has said why it refused the file.
+    obj_mod_struct* model = build_obs(chosen, 1, 1, 0);
+    if (!model) return 0;
+    o.name = name;
+    o.model = model;
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -456,6 +457,114 @@ TEST_F(RoadDef, FailedSaveWarnsAndKeepsTheEarlierFile)
     std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(shown.find("Could not save road file"), std::string::npos) << shown;
     EXPECT_EQ(TempDir::read(dir.path() + "roads/keep.net"), "earlier");
+}
+
+// The writer refuses what its reader would refuse, and what it writes
+// reads back: each row spoils a good definition on one side of a limit.
+TEST_F(RoadDef, WriterWritesOnlyWhatItsReaderTakesBack)
+{
+    auto good = [] {
+        RoadDef_t d;
+        d.texture_names = {"road.png", "bridge.png"};
+        d.texture_offsets = {0, 2};
+        d.texture_bridge = {0, 1};
+        d.lit_texture_names = {"road_lit.png", "//"};
+        d.car_model_names = {"car.obj"};
+        RoadDef_t::RoadType& t = d.road_types[1];
+        t.width = 8;
+        t.length = 30;
+        t.texture = 1;
+        RoadDef_t::SegPart s;
+        s.lod_far = 1000;
+        s.surface_name = "asphalt";
+        t.segments.push_back(s);
+        RoadDef_t::ObjSpec o;
+        o.name = "lamp.obj";
+        o.spacing = 50;
+        t.objects.push_back(o);
+        RoadDef_t::CarSpec c;
+        c.speed = 10;
+        t.cars.push_back(c);
+        return d;
+    };
+    auto type1 = [](RoadDef_t& d) -> RoadDef_t::RoadType& { return d.road_types.at(1); };
+    const struct {
+        const char* what;
+        std::function<void(RoadDef_t&)> spoil;
+        const char* why; // null: written, and read back the same
+    } cases[] = {
+        {"as it is", [](RoadDef_t&) {}, nullptr},
+        {"texture blank", [](RoadDef_t& d) { d.texture_names[0] = "my road.png"; }, "blank"},
+        {"texture tab", [](RoadDef_t& d) { d.texture_names[1] = "a\tb.png"; }, "blank"},
+        {"texture empty", [](RoadDef_t& d) { d.texture_names[0].clear(); }, "has no name"},
+        {"texture root", [](RoadDef_t& d) { d.texture_names[0] = "/tmp/r.png"; }, "outside"},
+        {"lit empty", [](RoadDef_t& d) { d.lit_texture_names[0].clear(); }, nullptr},
+        {"lit line end", [](RoadDef_t& d) { d.lit_texture_names[0] = "road_lit.png\nROAD_TYPE"; },
+         "line end"},
+        {"lit root", [](RoadDef_t& d) { d.lit_texture_names[1] = "/x"; }, "outside"},
+        {"car model blank", [](RoadDef_t& d) { d.car_model_names[0] = "my car.obj"; }, "blank"},
+        {"car model empty", [](RoadDef_t& d) { d.car_model_names[0].clear(); }, "has no name"},
+        {"object blank",
+         [&](RoadDef_t& d) { type1(d).objects[0].name = "../Sample Objects/lamp.obj"; }, "blank"},
+        {"object empty", [&](RoadDef_t& d) { type1(d).objects[0].name.clear(); }, "has no name"},
+        {"object root", [&](RoadDef_t& d) { type1(d).objects[0].name = "\\lamp.obj"; }, "outside"},
+        {"surface blank", [&](RoadDef_t& d) { type1(d).segments[0].surface_name = "wet asphalt"; },
+         "blank"},
+        {"plain segment", [&](RoadDef_t& d) { type1(d).segments[0].surface_name.clear(); },
+         nullptr},
+        {"width 0", [&](RoadDef_t& d) { type1(d).width = 0; }, "width"},
+        {"width just above 0", [&](RoadDef_t& d) { type1(d).width = 1e-6f; }, nullptr},
+        {"length 0", [&](RoadDef_t& d) { type1(d).length = 0; }, "repeat length"},
+        {"texture past the list", [&](RoadDef_t& d) { type1(d).texture = 2; }, "texture 2"},
+        {"texture below the list", [&](RoadDef_t& d) { type1(d).texture = -1; }, "texture -1"},
+        // With a wire the power lines' texture follows the named ones.
+        {"power-line texture",
+         [&](RoadDef_t& d) {
+             type1(d).wires.resize(1);
+             type1(d).has_wires = 1;
+             type1(d).texture = 2;
+         },
+         nullptr},
+        {"spacing below 0.1", [&](RoadDef_t& d) { type1(d).objects[0].spacing = 0.09f; },
+         "below 0.1"},
+        {"spacing 0.1", [&](RoadDef_t& d) { type1(d).objects[0].spacing = 0.1f; }, nullptr},
+        {"spacing 0", [&](RoadDef_t& d) { type1(d).objects[0].spacing = 0; }, nullptr},
+        {"car model past the list", [&](RoadDef_t& d) { type1(d).cars[0].model_index = 1; },
+         "model 1"},
+        {"car model below the list", [&](RoadDef_t& d) { type1(d).cars[0].model_index = -1; },
+         "model -1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RoadDef_t d = good();
+        c.spoil(d);
+        dir.write("roads/out.net", "earlier");
+        const size_t before = log().size();
+        testing::internal::CaptureStderr();
+        const int written = d.SaveToDef((dir.path() + "roads/out.net").c_str());
+        testing::internal::GetCapturedStderr();
+        const std::string text = TempDir::read(dir.path() + "roads/out.net");
+        if (c.why) {
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(text, "earlier");
+            EXPECT_NE(log().find("Could not save road file", before), std::string::npos);
+            EXPECT_NE(log().find(c.why, before), std::string::npos) << log().substr(before);
+            continue;
+        }
+        ASSERT_EQ(written, 1);
+        RoadDef_t back;
+        ASSERT_EQ(back.ReadFromDef(-72, 42, "roads:out.net"), 1) << text << log().substr(before);
+        EXPECT_EQ(back.texture_names, d.texture_names);
+        EXPECT_EQ(back.lit_texture_names, d.lit_texture_names);
+        EXPECT_EQ(back.car_model_names, d.car_model_names);
+        const RoadDef_t::RoadType& b = back.road_types.at(1);
+        EXPECT_EQ(fields(b), fields(type1(d)));
+        ASSERT_EQ(b.segments.size(), 1u);
+        EXPECT_EQ(b.segments[0].surface_name, type1(d).segments[0].surface_name);
+        ASSERT_EQ(b.objects.size(), 1u);
+        EXPECT_EQ(b.objects[0].name, type1(d).objects[0].name);
+        EXPECT_EQ(b.objects[0].spacing, type1(d).objects[0].spacing);
+    }
 }
 
 TEST_F(RoadDef, UsesSameTexComparesSlots)

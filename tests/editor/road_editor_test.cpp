@@ -13,6 +13,10 @@
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "gfx/image_io.h"
+#include "assets/obj_model.h"
+#include "foundation/file_list.h"
+#include "ui/file_panel.h"
+#include "ui/screens.h"
 #include "editor_fixture.h"
 #include "widget_fixture.h"
 #include "test_support.h"
@@ -23,6 +27,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -506,6 +511,169 @@ TEST_F(RoadPanels, AddDeleteAddTypeAndCopyFrom)
     click(890, 50);
     EXPECT_EQ(type1().width, 6);
     EXPECT_EQ(roads.road_types.count(2), 0u);
+}
+
+// [SECTION] The object name field
+
+namespace
+{
+
+// The object name field on a road file laid out as the install's sample
+// package is, with blanks in its folders: the file panel runs for real, each
+// frame between its passes a step of a script; the save panel is a stand-in.
+class RoadObjectField : public RoadPanels
+{
+  protected:
+    static constexpr const char* pkg = "Resources/default scenery/Sample Objects/";
+
+    void SetUp() override
+    {
+        // The panels' fixture loads the interface pictures from the install
+        // folder in force; the test's folder is taken afterwards.
+        WidgetTest::SetUp();
+        kept_.save(wrk_path, fac_file_panel, BTN_opensave_frame);
+        install = std::make_unique<ScopedInstallFolder>(dir.path());
+        xer.close();
+        xer.open(dir.path() + "Log.txt", std::ios::trunc);
+        obj_cache_reset();
+        roa_reset();
+        const std::string card = TempDir::read(testdata_path("obj/card_v7.obj"));
+        const std::string objects = std::string(pkg) + "objects/";
+        dir.write(objects + "house.obj", card);
+        dir.write(objects + "kiosk.obj", card);
+        dir.write(objects + "my kiosk.obj", card);
+        dir.write(objects + "bad_1e39.obj", TempDir::read(testdata_path("obj/vertex_1e39_v7.obj")));
+        put_texture(dir, std::string(pkg) + "roads/road.png");
+        dir.write(std::string(pkg) + "roads/roads.net",
+                  "A\n800\nROADS\n\nTEXTURE 0 road.png\n\nROAD_TYPE 1 8 32 0 1 1 1\n"
+                  "SEGMENT 0 1000 0 0 0 1 0 1\n"
+                  "OBJECT ../objects/house.obj 0.5 90 1 60 0\n");
+        road_path = std::string(pkg) + "roads/roads.net";
+        ASSERT_EQ(roa_reread(), 1);
+        house = type1().objects.at(0).model;
+        ASSERT_TRUE(house);
+        roa_play_type = roa_kind_objects;
+        idle();
+        BTN_opensave_frame = next_frame;
+        fac_file_panel = save_as_roads;
+        running = this;
+    }
+    void TearDown() override
+    {
+        running = nullptr;
+        roa_reset();
+        obj_cache_reset();
+        xer.close();
+        install.reset();
+        kept_.restore();
+        WidgetTest::TearDown();
+    }
+    std::string log() const
+    {
+        xer.flush();
+        return TempDir::read(dir.path() + "Log.txt");
+    }
+
+    static void next_frame()
+    {
+        RoadObjectField* t = running;
+        frame(-1000, -1000);
+        return_hit = 0;
+        if (t->frames < (int)t->script.size()) {
+            t->script[t->frames++]();
+        } else {
+            ADD_FAILURE() << "the panel is still open after " << t->frames << " frames";
+            MACIBM_startwind(0);
+        }
+    }
+    static int save_as_roads(int, int, std::string* path)
+    {
+        *path = std::string(pkg) + "roads/roads";
+        return 1;
+    }
+    // A click on the object name field's file button; the panel's first
+    // frame sees the folder it opened on, then name is clicked in its list.
+    void choose(const std::string& name)
+    {
+        frames = 0;
+        opened_on.clear();
+        script = {[name] {
+            running->opened_on = wrk_path;
+            const int n = opensave_getitems(7);
+            int k = 0;
+            while (k < n && g_file[k] != name)
+                ++k;
+            ASSERT_LT(k, n) << name << " is not listed";
+            // The middle row (y 180) shows entry n / 2, one row 10 units.
+            frame(100, 180 - 10 * (float)(k - n / 2), 1);
+        }};
+        click(680 - 17, 53);
+        EXPECT_EQ(frames, 1);
+    }
+
+    TempDir dir;
+    std::unique_ptr<ScopedInstallFolder> install;
+    std::vector<std::function<void()>> script;
+    int frames = 0;
+    std::string opened_on;
+    obj_mod_struct* house = nullptr;
+    state_guard kept_;
+    static RoadObjectField* running;
+};
+
+RoadObjectField* RoadObjectField::running = nullptr;
+
+} // namespace
+
+TEST_F(RoadObjectField, AnObjectOfTheInstallIsChosenByItsNameInTheRoadFile)
+{
+    choose("kiosk.obj");
+    EXPECT_EQ(opened_on, std::string(pkg) + "objects/") << "the folder the object is in";
+    const RoadDef_t::ObjSpec& o = type1().objects.at(0);
+    EXPECT_EQ(o.name, "../objects/kiosk.obj");
+    ASSERT_TRUE(o.model);
+    EXPECT_NE(o.model, house);
+    EXPECT_EQ(o.model, build_obs(std::string(pkg) + "objects/kiosk.obj", 1, 1, 0));
+    EXPECT_EQ(roa_is_dirty, 1);
+    EXPECT_EQ(log().find("Warning"), std::string::npos) << log();
+
+    // Saved under that name, the file reads back with the kiosk.
+    ASSERT_EQ(roa_save(), 1);
+    const std::string text = TempDir::read(dir.path() + road_path);
+    EXPECT_NE(text.find("OBJECT     ../objects/kiosk.obj "), std::string::npos) << text;
+    RoadDef_t back;
+    ASSERT_EQ(back.ReadFromDef(-72, 42, road_path.c_str()), 1) << log();
+    EXPECT_EQ(back.road_types.at(1).objects.at(0).name, "../objects/kiosk.obj");
+}
+
+TEST_F(RoadObjectField, ARefusedChoiceLeavesTheObjectAsItWas)
+{
+    const struct {
+        const char* file;
+        const char* shown; // in the log
+    } cases[] = {
+        // Its name in the road file would hold a blank.
+        {"my kiosk.obj", "can't hold a blank:\n../objects/my kiosk.obj"},
+        // Its reader refuses it.
+        {"bad_1e39.obj", "bad_1e39.obj"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const size_t before = log().size();
+        roa_is_dirty = 0;
+        choose(c.file);
+        EXPECT_EQ(opened_on, std::string(pkg) + "objects/");
+        const RoadDef_t::ObjSpec& o = type1().objects.at(0);
+        EXPECT_EQ(o.name, "../objects/house.obj");
+        EXPECT_EQ(o.model, house);
+        EXPECT_EQ(roa_is_dirty, 0);
+        EXPECT_NE(log().find(c.shown, before), std::string::npos) << log().substr(before);
+    }
+    // What is saved reads back.
+    ASSERT_EQ(roa_save(), 1);
+    RoadDef_t back;
+    ASSERT_EQ(back.ReadFromDef(-72, 42, road_path.c_str()), 1) << log();
+    EXPECT_EQ(back.road_types.at(1).objects.at(0).name, "../objects/house.obj");
 }
 
 // [SECTION] Cars, receivers, framing, mouse
