@@ -635,6 +635,52 @@ TEST_F(RoadPreviewFrames, CarsDrawnInPartShowTheFrameDrawnAfresh)
     }
 }
 
+// The model drawn moves or grows while the cars drive on: the frame after
+// the one that drew it frames it anew and shows the whole preview moved, not
+// only the cars' boxes. The test road's ends move as an edit of the road
+// type moves what it draws: along each axis, keeping its size, and longer
+// about the same centre.
+TEST_F(RoadPreviewFrames, TheModelMovedIsFramedAnewInTheWholePreview)
+{
+    const struct {
+        const char* name;
+        float start[3], end[3]; // metres added to the test road's ends
+    } cases[] = {
+        {"x", {30, 0, 0}, {30, 0, 0}},
+        {"y", {0, 3, 0}, {0, 3, 0}},
+        {"z", {0, 0, 20}, {0, 0, 20}},
+        {"radius", {-20, 0, 0}, {20, 0, 0}},
+    };
+    // One car line, whose box leaves out most of the preview.
+    RoadDef_t::RoadType* type = roa_current_type();
+    ASSERT_TRUE(type);
+    ASSERT_GT(type->cars.size(), 1u);
+    type->cars.resize(1);
+    RoadJunction_t* ends[2] = {roa_chain->start, roa_chain->end};
+    const float at_start[2][3] = {{ends[0]->x, ends[0]->y, ends[0]->z},
+                                  {ends[1]->x, ends[1]->y, ends[1]->z}};
+    for (const auto& c : cases) {
+        for (int e = 0; e < 2; ++e) {
+            const float* by = e ? c.end : c.start;
+            ends[e]->x = at_start[e][0] + by[0];
+            ends[e]->y = at_start[e][1] + by[1];
+            ends[e]->z = at_start[e][2] + by[2];
+        }
+        REDRAW_ask(); // the edit's frame, drawn whole: the new model, the old camera
+        for (int i = 0; i < 4; ++i)
+            step();
+        EXPECT_EQ(fresh_differs(session.program.dir, std::string("moved_") + c.name), 0) << c.name;
+        for (int e = 0; e < 2; ++e) {
+            ends[e]->x = at_start[e][0];
+            ends[e]->y = at_start[e][1];
+            ends[e]->z = at_start[e][2];
+        }
+        REDRAW_ask();
+        for (int i = 0; i < 4; ++i)
+            step();
+    }
+}
+
 // A change elsewhere than the cars draws the whole window: a field's arrow
 // clicked, the mouse over a tab, a click in the preview, another tab.
 TEST_F(RoadPreviewFrames, AChangeElsewhereDrawsTheWholeWindow)
