@@ -27,6 +27,7 @@
 #include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
+#include "gfx/camera.h"
 #include "gfx/texture_manager.h"
 #include "shell/app_hooks.h"
 #include "shell/frame_loop.h"
@@ -679,6 +680,64 @@ TEST_F(RoadPreviewFrames, TheModelMovedIsFramedAnewInTheWholePreview)
         for (int i = 0; i < 4; ++i)
             step();
     }
+}
+
+namespace
+{
+
+// How far the first car line's car stands from the preview's eye, metres of
+// the zoomed model.
+double car_from_eye(const RoadDef_t::RoadType& type)
+{
+    const float p1[3] = {roa_chain->start->x, roa_chain->start->y, roa_chain->start->z};
+    const float p2[3] = {roa_chain->end->x, roa_chain->end->y, roa_chain->end->z};
+    const roa_car_place at = roa_car_at(p1, p2, type.cars[0], type.width, xtim.sec_since_start);
+    const double p[3] = {at.x * (double)roa_preview_zoom, at.y * (double)roa_preview_zoom,
+                         at.z * (double)roa_preview_zoom};
+    const double* m = xcam.mv_matrix;
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double e = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i];
+        sum += e * e;
+    }
+    return std::sqrt(sum);
+}
+
+} // namespace
+
+// The preview zoomed 23 wheel steps on one car line, left alone: every lap
+// the car drives past the eye, where corners of its box stand behind it.
+// The frames it asks for are still drawn in part (within the preview), and
+// while it passes the eye the window shows the frame drawn afresh.
+TEST_F(RoadPreviewFrames, ACarPastTheEyeIsDrawnInPart)
+{
+    RoadDef_t::RoadType* type = roa_current_type();
+    ASSERT_TRUE(type);
+    ASSERT_GT(type->cars.size(), 1u);
+    type->cars.resize(1);
+    for (int i = 0; i < 23; ++i)
+        roa_preview_zoom *= 1.0625f;
+    REDRAW_ask();
+    for (int i = 0; i < 3; ++i)
+        step();
+    int parts = 0, whole = 0, near = 0;
+    // Steps of a 25th of a second for longer than a lap of the car.
+    for (int i = 0; i < 200; ++i) {
+        const int drawn = MACIBM_frames_drawn();
+        const bool in_part = step();
+        if (MACIBM_frames_drawn() == drawn) continue;
+        if (!in_part) {
+            ++whole;
+            continue;
+        }
+        ++parts;
+        if (car_from_eye(*type) > 40) continue;
+        ++near;
+        EXPECT_EQ(fresh_differs(session.program.dir, "past_eye"), 0) << "frame " << i;
+    }
+    EXPECT_EQ(whole, 0);
+    EXPECT_GE(parts, 100);
+    EXPECT_GE(near, 3);
 }
 
 // A change elsewhere than the cars draws the whole window: a field's arrow
