@@ -5,7 +5,7 @@
 // (default 20) without any input and reads the process's processor time
 // over that stretch. "cpu_%" is that time in percent of one core; "frames"
 // the frames drawn, "in_part" those of them drawn in part (the road
-// preview's cars where they were and are). range(1) 1 draws every frame, as
+// preview's cars where they were and are), "whole" the others. range(1) 1 draws every frame, as
 // the loop did before it drew only changed frames, and the degree view's map
 // afresh in each, as before it kept its pictures, so both stand side by side
 // in one run.
@@ -14,7 +14,9 @@
 // view in plot mode 4 (Terrain), whose map shows moving water, top-down and
 // oblique, on every degree of the demo (latitude 34, the sample tile; 35,
 // the ENV tile, its water under lines; 36, no scenery, water alone), and the
-// road tab with the sample network open, whose preview drives cars.
+// road tab with the sample network open, whose preview drives cars; and the
+// highway cut to its first car line with the preview zoomed 23 wheel steps,
+// whose car drives through the eye every lap.
 // VELDMARK_BENCH_DEMO names another install folder (a copy of the demo
 // folder holding the big generated tile in place of the sample tile).
 //
@@ -53,6 +55,8 @@ struct scene {
     int plot_mode, map_is_3d; // the degree view's map
     int road_open;            // the road tab with the sample network's highway
     int latitude = 34;        // the degree view's south edge (the demo's longitude, -118)
+    int one_car = 0;          // the highway cut to its first car line
+    int zoom_steps = 0;       // wheel steps the road preview is zoomed in
 };
 const scene scenes[] = {
     {"degree view", mode_degree, 0, 0, 0},
@@ -67,6 +71,7 @@ const scene scenes[] = {
     {"degree view, plot mode 4, oblique, latitude 35", mode_degree, 4, 1, 0, 35},
     {"degree view, plot mode 4, latitude 36", mode_degree, 4, 0, 0, 36},
     {"degree view, plot mode 4, oblique, latitude 36", mode_degree, 4, 1, 0, 36},
+    {"roads, highway's first car line, zoomed 23 steps", mode_road, 0, 0, 1, 34, 1, 23},
 };
 constexpr int demo_longitude = -118;
 constexpr int scene_count = (int)(sizeof scenes / sizeof scenes[0]);
@@ -115,6 +120,14 @@ bool open_scene(const scene& sc)
     road_path = kRoads;
     if (!roa_reread() || !roa_chain || roads.textures.empty()) return false;
     roa_chain->type = 2;
+    if (sc.one_car) {
+        RoadDef_t::RoadType* type = roa_current_type();
+        if (!type || type->cars.empty()) return false;
+        type->cars.resize(1);
+    }
+    roa_preview_zoom = 1.0f;
+    for (int i = 0; i < sc.zoom_steps; ++i)
+        roa_preview_zoom *= 1.0625f; // a wheel step over the preview
     REDRAW_ask();
     return true;
 }
@@ -147,8 +160,10 @@ void BM_idle(benchmark::State& state)
         state.counters["cpu_%"] = 100.0 * (process_seconds() - cpu) / wall;
         state.counters["frames"] = MACIBM_frames_drawn() - drawn;
         state.counters["in_part"] = MACIBM_frames_drawn_in_part() - in_part;
+        state.counters["whole"] = state.counters["frames"] - state.counters["in_part"];
     }
     MACIBM_draw_every_frame = 0;
+    roa_preview_zoom = 1.0f;
     pmap.keep_picture = 1;
     stg.plot_mode = 0;
     state.SetLabel(std::string(sc.name) +

@@ -168,6 +168,8 @@ static roa_drawn_cars roa_drawn;
 // line's model covers at time t: its box placed as plot_obj places it, seen
 // through the preview's matrices, with a pixel round it and the reach of
 // points and lines where it has any; false when they can't be bounded so.
+// A box reaching to or behind the eye (the car passing the camera) is cut
+// at the preview's viewport: the viewport bounds it then.
 static bool roa_car_box(const RoadDef_t::CarSpec& car, double t, int box[4])
 {
     const roa_drawn_cars& d = roa_drawn;
@@ -177,10 +179,14 @@ static bool roa_car_box(const RoadDef_t::CarSpec& car, double t, int box[4])
     if (!model->anims.empty()) return false;
     const float* b = model->pool.box;
     if (b[0] > b[3] || b[1] > b[4] || b[2] > b[5]) return true; // nothing drawn
+    // Lights drawn without the GL's point sprites are quads of a size of
+    // their own round the light: not bounded so.
+    if (!model->lights.empty() && !REN_lights_can_accelerate()) return false;
     const roa_car_place at = roa_car_at(d.p1, d.p2, car, d.width, t);
     float place[16];
     obj_placement_matrix(at.x, at.y, at.z, at.heading, 0, 0, 1, place);
     double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    bool in_front = true;
     for (int corner = 0; corner < 8; ++corner) {
         double m[3], v[4] = {0, 0, 0, 1};
         for (int k = 0; k < 3; ++k)
@@ -193,8 +199,11 @@ static bool roa_car_box(const RoadDef_t::CarSpec& car, double t, int box[4])
         for (int i = 0; i < 4; ++i)
             q[i] = d.proj[i] * e[0] + d.proj[4 + i] * e[1] + d.proj[8 + i] * e[2] +
                    d.proj[12 + i] * e[3];
-        // A corner at or behind the eye: the picture is not bounded so.
-        if (!(q[3] > 1e-6) || !std::isfinite(q[0]) || !std::isfinite(q[1])) return false;
+        // A corner at or behind the eye: its projection bounds nothing.
+        if (!(q[3] > 1e-6) || !std::isfinite(q[0]) || !std::isfinite(q[1])) {
+            in_front = false;
+            break;
+        }
         const double wx = d.vp[0] + (q[0] / q[3] + 1.0) * 0.5 * d.vp[2];
         const double wy = d.vp[1] + (q[1] / q[3] + 1.0) * 0.5 * d.vp[3];
         lo[0] = std::min(lo[0], wx);
@@ -202,14 +211,16 @@ static bool roa_car_box(const RoadDef_t::CarSpec& car, double t, int box[4])
         lo[1] = std::min(lo[1], wy);
         hi[1] = std::max(hi[1], wy);
     }
+    if (!in_front || hi[0] - lo[0] > 1e7 || hi[1] - lo[1] > 1e7) {
+        lo[0] = d.vp[0];
+        lo[1] = d.vp[1];
+        hi[0] = (double)d.vp[0] + d.vp[2];
+        hi[1] = (double)d.vp[1] + d.vp[3];
+    }
     // A pixel beyond the corners, and the reach of points and lines where
-    // the model draws lights or lines. Lights drawn without the GL's point
-    // sprites are quads of a size of their own round the light: not bounded
-    // so.
-    if (!model->lights.empty() && !REN_lights_can_accelerate()) return false;
+    // the model draws lights or lines.
     const bool wide = !model->lights.empty() || model->pool.num_rgb > 0;
     const double pad = 1.0 + (wide ? d.reach : 0);
-    if (hi[0] - lo[0] > 1e7 || hi[1] - lo[1] > 1e7) return false;
     const int x0 = (int)std::floor(lo[0] - pad), y0 = (int)std::floor(lo[1] - pad);
     const int x1 = (int)std::ceil(hi[0] + pad), y1 = (int)std::ceil(hi[1] + pad);
     if (box[0] >= box[2]) {

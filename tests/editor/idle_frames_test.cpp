@@ -27,6 +27,7 @@
 #include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
+#include "gfx/camera.h"
 #include "gfx/texture_manager.h"
 #include "shell/app_hooks.h"
 #include "shell/frame_loop.h"
@@ -633,6 +634,110 @@ TEST_F(RoadPreviewFrames, CarsDrawnInPartShowTheFrameDrawnAfresh)
         }
         EXPECT_GE(parts, 30);
     }
+}
+
+// The model drawn moves or grows while the cars drive on: the frame after
+// the one that drew it frames it anew and shows the whole preview moved, not
+// only the cars' boxes. The test road's ends move as an edit of the road
+// type moves what it draws: along each axis, keeping its size, and longer
+// about the same centre.
+TEST_F(RoadPreviewFrames, TheModelMovedIsFramedAnewInTheWholePreview)
+{
+    const struct {
+        const char* name;
+        float start[3], end[3]; // metres added to the test road's ends
+    } cases[] = {
+        {"x", {30, 0, 0}, {30, 0, 0}},
+        {"y", {0, 3, 0}, {0, 3, 0}},
+        {"z", {0, 0, 20}, {0, 0, 20}},
+        {"radius", {-20, 0, 0}, {20, 0, 0}},
+    };
+    // One car line, whose box leaves out most of the preview.
+    RoadDef_t::RoadType* type = roa_current_type();
+    ASSERT_TRUE(type);
+    ASSERT_GT(type->cars.size(), 1u);
+    type->cars.resize(1);
+    RoadJunction_t* ends[2] = {roa_chain->start, roa_chain->end};
+    const float at_start[2][3] = {{ends[0]->x, ends[0]->y, ends[0]->z},
+                                  {ends[1]->x, ends[1]->y, ends[1]->z}};
+    for (const auto& c : cases) {
+        for (int e = 0; e < 2; ++e) {
+            const float* by = e ? c.end : c.start;
+            ends[e]->x = at_start[e][0] + by[0];
+            ends[e]->y = at_start[e][1] + by[1];
+            ends[e]->z = at_start[e][2] + by[2];
+        }
+        REDRAW_ask(); // the edit's frame, drawn whole: the new model, the old camera
+        for (int i = 0; i < 4; ++i)
+            step();
+        EXPECT_EQ(fresh_differs(session.program.dir, std::string("moved_") + c.name), 0) << c.name;
+        for (int e = 0; e < 2; ++e) {
+            ends[e]->x = at_start[e][0];
+            ends[e]->y = at_start[e][1];
+            ends[e]->z = at_start[e][2];
+        }
+        REDRAW_ask();
+        for (int i = 0; i < 4; ++i)
+            step();
+    }
+}
+
+namespace
+{
+
+// How far the first car line's car stands from the preview's eye, metres of
+// the zoomed model.
+double car_from_eye(const RoadDef_t::RoadType& type)
+{
+    const float p1[3] = {roa_chain->start->x, roa_chain->start->y, roa_chain->start->z};
+    const float p2[3] = {roa_chain->end->x, roa_chain->end->y, roa_chain->end->z};
+    const roa_car_place at = roa_car_at(p1, p2, type.cars[0], type.width, xtim.sec_since_start);
+    const double p[3] = {at.x * (double)roa_preview_zoom, at.y * (double)roa_preview_zoom,
+                         at.z * (double)roa_preview_zoom};
+    const double* m = xcam.mv_matrix;
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double e = m[i] * p[0] + m[4 + i] * p[1] + m[8 + i] * p[2] + m[12 + i];
+        sum += e * e;
+    }
+    return std::sqrt(sum);
+}
+
+} // namespace
+
+// The preview zoomed 23 wheel steps on one car line, left alone: every lap
+// the car drives past the eye, where corners of its box stand behind it.
+// The frames it asks for are still drawn in part (within the preview), and
+// while it passes the eye the window shows the frame drawn afresh.
+TEST_F(RoadPreviewFrames, ACarPastTheEyeIsDrawnInPart)
+{
+    RoadDef_t::RoadType* type = roa_current_type();
+    ASSERT_TRUE(type);
+    ASSERT_GT(type->cars.size(), 1u);
+    type->cars.resize(1);
+    for (int i = 0; i < 23; ++i)
+        roa_preview_zoom *= 1.0625f;
+    REDRAW_ask();
+    for (int i = 0; i < 3; ++i)
+        step();
+    int parts = 0, whole = 0, near = 0;
+    // Steps of a 25th of a second for longer than a lap of the car.
+    for (int i = 0; i < 200; ++i) {
+        const int drawn = MACIBM_frames_drawn();
+        const bool in_part = step();
+        if (MACIBM_frames_drawn() == drawn) continue;
+        if (!in_part) {
+            ++whole;
+            continue;
+        }
+        ++parts;
+        if (car_from_eye(*type) > 40) continue;
+        ++near;
+        EXPECT_EQ(fresh_differs(session.program.dir, "past_eye"), 0) << "frame " << i;
+    }
+    EXPECT_EQ(whole, 0);
+    EXPECT_GE(parts, 100);
+    EXPECT_GE(near, 3);
 }
 
 // A change elsewhere than the cars draws the whole window: a field's arrow
