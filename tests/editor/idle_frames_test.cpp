@@ -489,20 +489,31 @@ TEST_P(KeptMapFrames, TerrainPlotModeOnEveryDegree)
 namespace
 {
 
-// A land layer that changes with time: shown in one half second, hidden in
-// the next, asking for the frame at each change.
+// A land layer that changes with time: from the frame clock's blink_from on
+// shown in one half second, hidden in the next, asking for the frame at
+// each change; before it shown, asking nothing.
+double blink_from = 0;
 int blinking_layer()
 {
+    if (xtim.sec_since_start < blink_from) return 1;
     const int half = (int)std::floor(xtim.sec_since_start * 2.0f);
     REDRAW_ask_at((half + 1) * 0.5);
     return half % 2 == 0;
 }
 
+// Whether the blinking layer is hidden at frame clock t (the last frame's
+// time by default).
+bool blinked_off(double t = -1)
+{
+    return (int)std::floor((t < 0 ? xtim.sec_since_start : t) * 2.0) % 2 != 0;
+}
+
 } // namespace
 
-// A land layer that asks for frames in the terrain pass besides the water:
-// the map's terrain picture is not kept, and the window shows the layer as
-// the frame drawn afresh does, after two of its changes or more.
+// A land layer that asks for frames in the terrain pass besides the water,
+// from the first frame or only once the map's land was kept: the map's
+// terrain picture is not kept (or dropped), and the window shows the layer
+// as the frame drawn afresh does, hidden, after two of its changes or more.
 TEST_P(KeptMapFrames, ALandLayerThatMovesIsNeverKept)
 {
     int blinking = 0;
@@ -513,13 +524,38 @@ TEST_P(KeptMapFrames, ALandLayerThatMovesIsNeverKept)
                 ++blinking;
             }
     ASSERT_GT(blinking, 0);
-    water_map(0);
-    for (int round = 0; round < 3; ++round) {
-        run(12);
-        ASSERT_TRUE(run_to_drawn());
-        EXPECT_FALSE(pmap.shows_kept_land()) << round;
-        EXPECT_EQ(fresh_differs(session.program.dir, "blink_" + std::to_string(round)), 0) << round;
+    for (int late : {0, 1}) {
+        blink_from = late ? 1e9 : 0;
+        water_map(0);
+        if (late) {
+            ASSERT_TRUE(run_to_drawn());
+            ASSERT_TRUE(run_to_drawn());
+            ASSERT_TRUE(pmap.shows_kept_land());
+            // It starts, hidden, in a frame drawn whole (something else
+            // asked for it), which the kept land covered the panel in.
+            for (int i = 0; i < 10 && !blinked_off(xtim.sec_since_start + frame_step); ++i)
+                run(1);
+            ASSERT_TRUE(pmap.shows_kept_land());
+            blink_from = xtim.sec_since_start + frame_step / 2;
+            REDRAW_ask();
+            run(1);
+            ASSERT_TRUE(blinked_off());
+            EXPECT_FALSE(pmap.shows_kept_land());
+            EXPECT_EQ(fresh_differs(session.program.dir, "blink_start"), 0);
+        }
+        for (int round = 0; round < 3; ++round) {
+            run(12);
+            // A frame drawn while the layer is hidden.
+            bool drawn_off = false;
+            for (int i = 0; i < 10 && !drawn_off; ++i)
+                drawn_off = run_to_drawn() && blinked_off();
+            ASSERT_TRUE(drawn_off);
+            EXPECT_FALSE(pmap.shows_kept_land()) << late << " " << round;
+            const std::string name = "blink_" + std::to_string(late) + std::to_string(round);
+            EXPECT_EQ(fresh_differs(session.program.dir, name), 0) << late << " " << round;
+        }
     }
+    blink_from = 0;
 }
 
 // The map's kept land keeps a texture of its own: a facade and then a
