@@ -671,6 +671,26 @@ TEST_F(RoadPreviewFrames, CarsDrawnInPartShowTheFrameDrawnAfresh)
     }
 }
 
+// A parked car line (speed 0) beside moving ones: the parked cars ask for
+// their model's change up to 2 s ahead, the moving ones for their next
+// pixel, and the earlier is drawn: after every step the window shows the
+// frame drawn afresh.
+TEST_F(RoadPreviewFrames, AParkedCarLineBesideMovingOnes)
+{
+    RoadDef_t::RoadType* type = roa_current_type();
+    ASSERT_TRUE(type);
+    ASSERT_GT(type->cars.size(), 1u);
+    type->cars[0].speed = 0;
+    REDRAW_ask();
+    step();
+    int parts = 0;
+    for (int i = 0; i < 12; ++i) {
+        parts += step(0.1);
+        EXPECT_EQ(fresh_differs(session.program.dir, "parked"), 0) << "step " << i;
+    }
+    EXPECT_GE(parts, 10);
+}
+
 // A change elsewhere than the cars draws the whole window: a field's arrow
 // clicked, the mouse over a tab, a click in the preview, another tab.
 TEST_F(RoadPreviewFrames, AChangeElsewhereDrawsTheWholeWindow)
