@@ -38,6 +38,7 @@
 #include "scripted_events.h"
 #include "test_support.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -601,6 +602,50 @@ TEST_F(FreshFrames, KeptLandAfterItsSlotWasUnloaded)
     ASSERT_TRUE(run_to_drawn());
     ASSERT_TRUE(pmap.shows_kept_land());
     EXPECT_EQ(fresh_differs(session.program.dir, "land_unloaded"), 0);
+}
+
+namespace
+{
+
+int bind_checks = 0, bind_misses = 0;
+
+// A layer's show hook, called in each terrain pass of the map, the one
+// after the kept land's upload among them: the texture manager's record of
+// the texture bound on the first unit, when it has one, is the texture the
+// GL binds there (a bind through its cache would be skipped otherwise).
+int bound_texture_as_recorded()
+{
+    GLint unit = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture((GLenum)unit);
+    ++bind_checks;
+    bind_misses += tman.bound_tex[0] != -1 && tman.bound_tex[0] != bound;
+    return 1;
+}
+
+} // namespace
+
+// The map's land put into its texture leaves the texture manager's record
+// of the bound texture true, for the water drawn alone next.
+TEST_F(FreshFrames, TheLandUploadLeavesTheBoundTextureAsRecorded)
+{
+    int hooked = 0;
+    for (REN_degree* d : master_region.degrees)
+        for (REN_layer* l = d ? d->layers : nullptr; l; l = l->next)
+            if (!l->show) {
+                l->show = bound_texture_as_recorded;
+                ++hooked;
+            }
+    ASSERT_GT(hooked, 0);
+    bind_checks = bind_misses = 0;
+    water_map(0);
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(pmap.shows_kept_land());
+    EXPECT_GT(bind_checks, 0);
+    EXPECT_EQ(bind_misses, 0);
 }
 
 // [SECTION] The road preview's cars, drawn in part
