@@ -143,7 +143,10 @@ class pmap_class
     // picture of the terrain, sorted (mixed or not).
     bool shows_sorted_terrain() const;
     // Whether plot_2d_map, called now, would draw the water alone under the
-    // kept picture of the terrain, sorted and not mixed.
+    // kept picture of the terrain, sorted and not mixed. Should anything but
+    // the water ask for frames in that pass, it drops the picture and draws
+    // the terrain afresh over the pixels that lay under it, what its caller
+    // draws around the frame among them.
     bool shows_kept_land() const;
 
     // Draws the loaded region into the map frame: terrain or runways, road
