@@ -403,8 +403,9 @@ void sort_land(pmap_picture_t* p, int plot_mode)
     }
     pmap_picture_t back;
     back.x = p->x, back.y = p->y, back.w = p->w, back.h = p->h;
-    back.bgra.swap(under);
+    back.bgra = under;
     show_picture(back);
+    p->under.swap(under);
     glClear(GL_DEPTH_BUFFER_BIT);
     p->sorted = 1;
     p->mixed =
@@ -711,7 +712,7 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     // water drawn alone under it gives the terrain pass's pixels. A picture
     // found mixed is kept, so that it is not sorted again, for the box of
     // the water's pixels.
-    const bool land =
+    bool land =
         !new_airports && keep_picture && picture.kept && picture.water && picture.view == view;
     if (!land) picture.kept = 0;
     // The map covers most of the window at every size the window may have,
@@ -722,11 +723,13 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
     labels.clear();
 
     if (land && !picture.sorted) sort_land(&picture, stg.plot_mode);
+    bool shown_land = false;
     if (land && !picture.mixed) {
         // Outside the water pixels' bounds the land covers what the water draws.
         // Nothing else changes while the view stays: the water's frames
         // are drawn in the box of its pixels alone.
         const int* b = picture.water_box;
+        const int pass_asks = redraw.asks, water_setups = REN_water_setups;
         OGL_scissors_pixels(b[0], b[1], b[2], b[3]);
         REN_water_draw = ren_water_alone;
         REN_water_area = kept_water_area;
@@ -734,8 +737,24 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
         REN_water_area = nullptr;
         REN_water_draw = ren_water_own;
         OGL_scissors_end();
-        show_land(&picture);
-    } else if (stg.plot_mode != 0) {
+        if (redraw.asks - pass_asks == REN_water_setups - water_setups) {
+            show_land(&picture);
+            shown_land = true;
+        } else {
+            // Something but the water asked for frames in the pass (a land
+            // layer that changes with time): the kept land is stale. The
+            // terrain is drawn afresh over what lay under it, the panel's
+            // pixels the kept land covered among them.
+            land = false;
+            picture.kept = 0;
+            pmap_picture_t back;
+            back.x = picture.x, back.y = picture.y, back.w = picture.w, back.h = picture.h;
+            back.bgra.swap(picture.under);
+            show_picture(back);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+    }
+    if (!shown_land && stg.plot_mode != 0) {
         // A terrain pass that only the moving water asked frames of. Over
         // a picture found mixed the water's frames change only the pixels
         // the water shows in, under whatever is drawn over it.
@@ -747,7 +766,7 @@ void pmap_class::plot_2d_map(float* map_x, float* map_z, float*, float*)
         if (keep_picture && !land && water_asks > 0 && redraw.asks - asks == water_asks &&
             !redraw.torn)
             store_picture(&picture, view, 1);
-    } else if (stg.plot_2D) {
+    } else if (!shown_land && stg.plot_2D) {
         plot_runways(airports);
     }
 

@@ -94,6 +94,9 @@ struct pmap_picture_t {
     int mixed = 0;                   // sorted, and some pixel mixes the water with the land
     int water_box[4] = {0, 0, 0, 0}; // sorted: the bounds of the pixels but the land's, x, y, w, h
     int tex_serial = 0;              // sorted: the texture that holds it, 0 none
+    // Sorted: the window's pixels in the box under the terrain pass, which a
+    // frame drawing the terrain afresh over the kept land starts from.
+    std::vector<unsigned char> under;
     pmap_view_t view;
     int x = 0, y = 0, w = 0, h = 0;  // window pixels, from the bottom left
     std::vector<unsigned char> bgra; // blue, green, red, alpha: the renderer's own order
@@ -140,7 +143,10 @@ class pmap_class
     // picture of the terrain, sorted (mixed or not).
     bool shows_sorted_terrain() const;
     // Whether plot_2d_map, called now, would draw the water alone under the
-    // kept picture of the terrain, sorted and not mixed.
+    // kept picture of the terrain, sorted and not mixed. Should anything but
+    // the water ask for frames in that pass, it drops the picture and draws
+    // the terrain afresh over the pixels that lay under it, what its caller
+    // draws around the frame among them.
     bool shows_kept_land() const;
 
     // Draws the loaded region into the map frame: terrain or runways, road

@@ -29,7 +29,12 @@ void REDRAW_ask()
 void REDRAW_ask_at(double seconds)
 {
     ++redraw.asks;
-    if (redraw.due < 0 || seconds < redraw.due) redraw.due = seconds < 0 ? 0 : seconds;
+    if (seconds < 0) seconds = 0;
+    if (redraw.due < 0 || seconds < redraw.due) redraw.due = seconds;
+    // Asked between frames (an event, a background step): no drawn frame
+    // asks it again.
+    if (!redraw.drawing && (redraw.held_due < 0 || seconds < redraw.held_due))
+        redraw.held_due = seconds;
 }
 
 void REDRAW_presented()
@@ -58,7 +63,9 @@ int REDRAW_take(double now, double last_drawn, int* only_in)
     const bool period = now - last_drawn >= redraw_min_period;
     if (redraw.due >= 0 && now >= redraw.due && period) {
         asked = 1;
-        redraw.due = -1;
+        // A time asked between frames and not yet reached stays asked.
+        if (redraw.held_due >= 0 && now >= redraw.held_due) redraw.held_due = -1;
+        redraw.due = redraw.held_due;
     }
     // A time inside a box stays asked until a frame is drawn, which asks
     // anew: the frame it was due in may show nothing otherwise (a car out
@@ -146,7 +153,7 @@ void REDRAW_frame_begin()
     animations_lost = 0;
     area_count = 0;
     areas_lost = 0;
-    redraw.due = -1; // the frame's pictures ask again for their times
+    redraw.due = redraw.held_due; // the frame's pictures ask again for their times
     redraw.area_due = -1;
     redraw.torn = 0;
     redraw.drawing = 1;

@@ -45,6 +45,8 @@ struct redraw_state {
     int presents = 0; // pictures presented in the window since the start
     int asks = 0;     // requests since the start (a drawing that asked shows by a change)
     double due = -1;  // frame clock seconds of the earliest frame asked for by time, -1 none
+    // The earliest of those asked while no frame was drawn, not yet taken, -1 none.
+    double held_due = -1;
     // The same for the pictures that change inside a part of the window
     // (REDRAW_ask_at_in), -1 none.
     double area_due = -1;
@@ -70,7 +72,10 @@ void REDRAW_ask();
 
 // The frame at frame clock `seconds` is drawn (a picture that changes with
 // time shows otherwise then); no sooner than redraw_min_period after the
-// last drawn frame.
+// last drawn frame. A time asked while a frame is drawn is one of that
+// frame's pictures': the next drawn frame drops it, as its pictures ask
+// anew, so code that draws nothing asks between frames (an event, a
+// background step), and such a time stays asked until a frame takes it.
 void REDRAW_ask_at(double seconds);
 
 // A picture that changes with time inside a part of the window (a car of a

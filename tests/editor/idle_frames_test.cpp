@@ -39,6 +39,7 @@
 #include "scripted_events.h"
 #include "test_support.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -490,20 +491,31 @@ TEST_P(KeptMapFrames, TerrainPlotModeOnEveryDegree)
 namespace
 {
 
-// A land layer that changes with time: shown in one half second, hidden in
-// the next, asking for the frame at each change.
+// A land layer that changes with time: from the frame clock's blink_from on
+// shown in one half second, hidden in the next, asking for the frame at
+// each change; before it shown, asking nothing.
+double blink_from = 0;
 int blinking_layer()
 {
+    if (xtim.sec_since_start < blink_from) return 1;
     const int half = (int)std::floor(xtim.sec_since_start * 2.0f);
     REDRAW_ask_at((half + 1) * 0.5);
     return half % 2 == 0;
 }
 
+// Whether the blinking layer is hidden at frame clock t (the last frame's
+// time by default).
+bool blinked_off(double t = -1)
+{
+    return (int)std::floor((t < 0 ? xtim.sec_since_start : t) * 2.0) % 2 != 0;
+}
+
 } // namespace
 
-// A land layer that asks for frames in the terrain pass besides the water:
-// the map's terrain picture is not kept, and the window shows the layer as
-// the frame drawn afresh does, after two of its changes or more.
+// A land layer that asks for frames in the terrain pass besides the water,
+// from the first frame or only once the map's land was kept: the map's
+// terrain picture is not kept (or dropped), and the window shows the layer
+// as the frame drawn afresh does, hidden, after two of its changes or more.
 TEST_P(KeptMapFrames, ALandLayerThatMovesIsNeverKept)
 {
     int blinking = 0;
@@ -514,13 +526,38 @@ TEST_P(KeptMapFrames, ALandLayerThatMovesIsNeverKept)
                 ++blinking;
             }
     ASSERT_GT(blinking, 0);
-    water_map(0);
-    for (int round = 0; round < 3; ++round) {
-        run(12);
-        ASSERT_TRUE(run_to_drawn());
-        EXPECT_FALSE(pmap.shows_kept_land()) << round;
-        EXPECT_EQ(fresh_differs(session.program.dir, "blink_" + std::to_string(round)), 0) << round;
+    for (int late : {0, 1}) {
+        blink_from = late ? 1e9 : 0;
+        water_map(0);
+        if (late) {
+            ASSERT_TRUE(run_to_drawn());
+            ASSERT_TRUE(run_to_drawn());
+            ASSERT_TRUE(pmap.shows_kept_land());
+            // It starts, hidden, in a frame drawn whole (something else
+            // asked for it), which the kept land covered the panel in.
+            for (int i = 0; i < 10 && !blinked_off(xtim.sec_since_start + frame_step); ++i)
+                run(1);
+            ASSERT_TRUE(pmap.shows_kept_land());
+            blink_from = xtim.sec_since_start + frame_step / 2;
+            REDRAW_ask();
+            run(1);
+            ASSERT_TRUE(blinked_off());
+            EXPECT_FALSE(pmap.shows_kept_land());
+            EXPECT_EQ(fresh_differs(session.program.dir, "blink_start"), 0);
+        }
+        for (int round = 0; round < 3; ++round) {
+            run(12);
+            // A frame drawn while the layer is hidden.
+            bool drawn_off = false;
+            for (int i = 0; i < 10 && !drawn_off; ++i)
+                drawn_off = run_to_drawn() && blinked_off();
+            ASSERT_TRUE(drawn_off);
+            EXPECT_FALSE(pmap.shows_kept_land()) << late << " " << round;
+            const std::string name = "blink_" + std::to_string(late) + std::to_string(round);
+            EXPECT_EQ(fresh_differs(session.program.dir, name), 0) << late << " " << round;
+        }
     }
+    blink_from = 0;
 }
 
 // The map's kept land keeps a texture of its own: a facade and then a
@@ -566,6 +603,50 @@ TEST_F(FreshFrames, KeptLandAfterItsSlotWasUnloaded)
     ASSERT_TRUE(run_to_drawn());
     ASSERT_TRUE(pmap.shows_kept_land());
     EXPECT_EQ(fresh_differs(session.program.dir, "land_unloaded"), 0);
+}
+
+namespace
+{
+
+int bind_checks = 0, bind_misses = 0;
+
+// A layer's show hook, called in each terrain pass of the map, the one
+// after the kept land's upload among them: the texture manager's record of
+// the texture bound on the first unit, when it has one, is the texture the
+// GL binds there (a bind through its cache would be skipped otherwise).
+int bound_texture_as_recorded()
+{
+    GLint unit = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture((GLenum)unit);
+    ++bind_checks;
+    bind_misses += tman.bound_tex[0] != -1 && tman.bound_tex[0] != bound;
+    return 1;
+}
+
+} // namespace
+
+// The map's land put into its texture leaves the texture manager's record
+// of the bound texture true, for the water drawn alone next.
+TEST_F(FreshFrames, TheLandUploadLeavesTheBoundTextureAsRecorded)
+{
+    int hooked = 0;
+    for (REN_degree* d : master_region.degrees)
+        for (REN_layer* l = d ? d->layers : nullptr; l; l = l->next)
+            if (!l->show) {
+                l->show = bound_texture_as_recorded;
+                ++hooked;
+            }
+    ASSERT_GT(hooked, 0);
+    bind_checks = bind_misses = 0;
+    water_map(0);
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(run_to_drawn());
+    ASSERT_TRUE(pmap.shows_kept_land());
+    EXPECT_GT(bind_checks, 0);
+    EXPECT_EQ(bind_misses, 0);
 }
 
 // [SECTION] The road preview's cars, drawn in part
@@ -738,6 +819,26 @@ TEST_F(RoadPreviewFrames, ACarPastTheEyeIsDrawnInPart)
     EXPECT_EQ(whole, 0);
     EXPECT_GE(parts, 100);
     EXPECT_GE(near, 3);
+}
+
+// A parked car line (speed 0) beside moving ones: the parked cars ask for
+// their model's change up to 2 s ahead, the moving ones for their next
+// pixel, and the earlier is drawn: after every step the window shows the
+// frame drawn afresh.
+TEST_F(RoadPreviewFrames, AParkedCarLineBesideMovingOnes)
+{
+    RoadDef_t::RoadType* type = roa_current_type();
+    ASSERT_TRUE(type);
+    ASSERT_GT(type->cars.size(), 1u);
+    type->cars[0].speed = 0;
+    REDRAW_ask();
+    step();
+    int parts = 0;
+    for (int i = 0; i < 12; ++i) {
+        parts += step(0.1);
+        EXPECT_EQ(fresh_differs(session.program.dir, "parked"), 0) << "step " << i;
+    }
+    EXPECT_GE(parts, 10);
 }
 
 // A change elsewhere than the cars draws the whole window: a field's arrow

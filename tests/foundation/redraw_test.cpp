@@ -30,6 +30,17 @@ int unbounded(double, int box[4])
     box[0] = box[1] = box[2] = box[3] = 0;
     return 0;
 }
+// Boxes empty in one direction alone: no pixel either.
+int no_rows(double, int box[4])
+{
+    box[0] = 0, box[1] = 100, box[2] = 200, box[3] = 100;
+    return 1;
+}
+int no_columns(double, int box[4])
+{
+    box[0] = 100, box[1] = 0, box[2] = 100, box[3] = 200;
+    return 1;
+}
 
 class Redraw : public ::testing::Test
 {
@@ -115,6 +126,18 @@ TEST_F(Redraw, TheBoxesAreJoined)
     // One that can't bound its change: no box.
     REDRAW_ask_at_in(1, unbounded);
     EXPECT_FALSE(REDRAW_areas_box(60, box));
+
+    // A box empty in one direction adds nothing, before another or after it.
+    const redraw_area flat[] = {no_rows, no_columns};
+    for (redraw_area f : flat)
+        for (int first : {0, 1}) {
+            REDRAW_frame_begin();
+            REDRAW_ask_at_in(1, first ? f : box_a);
+            REDRAW_ask_at_in(1, first ? box_a : f);
+            ASSERT_TRUE(REDRAW_areas_box(0, box));
+            EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{10, 20, 30, 40}))
+                << (f == no_rows ? "no rows" : "no columns") << ", first " << first;
+        }
 
     // A frame drawn: its pictures name their boxes anew.
     REDRAW_frame_begin();
@@ -251,4 +274,65 @@ TEST_F(Redraw, PicturesOverTheCapMakeTheFrameWhole)
     int box[4];
     ASSERT_TRUE(REDRAW_areas_box(1.0, box));
     EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{0, 0, 4, 1}));
+}
+
+// Of two times asked in a frame the earlier is due, in either order: one
+// inside a box stays asked until a frame is drawn, one without is taken
+// once (the frame's pictures ask for their later times anew).
+TEST_F(Redraw, TheEarlierOfTwoTimesIsDue)
+{
+    for (int boxed : {0, 1})
+        for (int later_first : {0, 1}) {
+            REDRAW_init();
+            REDRAW_frame_begin();
+            for (double t :
+                 later_first ? std::vector<double>{3.0, 1.0} : std::vector<double>{1.0, 3.0}) {
+                if (boxed)
+                    REDRAW_ask_at_in(t, box_a);
+                else
+                    REDRAW_ask_at(t);
+            }
+            std::vector<int> took;
+            for (double now : {1.0, 2.0, 3.0})
+                took.push_back(REDRAW_take(now, 0));
+            EXPECT_EQ(took, boxed ? (std::vector<int>{1, 1, 1}) : (std::vector<int>{1, 0, 0}))
+                << "boxed " << boxed << ", later first " << later_first;
+        }
+}
+
+// A time asked between frames (an event, a background step) stays asked
+// through frames drawn before it, which don't ask it again, and is taken
+// once; one asked while a frame is drawn is that frame's, which the next
+// drawn frame drops.
+TEST_F(Redraw, ATimeAskedBetweenFramesStaysAsked)
+{
+    REDRAW_frame_end();
+    REDRAW_ask_at(2.0);
+    REDRAW_frame_begin(); // a frame drawn at 1 s for another reason
+    EXPECT_EQ(REDRAW_take(1.0, 0.5), 0);
+    REDRAW_frame_end();
+    EXPECT_EQ(REDRAW_take(1.5, 1.0), 0);
+    EXPECT_EQ(REDRAW_take(2.0, 1.0), 1);
+    REDRAW_frame_begin();
+    REDRAW_frame_end();
+    EXPECT_EQ(REDRAW_take(9.0, 2.0), 0);
+
+    // The frame's own earlier time taken, the one asked between frames stays.
+    REDRAW_ask_at(3.0);
+    REDRAW_frame_begin();
+    REDRAW_ask_at(2.0);
+    REDRAW_frame_end();
+    EXPECT_EQ(REDRAW_take(2.0, 1.0), 1);
+    EXPECT_EQ(REDRAW_take(2.5, 1.0), 0);
+    EXPECT_EQ(REDRAW_take(3.0, 1.0), 1);
+    EXPECT_EQ(REDRAW_take(3.5, 1.0), 0);
+
+    // Asked while a frame is drawn: dropped by the next one.
+    REDRAW_frame_begin();
+    REDRAW_ask_at(2.0);
+    REDRAW_frame_end();
+    REDRAW_frame_begin();
+    REDRAW_frame_end();
+    EXPECT_EQ(REDRAW_take(2.0, 1.0), 0);
+    EXPECT_EQ(redraw.due, -1);
 }

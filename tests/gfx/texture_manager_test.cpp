@@ -287,6 +287,19 @@ TEST_F(TextureManager, OwnSlotIsOneNoLoadTakes)
     EXPECT_EQ(made, 1);
 }
 
+// An own slot is a slot in use: counted once when taken, however often it
+// is found again, and no longer once unloaded.
+TEST_F(TextureManager, OwnSlotCountsAsASlotInUse)
+{
+    const int total = tman.total_texes();
+    const int own = tman.own_slot("map land");
+    EXPECT_EQ(tman.total_texes(), total + 1);
+    EXPECT_EQ(tman.own_slot("map land"), own);
+    EXPECT_EQ(tman.total_texes(), total + 1);
+    tman.unload_texture(own);
+    EXPECT_EQ(tman.total_texes(), total);
+}
+
 // [SECTION] Failure modes
 
 TEST_F(TextureManager, MissingFileQuietShowsThePlaceholder)
