@@ -336,19 +336,13 @@ struct window_size {
 };
 
 // Runs a script both ways and compares them step by step; `name` names it.
-void compare_runs(const std::string& name, const std::vector<step>& script, window_size size,
-                  bool warm_up_first = true)
+void compare_runs(const std::string& name, const std::vector<step>& script, window_size size)
 {
     // The progress line of a load counts its steps over the whole program:
     // run full first, it is drawn the same in both runs.
     for (int i = 0; i <= 100; ++i)
         MACIBM_show_init_fraction(nullptr);
-    // The first program started in a test process leaves the next ones
-    // started in it something that shows on the facade's lists: a run first
-    // that is not compared, so that both compared runs start alike.
-    run_result warm_up, every, changed;
-    if (warm_up_first && !run_script(script, size.w, size.h, 1, &warm_up))
-        GTEST_SKIP() << "no video driver here";
+    run_result every, changed;
     if (!run_script(script, size.w, size.h, 1, &every)) GTEST_SKIP() << "no video driver here";
     TempDir dir;
     ASSERT_TRUE(run_script(script, size.w, size.h, 0, &changed, &every, &dir));
@@ -422,7 +416,7 @@ TEST(FrameSessions, ARoadOpenedAndItsTypeChanged)
     s.add(step::one_car, 0, 0, 1.0);
     for (int i = 0; i < 3; ++i)
         s.add(step::wait, 0, 0, 1.0);
-    compare_runs("road opened", s.steps, {1024, 768}, false);
+    compare_runs("road opened", s.steps, {1024, 768});
 }
 
 // The road preview zoomed in on the highway with one car line: the car
@@ -442,5 +436,34 @@ TEST(FrameSessions, ACarThatLeavesTheViewAndComesBack)
     add(step::rest, 5, 290);
     for (int i = 0; i < 160; ++i)
         add(step::wait, 0, 0, 0.05);
-    compare_runs("one car line", script, {1024, 768}, false);
+    compare_runs("one car line", script, {1024, 768});
+}
+
+// The facade's lists show the bar on their first rows in the first picture
+// of every program: one started before, which moved the mouse over other
+// rows of both lists, leaves nothing the next one shows.
+TEST(FrameSessions, TheFacadeListsStartOnTheirFirstRows)
+{
+    script_of s;
+    s.add(step::wait); // the first frame opens the screen
+    s.add(step::tab, mode_facade);
+    s.add(step::open, 0, 0, 1.0);
+    s.add(step::rest, 60, 768 - 115);  // the second LOD
+    s.add(step::rest, 240, 768 - 115); // the second wall
+    for (int i = 0; i <= 100; ++i)
+        MACIBM_show_init_fraction(nullptr);
+    run_result first, next;
+    if (!run_script(s.steps, 1024, 768, 1, &first)) GTEST_SKIP() << "no video driver here";
+    ASSERT_TRUE(run_script(s.steps, 1024, 768, 1, &next));
+    ASSERT_EQ(first.shown.size(), s.steps.size());
+    ASSERT_EQ(next.shown.size(), s.steps.size());
+    // The rows under the mouse are highlighted.
+    EXPECT_NE(first.shown[3].hash, first.shown[2].hash);
+    EXPECT_NE(first.shown[4].hash, first.shown[3].hash);
+    for (size_t i = 0; i < s.steps.size(); ++i) {
+        if (first.shown[i].compared && next.shown[i].compared) {
+            EXPECT_EQ(next.shown[i].hash, first.shown[i].hash)
+                << "step " << i << " (" << s.steps[i].text() << ")";
+        }
+    }
 }
