@@ -233,9 +233,11 @@ void act(const step& s)
 // of the range of the pixels round it in that frame. A picture off by more
 // (waves frozen, a sea frame lost) shows many pixels beyond.
 constexpr int drift_levels = 1;
-// At most one pixel in this many of the boxes may lie beyond (filtered
-// texels of a move of less than a pixel leave a few dozen of some 600000).
-constexpr int drift_share = 1000;
+// At most one pixel in this many of the boxes may lie beyond: filtered
+// texels of a move of less than a pixel leave up to some 1 in 1800 (the
+// sea's texels small, zoom 5 in 1280 x 1024), waves frozen for a fifth of
+// a second at zoom 1000 some 1 in 140.
+constexpr int drift_share = 500;
 
 // What a step showed otherwise than the frame drawn every step at it.
 struct picture_off {
