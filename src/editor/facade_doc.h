@@ -49,6 +49,10 @@ void handle_fac_key(int kind, int key);
 // the facade stays as it was.
 void fac_first_frame_load();
 
+// The document, the view, the selections and the lists' highlighted rows
+// back to their start values.
+void fac_reset();
+
 // [SECTION] File commands
 
 // Menu command New: the unsaved-changes question, the save panel (suggesting

@@ -1,6 +1,7 @@
 #include "editor/facade_editor.h"
 
 #include "editor/facade_doc.h"
+#include "editor/facade_preview.h"
 #include "foundation/window_state.h"
 #include "ui/buttons.h"
 #include "ui/lists.h"
@@ -34,6 +35,25 @@ FacadeWall_t* fac_current_wall()
 // The rows last under the mouse in the LOD and wall lists (drawn shaded).
 static int lod_scroll = 0;
 static int fac_scroll = 0;
+
+void fac_reset()
+{
+    facade = FacadeObj_t();
+    fac_is_dirty = 0;
+    fac_needs_rebuild = 1;
+    fac_first_time = 1;
+    fac_preview_psi = fac_preview_the = 0;
+    fac_preview_zoom = 1.0f;
+    fac_base_points.clear();
+    fac_base_pt = -1;
+    fac_freeze_resize = 0;
+    fac_selected_lod = fac_selected_wall = 0;
+    fac_show_floors = 2;
+    lod_scroll = fac_scroll = 0;
+    fac_tex_zoom = 1.0f;
+    fac_tex_x_off = fac_tex_y_off = 0;
+    fac_tex_drag_s = fac_tex_drag_t = fac_tex_drag_roof = -1;
+}
 
 // Steps of "Add Roof Pt", indexed by the number of points before the append
 // modulo 4: from a first point the roof points walk round a small square.

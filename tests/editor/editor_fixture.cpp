@@ -67,12 +67,8 @@ void EditorTest::SetUp()
     xer.open(dir.path() + "Log.txt", std::ios::trunc);
 
     stg = stg_class();
-    facade = FacadeObj_t();
-    fac_is_dirty = 0;
+    fac_reset();
     fac_needs_rebuild = 0;
-    fac_preview_psi = fac_preview_the = 0;
-    fac_preview_zoom = 1.0f;
-    fac_base_points.clear();
     ter_reset();
     for_reset();
     roa_reset();
@@ -90,8 +86,7 @@ void EditorTest::TearDown()
 {
     xer.close();
     stg = stg_class();
-    facade = FacadeObj_t();
-    fac_is_dirty = 0;
+    fac_reset();
     ter_reset();
     for_reset();
     roa_reset();
@@ -152,11 +147,7 @@ static std::string copy_of_demo(const TempDir& dir)
 static void reset_editors()
 {
     stg = stg_class();
-    facade = FacadeObj_t();
-    fac_is_dirty = 0;
-    fac_first_time = 1;
-    fac_selected_lod = 0;
-    fac_selected_wall = 0;
+    fac_reset();
     ter_reset();
     for_reset();
     roa_reset();

@@ -56,6 +56,7 @@ struct step {
         open,      // the current tab's sample document opened
         view_3d,   // the map's 2-D / 3-D boxes: a 1 for 3-D
         one_car,   // the road preview shows the highway, its road type cut to one car line
+        zoom,      // the map's zoom set to a, as the zoom keys would leave it
     };
     kind what = wait;
     int a = 0, b = 0;
@@ -63,8 +64,8 @@ struct step {
 
     std::string text() const
     {
-        static const char* names[] = {"wait", "tab",    "plot_mode", "key",     "wheel",
-                                      "rest", "degree", "open",      "view_3d", "one_car"};
+        static const char* names[] = {"wait",   "tab",  "plot_mode", "key",     "wheel", "rest",
+                                      "degree", "open", "view_3d",   "one_car", "zoom"};
         std::ostringstream o;
         o << names[what] << "(" << a << ", " << b << ") then " << seconds << " s";
         return o.str();
@@ -217,14 +218,76 @@ void act(const step& s)
         }
         REDRAW_ask();
         break;
+    case step::zoom:
+        pmap.zoom = (float)s.a;
+        REDRAW_ask();
+        break;
     }
 }
 
 // The water's waves move on in every frame, but it is drawn again only when
-// they moved by a window pixel or it shows another sea frame: a frame not
-// drawn for a move of less than a pixel leaves the water's filtered texels
-// up to this many levels a channel off those of a frame drawn then.
-constexpr int water_drift_levels = 2;
+// they moved by a window pixel or it shows another sea frame; so are the
+// road preview's cars. A frame not drawn for a move of less than a pixel
+// shows those pictures, inside the boxes the frame loop knows them by, off
+// a frame drawn then by less than a pixel: nearly every pixel within a level
+// of the range of the pixels round it in that frame. A picture off by more
+// (waves frozen, a sea frame lost) shows many pixels beyond.
+constexpr int drift_levels = 1;
+// At most one pixel in this many of the boxes may lie beyond: filtered
+// texels of a move of less than a pixel leave up to some 1 in 1800 (the
+// sea's texels small, zoom 5 in 1280 x 1024), waves frozen for a fifth of
+// a second at zoom 1000 some 1 in 140.
+constexpr int drift_share = 500;
+
+// What a step showed otherwise than the frame drawn every step at it.
+struct picture_off {
+    int outside = 0; // pixels that differ outside the drifting pictures' box
+    int beyond = 0;  // pixels inside it beyond the drift of a move of less than a pixel
+    int inside = 0;  // the box's pixels
+};
+
+// Whether a channel of `shown` at (x, y) lies more than drift_levels
+// outside the range of `every`'s pixels round it.
+bool beyond_drift(const screenshot& every, const screenshot& shown, int x, int y)
+{
+    const unsigned char* p = &shown.rgb[((size_t)y * shown.w + x) * 3];
+    for (int c = 0; c < 3; ++c) {
+        int lo = 255, hi = 0;
+        for (int v = std::max(0, y - 1); v <= std::min(every.h - 1, y + 1); ++v)
+            for (int u = std::max(0, x - 1); u <= std::min(every.w - 1, x + 1); ++u) {
+                const int e = every.rgb[((size_t)v * every.w + u) * 3 + c];
+                lo = std::min(lo, e), hi = std::max(hi, e);
+            }
+        if (p[c] + drift_levels < lo || p[c] > hi + drift_levels) return true;
+    }
+    return false;
+}
+
+// `shown` measured against `every` with the box [box[0], box[2]) x
+// [box[1], box[3]) of the pictures that drift.
+picture_off measure_off(const screenshot& every, const screenshot& shown, const int box[4])
+{
+    picture_off m;
+    const int x0 = std::max(box[0], 0), y0 = std::max(box[1], 0);
+    const int x1 = std::min(box[2], shown.w), y1 = std::min(box[3], shown.h);
+    m.inside = std::max(0, x1 - x0) * std::max(0, y1 - y0);
+    for (int y = 0; y < shown.h; ++y) {
+        for (int x = 0; x < shown.w; ++x) {
+            const size_t i = ((size_t)y * shown.w + x) * 3;
+            if (!memcmp(&every.rgb[i], &shown.rgb[i], 3)) continue;
+            if (x < x0 || x >= x1 || y < y0 || y >= y1)
+                ++m.outside;
+            else
+                m.beyond += beyond_drift(every, shown, x, y);
+        }
+    }
+    return m;
+}
+
+bool within_drift(const picture_off& m)
+{
+    return m.outside == 0 && (long long)m.beyond * drift_share <= m.inside;
+}
 
 // What the window showed after a step: its hash, and with the run that draws
 // every frame its pixels (deflated), to measure a difference by.
@@ -243,7 +306,8 @@ struct shown_picture {
 struct run_result {
     std::vector<shown_picture> shown; // after each step
     int first_differing = -1;         // the first step that showed otherwise than expected
-    int drifted = 0;                  // steps that showed the water's drift alone
+    int drifted = 0;                  // steps that showed the drift of moves of less than a pixel
+    picture_off off;                  // how the first differing step showed otherwise
     int presents_boxes = 0;           // the window presents a box of its back buffer
     int in_part = 0;                  // frames drawn in part
 };
@@ -265,15 +329,6 @@ screenshot inflated(const shown_picture& p, int w, int h)
     uLongf n = (uLongf)s.rgb.size();
     EXPECT_EQ(uncompress(s.rgb.data(), &n, p.deflated.data(), (uLong)p.deflated.size()), Z_OK);
     return s;
-}
-
-// The most levels a channel of any pixel differs by.
-int most_levels_off(const screenshot& a, const screenshot& b)
-{
-    int most = 0;
-    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i)
-        most = std::max(most, std::abs((int)a.rgb[i] - (int)b.rgb[i]));
-    return a.rgb.size() == b.rgb.size() ? most : 256;
 }
 
 // One run of a script in a window of w x h pixels; false without a video
@@ -311,10 +366,17 @@ bool run_script(const std::vector<step>& script, int w, int h, int every_frame, 
             const shown_picture& e = expected->shown[i];
             if (p.compared && e.compared && p.hash != e.hash) {
                 const screenshot every = inflated(e, shown.w, shown.h);
-                if (most_levels_off(every, shown) <= water_drift_levels) {
+                // The pictures that move on with time, and what bounds the
+                // change they show (the whole window when something can't).
+                int box[4] = {0, 0, shown.w, shown.h};
+                if (!REDRAW_areas_box(clock_now, box))
+                    box[0] = box[1] = 0, box[2] = shown.w, box[3] = shown.h;
+                const picture_off m = measure_off(every, shown, box);
+                if (within_drift(m)) {
                     ++out->drifted;
                 } else {
                     out->first_differing = (int)i;
+                    out->off = m;
                     if (keep_in) {
                         keep(*keep_in, shown, "session_" + std::to_string(i) + "_changed.png");
                         keep(*keep_in, every, "session_" + std::to_string(i) + "_every.png");
@@ -336,26 +398,26 @@ struct window_size {
 };
 
 // Runs a script both ways and compares them step by step; `name` names it.
+// With `drifted` given, it is set to the steps that showed a drift of less
+// than a pixel.
 void compare_runs(const std::string& name, const std::vector<step>& script, window_size size,
-                  bool warm_up_first = true)
+                  int* drifted = nullptr)
 {
     // The progress line of a load counts its steps over the whole program:
     // run full first, it is drawn the same in both runs.
     for (int i = 0; i <= 100; ++i)
         MACIBM_show_init_fraction(nullptr);
-    // The first program started in a test process leaves the next ones
-    // started in it something that shows on the facade's lists: a run first
-    // that is not compared, so that both compared runs start alike.
-    run_result warm_up, every, changed;
-    if (warm_up_first && !run_script(script, size.w, size.h, 1, &warm_up))
-        GTEST_SKIP() << "no video driver here";
+    run_result every, changed;
     if (!run_script(script, size.w, size.h, 1, &every)) GTEST_SKIP() << "no video driver here";
     TempDir dir;
     ASSERT_TRUE(run_script(script, size.w, size.h, 0, &changed, &every, &dir));
     const int i = changed.first_differing;
     if (i >= 0) {
         ADD_FAILURE() << name << ", " << size.w << " x " << size.h << ": step " << i << " ("
-                      << script[(size_t)i].text() << ") shows otherwise than every frame drawn";
+                      << script[(size_t)i].text()
+                      << ") shows otherwise than every frame drawn: " << changed.off.outside
+                      << " pixels outside the box of what drifts, " << changed.off.beyond
+                      << " of its " << changed.off.inside << " beyond a drift of less than a pixel";
         return;
     }
     ASSERT_EQ(every.shown.size(), changed.shown.size());
@@ -364,8 +426,9 @@ void compare_runs(const std::string& name, const std::vector<step>& script, wind
     if (!changed.presents_boxes) {
         EXPECT_EQ(changed.in_part, 0) << name;
     }
-    std::printf("%s, %d x %d: %zu steps, %d of them within the water's drift\n", name.c_str(),
-                size.w, size.h, script.size(), changed.drifted);
+    std::printf("%s, %d x %d: %zu steps, %d of them within a drift of less than a pixel\n",
+                name.c_str(), size.w, size.h, script.size(), changed.drifted);
+    if (drifted) *drifted = changed.drifted;
 }
 
 unsigned env_number(const char* name, unsigned fallback)
@@ -422,7 +485,7 @@ TEST(FrameSessions, ARoadOpenedAndItsTypeChanged)
     s.add(step::one_car, 0, 0, 1.0);
     for (int i = 0; i < 3; ++i)
         s.add(step::wait, 0, 0, 1.0);
-    compare_runs("road opened", s.steps, {1024, 768}, false);
+    compare_runs("road opened", s.steps, {1024, 768});
 }
 
 // The road preview zoomed in on the highway with one car line: the car
@@ -442,5 +505,56 @@ TEST(FrameSessions, ACarThatLeavesTheViewAndComesBack)
     add(step::rest, 5, 290);
     for (int i = 0; i < 160; ++i)
         add(step::wait, 0, 0, 0.05);
-    compare_runs("one car line", script, {1024, 768}, false);
+    compare_runs("one car line", script, {1024, 768});
+}
+
+// The facade's lists show the bar on their first rows in the first picture
+// of every program: one started before, which moved the mouse over other
+// rows of both lists, leaves nothing the next one shows.
+TEST(FrameSessions, TheFacadeListsStartOnTheirFirstRows)
+{
+    script_of s;
+    s.add(step::wait); // the first frame opens the screen
+    s.add(step::tab, mode_facade);
+    s.add(step::open, 0, 0, 1.0);
+    s.add(step::rest, 60, 768 - 115);  // the second LOD
+    s.add(step::rest, 240, 768 - 115); // the second wall
+    for (int i = 0; i <= 100; ++i)
+        MACIBM_show_init_fraction(nullptr);
+    run_result first, next;
+    if (!run_script(s.steps, 1024, 768, 1, &first)) GTEST_SKIP() << "no video driver here";
+    ASSERT_TRUE(run_script(s.steps, 1024, 768, 1, &next));
+    ASSERT_EQ(first.shown.size(), s.steps.size());
+    ASSERT_EQ(next.shown.size(), s.steps.size());
+    // The rows under the mouse are highlighted.
+    EXPECT_NE(first.shown[3].hash, first.shown[2].hash);
+    EXPECT_NE(first.shown[4].hash, first.shown[3].hash);
+    for (size_t i = 0; i < s.steps.size(); ++i) {
+        if (first.shown[i].compared && next.shown[i].compared) {
+            EXPECT_EQ(next.shown[i].hash, first.shown[i].hash)
+                << "step " << i << " (" << s.steps[i].text() << ")";
+        }
+    }
+}
+
+// The map's water zoomed in, where the waves move by a window pixel in a few
+// of its frames: each frame they ask for is drawn, and the frames not drawn
+// between show them off by less than a pixel.
+TEST(FrameSessions, TheWaterZoomedIn)
+{
+    script_of s;
+    s.add(step::wait); // the first frame opens the screen
+    s.add(step::plot_mode, 4);
+    s.add(step::degree, 1, 1);
+    s.add(step::degree, 1, 1); // 36 north, with the sea
+    s.add(step::zoom, 1000);
+    s.add(step::rest, 5, 5);
+    for (int i = 0; i < 30; ++i)
+        s.add(step::wait, 0, 0, 0.04);
+    int drifted = 0;
+    compare_runs("water zoomed in", s.steps, {1024, 768}, &drifted);
+    // Some of them not drawn, for a move of less than a pixel.
+    if (!HasFailure() && !IsSkipped()) {
+        EXPECT_GT(drifted, 0);
+    }
 }
