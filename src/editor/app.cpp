@@ -126,6 +126,14 @@ void APP_install_hooks()
     APP_install_engine_hooks();
 }
 
+void APP_reset_editors()
+{
+    fac_reset();
+    for_reset();
+    roa_reset();
+    ter_reset();
+}
+
 void APP_clear_settings()
 {
     stg = stg_class();

@@ -99,6 +99,12 @@ void APP_install_engine_hooks();
 // the program does this first, before anything starts.
 void APP_install_hooks();
 
+// Puts every editor (facade, forest, road, terrain) back as it starts: no
+// document, nothing selected, the previews' views and the lists' highlighted
+// rows as a new program shows them. Start-up calls it, and so do the tests
+// between the programs they run.
+void APP_reset_editors();
+
 // The settings record before the settings file is read: all of it zero, then
 // the four plot flags of the degree view set.
 void APP_clear_settings();

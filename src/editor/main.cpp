@@ -13,6 +13,7 @@ int main(int argc, char** argv)
 {
     UTL_set_heap_policy();
     APP_install_hooks();
+    APP_reset_editors();
     MACIBM_init(argc, argv);
 
     APP_clear_settings();

@@ -67,11 +67,8 @@ void EditorTest::SetUp()
     xer.open(dir.path() + "Log.txt", std::ios::trunc);
 
     stg = stg_class();
-    fac_reset();
+    APP_reset_editors();
     fac_needs_rebuild = 0;
-    ter_reset();
-    for_reset();
-    roa_reset();
     mnw.wheel = 0;
     app_done = 0;
 
@@ -86,10 +83,7 @@ void EditorTest::TearDown()
 {
     xer.close();
     stg = stg_class();
-    fac_reset();
-    ter_reset();
-    for_reset();
-    roa_reset();
+    APP_reset_editors();
     kept_.restore();
 }
 
@@ -147,10 +141,7 @@ static std::string copy_of_demo(const TempDir& dir)
 static void reset_editors()
 {
     stg = stg_class();
-    fac_reset();
-    ter_reset();
-    for_reset();
-    roa_reset();
+    APP_reset_editors();
     wrk_path.clear();
 }
 
