@@ -97,6 +97,7 @@ int show_progress(DSF_LoadState* s, const char* what, float done)
 {
     MACIBM_show_init(what + s->file.substr(s->file.rfind('/') + 1) + ".", &done);
     ++dsf_progress.lines;
+    if (dsf_progress.shown) dsf_progress.shown(dsf_progress.lines);
     if (MACIBM_quit_waiting()) s->cut = 1;
     return !s->cut;
 }
@@ -466,7 +467,9 @@ int read_DSF_mem(const char* start, const char* stop, const std::string& path, R
     if (release) release(start, stop, release_ref);
     file_terrain(&s);
     degree->roads.ProcessChainsPreallocated();
+    // Written out at once: the log shows which tiles a start-up has loaded.
     xer << "DSF load time: " << (xtim_class::microsecs() - t0) << " for file " << path << "\n";
+    xer.flush();
     for (int k = 0; k < excl_count; ++k)
         degree->exclusions[k].insert(degree->exclusions[k].end(), s.exclusions[k].begin(),
                                      s.exclusions[k].end());

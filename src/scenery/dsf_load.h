@@ -186,6 +186,9 @@ extern DSF_TrisRelease dsf_tris_release;
 struct DSF_Progress {
     unsigned long long step = 1ull << 19;
     unsigned long long lines = 0; // progress lines shown so far
+    // When given: called after each line is shown, with lines, before the
+    // line's check for the end of the program.
+    void (*shown)(unsigned long long lines) = nullptr;
 };
 extern DSF_Progress dsf_progress;
 

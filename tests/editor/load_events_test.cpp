@@ -15,6 +15,7 @@
 #include "engine/world_start.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "platform/sdl_window.h"
 #include "scenery/dsf_load.h"
 #include "shell/app_hooks.h"
 #include "shell/prefs.h"
@@ -87,19 +88,31 @@ double test_clock()
 }
 
 // The user's request to end, sent when the load begins (its airport
-// flattening set up), before the start tile is read.
+// flattening set up), before the start tile is read, or once the load has
+// shown its quit_line-th progress line, in the middle of the read.
 enum quit_kind { quit_by_signal, quit_by_close_button };
 quit_kind quit_sent;
+unsigned long long quit_line;
 
-int flatten_with_a_quit(float* point, int mode, float* elevation)
+void send_quit()
 {
-    if (mode == 0 && quit_sent == quit_by_signal) {
+    if (quit_sent == quit_by_signal) {
         raise(SIGTERM);
-    } else if (mode == 0) {
+    } else {
         TEST_x_close(user->d, user->w);
         XSync(user->d, False);
     }
+}
+
+int flatten_with_a_quit(float* point, int mode, float* elevation)
+{
+    if (mode == 0 && quit_line == 0) send_quit();
     return airport_step ? airport_step(point, mode, elevation) : 0;
+}
+
+void quit_at_a_line(unsigned long long lines)
+{
+    if (lines == quit_line) send_quit();
 }
 
 std::string file_text(const std::string& path)
@@ -161,13 +174,23 @@ TEST(LoadEvents, AClickOnAPlotTabDuringALoadActsOnceTheLoadIsDone)
 }
 
 // The system's request to end (SIGTERM) or the window's close button during
-// a long start-up tile load: the load takes it in at its next progress line
-// and leaves the rest of its work, and the first frame after it ends the
-// program. The settings file written then is the one the user had.
+// a long start-up tile load, before the tile is read or in the middle of its
+// read: the load takes it in at its next progress line and leaves the rest
+// of its work, and the first frame after it ends the program. The settings
+// file written then is the one the user had.
 TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
 {
-    for (quit_kind kind : {quit_by_signal, quit_by_close_button}) {
-        SCOPED_TRACE(kind == quit_by_signal ? "SIGTERM" : "close button");
+    const struct {
+        quit_kind kind;
+        unsigned long long at_line; // 0: before the read
+    } rows[] = {{quit_by_signal, 0},
+                {quit_by_close_button, 0},
+                {quit_by_signal, 3},
+                {quit_by_close_button, 3}};
+    for (const auto& row : rows) {
+        const quit_kind kind = row.kind;
+        SCOPED_TRACE(std::string(kind == quit_by_signal ? "SIGTERM" : "close button") +
+                     " at line " + std::to_string(row.at_line));
         DemoProgram program;
         if (!program.start()) GTEST_SKIP() << "no video driver here";
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -200,12 +223,18 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         airport_step = REN_hooks.handle_airport;
         REN_hooks.handle_airport = flatten_with_a_quit;
         quit_sent = kind;
+        quit_line = row.at_line;
+        dsf_progress.shown = quit_at_a_line;
         dsf_progress.lines = 0;
+        // The window's close leaves the system's quit (its last window
+        // closed) in the queue, which a row before may have left.
+        PLAT_flush_events();
 
         init_world_rendering();
-        // Taken in at the load's next progress line: the start tile is not
-        // read (reading it shows a line for every step of its work).
-        EXPECT_EQ(dsf_progress.lines, 0u);
+        // Taken in at the load's next progress line: no line before the
+        // read, the one after the quit's in it (reading the whole tile shows
+        // a line for every step of its work).
+        EXPECT_EQ(dsf_progress.lines, row.at_line == 0 ? 0u : row.at_line + 1);
         const REN_degree* start_tile = master_region.find_lon_lat(-118, 34);
         ASSERT_NE(start_tile, nullptr);
         EXPECT_EQ(start_tile->has_scenery, 0) << "the rest of the tile was loaded";
