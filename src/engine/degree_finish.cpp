@@ -16,6 +16,7 @@
 #include "foundation/nav_records.h"
 #include "foundation/stats.h"
 #include "foundation/xtime.h"
+#include "shell/startup.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -74,7 +75,11 @@ void REN_degree::finish()
     queue_draped();
     queue_airports();
     add_navaid_objects();
+    // A program that is to end keeps the lists in memory: uploading a big
+    // tile's into buffer objects is most of this, and no frame will draw it.
+    const bool ending = MACIBM_quit_waiting();
     for (REN_layer* l = layers; l; l = l->next) {
+        if (l->group && ending) l->group->storage = xdl_store_memory;
         if (l->group) xdl_finalize_group(l->group);
         l->group = nullptr;
     }

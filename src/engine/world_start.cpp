@@ -9,6 +9,7 @@
 #include "lights/light_defs.h"
 #include "packages/scenery_packages.h"
 #include "shell/prefs.h"
+#include "shell/startup.h"
 
 #include <cstdio>
 #include <string>
@@ -77,6 +78,9 @@ void init_world_rendering()
     pref.IO_set(pref_op_settings, 0); // sets the planet: loads the first tile
     pref.IO_sta(12, 0, "");
     OGL_setstate(fog_fals, 1, lit_fals, al_none, deR_fals, deW_fals);
+    // A quit taken in during the first tile's load ends the program in the
+    // first frame: what follows would only be shown after it.
+    if (MACIBM_quit_waiting()) return;
 
     for (int s = 1; s <= sea_state_count; ++s)
         for (int f = 1; f <= sea_frame_count; ++f) {

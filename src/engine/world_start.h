@@ -21,6 +21,7 @@ const int tex_slot_powerlines = road_power_line_slot;
 // textures, the fixed library objects into ren, then the airport light
 // library (REN_hooks.airport_load_lights and airport_load_curved_defs). A
 // missing fixed object is a fatal alert; a texture that fails only raises the
-// texture manager's instrument failure flag. Main thread, once, with the GL
-// context up.
+// texture manager's instrument failure flag. A quit taken in during the
+// tile's load (MACIBM_quit_waiting) leaves out everything after the settings.
+// Main thread, once, with the GL context up.
 void init_world_rendering();

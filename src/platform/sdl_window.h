@@ -28,6 +28,10 @@ void PLAT_flush_events();
 // clicks made meanwhile, and a click taken in with the focus the window got
 // when it opened counts as the click that focused it, which is dropped.
 void PLAT_take_in_events();
+// Whether the events taken in hold the system's request to end (ev_quit)
+// or the window's close request (ev_close), not yet handled; takes nothing
+// in and leaves every event where it is.
+int PLAT_quit_waiting();
 // Shows the standard arrow cursor.
 void PLAT_arrow_cursor();
 // The desktop's menu bar or panels: a full-window program here lives in an

@@ -13,6 +13,7 @@
 #include "gfx/display_list.h"
 #include "packages/resource_locate.h"
 #include "packages/scenery_errors.h"
+#include "shell/startup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@
 #include <map>
 
 DSF_TrisRelease dsf_tris_release;
+DSF_Progress dsf_progress;
 
 const int kLoadPasses[3] = {dsf_CmdProps | dsf_CmdDefs | dsf_CmdPatches | dsf_CmdNetworks,
                             dsf_CmdPatches | dsf_CmdNetworks | dsf_CmdPolys | dsf_CmdObjects, 0};
@@ -89,6 +91,17 @@ void unmark_degree(DSF_LoadState* s)
     cut_to(d->draped_defs, m.draped_defs);
 }
 
+// A progress line of the load, with the bar at done (0 to 1); 0 when the
+// program is to end, and the load leaves the rest of its work.
+int show_progress(DSF_LoadState* s, const char* what, float done)
+{
+    MACIBM_show_init(what + s->file.substr(s->file.rfind('/') + 1) + ".", &done);
+    ++dsf_progress.lines;
+    if (dsf_progress.shown) dsf_progress.shown(dsf_progress.lines);
+    if (MACIBM_quit_waiting()) s->cut = 1;
+    return !s->cut;
+}
+
 // Step 7 of a successful read: the box, the trees, the patches and the
 // height-test triangles go into the degree.
 void file_terrain(DSF_LoadState* s)
@@ -146,7 +159,17 @@ void file_terrain(DSF_LoadState* s)
     const bool own_pages =
         s->physical_tris.capacity() * sizeof(float) >= dsf_tris_release.own_pages;
     size_t released = 0;
+    // The filing shows progress lines by the triangles filed; a program that
+    // is to end leaves the rest unfiled.
+    const size_t step = 9 * (size_t)std::max(dsf_progress.step, 1ull);
+    size_t next_report = step;
     for (ytest_DSF_PatchInfo& r : s->physical_records) {
+        if (r.end >= next_report) {
+            next_report = r.end + step;
+            if (!show_progress(s, "Filing the terrain of ",
+                               (float)r.begin / (float)s->physical_tris.size()))
+                break;
+        }
         if (r.end > r.begin)
             d->terrain_tree.add_tris(tris + r.begin, tris + r.end, r.surface, terrain_layer_number);
         if (own_pages && (r.end - released) * sizeof(float) >= dsf_tris_release.step) {
@@ -415,6 +438,10 @@ int read_DSF_mem(const char* start, const char* stop, const std::string& path, R
             DSF_LoadState* s = DSF_state_of(ref);
             s->release(begin, end, s->release_ref);
         };
+    cb.Progress = [](float done, void* ref) {
+        return show_progress(DSF_state_of(ref), "Reading scenery file ", done);
+    };
+    cb.ProgressStep = dsf_progress.step;
 
     DSF_LoadState s;
     s.degree = degree;
@@ -431,7 +458,8 @@ int read_DSF_mem(const char* start, const char* stop, const std::string& path, R
             << ").\n";
         // Once per file: a fault that a loader step reported already stays
         // the only report.
-        if (err != dsf_ErrCouldNotOpenFile)
+        // A load left for the program to end is no fault of the file.
+        if (err != dsf_ErrCouldNotOpenFile && !s.cut)
             DSF_FAIL(&s, "The DSF file can't be read: %s.", dsfErrorMessages[err]);
         DSF_CleanLoadStateFromError(&s);
         return err == dsf_ErrCouldNotOpenFile ? 0 : 1;
@@ -439,7 +467,9 @@ int read_DSF_mem(const char* start, const char* stop, const std::string& path, R
     if (release) release(start, stop, release_ref);
     file_terrain(&s);
     degree->roads.ProcessChainsPreallocated();
+    // Written out at once: the log shows which tiles a start-up has loaded.
     xer << "DSF load time: " << (xtim_class::microsecs() - t0) << " for file " << path << "\n";
+    xer.flush();
     for (int k = 0; k < excl_count; ++k)
         degree->exclusions[k].insert(degree->exclusions[k].end(), s.exclusions[k].begin(),
                                      s.exclusions[k].end());

@@ -150,6 +150,7 @@ struct DSF_LoadState {
     // The file's own bookkeeping beside the loader's record.
     std::string file;               // the tile file, as reports name it
     int failed = 0;                 // DSF_FailLoad was called
+    int cut = 0;                    // the load was left for the program to end
     int patch_open = 0;             // the current patch's list is not finished yet
     std::vector<REN_layer*> made;   // layers this file made
     std::vector<xdl_group*> groups; // display-list groups this file gave to layers
@@ -176,6 +177,20 @@ struct DSF_TrisRelease {
     size_t step = (size_t)2 << 20;
 };
 extern DSF_TrisRelease dsf_tris_release;
+
+// How often a load shows a progress line (the start screen's, which takes in
+// the window system's events) and leaves the rest of its work when the
+// program is to end (MACIBM_quit_waiting): each time the reader has walked
+// step more commands and points, and the height-test tree has been given
+// step more triangles. Tests lower it to run this on a small tile.
+struct DSF_Progress {
+    unsigned long long step = 1ull << 19;
+    unsigned long long lines = 0; // progress lines shown so far
+    // When given: called after each line is shown, with lines, before the
+    // line's check for the end of the program.
+    void (*shown)(unsigned long long lines) = nullptr;
+};
+extern DSF_Progress dsf_progress;
 
 // The loader's pass list for DSFReadMem: properties, definitions, patches
 // and networks, then patches, networks, polygons and objects.

@@ -200,7 +200,8 @@ struct dsf_walk_t {
     uint8_t flags = 255;
     double near_lod = -1.0, far_lod = -1.0;
     bool patch_open = false;
-    int patch_depth = 0; // planes of the current pool when the last patch began
+    int patch_depth = 0;         // planes of the current pool when the last patch began
+    unsigned long long work = 0; // commands walked and points delivered
 
     bool has(size_t n) const { return (size_t)(end - p) >= n; }
     uint8_t u8() { return *p++; }
@@ -271,9 +272,11 @@ static int dsf_cmd_objects(dsf_walk_t& w, int op)
         end = w.u16();
     }
     if (int rc = dsf_check_range(w.cur16, first, end, dsf_planes_object)) return rc;
-    if (w.bits & dsf_CmdObjects)
+    if (w.bits & dsf_CmdObjects) {
         for (unsigned i = first; i < end; ++i)
             w.cb->AddObject(w.def, dsf_point(w.cur16, i), w.ref);
+        w.work += end - first;
+    }
     return dsf_ErrOK;
 }
 
@@ -320,6 +323,7 @@ static int dsf_cmd_chain(dsf_walk_t& w, int op)
         return rc;
     }
     if (!(w.bits & dsf_CmdNetworks)) return dsf_ErrOK;
+    w.work += (unsigned)n;
     for (int k = 0; k < n; ++k) {
         double* pt = dsf_point(w.cur32, index(k));
         if (pt[3] == 0.0) {
@@ -390,12 +394,14 @@ static int dsf_cmd_polygon(dsf_walk_t& w, int op)
             for (int k = 0; k < n; ++k)
                 w.cb->AddPolygonPoint(dsf_point(pool, w.u16()), w.ref);
             w.cb->EndPolygonWinding(w.ref);
+            w.work += (unsigned)n;
         }
     } else if (op == 13) {
         w.cb->BeginPolygonWinding(w.ref);
         for (unsigned i = first; i < end; ++i)
             w.cb->AddPolygonPoint(dsf_point(pool, i), w.ref);
         w.cb->EndPolygonWinding(w.ref);
+        if (end > first) w.work += end - first;
     } else {
         w.u8();
         unsigned prev = w.u16();
@@ -405,6 +411,7 @@ static int dsf_cmd_polygon(dsf_walk_t& w, int op)
             for (unsigned k = prev; k < e; ++k)
                 w.cb->AddPolygonPoint(dsf_point(pool, k), w.ref);
             w.cb->EndPolygonWinding(w.ref);
+            if (e > prev) w.work += e - prev;
             prev = e;
         }
     }
@@ -495,6 +502,7 @@ static int dsf_cmd_primitive(dsf_walk_t& w, int op)
         w.cb->AddPatchVertex(pt, w.ref);
     }
     w.cb->EndPrimitive(w.ref);
+    w.work += (unsigned)n;
     return dsf_ErrOK;
 }
 
@@ -571,8 +579,10 @@ static int dsf_command(dsf_walk_t& w)
     }
 }
 
-// One pass over CMDS with the command state reset.
-static int dsf_walk(const dsf_file_t& f, const XSpan& cmds, DSFCallbacks_t* cb, int bits, void* ref)
+// One pass over CMDS with the command state reset: pass of passes, for the
+// share of the read done that the progress callback is given.
+static int dsf_walk(const dsf_file_t& f, const XSpan& cmds, DSFCallbacks_t* cb, int bits, void* ref,
+                    int pass, int passes)
 {
     dsf_walk_t w;
     w.file = &f;
@@ -582,9 +592,19 @@ static int dsf_walk(const dsf_file_t& f, const XSpan& cmds, DSFCallbacks_t* cb, 
     w.p = dsf_u(cmds.begin);
     w.end = dsf_u(cmds.end);
     int rc = dsf_ErrOK;
+    const unsigned long long step = cb->ProgressStep > 0 ? cb->ProgressStep : 1;
+    unsigned long long next_report = step;
+    const double size = (double)(w.end - w.p);
     while (w.p < w.end) {
         rc = dsf_command(w);
         if (rc != dsf_ErrOK) break;
+        if (++w.work < next_report || !cb->Progress) continue;
+        next_report = w.work + step;
+        const double walked = size > 0 ? 1.0 - (double)(w.end - w.p) / size : 1.0;
+        if (!cb->Progress((float)((pass + walked) / passes), ref)) {
+            rc = dsf_ErrUserCancel;
+            break;
+        }
     }
     if (rc > 0) return rc;
     if ((bits & dsf_CmdPatches) && w.patch_open) cb->EndPatch(ref);
@@ -669,6 +689,9 @@ int DSFReadMem(const char* start, const char* stop, DSFCallbacks_t* callbacks, c
     if (callbacks->ReleaseBytes) callbacks->ReleaseBytes(geod_span.begin, geod_span.end, ref);
 
     if (!passes) passes = once;
+    int pass_count = 0;
+    while (passes[pass_count])
+        ++pass_count;
     for (int pass = 0; passes[pass]; ++pass) {
         const int bits = passes[pass];
         if (bits & dsf_CmdProps) {
@@ -689,7 +712,7 @@ int DSFReadMem(const char* start, const char* stop, DSFCallbacks_t* callbacks, c
             dsf_strings(poly, callbacks->AcceptPolygonDef, ref);
             dsf_strings(netw, callbacks->AcceptNetworkDef, ref);
         }
-        rc = dsf_walk(f, cmds_span, callbacks, bits, ref);
+        rc = dsf_walk(f, cmds_span, callbacks, bits, ref, pass, pass_count);
         if (rc) return rc;
         if (!callbacks->NextPass(pass, ref)) return dsf_ErrUserCancel;
     }

@@ -21,7 +21,7 @@ enum {
     dsf_ErrMisformattedCommandAtom = 9,  // a command's operands run past the end of CMDS
     dsf_ErrMisformattedScalingAtom = 10, // not whole pairs, or fewer pairs than the pool's planes
     dsf_ErrBadCommand = 11,              // a reserved or undefined opcode
-    dsf_ErrUserCancel = 12,              // NextPass returned 0
+    dsf_ErrUserCancel = 12,              // NextPass or Progress returned 0
     dsf_ErrPoolOutOfRange = 13,          // a pool, point or plane the file does not have
 };
 
@@ -75,6 +75,12 @@ struct DSFCallbacks_t {
     // (the pools' atoms, decoded before the first pass) and the client may
     // let their memory go.
     void (*ReleaseBytes)(const char* begin, const char* end, void* ref) = nullptr;
+    // When given: called each time the walk has done ProgressStep more work
+    // (a unit per command and per point it delivered), with the share of the
+    // read done (0 to 1, over the passes' commands walked); 0 cancels the read
+    // (dsf_ErrUserCancel), with callbacks already fired left fired.
+    int (*Progress)(float done, void* ref) = nullptr;
+    unsigned long long ProgressStep = 1ull << 19;
 };
 
 // The most values (points times planes) that one pool may decode into, and

@@ -565,7 +565,9 @@ int read_ENV_mem(const unsigned char* data, size_t size, const std::string& path
 
     ENV_finish_roads(degree, lat, lon);
     texref_rank.clear();
+    // Written out at once: the log shows which tiles a start-up has loaded.
     xer << "ENV load time: " << (xtim_class::microsecs() - t0) << " for file " << path << "\n";
+    xer.flush();
     return 2;
 }
 

@@ -30,23 +30,27 @@ tile_load_state tile_state;
 
 // Offers the degree to the packages, then the legacy folder; returns whether
 // one of them completed it.
+// A program that is to end (MACIBM_quit_waiting) reads no further source.
 bool read_scenery(int lat, int lon, REN_degree* degree)
 {
     for (const std::string& package : scenery_packages) {
+        if (MACIBM_quit_waiting()) return false;
         int r = read_DSF_file(lat, lon, degree, package);
-        if (r == tile_failed)
+        if (r == tile_failed && !MACIBM_quit_waiting())
             xer << "WARNING: got error on DSF load for " << lat << "," << lon << "," << package
                 << "\n";
         // A refused ENV tile (1) is passed over like a failed DSF tile; the
         // ENV reader has reported it.
-        if (r != tile_complete && r != tile_overlay) r = read_ENV_file(lat, lon, degree, package);
+        if (r != tile_complete && r != tile_overlay && !MACIBM_quit_waiting())
+            r = read_ENV_file(lat, lon, degree, package);
         if (r == tile_complete) return true;
     }
+    if (MACIBM_quit_waiting()) return false;
     const int r = read_DSF_file(lat, lon, degree, legacy_scenery_folder);
-    if (r == tile_failed)
+    if (r == tile_failed && !MACIBM_quit_waiting())
         xer << "WARNING: got error on DSF load for " << lat << "," << lon
             << ",legacy resources folder\n";
-    if (r == tile_complete) return true;
+    if (r == tile_complete || MACIBM_quit_waiting()) return r == tile_complete;
     return read_ENV_file(lat, lon, degree, legacy_scenery_folder) == tile_complete;
 }
 

@@ -466,7 +466,9 @@ void MACIBM_event_proc()
     // window keeps showing that frame otherwise.
     int part[4];
     const int due = frame_due(events, now, part);
-    const bool draw = due != frame_none;
+    // A frame whose events ended the program draws nothing: no one would
+    // see it.
+    const bool draw = due != frame_none && !app_done;
     if (draw) {
         REDRAW_frame_begin();
         // The back buffer holds the last frame: this one inside the part.

@@ -147,6 +147,11 @@ void MACIBM_show_init(std::string const& message, float* fraction)
     PLAT_take_in_events();
 }
 
+int MACIBM_quit_waiting()
+{
+    return app_done || PLAT_quit_waiting();
+}
+
 void MACIBM_draw_init(std::string const& message, float* fraction)
 {
     const float x0 = mnw.lay_x0, ox = mnw.scr_ox, oy = mnw.scr_oy;

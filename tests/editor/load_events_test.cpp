@@ -7,6 +7,7 @@
 // click that focused the window and is dropped.
 #include "editor/app.h"
 
+#include "engine/degree.h"
 #include "engine/engine_hooks.h"
 #include "engine/geoid.h"
 #include "engine/pmap.h"
@@ -14,7 +15,10 @@
 #include "engine/world_start.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "platform/sdl_window.h"
+#include "scenery/dsf_load.h"
 #include "shell/app_hooks.h"
+#include "shell/prefs.h"
 #include "shell/frame_loop.h"
 #include "ui/screens.h"
 #include "editor_fixture.h"
@@ -23,7 +27,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "big_tile.h"
 
 #ifdef VELDMARK_TEST_X11
 #include <SDL_syswm.h>
@@ -77,6 +87,42 @@ double test_clock()
     return clock_now;
 }
 
+// The user's request to end, sent when the load begins (its airport
+// flattening set up), before the start tile is read, or once the load has
+// shown its quit_line-th progress line, in the middle of the read.
+enum quit_kind { quit_by_signal, quit_by_close_button };
+quit_kind quit_sent;
+unsigned long long quit_line;
+
+void send_quit()
+{
+    if (quit_sent == quit_by_signal) {
+        raise(SIGTERM);
+    } else {
+        TEST_x_close(user->d, user->w);
+        XSync(user->d, False);
+    }
+}
+
+int flatten_with_a_quit(float* point, int mode, float* elevation)
+{
+    if (mode == 0 && quit_line == 0) send_quit();
+    return airport_step ? airport_step(point, mode, elevation) : 0;
+}
+
+void quit_at_a_line(unsigned long long lines)
+{
+    if (lines == quit_line) send_quit();
+}
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 } // namespace
 
 TEST(LoadEvents, AClickOnAPlotTabDuringALoadActsOnceTheLoadIsDone)
@@ -125,6 +171,98 @@ TEST(LoadEvents, AClickOnAPlotTabDuringALoadActsOnceTheLoadIsDone)
     master_region.start_region();
     master_region.finish_region();
     user = nullptr;
+}
+
+// The system's request to end (SIGTERM) or the window's close button during
+// a long start-up tile load, before the tile is read or in the middle of its
+// read: the load takes it in at its next progress line and leaves the rest
+// of its work, and the first frame after it ends the program. The settings
+// file written then is the one the user had.
+TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
+{
+    const struct {
+        quit_kind kind;
+        unsigned long long at_line; // 0: before the read
+    } rows[] = {{quit_by_signal, 0},
+                {quit_by_close_button, 0},
+                {quit_by_signal, 3},
+                {quit_by_close_button, 3}};
+    for (const auto& row : rows) {
+        const quit_kind kind = row.kind;
+        SCOPED_TRACE(std::string(kind == quit_by_signal ? "SIGTERM" : "close button") +
+                     " at line " + std::to_string(row.at_line));
+        DemoProgram program;
+        if (!program.start()) GTEST_SKIP() << "no video driver here";
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "no real X window here";
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo((SDL_Window*)mnw.win_main, &info)) << SDL_GetError();
+        x_user made;
+        made.d = XOpenDisplay(nullptr);
+        ASSERT_NE(made.d, nullptr);
+        made.w = info.info.x11.window;
+        user = &made;
+
+        // The start tile: 64 x 64 cells, a strip of 130 vertices per row; a
+        // progress line every 1000 vertices, about eight a pass.
+        const int cells = 64;
+        const std::string tile =
+            program.dir.path() + "/Custom Scenery/Sample Tile/Earth nav data/+30-120/+34-118.dsf";
+        ASSERT_TRUE(DSF_ComposeFile(tile, DSF_BigTile(34, -118, DSF_BigTileCountsFor(cells))));
+        // Without the overlay package, whose tile would load first.
+        std::filesystem::remove_all(program.dir.path() + "/Custom Scenery/Sample Detail Overlay");
+        const std::string settings = program.dir.path() + "/Resources/preferences/Set Veldmark.prf";
+        const std::string settings_before = file_text(settings);
+        ASSERT_FALSE(settings_before.empty());
+
+        state_guard kept(MACIBM_world_hooks, REN_hooks, geoid, pmap, MACIBM_frame_clock, stg,
+                         dsf_progress);
+        dsf_progress.step = 1000;
+        APP_install_hooks();
+        airport_step = REN_hooks.handle_airport;
+        REN_hooks.handle_airport = flatten_with_a_quit;
+        quit_sent = kind;
+        quit_line = row.at_line;
+        dsf_progress.shown = quit_at_a_line;
+        dsf_progress.lines = 0;
+        // The window's close leaves the system's quit (its last window
+        // closed) in the queue, which a row before may have left.
+        PLAT_flush_events();
+
+        init_world_rendering();
+        // Taken in at the load's next progress line: no line before the
+        // read, the one after the quit's in it (reading the whole tile shows
+        // a line for every step of its work).
+        EXPECT_EQ(dsf_progress.lines, row.at_line == 0 ? 0u : row.at_line + 1);
+        const REN_degree* start_tile = master_region.find_lon_lat(-118, 34);
+        ASSERT_NE(start_tile, nullptr);
+        EXPECT_EQ(start_tile->has_scenery, 0) << "the rest of the tile was loaded";
+        EXPECT_EQ(app_done, 0) << "the frame loop acts on the request";
+
+        // The frame loop, as main runs it, ends the program in its first
+        // frames (a frame stops taking events after the window's loss of
+        // focus, which may come first).
+        APP_place_map_frame();
+        MACIBM_startwind(screen_main);
+        MACIBM_frame_clock = test_clock;
+        clock_now = 0;
+        MACIBM_frame_loop_init();
+        for (int i = 0; i < 3 && !app_done; ++i) {
+            clock_now += 1.0 / 60;
+            MACIBM_event_proc();
+        }
+        EXPECT_EQ(app_done, 1);
+
+        // What the finish-up writes: the settings as they were.
+        pref.IO_set(pref_op_settings, 1);
+        EXPECT_EQ(file_text(settings), settings_before);
+
+        master_region.mark_all_for_death();
+        master_region.start_region();
+        master_region.finish_region();
+        user = nullptr;
+    }
 }
 
 #endif

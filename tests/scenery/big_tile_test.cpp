@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -168,4 +169,60 @@ TEST(BigTile, CountsScaleWithTheArea)
     EXPECT_EQ(quarter.objects * 4, big.objects);
     EXPECT_EQ(quarter.roads * 4, big.roads);
     EXPECT_EQ(DSF_BigTileCountsFor(1).roads, 1);
+}
+
+// Progress by work done: a line each time the walk has done a step more of
+// commands and points, in both passes, with the share done rising to 1; a
+// line that answers 0 ends the read there.
+TEST(BigTile, ProgressLinesFollowTheWorkDone)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "big.dsf";
+    ASSERT_EQ(DSF_ComposeFile(path, DSF_BigTile(34, -118, DSF_BigTileCountsFor(32))), 1);
+    std::vector<char> image;
+    {
+        FILE* f = fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buf[65536];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+            image.insert(image.end(), buf, buf + n);
+        fclose(f);
+    }
+    struct progress_count {
+        BigTileCount count;
+        std::vector<float> done;
+        size_t cancel_at = 0; // the line that answers 0 (0: none)
+        int vertices_at_cancel = 0;
+    };
+    auto read = [&](unsigned long long step, size_t cancel_at, progress_count* p) {
+        DSFCallbacks_t cb = counting_callbacks();
+        cb.ProgressStep = step;
+        cb.Progress = [](float done, void* ref) {
+            progress_count* p = static_cast<progress_count*>(ref);
+            p->done.push_back(done);
+            if (p->done.size() != p->cancel_at) return 1;
+            p->vertices_at_cancel = p->count.triangles;
+            return 0;
+        };
+        p->cancel_at = cancel_at;
+        static const int two_passes[] = {dsf_CmdAll, dsf_CmdAll, 0};
+        return DSFReadMem(image.data(), image.data() + image.size(), &cb, two_passes, p);
+    };
+    // 32 rows of a strip of 66 points and the objects, polygons and roads.
+    progress_count fine, coarse;
+    ASSERT_EQ(read(500, 0, &fine), dsf_ErrOK);
+    ASSERT_EQ(read(1000, 0, &coarse), dsf_ErrOK);
+    EXPECT_GE(fine.done.size(), 2 * 2 * 32 * 66 / 500 / 2);
+    EXPECT_NEAR((double)fine.done.size() / coarse.done.size(), 2.0, 0.35);
+    for (size_t i = 1; i < fine.done.size(); ++i)
+        EXPECT_LE(fine.done[i - 1], fine.done[i]);
+    EXPECT_GT(fine.done.front(), 0.0f);
+    EXPECT_LE(fine.done.back(), 1.0f);
+    EXPECT_GT(fine.done.back(), 0.5f) << "no line in the second pass";
+
+    // Cancelled at the third line: nothing is delivered after it.
+    progress_count cut;
+    EXPECT_EQ(read(500, 3, &cut), dsf_ErrUserCancel);
+    EXPECT_EQ(cut.done.size(), 3u);
+    EXPECT_EQ(cut.count.triangles, cut.vertices_at_cancel);
 }

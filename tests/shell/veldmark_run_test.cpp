@@ -88,11 +88,17 @@ bool window_up(pid_t child, const std::string& log_path)
     return wait_for_text(log_path, "OpenGL Situation", 60, child_ended, &watched);
 }
 
-bool run_until_quit(const std::string& exe, const std::string& log_path, bool* started, int* status)
+// A quit taken in during start-up ends the program without the rest of it:
+// where ready is given, the quit waits until the log holds it.
+bool run_until_quit(const std::string& exe, const std::string& log_path, bool* started, int* status,
+                    const std::string& ready = "")
 {
     const pid_t child = start_program(exe);
     if (child < 0) return false;
     *started = window_up(child, log_path);
+    pid_t watched = child;
+    if (*started && !ready.empty())
+        *started = wait_for_text(log_path, ready, 60, child_ended, &watched);
     kill(child, SIGTERM);
     if (!wait_for_end(child, 30, status)) {
         kill(child, SIGKILL);
@@ -116,15 +122,16 @@ bool replace_setting(TempDir& dir, const std::string& from, const std::string& t
     return true;
 }
 
-// Runs the executable of dir until it quits (run_until_quit) and checks that
-// it started and ended with status 0; returns the log it left.
-std::string run_cleanly(const TempDir& dir)
+// Runs the executable of dir until it quits (run_until_quit), once the log
+// holds ready, and checks that it started and ended with status 0; returns
+// the log it left.
+std::string run_cleanly(const TempDir& dir, const std::string& ready)
 {
     const std::string log_path = dir.path() + "Log.txt";
     std::filesystem::remove(log_path); // the start is seen in this run's log
     bool started = false;
     int status = 0;
-    const bool quit = run_until_quit(dir.path() + "veldmark", log_path, &started, &status);
+    const bool quit = run_until_quit(dir.path() + "veldmark", log_path, &started, &status, ready);
     const std::string log = TempDir::read(log_path);
     EXPECT_TRUE(quit) << "veldmark did not quit\n" << log;
     EXPECT_TRUE(started) << log;
@@ -208,7 +215,7 @@ TEST(VeldmarkRun, StartsOnTheEnvTileAndQuitsCleanly)
     std::string settings;
     ASSERT_TRUE(replace_setting(dir, "_lat_sou 34.000000", "_lat_sou 35.000000", &settings));
 
-    const std::string log = run_cleanly(dir);
+    const std::string log = run_cleanly(dir, "ENV load time: ");
     EXPECT_NE(log.find("+35-118.env"), std::string::npos) << log;
 }
 
@@ -230,7 +237,8 @@ TEST(VeldmarkRun, StartsOnATileWhosePicturesCannotBeDecoded)
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        const std::string log = run_cleanly(dir);
+        const std::string log =
+            run_cleanly(dir, "for file Custom Scenery/Sample Tile/Earth nav data/+30-120/");
         for (const char* picture : {"orchard.png", "meadow_LIT.png"})
             EXPECT_NE(log.find("WARNING: we are missing the texture: " + terrain + picture +
                                ". It can't be used: "),
@@ -253,7 +261,7 @@ TEST(VeldmarkRun, StartsWithAPackageReplacingALightObjectWithJunk)
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        const std::string log = run_cleanly(dir);
+        const std::string log = run_cleanly(dir, "***Error with scenery file \"" + pkg);
         EXPECT_NE(log.find("***Error with scenery file \"" + pkg + "bad_light.obj\""),
                   std::string::npos)
             << log;
