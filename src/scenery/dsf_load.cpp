@@ -177,6 +177,7 @@ void file_terrain(DSF_LoadState* s)
             released = r.end;
         }
     }
+    dsf_tris_release.released = released * sizeof(float);
     std::vector<float>().swap(s->physical_tris);
 }
 

@@ -171,10 +171,12 @@ inline DSF_LoadState* DSF_state_of(void* ref)
 // The height-test triangles' list while they are filed into the degree's
 // tree: a list of own_pages bytes or more (one the heap gives pages of its
 // own, see UTL_set_heap_policy) gives the pages of what is filed back to the
-// system, step bytes at a time. Tests lower both to run this on a small tile.
+// system, step bytes at a time. Tests lower both to run this on a small tile,
+// and read what the last load gave back.
 struct DSF_TrisRelease {
     size_t own_pages = heap_own_pages_bytes;
     size_t step = (size_t)2 << 20;
+    size_t released = 0; // bytes of the list the last load gave back
 };
 extern DSF_TrisRelease dsf_tris_release;
 

@@ -603,6 +603,7 @@ TEST_F(ObjModel, APackagesRefusedFilesShowOneAlert)
 {
     static int alerts;
     alerts = 0;
+    state_guard hooks(MACIBM_hooks, scenery_packages, package_problems, package_is_custom);
     MACIBM_hooks.message_box = [](const std::string&) {
         ++alerts;
         return true;
@@ -633,7 +634,6 @@ TEST_F(ObjModel, APackagesRefusedFilesShowOneAlert)
     // A file in no package alerts for itself.
     EXPECT_EQ(load("bad.obj", cases[0].text), nullptr);
     EXPECT_EQ(alerts, 2);
-    MACIBM_hooks.message_box = nullptr;
 }
 
 TEST_F(ObjModel, DemoSampleObjects)

@@ -238,9 +238,25 @@ screenshot read_shown()
             XGetImage(dpy, window, 0, 0, (unsigned)s.w, (unsigned)s.h, AllPlanes, ZPixmap);
         EXPECT_TRUE(image) << "the window's pixels can't be read from the X server";
         if (!image) return s;
+        // The server's usual format, 32 bits a pixel, its bytes blue, green,
+        // red and one unused, is read straight from the image's rows; any
+        // other through the library's pixel reader.
+        const bool bgrx = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                          image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
+                          image->blue_mask == 0xff && image->bytes_per_line >= 4 * s.w;
         // X rows run top down, the GL's bottom up.
         for (int y = 0; y < s.h; ++y) {
             unsigned char* out = &s.rgb[(size_t)(s.h - 1 - y) * s.w * 3];
+            if (bgrx) {
+                const unsigned char* in =
+                    (const unsigned char*)image->data + (size_t)y * image->bytes_per_line;
+                for (int x = 0; x < s.w; ++x, in += 4, out += 3) {
+                    out[0] = in[2];
+                    out[1] = in[1];
+                    out[2] = in[0];
+                }
+                continue;
+            }
             for (int x = 0; x < s.w; ++x) {
                 const unsigned long p = XGetPixel(image, x, y);
                 out[3 * x] = (unsigned char)((p & image->red_mask) >> 16);
@@ -294,28 +310,68 @@ void keep(const TempDir& dir, const screenshot& s, const std::string& name)
     }
 }
 
+static unsigned long long rotl(unsigned long long v, int n)
+{
+    return v << n | v >> (64 - n);
+}
+
 unsigned long long picture_hash(const screenshot& s)
 {
-    unsigned long long h = 1469598103934665603ull;
-    for (unsigned char c : s.rgb)
-        h = (h ^ c) * 1099511628211ull;
+    // Eight bytes at a time into four lanes, each word multiplied into its
+    // lane, turned and multiplied again: every step undoes nothing of the
+    // lane before it, so two pictures that differ in one word always hash
+    // apart, and in more words nearly always. The lanes, the length and the
+    // bytes left over then mix into one value.
+    const unsigned long long p1 = 11400714785074694791ull, p2 = 14029467366897019727ull,
+                             p3 = 1609587929392839161ull;
+    const unsigned char* b = s.rgb.data();
+    const size_t n = s.rgb.size();
+    unsigned long long lane[4] = {p1 + p2, p2, 0, 0 - p1};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            unsigned long long w;
+            memcpy(&w, b + i + 8 * k, 8);
+            lane[k] = rotl(lane[k] + w * p2, 31) * p1;
+        }
+    unsigned long long h =
+        rotl(lane[0], 1) + rotl(lane[1], 7) + rotl(lane[2], 12) + rotl(lane[3], 18) + n;
+    for (; i < n; ++i)
+        h = (h ^ b[i]) * 1099511628211ull;
+    h ^= h >> 33;
+    h *= p2;
+    h ^= h >> 29;
+    h *= p3;
+    h ^= h >> 32;
     return h;
 }
 
 std::set<unsigned> colours_in(const screenshot& s, const pixel_rect& r)
 {
+    // A run of one colour along a row is taken in once.
     std::set<unsigned> c;
-    for (int y = r.y0 + 2; y < r.y1 - 2; ++y)
-        for (int x = r.x0 + 2; x < r.x1 - 2; ++x)
-            c.insert(s.at(x, y));
+    for (int y = r.y0 + 2; y < r.y1 - 2; ++y) {
+        unsigned last = ~0u; // no pixel's colour: those have 24 bits
+        for (int x = r.x0 + 2; x < r.x1 - 2; ++x) {
+            const unsigned colour = s.at(x, y);
+            if (colour != last) c.insert(colour);
+            last = colour;
+        }
+    }
     return c;
 }
 
 int differing(const screenshot& a, const screenshot& b, const pixel_rect& r)
 {
     int n = 0;
-    for (int y = r.y0; y < r.y1; ++y)
+    for (int y = r.y0; y < r.y1; ++y) {
+        // A row the same in both is passed over whole.
+        if (r.x1 > r.x0 &&
+            memcmp(&a.rgb[((size_t)y * a.w + r.x0) * 3], &b.rgb[((size_t)y * b.w + r.x0) * 3],
+                   (size_t)(r.x1 - r.x0) * 3) == 0)
+            continue;
         for (int x = r.x0; x < r.x1; ++x)
             n += a.at(x, y) != b.at(x, y);
+    }
     return n;
 }

@@ -386,3 +386,42 @@ TEST_F(DsfLoadTest, HeightTestPagesGoBackOnlyOnceTheirTrianglesAreFiled)
     for (REN_layer* l : layers())
         xdl_finalize_group(l->group);
 }
+
+// The release itself, at the threshold's edge: a list of own_pages bytes or
+// more gives back the pages of every triangle filed (its rows two to a
+// page here, the last ending the list); one byte smaller than own_pages, it
+// gives back nothing.
+TEST_F(DsfLoadTest, HeightTestPagesGoBackFromAListOfTheThresholdsSize)
+{
+    const int cells = 32;
+    const size_t list_bytes = (size_t)2 * cells * cells * 9 * sizeof(float);
+    const std::string rel = std::string(test_package) + test_tile_name;
+    dir.write(rel, "");
+    ASSERT_EQ(DSF_ComposeFile(dir.path() + rel, rolling_tile(cells)), 1);
+    state_guard keep(dsf_tris_release);
+    dsf_tris_release.step = 4096; // a page
+    const struct {
+        size_t own_pages;
+        size_t released;
+    } rows[] = {
+        {list_bytes - 1, list_bytes},
+        {list_bytes, list_bytes},
+        {list_bytes + 1, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "own pages from " << row.own_pages << " bytes, list " << list_bytes);
+        for (REN_layer* l : layers())
+            xdl_finalize_group(l->group);
+        deg.reset(new REN_degree);
+        deg->lat = 34;
+        deg->lon = -118;
+        dsf_tris_release.own_pages = row.own_pages;
+        dsf_tris_release.released = 1; // written by the load
+        ASSERT_EQ(read_DSF_file(34, -118, deg.get(), test_package), 2);
+        EXPECT_EQ(dsf_tris_release.released, row.released);
+        EXPECT_EQ(ytest_tris(*deg).size(), (size_t)2 * cells * cells * 10);
+    }
+    for (REN_layer* l : layers())
+        xdl_finalize_group(l->group);
+}
