@@ -1,6 +1,7 @@
 #include "editor_fixture.h"
 
 #include "assets/obj_model.h"
+#include "foundation/alert.h"
 #include "editor/app.h"
 #include "editor/facade_editor.h"
 #include "editor/forest_editor.h"
@@ -145,7 +146,7 @@ static void reset_editors()
     wrk_path.clear();
 }
 
-DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), kept_(mnw, cmdline)
+DemoProgram::DemoProgram() : install_(copy_of_demo(dir)), kept_(mnw, cmdline, MACIBM_hooks)
 {
     mnw = mnw_struct();
     app_done = 0;
