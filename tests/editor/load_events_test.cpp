@@ -64,6 +64,19 @@ struct x_user {
 };
 
 x_user* user = nullptr;
+
+// Opens a second connection to the X server on the program's window, as a
+// person's input comes from outside the program, and makes it the user.
+void connect_user(x_user* made)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo((SDL_Window*)mnw.win_main, &info)) << SDL_GetError();
+    made->d = XOpenDisplay(nullptr);
+    ASSERT_NE(made->d, nullptr);
+    made->w = info.info.x11.window;
+    user = made;
+}
 int clicks_made = 0;
 int (*airport_step)(float*, int, float*) = nullptr;
 
@@ -131,14 +144,8 @@ TEST(LoadEvents, AClickOnAPlotTabDuringALoadActsOnceTheLoadIsDone)
     if (!program.start()) GTEST_SKIP() << "no video driver here";
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "no real X window here";
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo((SDL_Window*)mnw.win_main, &info)) << SDL_GetError();
     x_user made;
-    made.d = XOpenDisplay(nullptr);
-    ASSERT_NE(made.d, nullptr);
-    made.w = info.info.x11.window;
-    user = &made;
+    ASSERT_NO_FATAL_FAILURE(connect_user(&made));
     ASSERT_EQ(mnw.ui_scale, 1.0f);
 
     state_guard kept(MACIBM_world_hooks, REN_hooks, geoid, pmap, MACIBM_frame_clock, stg);
@@ -195,14 +202,8 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         if (!program.start()) GTEST_SKIP() << "no video driver here";
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "no real X window here";
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        ASSERT_TRUE(SDL_GetWindowWMInfo((SDL_Window*)mnw.win_main, &info)) << SDL_GetError();
         x_user made;
-        made.d = XOpenDisplay(nullptr);
-        ASSERT_NE(made.d, nullptr);
-        made.w = info.info.x11.window;
-        user = &made;
+        ASSERT_NO_FATAL_FAILURE(connect_user(&made));
 
         // The start tile: 64 x 64 cells, a strip of 130 vertices per row; a
         // progress line every 1000 vertices, about eight a pass.

@@ -348,15 +348,7 @@ void keep_window(Display* d, Window w, const std::string& name)
 // The window system's close button: the WM_DELETE_WINDOW message.
 void x_close(Display* d, Window w)
 {
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
+    TEST_x_close(d, w);
     XFlush(d);
 }
 
