@@ -126,6 +126,12 @@ void APP_install_hooks()
     APP_install_engine_hooks();
 }
 
+int APP_quit_asks()
+{
+    // Only unsaved facade changes hold the quit up; forest changes don't.
+    return fac_is_dirty;
+}
+
 void APP_reset_editors()
 {
     fac_reset();
@@ -218,7 +224,6 @@ void APP_handlemenu(int id)
         read_planet_nav();
         break;
     case cmd_quit:
-        // Only unsaved facade changes hold the quit up; forest changes don't.
         if (check_save_fac()) app_done = 1;
         break;
     case cmd_new_facade:

@@ -44,11 +44,11 @@ int PLAT_quit_waiting()
 {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return 0;
     SDL_Event quit;
-    if (SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return 1;
+    if (SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return plat_quit_system;
     SDL_Event window[256];
     const int n = SDL_PeepEvents(window, 256, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     for (int i = 0; i < n; ++i)
-        if (window[i].window.event == SDL_WINDOWEVENT_CLOSE) return 1;
+        if (window[i].window.event == SDL_WINDOWEVENT_CLOSE) return plat_quit_close;
     return 0;
 }
 

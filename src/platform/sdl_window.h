@@ -29,8 +29,11 @@ void PLAT_flush_events();
 // when it opened counts as the click that focused it, which is dropped.
 void PLAT_take_in_events();
 // Whether the events taken in hold the system's request to end (ev_quit)
-// or the window's close request (ev_close), not yet handled; takes nothing
-// in and leaves every event where it is.
+// or the window's close request (ev_close), not yet handled: plat_quit_system
+// or plat_quit_close (the system's first when both wait), 0 neither; takes
+// nothing in and leaves every event where it is.
+constexpr int plat_quit_system = 1;
+constexpr int plat_quit_close = 2;
 int PLAT_quit_waiting();
 // Shows the standard arrow cursor.
 void PLAT_arrow_cursor();

@@ -18,6 +18,10 @@ void APP_handlekey(int type, int value);
 // nothing.
 void APP_handlemenu(int id);
 
+// Whether the menu's Quit (305) would ask before it ends the program, as
+// unsaved changes hold it up; such a quit may be cancelled.
+int APP_quit_asks();
+
 // [SECTION] The scenery engine's part in the shell
 // What the shell asks of the scenery engine, which lies above it: the
 // engine installs these at start-up (REN_install_shell_hooks). While one is

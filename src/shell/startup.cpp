@@ -149,7 +149,12 @@ void MACIBM_show_init(std::string const& message, float* fraction)
 
 int MACIBM_quit_waiting()
 {
-    return app_done || PLAT_quit_waiting();
+    if (app_done) return 1;
+    const int waiting = PLAT_quit_waiting();
+    // The close request is the menu's Quit, which may ask about unsaved
+    // changes and be cancelled: then the program goes on and needs what it
+    // was loading.
+    return waiting == plat_quit_system || (waiting == plat_quit_close && !APP_quit_asks());
 }
 
 void MACIBM_draw_init(std::string const& message, float* fraction)

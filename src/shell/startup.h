@@ -29,8 +29,9 @@ void MACIBM_init_window(int argc, char const* const* argv);
 void MACIBM_show_init(std::string const& message, float* fraction);
 
 // Whether the program is to end: app_done is set, or the window system has
-// delivered the system's request to end or the window's close request that
-// no frame has handled yet (taken in at the last progress line). Work that
+// delivered the system's request to end, or the window's close request
+// while Quit would not ask (APP_quit_asks), that no frame has handled yet
+// (taken in at the last progress line). Work that
 // holds the frame loop up leaves the rest of its work when it is set, at its
 // next progress line, so that the first frame after it acts on the request.
 int MACIBM_quit_waiting();

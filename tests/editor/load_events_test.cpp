@@ -184,20 +184,22 @@ TEST(LoadEvents, AClickOnAPlotTabDuringALoadActsOnceTheLoadIsDone)
 // a long start-up tile load, before the tile is read or in the middle of its
 // read: the load takes it in at its next progress line and leaves the rest
 // of its work, and the first frame after it ends the program. The settings
-// file written then is the one the user had.
+// file written then is the one the user had. A close button while the
+// facade has unsaved changes is a quit that asks and may be cancelled: the
+// load goes on, and a cancelled question leaves the program with its tile.
 TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
 {
     const struct {
         quit_kind kind;
         unsigned long long at_line; // 0: before the read
-    } rows[] = {{quit_by_signal, 0},
-                {quit_by_close_button, 0},
-                {quit_by_signal, 3},
-                {quit_by_close_button, 3}};
+        int unsaved;                // the facade has unsaved changes, and the question is cancelled
+    } rows[] = {{quit_by_signal, 0, 0},       {quit_by_close_button, 0, 0}, {quit_by_signal, 3, 0},
+                {quit_by_close_button, 3, 0}, {quit_by_close_button, 3, 1}, {quit_by_signal, 3, 1}};
     for (const auto& row : rows) {
         const quit_kind kind = row.kind;
         SCOPED_TRACE(std::string(kind == quit_by_signal ? "SIGTERM" : "close button") +
-                     " at line " + std::to_string(row.at_line));
+                     " at line " + std::to_string(row.at_line) +
+                     (row.unsaved ? ", unsaved changes" : ""));
         DemoProgram program;
         if (!program.start()) GTEST_SKIP() << "no video driver here";
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -218,7 +220,16 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         ASSERT_FALSE(settings_before.empty());
 
         state_guard kept(MACIBM_world_hooks, REN_hooks, geoid, pmap, MACIBM_frame_clock, stg,
-                         dsf_progress);
+                         dsf_progress, fac_is_dirty, fac_question);
+        fac_is_dirty = row.unsaved;
+        static int questions;
+        questions = 0;
+        fac_question = [](const std::string&) {
+            ++questions;
+            return 3; // cancel
+        };
+        // Only the window's close asks; the system's request ends at once.
+        const bool ends = !row.unsaved || kind == quit_by_signal;
         dsf_progress.step = 1000;
         APP_install_hooks();
         airport_step = REN_hooks.handle_airport;
@@ -235,10 +246,14 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         // Taken in at the load's next progress line: no line before the
         // read, the one after the quit's in it (reading the whole tile shows
         // a line for every step of its work).
-        EXPECT_EQ(dsf_progress.lines, row.at_line == 0 ? 0u : row.at_line + 1);
+        if (ends) {
+            EXPECT_EQ(dsf_progress.lines, row.at_line == 0 ? 0u : row.at_line + 1);
+        } else {
+            EXPECT_GT(dsf_progress.lines, row.at_line + 1) << "the load was cut";
+        }
         const REN_degree* start_tile = master_region.find_lon_lat(-118, 34);
         ASSERT_NE(start_tile, nullptr);
-        EXPECT_EQ(start_tile->has_scenery, 0) << "the rest of the tile was loaded";
+        EXPECT_EQ(start_tile->has_scenery, ends ? 0 : 1) << "the rest of the tile was loaded";
         EXPECT_EQ(app_done, 0) << "the frame loop acts on the request";
 
         // The frame loop, as main runs it, ends the program in its first
@@ -253,7 +268,8 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
             clock_now += 1.0 / 60;
             MACIBM_event_proc();
         }
-        EXPECT_EQ(app_done, 1);
+        EXPECT_EQ(app_done, ends ? 1 : 0);
+        EXPECT_EQ(questions, kind == quit_by_close_button && row.unsaved ? 1 : 0);
 
         // What the finish-up writes: the settings as they were.
         pref.IO_set(pref_op_settings, 1);
