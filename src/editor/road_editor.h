@@ -87,6 +87,12 @@ int roa_reread();
 // names up. Without a road path the chosen path itself.
 std::string roa_object_name(const std::string& road_file, const std::string& chosen);
 
+// The other way: the install-relative path of an object name of the road
+// file at road_file, the name after that file's folder with each "name/.."
+// step taken out, folders joined with '/'. A ".." with no folder left to
+// take stays.
+std::string roa_object_path(const std::string& road_file, const std::string& name);
+
 // [SECTION] The panels (road_panels.cpp)
 
 // The three panels of the road screen: the file buttons, the road-type

@@ -4,7 +4,6 @@
 
 #include "assets/obj_model.h"
 #include "foundation/alert.h"
-#include "packages/resource_locate.h"
 #include "ui/buttons.h"
 #include "ui/file_panel.h"
 #include "ui/labels.h"
@@ -14,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 int roa_play_type = roa_kind_segments;
 int roa_ed_seg = 0, roa_ed_wire = 0, roa_ed_obj = 0, roa_ed_car = 0;
@@ -230,32 +228,6 @@ static int roa_wire_fields(RoadDef_t::RoadType& t)
     changed |= BTN_flt_range(800, 150, &w.height, 4, 1, 0, 100, "height|(meters)");
     changed |= BTN_flt_range(800, 100, &w.droop, 4, 3, -1, 1, "droop|(ratio)");
     return changed;
-}
-
-// The install-relative path of an object name of the road file at
-// road_file: the name after that file's folder, each "name/.." step taken
-// out, folders joined with '/'. A ".." with no folder left to take stays.
-static std::string roa_object_path(const std::string& road_file, const std::string& name)
-{
-    const std::string joined = definition_folder(road_file) + name;
-    std::vector<std::string> parts;
-    std::string cur;
-    for (size_t i = 0; i <= joined.size(); ++i) {
-        const char c = i < joined.size() ? joined[i] : '/';
-        if (c != '/' && c != ':' && c != '\\') {
-            cur += c;
-            continue;
-        }
-        if (cur == ".." && !parts.empty() && parts.back() != "..")
-            parts.pop_back();
-        else if (!cur.empty() && cur != ".")
-            parts.push_back(cur);
-        cur.clear();
-    }
-    std::string path;
-    for (const std::string& part : parts)
-        path += (path.empty() ? "" : "/") + part;
-    return path;
 }
 
 // The object name field: the object's file shown from a 500-byte buffer, by
