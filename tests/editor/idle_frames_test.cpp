@@ -806,7 +806,7 @@ TEST_F(RoadPreviewFrames, ACarPastTheEyeIsDrawnInPart)
     for (int i = 0; i < 3; ++i)
         step();
     int parts = 0, whole = 0, near = 0;
-    int behind = 0, behind_drawn = 0, back = 0;
+    int behind = 0, behind_drawn = 0, behind_due = 0, back = 0;
     bool was_behind = roa_cars_behind_eye() > 0;
     // Steps of a 25th of a second for longer than a lap of the car.
     for (int i = 0; i < 200; ++i) {
@@ -819,6 +819,9 @@ TEST_F(RoadPreviewFrames, ACarPastTheEyeIsDrawnInPart)
                 behind_drawn += is_behind;
                 back += !is_behind;
             }
+            // Nor is a frame due for it: the loop would wake for nothing.
+            if (is_behind)
+                behind_due += redraw.area_due >= 0 && redraw.area_due <= xtim.sec_since_start;
             EXPECT_EQ(fresh_differs(session.program.dir, "behind_eye"), 0) << "frame " << i;
             was_behind = roa_cars_behind_eye() > 0;
             continue;
@@ -839,6 +842,7 @@ TEST_F(RoadPreviewFrames, ACarPastTheEyeIsDrawnInPart)
     EXPECT_GE(near, 3);
     EXPECT_GE(behind, 10);
     EXPECT_EQ(behind_drawn, 0);
+    EXPECT_EQ(behind_due, 0);
     EXPECT_GE(back, 1);
 }
 
