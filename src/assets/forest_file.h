@@ -65,4 +65,10 @@ int io_read_forest_data(const std::string& path, const unsigned char* data, size
 // earlier file as it was. Returns 1 when everything was written; 0 when it
 // couldn't be, or when a value is not a finite number (it could not be read
 // back). Nothing is reported here: the caller reports.
-int io_write_forest(const std::string& path, const forest_info_struct& forest);
+//
+// TEXTURE names the texture slot's picture relative to the folder of path,
+// as the reader finds it from there (packages/resource_locate.h,
+// DSF_NameFromFolder): for a picture beside the file, its file name. When
+// no name can be written, nothing is written and *why (when given) says so.
+int io_write_forest(const std::string& path, const forest_info_struct& forest,
+                    std::string* why = nullptr);
