@@ -362,6 +362,10 @@ static bool road_text(const RoadDef_t& def, std::string& t)
         if (i < def.lit_texture_names.size())
             str_appendf(t, "TEXTURE_LIT %s\n", def.lit_texture_names[i].c_str());
     }
+    // The reader pairs the lit textures with the textures by their order: one
+    // past the named textures is the power lines' and stays so.
+    for (size_t i = def.texture_names.size(); i < def.lit_texture_names.size(); ++i)
+        str_appendf(t, "TEXTURE_LIT %s\n", def.lit_texture_names[i].c_str());
     t += "\n";
     for (const std::string& name : def.car_model_names)
         str_appendf(t, "CAR_MODEL %s\n", name.c_str());

@@ -220,6 +220,7 @@ TEST_F(ForestDoc, NewIntoAnotherFolderNamesTheTextureFromThere)
         {pack + "new.for", "trees.png"},
         {pack + "sub/new.for", "../trees.png"},
         {"Resources/default scenery/new.for", nullptr},
+        {"Custom Scenery/Sample Tile/new.for", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);

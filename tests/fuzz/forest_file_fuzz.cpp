@@ -145,6 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 fprintf(stderr, "a forest file is refused in %s: %s\n", other, why.c_str());
                 abort();
             }
+            if (access((folder + g).c_str(), F_OK) == 0) {
+                fprintf(stderr, "a refused forest file is written in %s\n", other);
+                abort();
+            }
             continue;
         }
         forest_info_struct back;

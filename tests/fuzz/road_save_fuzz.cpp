@@ -229,6 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // Elsewhere a name may have no form that reads from there.
             if (!edited && (own == target || last_alert.find(" from there") == std::string::npos))
                 report("the writer refuses a road file its reader read whole", target);
+            if (access((folder + g).c_str(), F_OK) == 0)
+                report("a road file the writer refuses is written", target);
             continue;
         }
         RoadDef_t back;
