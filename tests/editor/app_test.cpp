@@ -11,6 +11,7 @@
 #include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 #include "engine/engine_hooks.h"
+#include "foundation/paths.h"
 #include "scenery/airport_flatten.h"
 #include "shell/prefs.h"
 #include "editor_fixture.h"
@@ -329,6 +330,64 @@ TEST_F(App, QuitAsksAboutEachChangedDocumentInTurn)
             EXPECT_EQ(roa_now, old_roads);
         }
     }
+}
+
+// A save panel's choice naming another file that is there asks before it is
+// replaced, up to the longest full path (499 characters) that names a file;
+// a longer one is refused with a warning before anything is asked or
+// written. Every command that can write over a file, each answered "keep".
+TEST_F(App, TheReplaceQuestionUpToTheLongestPath)
+{
+    enum { fac_new, fac_save, for_new, for_save, roa_save_cmd };
+    // A relative path whose full path has n characters: folders of
+    // 50-character names, then the file with the extension.
+    auto long_path = [](size_t n, const std::string& ext) {
+        const size_t rel = n - app_path.size();
+        std::string p;
+        while (rel - p.size() > 60)
+            p += std::string(49, 'd') + "/";
+        return p + std::string(rel - p.size() - ext.size(), 'n') + ext;
+    };
+    for (int cmd : {fac_new, fac_save, for_new, for_save, roa_save_cmd})
+        for (size_t n : {full_path_max - 1, full_path_max, full_path_max + 1}) {
+            SCOPED_TRACE(testing::Message() << "command " << cmd << " full path " << n);
+            APP_reset_editors();
+            const std::string chosen = long_path(n, cmd == roa_save_cmd ? ".net"
+                                                    : cmd <= fac_save   ? ".fac"
+                                                                        : ".for");
+            ASSERT_EQ(app_path.size() + chosen.size(), n);
+            dir.write(chosen, "kept");
+            set_path("");
+            script = modal_script();
+            script.panel_ok = 1;
+            script.panel_path = chosen;
+            const size_t log_before = log().size();
+
+            switch (cmd) {
+            case fac_new:
+                handle_new_facade();
+                break;
+            case fac_save:
+                handle_save_facade();
+                break;
+            case for_new:
+                handle_new_forest();
+                break;
+            case for_save:
+                handle_save_forest();
+                break;
+            default:
+                roa_save();
+                break;
+            }
+            const bool fits = n <= full_path_max;
+            EXPECT_EQ(script.replaces,
+                      fits ? std::vector<std::string>{chosen} : std::vector<std::string>{});
+            EXPECT_EQ(TempDir::read(dir.path() + chosen), "kept");
+            EXPECT_EQ(log().find("is too long:\n" + chosen + "\n", log_before) != std::string::npos,
+                      !fits)
+                << log().substr(log_before);
+        }
 }
 
 namespace
