@@ -110,6 +110,8 @@ TEST_F(RoadDoc, FailedOpensAndReReadsKeepTheDocumentAndItsPath)
 
     roads.road_types[1].width = 20;
     roa_is_dirty = 1;
+    // Each Open asks first; answered "don't save", it goes on to the file.
+    script.answer = 2;
     // The file and what the refusal names; the cut picture twice: a second
     // open reads it again and refuses again.
     const char* const cases[][2] = {
@@ -133,6 +135,7 @@ TEST_F(RoadDoc, FailedOpensAndReReadsKeepTheDocumentAndItsPath)
         << log();
 
     // Space on the file spoilt on disk: the same.
+    const size_t asked = script.questions.size();
     dir.write("nets/good.net", "A\n800\nOBJ\n");
     handle_roa_key(0, ' ');
     EXPECT_EQ(width_of_type_1(), 20);
@@ -143,7 +146,70 @@ TEST_F(RoadDoc, FailedOpensAndReReadsKeepTheDocumentAndItsPath)
     handle_roa_key(0, ' ');
     EXPECT_EQ(width_of_type_1(), 12);
     EXPECT_EQ(roa_is_dirty, 0);
-    EXPECT_TRUE(script.questions.empty());
+    EXPECT_EQ(script.questions.size(), asked);
+}
+
+// Open Roads with unsaved edits asks first, naming the road file (or, with
+// none yet, the stand-in name): cancelled, nothing happens; "save" runs
+// Save Roads, and only once it wrote the file does the open panel come;
+// "don't save" opens, the file on disk as it was. Unchanged, nothing is
+// asked.
+TEST_F(RoadDoc, OpenAsksBeforeDroppingUnsavedEdits)
+{
+    put_texture(dir, "nets/road.png");
+    state_guard texts(stls[681]);
+    stls[681] = "the new road file";
+    const struct {
+        int dirty;
+        const char* path; // the road path
+        int answer;
+        const char* chosen; // what each panel chooses, "" none
+        std::vector<int> panels;
+        const char* asked; // the question's name, "" not asked
+        float width;       // of road type 1 afterwards
+        bool saved;        // nets/old.net holds the edit
+    } cases[] = {
+        {0, "nets/old.net", 3, "nets/other.net", {998}, "", 9, false},
+        {1, "nets/old.net", 3, "nets/other.net", {}, "nets/old.net", 20, false},
+        {1, "nets/old.net", 0, "nets/other.net", {998}, "nets/old.net", 9, false},
+        {1, "nets/old.net", 2, "nets/other.net", {998}, "nets/old.net", 9, false},
+        {1, "nets/old.net", 1, "nets/old.net", {999, 998}, "nets/old.net", 20, true},
+        {1, "nets/old.net", 1, "", {999}, "nets/old.net", 20, false},
+        {1, "", 3, "nets/other.net", {}, "the new road file", 20, false},
+        {1, "", 2, "nets/other.net", {998}, "the new road file", 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dirty " << c.dirty << " path " << c.path << " answer "
+                                        << c.answer << " chosen " << c.chosen);
+        dir.write("nets/old.net", road_text(7));
+        dir.write("nets/other.net", road_text(9));
+        road_path = "nets/old.net";
+        ASSERT_EQ(roa_reread(), 1);
+        road_path = c.path;
+        roads.road_types[1].width = 20;
+        roa_is_dirty = c.dirty;
+        script = modal_script();
+        script.answer = c.answer;
+        script.panel_ok = c.chosen[0] != 0;
+        script.panel_path = c.chosen;
+
+        roa_open();
+        EXPECT_EQ(script.questions,
+                  c.asked[0] ? std::vector<std::string>{c.asked} : std::vector<std::string>{});
+        std::vector<int> panels;
+        for (const auto& p : script.panels)
+            panels.push_back(p.open_save);
+        EXPECT_EQ(panels, c.panels);
+        EXPECT_EQ(width_of_type_1(), c.width);
+        EXPECT_EQ(roa_is_dirty, c.width == 20 && !c.saved ? 1 : 0);
+        const std::string old_now = TempDir::read(dir.path() + "nets/old.net");
+        if (c.saved) {
+            EXPECT_NE(old_now.find("\nROAD_TYPE 1   20.000000  "), std::string::npos) << old_now;
+        } else {
+            EXPECT_EQ(old_now, road_text(7));
+        }
+        EXPECT_EQ(TempDir::read(dir.path() + "nets/other.net"), road_text(9));
+    }
 }
 
 TEST_F(RoadDoc, KeysStepTheWheelOtherKeysDoNothing)
