@@ -107,10 +107,13 @@ key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active)
         a.type = t;
         a.value = t == 1 ? k : c;
     }
+    // A key held with control or the command key is a command, never a
+    // character of a text field or the save panel's name.
+    const bool command = (ev.modifiers & (ev_mod_control | ev_mod_command)) != 0;
     if (!stepping) {
         if (k == key_delete)
             a.erase = 1;
-        else if (k != key_return && c != 0)
+        else if (k != key_return && c != 0 && !command)
             a.type_char = 1;
     }
     return a;

@@ -49,7 +49,8 @@ struct key_action {
 // The decision alone, without touching any state: the coding of the key,
 // and whether it reaches the application and the typing buffer. While the
 // save panel (screen 999) is open or a text field has the keyboard, '+',
-// '=', '-' and '_' are typed like any other character.
+// '=', '-' and '_' are typed like any other character; a key held with
+// control or the command key types nothing.
 key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active);
 
 class keys_class

@@ -5,6 +5,7 @@
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "platform/events.h"
+#include "ui/text_entry.h"
 #include "frame_fixture.h"
 #include "test_support.h"
 
@@ -65,10 +66,14 @@ TEST_F(Keyboard, KeyTableCodesKeysAsTheApplicationSeesThem)
     } cases[] = {
         {SDL_SCANCODE_A, 0, "a", 0, none, 0, 'a', "aba", none},
         {SDL_SCANCODE_A, shift, "A", 0, none, 0, 'A', "abA", none},
-        {SDL_SCANCODE_A, ctrl, nullptr, 0, none, 2, 'a', "aba", none},
-        {SDL_SCANCODE_A, ctrl | shift, nullptr, 0, none, 2, 'A', "abA", none},
+        // With control the key is a command (a menu's shortcut), typed nowhere.
+        {SDL_SCANCODE_A, ctrl, nullptr, 0, none, 2, 'a', "ab", none},
+        {SDL_SCANCODE_A, ctrl | shift, nullptr, 0, none, 2, 'A', "ab", none},
         {SDL_SCANCODE_MINUS, ctrl | shift, nullptr, 0, none, 2, '_', "ab", none},
-        {SDL_SCANCODE_1, ctrl, nullptr, 0, none, 2, '1', "ab1", none},
+        {SDL_SCANCODE_1, ctrl, nullptr, 0, none, 2, '1', "ab", none},
+        {SDL_SCANCODE_A, ctrl, nullptr, 0, 1024, none, 0, "ab", 1024},
+        {SDL_SCANCODE_A, ctrl, nullptr, 999, none, none, 0, "ab", none},
+        {SDL_SCANCODE_A, 0, "a", 0, 1024, none, 0, "aba", 1024},
         // Function keys reach the application alone, on any screen.
         {SDL_SCANCODE_F5, shift, nullptr, 995, 1024, 3, 66, "ab", 1024},
         {SDL_SCANCODE_F1, 0, nullptr, 0, none, 3, 50, "ab", none},
@@ -105,7 +110,8 @@ TEST_F(Keyboard, KeyTableCodesKeysAsTheApplicationSeesThem)
         {SDL_SCANCODE_BACKSPACE, 0, nullptr, 999, none, none, 0, "a", none},
         // The command key takes the key's character and position away.
         {SDL_SCANCODE_Q, cmd, nullptr, 0, none, 0, 0, "ab", none},
-        {SDL_SCANCODE_Q, cmd | ctrl, nullptr, 0, none, 2, 'a', "aba", none},
+        {SDL_SCANCODE_Q, cmd | ctrl, nullptr, 0, none, 2, 'a', "ab", none},
+        {SDL_SCANCODE_A, cmd, "a", 0, 1024, none, 0, "ab", 1024},
         // Keys that type nothing and keys without a code.
         {SDL_SCANCODE_ESCAPE, 0, nullptr, 0, none, 0, 0, "ab", none},
         {SDL_SCANCODE_F20, 0, nullptr, 0, none, 0, 0, "ab", none},
@@ -137,6 +143,30 @@ TEST_F(Keyboard, KeyTableCodesKeysAsTheApplicationSeesThem)
         // Nothing is left behind in the queue.
         EXPECT_EQ(MACIBM_wait_event(&ev, 0), 0);
     }
+}
+
+// Keys held with control or the command key, through the frame loop into
+// the comment field that has the keyboard: none of them is typed; the keys
+// around them are.
+class KeyboardFrames : public FrameTest
+{
+};
+
+TEST_F(KeyboardFrames, AKeyWithControlOrCommandTypesNothingIntoAField)
+{
+    std::string comment = "old";
+    mnw.field_active = 1024;
+    stl_input.clear();
+    push_key(SDL_SCANCODE_N, 0, "n");
+    push_key(SDL_SCANCODE_A, KMOD_LCTRL, nullptr);
+    push_key(SDL_SCANCODE_A, KMOD_RCTRL | KMOD_LSHIFT, nullptr);
+    push_key(SDL_SCANCODE_O, 0, "o");
+    push_key(SDL_SCANCODE_A, KMOD_LGUI, "a");
+    push_key(SDL_SCANCODE_V, KMOD_LCTRL, nullptr);
+    frame();
+    BTN_enterstring(100, 100, &comment, 30, 1024, "Comment");
+    EXPECT_EQ(comment, "no");
+    EXPECT_EQ(mnw.field_active, 1024);
 }
 
 TEST_F(Keyboard, ReturnOnASubScreenIsAClickAndReachesNoOne)
