@@ -5,12 +5,16 @@
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
+#include "shell/frame_loop.h"
 #include "shell/keys.h"
+#include "ui/file_panel.h"
 #include "ui/layout_log.h"
 #include "ui/screens.h"
 #include "frame_fixture.h"
 #include "scripted_events.h"
 #include "layout_check.h"
+#include "state_guard.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +43,126 @@ class AlertScreen : public FrameTest
     TempDir dir;
 };
 
+// The frame clock of a user who gives up on a screen that keeps waiting:
+// after its third frame the window's close request comes, which the fourth
+// takes and which closes any screen as cancelled (app_quit_asked). A screen
+// a key answered is gone before that.
+int frames_waited = 0;
+double clock_of_a_user_giving_up()
+{
+    if (++frames_waited == 3) TEST_push_quit(false);
+    return FrameTest::now;
+}
+
+// The screens a key is tried on.
+enum class shown { alert, save_question, save_question_no_cancel, replace_question };
+
+// Runs the screen until it is answered; the answer (the alert: 0).
+int run(shown screen)
+{
+    switch (screen) {
+    case shown::alert:
+        MACIBM_alert(0, "Cannot read the file!", "Objects:house.fac", "", "", ALERT_warning);
+        return 0;
+    case shown::save_question:
+        return MACIBM_nuke_alert("Objects:house.fac", 1);
+    case shown::save_question_no_cancel:
+        return MACIBM_nuke_alert("Objects:house.fac", 0);
+    case shown::replace_question:
+        return MACIBM_replace_alert("Objects:house.fac");
+    }
+    return -1;
+}
+
 } // namespace
+
+// Return answers a question as its default button (Save, Replace) and
+// Escape as its Cancel; both answer the alert as its OK. Any other key, and
+// Escape where no Cancel is shown, leave the screen up. The keys come as
+// platform events through the frame loop and the keyboard, and the key that
+// answered is gone when the screen has closed, so the screen below doesn't
+// take it too.
+TEST_F(AlertScreen, ReturnAndEscapeAnswerTheAlertAndTheQuestions)
+{
+    state_guard clock(MACIBM_frame_clock);
+    MACIBM_frame_clock = clock_of_a_user_giving_up;
+    const struct {
+        shown screen;
+        SDL_Scancode key;
+        bool answered;
+        int answer;
+    } cases[] = {
+        {shown::alert, SDL_SCANCODE_RETURN, true, 0},
+        {shown::alert, SDL_SCANCODE_ESCAPE, true, 0},
+        {shown::alert, SDL_SCANCODE_X, false, 0},
+        {shown::save_question, SDL_SCANCODE_RETURN, true, 1},
+        {shown::save_question, SDL_SCANCODE_KP_ENTER, true, 1},
+        {shown::save_question, SDL_SCANCODE_ESCAPE, true, 3},
+        {shown::save_question, SDL_SCANCODE_X, false, 3},
+        {shown::save_question_no_cancel, SDL_SCANCODE_RETURN, true, 1},
+        {shown::save_question_no_cancel, SDL_SCANCODE_ESCAPE, false, 3},
+        {shown::replace_question, SDL_SCANCODE_RETURN, true, 1},
+        {shown::replace_question, SDL_SCANCODE_ESCAPE, true, 0},
+        {shown::replace_question, SDL_SCANCODE_X, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "screen " << (int)c.screen << " key " << SDL_GetScancodeName(c.key));
+        app_quit_asked = 0;
+        frames_waited = 0;
+        mnw.scr_id = screen_main;
+        push_key(c.key, 0, c.key == SDL_SCANCODE_X ? "x" : nullptr);
+        EXPECT_EQ(run(c.screen), c.answer);
+        EXPECT_EQ(frames_waited, c.answered ? 1 : 4);
+        EXPECT_EQ(app_quit_asked, c.answered ? 0 : 1);
+        EXPECT_EQ(mnw.scr_id, screen_main);
+        EXPECT_EQ(return_hit, 0);
+        EXPECT_EQ(escape_hit, 0);
+    }
+}
+
+// The key that answers a screen doesn't reach the one opened next in the
+// same frame: after Save by Return (Open Forest's question, then its open
+// panel) the panel doesn't open the file it highlights, and after Cancel by
+// Escape it doesn't close; each stays up for its first pass.
+TEST_F(AlertScreen, TheKeyThatAnswersAScreenDoesNotReachTheFilePanelOpenedNext)
+{
+    dir.write("Objects/house.fac", "");
+    ScopedInstallFolder install(dir.path());
+    state_guard kept(wrk_path, BTN_opensave_frame, MACIBM_frame_clock);
+    MACIBM_frame_clock = clock_of_a_user_giving_up;
+    static int passes;
+    BTN_opensave_frame = [] {
+        ++passes;
+        MACIBM_startwind(screen_main); // the panel closes as something else left it
+    };
+    const struct {
+        shown screen;
+        SDL_Scancode key;
+    } cases[] = {
+        {shown::alert, SDL_SCANCODE_RETURN},
+        {shown::alert, SDL_SCANCODE_ESCAPE},
+        {shown::save_question, SDL_SCANCODE_RETURN},
+        {shown::save_question, SDL_SCANCODE_ESCAPE},
+        {shown::replace_question, SDL_SCANCODE_RETURN},
+        {shown::replace_question, SDL_SCANCODE_ESCAPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "screen " << (int)c.screen << " key " << SDL_GetScancodeName(c.key));
+        app_quit_asked = 0;
+        frames_waited = 0;
+        mnw.scr_id = screen_main;
+        push_key(c.key, 0, nullptr);
+        run(c.screen);
+        EXPECT_EQ(app_quit_asked, 0) << "not answered by the key";
+        passes = 0;
+        std::string path = "Objects:x";
+        EXPECT_EQ(BTN_opensave(screen_open_panel, 1, 0, &path), 0);
+        EXPECT_EQ(passes, 1);
+        EXPECT_EQ(path, "Objects:x");
+    }
+}
 
 // Return answers the alert in the frame after it was pressed; the screen it
 // came from gets the mouse back where it was.

@@ -29,7 +29,7 @@ class Keyboard : public testing::Test
     void TearDown() override
     {
         stl_input.clear();
-        return_hit = 0;
+        return_hit = escape_hit = 0;
         mnw.scr_id = 0;
         mnw.field_active = -1;
     }
@@ -114,6 +114,8 @@ TEST_F(Keyboard, KeyTableCodesKeysAsTheApplicationSeesThem)
         {SDL_SCANCODE_A, cmd, "a", 0, 1024, none, 0, "ab", 1024},
         // Keys that type nothing and keys without a code.
         {SDL_SCANCODE_ESCAPE, 0, nullptr, 0, none, 0, 0, "ab", none},
+        // Escape on a sub-screen answers it (escape_hit) and reaches no one.
+        {SDL_SCANCODE_ESCAPE, 0, nullptr, 996, none, none, 0, "ab", none},
         {SDL_SCANCODE_F20, 0, nullptr, 0, none, 0, 0, "ab", none},
         // A character beyond ASCII arrives as the text of the key: one byte
         // of the interface font, signed.
@@ -139,7 +141,8 @@ TEST_F(Keyboard, KeyTableCodesKeysAsTheApplicationSeesThem)
         EXPECT_EQ(stl_input, c.typed);
         EXPECT_EQ(mnw.field_active, c.field_after);
         EXPECT_EQ(return_hit, c.sc == SDL_SCANCODE_RETURN || c.sc == SDL_SCANCODE_KP_ENTER);
-        return_hit = 0;
+        EXPECT_EQ(escape_hit, c.sc == SDL_SCANCODE_ESCAPE);
+        return_hit = escape_hit = 0;
         // Nothing is left behind in the queue.
         EXPECT_EQ(MACIBM_wait_event(&ev, 0), 0);
     }
