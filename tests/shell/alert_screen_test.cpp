@@ -10,15 +10,20 @@
 #include "ui/file_panel.h"
 #include "ui/layout_log.h"
 #include "ui/screens.h"
+#include "ui/text.h"
 #include "frame_fixture.h"
 #include "scripted_events.h"
+#include "gl_feedback.h"
 #include "layout_check.h"
 #include "state_guard.h"
 #include "test_support.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -74,7 +79,99 @@ int run(shown screen)
     return -1;
 }
 
+// The replace question's texts (text i is slot i + 1): Cancel, the title,
+// the text before the name, `after` and Replace.
+void replace_texts(const char* after)
+{
+    stls[610] = "Cancel";
+    stls[615] = "Replace File";
+    stls[616] = "A file named ";
+    stls[617] = after;
+    stls[618] = "Replace";
+}
+
+// The rows of s as OGL_string draws them wrapped at wrap: the glyphs read
+// back from GL (a glyph's quad comes as one polygon or as two triangles),
+// row by row, blanks included.
+std::vector<std::string> drawn_rows(const std::string& s, float wrap)
+{
+    // A view that holds the whole text, so that no glyph is clipped away.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-100, 1000, -1000, 200, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const std::vector<gl_fb_prim> drawn =
+        gl_feedback([&] { OGL_string(42, 0, 100, s, wrap, 100); });
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    std::vector<float> glyph_y;
+    size_t corners = 0;
+    for (const gl_fb_prim& p : drawn) {
+        if (p.kind != gl_fb_prim::polygon) continue;
+        if (corners == 0) glyph_y.push_back(p.v[0].y);
+        for (const gl_fb_vertex& v : p.v)
+            glyph_y.back() = std::min(glyph_y.back(), v.y);
+        corners = p.v.size() == 4 ? 0 : (corners + p.v.size()) % 6;
+    }
+    std::vector<std::string> rows;
+    size_t g = 0;
+    for (const char c : s) {
+        if (c == '\r' || c == '\n' || c == '\t') continue;
+        if (g >= glyph_y.size()) {
+            ADD_FAILURE() << "a glyph is missing: " << s;
+            break;
+        }
+        if (g == 0 || glyph_y[g] != glyph_y[g - 1]) rows.emplace_back();
+        ++g;
+        rows.back() += c;
+    }
+    return rows;
+}
+
 } // namespace
+
+// The replace question as the English texts put it, naming a file with a
+// short name and one with a long name in the sample roads' folder: its
+// lines break between words (the long name, longer than a line, where the
+// line is full), none starts with a blank, and none ends before a word that
+// would have fitted after it; every line keeps inside the screen (300 x 166
+// at (362, 301); 260 units of text).
+TEST_F(AlertScreen, TheReplaceQuestionWrapsBetweenWords)
+{
+    state_guard texts(stls[610], stls[615], stls[616], stls[617], stls[618]);
+    replace_texts(
+        "is there already. Do you want to replace it? What it holds now is lost if you do.");
+    for (const char* name : {"Resources/default scenery/Sample Objects/roads/zz.net",
+                             "Resources/default scenery/Sample Objects/roads/"
+                             "the_roads_of_the_sample_objects_kept_for_later.net"}) {
+        SCOPED_TRACE(name);
+        std::vector<BTN_layout_box> log;
+        push_key(SDL_SCANCODE_ESCAPE, 0, nullptr);
+        BTN_layout_start(&log);
+        EXPECT_EQ(MACIBM_replace_alert(name), 0);
+        BTN_layout_stop();
+        EXPECT_EQ(listed(layout_faults(log, 362, 301, 662, 467)), "");
+        std::string message;
+        for (const BTN_layout_box& b : log)
+            if (b.what.rfind("A file named ", 0) == 0) message = b.what;
+        const std::vector<std::string> rows = drawn_rows(message, 260);
+        EXPECT_GE(rows.size(), 2u);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i]);
+            EXPECT_NE(rows[i].front(), ' ');
+            EXPECT_LE(OGL_strwidth(rows[i]), 260);
+            if (i + 1 == rows.size()) break;
+            const std::string next_word = rows[i + 1].substr(0, rows[i + 1].find(' '));
+            EXPECT_GT(OGL_strwidth(rows[i] + next_word), 260) << "\"" << next_word << "\" fits";
+        }
+    }
+}
 
 // Return answers a question as its default button (Save, Replace) and
 // Escape as its Cancel; both answer the alert as its OK. Any other key, and
@@ -254,11 +351,7 @@ TEST_F(AlertScreen, TheSaveChangesQuestionAnswersByItsButtons)
 TEST_F(AlertScreen, TheReplaceQuestionAnswersByItsButtons)
 {
     state_guard texts(stls[610], stls[615], stls[616], stls[617], stls[618]);
-    stls[610] = "Cancel";
-    stls[615] = "Replace File";
-    stls[616] = "A file named ";
-    stls[617] = "is there already.";
-    stls[618] = "Replace";
+    replace_texts("is there already.");
     const struct {
         float x, y; // of the click inside the screen
         int answer;
