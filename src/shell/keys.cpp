@@ -86,6 +86,7 @@ key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active)
     if (arrow && shift) k = shifted_arrow(k);
     a.character = c;
     if (k == key_return) a.return_key = 1;
+    if (k == key_escape) a.escape_key = 1;
 
     // Tab and the arrows take the keyboard from a text field so that they
     // step values and move selections; so do the zoom keys, except while a
@@ -102,15 +103,20 @@ key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active)
         a.close_screen = 1;
         return a;
     }
+    // Escape answers a sub-screen (escape_hit) and nothing else.
+    if (scr_id != 0 && a.escape_key) return a;
     if (scr_id != screen_save_panel && field_active < 0) {
         a.app = 1;
         a.type = t;
         a.value = t == 1 ? k : c;
     }
+    // A key held with control or the command key is a command, never a
+    // character of a text field or the save panel's name.
+    const bool command = (ev.modifiers & (ev_mod_control | ev_mod_command)) != 0;
     if (!stepping) {
         if (k == key_delete)
             a.erase = 1;
-        else if (k != key_return && c != 0)
+        else if (k != key_return && c != 0 && !command)
             a.type_char = 1;
     }
     return a;
@@ -121,6 +127,7 @@ void keys_class::handle_key(const MACIBM_event& ev)
     if ((ev.message & 0xFF00) == key_escape && MACIBM_close_popup()) return;
     key_action a = MACIBM_code_key(ev, mnw.scr_id, mnw.field_active);
     if (a.return_key) return_hit = 1;
+    if (a.escape_key) escape_hit = 1;
     if (a.release_field) mnw.field_active = -1;
     if (a.close_screen) {
         MACIBM_handleclick(1);

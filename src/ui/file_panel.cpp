@@ -310,7 +310,8 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             }
         }
 
-        if (BTN_action(42, 28, 0, 0, 1, stls[panel_text_cancel + 1]))
+        // Escape is Cancel (one that closed the folder pop-up went no further).
+        if (BTN_action(42, 28, 0, 0, 1, stls[panel_text_cancel + 1]) || escape_hit)
             return leave(open_save, remembered, 0);
         if (!BTN_opensave_frame) return leave(open_save, remembered, 0);
         BTN_opensave_frame();

@@ -31,9 +31,9 @@ constexpr int BTN_file_types = 18;
 // user's own; Save and Return do nothing while the name is empty, and a name
 // of more than 30 characters is refused with a warning that reopens the
 // panel. Returns 1 with the result in *path when a file was picked or a name
-// saved; 0 when cancelled, when something else switched the screen, or when
-// a quit closed it (app_leave_modal); *path is then untouched. Bad arguments
-// are fatal alerts.
+// saved; 0 when cancelled (Cancel or Escape), when something else switched
+// the screen, or when a quit closed it (app_leave_modal); *path is then
+// untouched. Bad arguments are fatal alerts.
 int BTN_opensave(int open_save, int file_path, int file_type, std::string* path);
 
 // The panel's loop runs this between two passes: one frame of the program

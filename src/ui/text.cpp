@@ -146,8 +146,9 @@ void lay_out(const std::string& s, float start, float base, float wrap, int adv,
             if (is_break(c)) {
                 float estimate = pen;
                 if (!is_break(byte_at(s, next))) {
+                    // The next word ends at a break or at a line feed.
                     int n = 0;
-                    while (!is_break(byte_at(s, next + n)))
+                    while (!is_break(byte_at(s, next + n)) && byte_at(s, next + n) != 10)
                         ++n;
                     estimate = pen + 6.0f * (float)n;
                 }
@@ -165,26 +166,62 @@ void lay_out(const std::string& s, float start, float base, float wrap, int adv,
 }
 
 // How s lies in charset 100 under a wrap width: its rows, the first byte of
-// its row `row` (npos when it has no such row), and the first glyph that
-// ends past the wrap width while not the first of its row (npos when none).
+// its row `row` (npos when it has no such row), the first glyph that ends
+// past the wrap width while not the first of its row (npos when none) and
+// the first byte of that glyph's row, and the first blank that starts a row
+// the wrapping began (not one after a line feed; npos when none).
 struct text_rows {
     int rows = 0;
     size_t row_start = std::string::npos;
     size_t overflow = std::string::npos;
+    size_t overflow_row = std::string::npos;
+    size_t blank_start = std::string::npos;
 };
 
 text_rows rows_of(const std::string& s, float wrap, int row)
 {
     text_rows r;
     float last_base = 1.0f; // above every baseline: no glyph yet
+    size_t this_row = 0;
     lay_out(s, 0, 0, wrap, 0, false, [&](size_t i, int, float pen, float base, float a) {
         if (base != last_base) {
             last_base = base;
+            this_row = i;
+            if (r.rows > 0 && s[i] == ' ' && s[i - 1] != '\n' && r.blank_start == std::string::npos)
+                r.blank_start = i;
             if (r.rows++ == row && r.row_start == std::string::npos) r.row_start = i;
         }
-        if (pen > 0 && pen + a > wrap && r.overflow == std::string::npos) r.overflow = i;
+        if (pen > 0 && pen + a > wrap && r.overflow == std::string::npos) {
+            r.overflow = i;
+            r.overflow_row = this_row;
+        }
     });
     return r;
+}
+
+// Ends the line before the word whose glyph at i passes the line's end, the
+// line starting at row: a blank before the word (or the blank at i) becomes
+// the line feed; after '-', '/' or ':' one is put in. A word that starts its
+// line, longer than the line, goes on in the next one from i. Blanks after
+// the line feed go: no line starts with one.
+void break_line(std::string* t, size_t i, size_t row)
+{
+    std::string& s = *t;
+    size_t at = i;
+    if (s[i] != ' ') {
+        size_t w = i;
+        while (w > row && !is_break((unsigned char)s[w - 1]))
+            --w;
+        if (w > row) at = s[w - 1] == ' ' ? w - 1 : w;
+    }
+    if (s[at] == ' ')
+        s[at] = '\n';
+    else
+        s.insert(at, 1, '\n');
+    size_t n = 0;
+    while (at + 1 + n < s.size() && s[at + 1 + n] == ' ')
+        ++n;
+    s.erase(at + 1, n);
 }
 
 const std::string ellipsis = "...";
@@ -242,6 +279,12 @@ std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut)
     std::string t = s;
     for (;;) {
         const text_rows r = rows_of(t, wrap, rows);
+        // A row the wrapping began with a blank (after two blanks, say) in
+        // view: the blank goes.
+        if (r.blank_start < r.row_start) {
+            t.erase(r.blank_start, 1);
+            continue;
+        }
         if (r.row_start != std::string::npos &&
             (r.overflow == std::string::npos || r.row_start <= r.overflow)) {
             // More rows than there is room for: the last row ends in "...".
@@ -249,8 +292,7 @@ std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut)
             break;
         }
         if (r.overflow == std::string::npos) return t;
-        // A word longer than the line goes on in the next one.
-        t.insert(r.overflow, 1, '\n');
+        break_line(&t, r.overflow, r.overflow_row);
     }
     if (cut) *cut = true;
     for (;;) {

@@ -39,8 +39,9 @@ void OGL_char(float x, float y, float x0, float y0, float cw, float ch, int code
 // Draws s with its first cell's lower-left corner at (x, y - 2), interface
 // units, x and y first rounded to whole pixels. Lines are 10 units apart.
 // With wrap < 9999 a line is broken after a space, '-', '/' or ':' when the
-// next word (estimated at 6 units a byte) would pass x + wrap, and at a line
-// feed; without, line feeds are dropped. CR, LF and tab draw nothing.
+// next word (estimated at 6 units a byte; it ends at the next of these or at
+// a line feed) would pass x + wrap, and at a line feed; without, line feeds
+// are dropped. CR, LF and tab draw nothing.
 void OGL_string(int colour, float x, float y, const std::string& s, float wrap, int charset);
 
 // [SECTION] Texts fitted to a box (charset 100)
@@ -53,11 +54,13 @@ std::string OGL_fit_string(const std::string& s, float width);
 std::string OGL_fit_string_end(const std::string& s, float width);
 
 // s made to take at most `rows` lines, none wider than wrap, when drawn with
-// OGL_string at that wrap width: a word that does not fit a line by itself
-// goes on in the next (a line feed is put where the line is full), and a
-// text that needs more lines ends its last line with "..." (*cut, when
-// given, tells whether it was cut). Lines break as OGL_string breaks them,
-// so a text that fits comes back unchanged.
+// OGL_string at that wrap width: a line that would pass the width ends
+// before the word that passes it (the blank before that word becomes a line
+// feed), a word that does not fit a line by itself goes on in the next (a
+// line feed is put where the line is full), no wrapped line starts with a
+// blank, and a text that needs more lines ends its last line with "..."
+// (*cut, when given, tells whether it was cut). Lines break as OGL_string
+// breaks them, so a text that fits comes back unchanged.
 std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut = nullptr);
 
 // Draws value in `digits` fixed cells (leading zeros shown) with `decimals`

@@ -147,31 +147,37 @@ TEST_F(PanelFrames, ClicksEnterAFolderAndThePopUpGoesBackUp)
 }
 
 // Escape closes the open folder pop-up, no folder picked, and it stays
-// closed; with no pop-up open Escape leaves the panel as it is.
-TEST_F(PanelFrames, EscapeClosesTheFolderPopUp)
+// closed; with no pop-up open Escape is Cancel, on both panels (the save
+// panel with a name typed): the path is untouched.
+TEST_F(PanelFrames, EscapeClosesTheFolderPopUpThenThePanel)
 {
-    std::string path = "Custom Scenery:Pack:x";
-    script = {
-        [] { click(170, 440); }, // the folder pop-up
-        [] {
-            ASSERT_EQ(mnw.menu_open, menu_popup);
-            key(SDL_SCANCODE_ESCAPE, nullptr);
-        },
-        [] {
-            EXPECT_EQ(mnw.menu_open, -1);
-            EXPECT_EQ(active_popup_code, 0);
-            key(SDL_SCANCODE_ESCAPE, nullptr);
-        },
-        [] {
-            EXPECT_EQ(mnw.menu_open, -1) << "not opened again by the field";
-            EXPECT_EQ(mnw.scr_id, screen_open_panel);
-            EXPECT_EQ(wrk_path, "Custom Scenery/Pack/");
-            click(42, 28); // Cancel, which a pop-up left open would not take
-        },
-    };
-    EXPECT_EQ(BTN_opensave(998, 1, 7, &path), 0);
-    EXPECT_EQ(step, 4);
-    EXPECT_EQ(path, "Custom Scenery:Pack:x");
+    for (const int panel : {screen_open_panel, screen_save_panel}) {
+        SCOPED_TRACE(panel);
+        step = 0;
+        std::string path = "Custom Scenery:Pack:x";
+        script = {
+            [] {
+                key(SDL_SCANCODE_B, "b");
+                click(170, 440); // the folder pop-up
+            },
+            [] {
+                ASSERT_EQ(mnw.menu_open, menu_popup);
+                key(SDL_SCANCODE_ESCAPE, nullptr);
+            },
+            [panel] {
+                EXPECT_EQ(mnw.menu_open, -1);
+                EXPECT_EQ(active_popup_code, 0);
+                EXPECT_EQ(mnw.scr_id, panel);
+                EXPECT_EQ(wrk_path, "Custom Scenery/Pack/");
+                key(SDL_SCANCODE_ESCAPE, nullptr);
+            },
+        };
+        EXPECT_EQ(BTN_opensave(panel, 1, 7, &path), 0);
+        EXPECT_EQ(step, 3);
+        EXPECT_EQ(path, "Custom Scenery:Pack:x");
+        EXPECT_EQ(mnw.scr_id, screen_main);
+        EXPECT_EQ(escape_hit, 0);
+    }
 }
 
 } // namespace

@@ -68,6 +68,14 @@ TEST_F(Text, PenPositions)
          40,
          100,
          {{0, 0}, {6, 0}, {12, 0}, {18, 0}, {22, 0}, {26, 0}, {34, 0}}},
+        // "cd" (estimated 12) fits after "ab " (16): a line feed ends the
+        // word, "ef" after it is not counted in.
+        {"a word ends at a line feed",
+         "ab cd\nef",
+         0,
+         30,
+         100,
+         {{0, 0}, {6, 0}, {12, 0}, {16, 0}, {21, 0}, {0, -10}, {6, -10}}},
         {"break after slash and colon",
          "ab/cd:ef",
          0,
@@ -343,4 +351,34 @@ TEST(FitText, RowsOfAWrapWidth)
               x10 + "\n" + x10 + "\n" + std::string(9, 'x') + "...");
     EXPECT_TRUE(cut);
     EXPECT_EQ(OGL_fit_lines(std::string(5000, 'x'), 60, 1, &cut), std::string(9, 'x') + "...");
+}
+
+// A line that would pass the wrap width ends before the word that passes it,
+// and no wrapped line starts with a blank. Advances: 'a' 6, 'm' and 'w' 8,
+// 'n' 6, 't' and the blank 4, '-' 6; OGL_string's estimate is 6 a byte.
+TEST(FitText, LinesBreakBeforeTheWordThatPassesTheEnd)
+{
+    const struct {
+        const char* text;
+        float wrap;
+        const char* fitted;
+    } cases[] = {
+        // "aa want" is 40 wide, its blank ends at 44: the blank that passes
+        // the end becomes the break, and "want" stays on its line.
+        {"aa want bb", 43, "aa want\nbb"},
+        {"aa want bb", 44, "aa want bb"},
+        // "mmm" (24, estimated 18) passes the end: it goes whole.
+        {"aa mmm", 39, "aa\nmmm"},
+        {"aa mmm", 40, "aa mmm"},
+        {"aa-mmm", 41, "aa-\nmmm"},
+        {"aa-mmm", 42, "aa-mmm"},
+        // Two blanks at a wrapped line's end: the second one doesn't start
+        // the next line.
+        {"mmm  bb", 27, "mmm\nbb"},
+        // One word longer than the line (on a line of its own after "aa ")
+        // is cut where the line is full.
+        {"aa mmmmmm", 40, "aa mmmmm\nm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OGL_fit_lines(c.text, c.wrap, 3), c.fitted) << c.text << " in " << c.wrap;
 }
