@@ -187,7 +187,7 @@ text_rows rows_of(const std::string& s, float wrap, int row)
     return r;
 }
 
-const std::string ellipsis = "...";
+const std::string ellipsis = OGL_ellipsis;
 
 } // namespace
 

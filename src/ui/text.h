@@ -45,6 +45,9 @@ void OGL_string(int colour, float x, float y, const std::string& s, float wrap, 
 
 // [SECTION] Texts fitted to a box (charset 100)
 
+// What stands for the part of a text cut off.
+constexpr const char* OGL_ellipsis = "...";
+
 // s when its width is at most width; else its longest start that fits with
 // "..." after it, followed by "...".
 std::string OGL_fit_string(const std::string& s, float width);
