@@ -254,15 +254,18 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
 
         BTN_frame2(15, 20, 300, 280, 120, "");
         BTN_frame1(9, io_cx, 52, io_dx, 0);
+        // Texts in the name bar end 5 units short of its right edge.
+        const float name_right = io_cx + io_dx / 2 - 5;
         if (save) {
-            OGL_string(44, 25, 49, stl_input, 510, 100);
-            const float cx = 26 + OGL_strwidth(stl_input);
+            // A name longer than the bar shows the end being typed, with
+            // the caret after it; Return still refuses it whole when too long.
+            const std::string shown = OGL_fit_string_end(stl_input, name_right - 26);
+            OGL_string(44, 25, 49, shown, OGL_nowrap, 100);
+            const float cx = 26 + OGL_strwidth(shown);
             OGL_line(44, mnw.blink, cx, 48, cx, 55);
             REDRAW_ask_at(xtim.sec_since_start); // the caret blinks
         } else if (have_entry) {
-            // Cut to the bar, 5 units short of its right edge.
-            const float width = io_cx + io_dx / 2 - 5 - 25;
-            OGL_string(44, 25, 49, OGL_fit_string(g_file[highlighted], width), 510, 100);
+            OGL_string(44, 25, 49, OGL_fit_string(g_file[highlighted], name_right - 25), 510, 100);
         }
 
         // The folder display and the pop-up of the folders above.

@@ -300,6 +300,67 @@ TEST_F(FilePanel, SavePanelRefusesANameTooLong)
     EXPECT_NE(shown.find(std::string(31, 'n')), std::string::npos) << shown;
 }
 
+// The name typed in the save panel stays inside the name bar (20 to 300,
+// 39 to 65 up): the widest name that fits shows whole, one character more
+// and a name of 252 show their end after "...", the caret 5 units short of
+// the bar's right edge at most.
+TEST_F(FilePanel, SavePanelShowsTheEndOfALongNameInsideItsBar)
+{
+    std::string fits = "n";
+    while (OGL_strwidth(fits + "n") <= 300 - 5 - 26)
+        fits += "n";
+    std::string typed252;
+    for (int i = 0; i < 252; ++i)
+        typed252 += (char)('a' + i % 26);
+    const struct {
+        std::string typed;
+        bool whole;
+    } cases[] = {{fits, true}, {fits + "e", false}, {typed252, false}};
+    const float ox = std::round((1024 - 341) / 2.0f), oy = std::round((768 - 484) / 2.0f);
+    static std::string typing;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.size());
+        typing = c.typed;
+        std::string path = "Custom Scenery:Pack:barn";
+        auto two_passes = [&] {
+            script = {[] { stl_input = typing; }, [] { MACIBM_startwind(0); }};
+            EXPECT_EQ(run(screen_save_panel, 1, 0, &path), 0);
+        };
+        // The caret: the one line drawn in the bar's band (feedback units
+        // are the window's less the fixture's shift).
+        int carets = 0;
+        const float fx = ox - kOff, fy = oy - kOff;
+        for (const fb_prim& p : capture(two_passes)) {
+            if (p.kind != fb_prim::line || p.v[0].y < fy + 39 || p.v[0].y > fy + 65) continue;
+            ++carets;
+            EXPECT_GE(p.v[0].x, fx + 20);
+            EXPECT_LE(p.v[0].x, fx + 300 - 5 + 0.5f);
+        }
+        EXPECT_EQ(carets, 2) << "one a pass";
+        // The name as drawn in the second pass, from the bar's left.
+        std::vector<BTN_layout_box> log;
+        BTN_layout_start(&log);
+        two_passes();
+        BTN_layout_stop();
+        EXPECT_EQ(listed(layout_faults(log, 0, 0, 1024, 768)), "");
+        std::string shown;
+        for (const BTN_layout_box& b : log)
+            if (b.kind == BTN_layout_box::text && std::fabs(b.x0 - (ox + 25)) < 1 &&
+                b.y0 > oy + 39 && b.y1 < oy + 65) {
+                shown = b.what;
+                EXPECT_LE(b.x1, ox + 300 - 5) << describe(b);
+            }
+        if (c.whole) {
+            EXPECT_EQ(shown, c.typed);
+        } else {
+            ASSERT_GT(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(0, 3), "...");
+            EXPECT_EQ(c.typed.substr(c.typed.size() - (shown.size() - 3)), shown.substr(3));
+            EXPECT_LE(OGL_strwidth(shown), 300 - 5 - 26);
+        }
+    }
+}
+
 TEST_F(FilePanel, SaveAndReturnWaitForAName)
 {
     std::string path = "Custom Scenery:Pack:barn";
