@@ -6,6 +6,7 @@
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/redraw.h"
+#include "foundation/strutil.h"
 #include "foundation/xtime.h"
 #include "foundation/window_state.h"
 #include "foundation/xmap.h"
@@ -306,7 +307,7 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
         if (!folder_changed && save && return_hit) {
             // An empty name would hand back the bare folder, which the
             // caller would then write to: Save and Return wait for a name.
-            if ((int)stl_input.size() > panel_name_max) {
+            if (utf8_length(stl_input) > (size_t)panel_name_max) {
                 // Cut short, the name would save under one the user didn't
                 // type: refused, and the panel opens again for another.
                 MACIBM_alert(open_save, "Warning: the file name is too long:", stl_input,

@@ -255,6 +255,9 @@ TEST_F(FilePanel, SavePanelNamesGetTheTypesExtension)
         {"Custom Scenery:", 0, 0, "house.fac", "house.fac"},
         {"Custom Scenery:x", 8, 1, "info", "Custom Scenery/info"},
         {"Custom Scenery:", 0, 0, std::string(30, 'n'), "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+        // 30 characters of 31 bytes: the limit counts letters.
+        {"Custom Scenery:", 0, 0, std::string(29, 'n') + "\xC3\xA9",
+         "nnnnnnnnnnnnnnnnnnnnnnnnnnnnn\xC3\xA9"},
     };
     for (const auto& c : cases) {
         std::string path = c.start;
@@ -298,6 +301,47 @@ TEST_F(FilePanel, SavePanelRefusesANameTooLong)
     EXPECT_NE(shown.find("Warning: the file name is too long: " + long_name), std::string::npos)
         << shown;
     EXPECT_NE(shown.find(std::string(31, 'n')), std::string::npos) << shown;
+}
+
+// Folder names come from the disk as UTF-8 and are listed with their bytes:
+// entered, the working folder holds them. The list and the name bar show
+// each letter with its cell, and one the font has none for
+// (the L with a stroke, the z with an acute) with the stand-in '?'.
+TEST_F(FilePanel, Utf8FolderNamesAreListedAndShown)
+{
+    const std::string cafe = "Caf\xC3\xA9", lodz = "\xC5\x81\xC3\xB3"
+                                                   "d\xC5\xBA";
+    dir.write("Resources/" + cafe + "/in/x.obj", "");
+    dir.write("Resources/" + lodz + "/x.obj", "");
+    std::string path = "Resources:x";
+    static std::vector<std::string> listed, entered;
+    script = {
+        [] {
+            const int n = opensave_getitems(0);
+            listed.assign(g_file, g_file + n);
+            click(100, row(0)); // the second of two: Łódź, sorted after Café
+        },
+        [] {
+            entered.push_back(wrk_path);
+            MACIBM_startwind(0);
+        },
+    };
+    std::vector<std::string> shown;
+    for (const drawn_text& t : texts([&] { run(screen_open_panel, 1, 0, &path); }))
+        shown.push_back(t.text);
+    EXPECT_EQ(listed, (std::vector<std::string>{cafe, lodz}));
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0], "Resources/" + lodz + "/");
+    // The lines drawn (one a baseline, the two passes' texts run together).
+    auto lines_with = [&](const std::string& s) {
+        return std::count_if(shown.begin(), shown.end(),
+                             [&](const std::string& t) { return t.find(s) != std::string::npos; });
+    };
+    EXPECT_EQ(lines_with("Caf\xE9"), 1) << "the list";
+    EXPECT_EQ(lines_with("?\xF3"
+                         "d?"),
+              2)
+        << "the list and the name bar";
 }
 
 // The name typed in the save panel stays inside the name bar (20 to 300,
