@@ -3,6 +3,7 @@
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/strutil.h"
 #include "foundation/window_state.h"
 #include "foundation/xmap.h"
 #include "shell/app_hooks.h"
@@ -62,6 +63,7 @@ key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active)
 {
     key_action a;
     int c = (signed char)(ev.message & 0xFF);
+    if (ev.code_point > 0xFF) c = ev.code_point; // beyond the message's byte
     int k = ev.message & 0xFF00;
     if (ev.modifiers & ev_mod_command) c = k = 0;
     const bool shift = (ev.modifiers & ev_mod_shift) != 0;
@@ -135,8 +137,9 @@ void keys_class::handle_key(const MACIBM_event& ev)
     }
     if (a.character != 0) mnw.key_char = a.character;
     if (a.app) APP_handlekey(a.type, a.value);
-    if (a.erase && !stl_input.empty()) stl_input.pop_back();
-    if (a.type_char) stl_input += (char)a.character;
+    // The typing buffer holds UTF-8: Delete takes its last character whole.
+    if (a.erase && !stl_input.empty()) utf8_pop_back(&stl_input);
+    if (a.type_char) utf8_append(&stl_input, a.character < 0 ? a.character & 0xFF : a.character);
 }
 
 void keys_class::init()

@@ -38,7 +38,7 @@ struct key_action {
     int app = 0; // 1: APP_handlekey(type, value) is called
     int type = 0;
     int value = 0;
-    int character = 0;     // the key's character after decoding (signed), 0 none
+    int character = 0;     // the key's character: a signed byte, a code point past 0xFF, 0 none
     int release_field = 0; // the text field loses the keyboard
     int return_key = 0;    // Return: sets return_hit
     int escape_key = 0;    // Escape: sets escape_hit; on a screen other than the main one, no more

@@ -1,6 +1,7 @@
 #include "ui/text.h"
 
 #include "foundation/alert.h"
+#include "foundation/strutil.h"
 #include "foundation/window_state.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 float oglp = 1.0f;
 
@@ -52,13 +54,36 @@ char digit_of(float v)
     return d >= 0.0f && d <= 9.0f ? (char)('0' + (int)d) : '0';
 }
 
+// The font byte of the character at s[i] (charsets 100 to 102), with its
+// size in bytes in *size.
+unsigned char glyph_at(const std::string& s, size_t i, size_t* size)
+{
+    return OGL_font_byte(utf8_char(s, i, size));
+}
+
+// The advance in charset 100 of the character at s[i].
+float advance_at(const std::string& s, size_t i, size_t* size)
+{
+    return (float)ATL_prop_advance(glyph_at(s, i, size));
+}
+
 } // namespace
+
+unsigned char OGL_font_byte(int code_point)
+{
+    if (code_point < 0x80) return (unsigned char)code_point;
+    int column, row;
+    if (code_point <= 0xFF && ATL_font_cell((unsigned char)code_point, &column, &row))
+        return (unsigned char)code_point;
+    return OGL_stand_in;
+}
 
 float OGL_strwidth(const std::string& s)
 {
     float w = 0;
-    for (unsigned char b : s)
-        w += (float)ATL_prop_advance(b);
+    size_t size = 0;
+    for (size_t i = 0; i < s.size(); i += size)
+        w += advance_at(s, i, &size);
     return w;
 }
 
@@ -132,24 +157,30 @@ void lay_out(const std::string& s, float start, float base, float wrap, int adv,
 {
     float pen = start;
     for (size_t i = 0; i < s.size();) {
-        unsigned char b = (unsigned char)s[i];
+        // A glyph: two bytes of charset 103, else one UTF-8 character.
+        size_t size = 2;
+        const unsigned char b = two_byte ? (unsigned char)s[i] : glyph_at(s, i, &size);
         if (b != 13 && b != 10 && b != 9) {
             int code = two_byte ? 127 * (signed char)b + (signed char)byte_at(s, i + 1) - 128 : b;
             const float a = adv ? (float)adv : (float)ATL_prop_advance(b);
             glyph(i, code, pen, base, a);
             pen += a;
         }
-        size_t next = i + (two_byte ? 2 : 1);
+        size_t next = i + size;
         unsigned char c = two_byte ? byte_at(s, i + 1) : b;
         if (wrap < OGL_nowrap) {
             bool new_line = false;
             if (is_break(c)) {
                 float estimate = pen;
                 if (!is_break(byte_at(s, next))) {
-                    // The next word ends at a break or at a line feed.
+                    // The next word's characters up to a break or a line
+                    // feed (no break byte is part of a UTF-8 sequence), 6
+                    // units each.
                     int n = 0;
-                    while (!is_break(byte_at(s, next + n)) && byte_at(s, next + n) != 10)
-                        ++n;
+                    size_t j = next, step = 1;
+                    for (; !is_break(byte_at(s, j)) && byte_at(s, j) != 10;
+                         j += two_byte ? 1 : step, ++n)
+                        if (!two_byte) utf8_char(s, j, &step);
                     estimate = pen + 6.0f * (float)n;
                 }
                 new_line = estimate > start + wrap;
@@ -224,7 +255,7 @@ void break_line(std::string* t, size_t i, size_t row)
     s.erase(at + 1, n);
 }
 
-const std::string ellipsis = "...";
+const std::string ellipsis = OGL_ellipsis;
 
 } // namespace
 
@@ -256,9 +287,9 @@ std::string OGL_fit_string(const std::string& s, float width)
     if (OGL_strwidth(s) <= width) return s;
     const float dots = OGL_strwidth(ellipsis);
     float w = 0;
-    size_t n = 0;
-    while (n < s.size() && w + (float)ATL_prop_advance((unsigned char)s[n]) + dots <= width)
-        w += (float)ATL_prop_advance((unsigned char)s[n++]);
+    size_t n = 0, size = 0;
+    for (float a; n < s.size() && w + (a = advance_at(s, n, &size)) + dots <= width; n += size)
+        w += a;
     return s.substr(0, n) + ellipsis;
 }
 
@@ -266,10 +297,21 @@ std::string OGL_fit_string_end(const std::string& s, float width)
 {
     if (OGL_strwidth(s) <= width) return s;
     const float dots = OGL_strwidth(ellipsis);
+    std::vector<size_t> starts; // of the characters
+    size_t size = 0;
+    for (size_t i = 0; i < s.size(); i += size) {
+        starts.push_back(i);
+        utf8_char(s, i, &size);
+    }
     float w = 0;
     size_t n = s.size();
-    while (n > 0 && w + (float)ATL_prop_advance((unsigned char)s[n - 1]) + dots <= width)
-        w += (float)ATL_prop_advance((unsigned char)s[--n]);
+    while (!starts.empty()) {
+        const float a = advance_at(s, starts.back(), &size);
+        if (w + a + dots > width) break;
+        w += a;
+        n = starts.back();
+        starts.pop_back();
+    }
     return ellipsis + s.substr(n);
 }
 
@@ -302,7 +344,7 @@ std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut)
         const text_rows r = rows_of(candidate, wrap, rows);
         if (t.empty() || (r.row_start == std::string::npos && r.overflow == std::string::npos))
             return candidate;
-        t.pop_back();
+        utf8_pop_back(&t);
     }
 }
 

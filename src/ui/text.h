@@ -1,4 +1,6 @@
 // Bitmap-font text: glyphs are cells of a texture, drawn as textured quads.
+// Texts are UTF-8; the glyph of a character is the font's cell of its code
+// point (OGL_font_byte).
 //
 // Charsets (passed with every call):
 //   100  proportional, interface atlas (slot 375), cells from atlas pixel (0, 0)
@@ -22,7 +24,16 @@ constexpr float OGL_nowrap = 9999.0f; // a wrap width of this or more wraps noth
 // advance stays the same.
 extern float oglp;
 
-// Width of a text in charset 100: the sum of its bytes' advances.
+// Texts are UTF-8 (foundation/strutil.h): each character is drawn with the
+// font's cell of its code point; ASCII bytes without a cell draw the blank
+// with no advance, and a letter the font has no cell for draws the stand-in,
+// so that no letter of a name goes unseen.
+constexpr unsigned char OGL_stand_in = '?';
+
+// The byte of the font that draws a code point.
+unsigned char OGL_font_byte(int code_point);
+
+// Width of a text in charset 100: the sum of its characters' advances.
 float OGL_strwidth(const std::string& s);
 
 // Prepares drawing in a charset: state OGL_setstate(1, 1, 3, 5, 9, 11), the
@@ -45,6 +56,9 @@ void OGL_char(float x, float y, float x0, float y0, float cw, float ch, int code
 void OGL_string(int colour, float x, float y, const std::string& s, float wrap, int charset);
 
 // [SECTION] Texts fitted to a box (charset 100)
+
+// What stands for the part of a text cut off.
+constexpr const char* OGL_ellipsis = "...";
 
 // s when its width is at most width; else its longest start that fits with
 // "..." after it, followed by "...".

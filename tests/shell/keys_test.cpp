@@ -117,9 +117,11 @@ TEST_F(Keyboard, KeyTableCodesKeysAsTheApplicationSeesThem)
         // Escape on a sub-screen answers it (escape_hit) and reaches no one.
         {SDL_SCANCODE_ESCAPE, 0, nullptr, 996, none, none, 0, "ab", none},
         {SDL_SCANCODE_F20, 0, nullptr, 0, none, 0, 0, "ab", none},
-        // A character beyond ASCII arrives as the text of the key: one byte
-        // of the interface font, signed.
-        {SDL_SCANCODE_E, 0, "\xC3\xA9", 0, none, 0, -23, "ab\xE9", none},
+        // A character beyond ASCII arrives as the text of the key: for the
+        // application one byte of the interface font, signed, or its code
+        // point past 0xFF; typed, UTF-8.
+        {SDL_SCANCODE_E, 0, "\xC3\xA9", 0, none, 0, -23, "ab\xC3\xA9", none},
+        {SDL_SCANCODE_O, 0, "\xC5\x91", 0, none, 0, 0x151, "ab\xC5\x91", none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.sc) << " mod " << c.mod

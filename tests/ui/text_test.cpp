@@ -99,11 +99,43 @@ TEST_F(Text, PenPositions)
 TEST_F(Text, BytesWithoutACellDrawTheBlank)
 {
     std::vector<fb_glyph> g =
-        glyphs([] { OGL_string(0, 0, 0, std::string("\"{}~\x7f\x01\xFE", 7), OGL_nowrap, 100); });
-    ASSERT_EQ(g.size(), 7u);
+        glyphs([] { OGL_string(0, 0, 0, std::string("\"{}~\x7f\x01", 6), OGL_nowrap, 100); });
+    ASSERT_EQ(g.size(), 6u);
     for (const fb_glyph& x : g) {
         EXPECT_EQ(x.c, ' ');
         EXPECT_EQ(x.x, 0);
+    }
+}
+
+// Texts are UTF-8: a letter draws the font's cell of its code point, and a
+// letter the font has none for draws the stand-in '?' (5 units) where the
+// font has no cell, the ASCII bytes without one (the blank, no advance)
+// left as they are. A byte that starts no UTF-8 sequence (a text of an
+// older 8-bit file) is the letter of its code.
+TEST_F(Text, LettersDrawTheirCellsAndOthersTheStandIn)
+{
+    const struct {
+        std::string text, drawn;
+        float width;
+    } cases[] = {
+        {"Caf\xC3\xA9", "Caf\xE9", 23},    // é, UTF-8
+        {"Caf\xE9", "Caf\xE9", 23},        // é, 8-bit
+        {"\xC3\xB1\xC3\xBC", "\xF1?", 11}, // ñ has a cell, ü none
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "?\xF3"
+         "d?",
+         22},                                       // Łódź
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", "??", 10}, // three and four bytes
+        {"\x7F\xC2\x80", " ?", 5},                  // ASCII without a cell; U+0080
+        {"\xFE\xC3", "??", 10},                     // 8-bit bytes without a cell
+    };
+    for (const auto& c : cases) {
+        std::string drawn;
+        for (const fb_glyph& g : glyphs([&] { OGL_string(0, 0, 0, c.text, OGL_nowrap, 100); }))
+            drawn += g.c;
+        EXPECT_EQ(drawn, c.drawn) << c.text;
+        EXPECT_EQ(OGL_strwidth(c.text), c.width) << c.text;
     }
 }
 
@@ -334,6 +366,16 @@ TEST(FitText, OneLineCutWithDots)
         EXPECT_EQ(OGL_fit_string("abc", c.width), c.start) << c.width;
         EXPECT_EQ(OGL_fit_string_end("abc", c.width), c.end) << c.width;
     }
+}
+
+// A UTF-8 text is cut between its letters: "ééé" is 18 units wide.
+TEST(FitText, CutBetweenLetters)
+{
+    const std::string e = "\xC3\xA9";
+    EXPECT_EQ(OGL_fit_string(e + e + e, 18), e + e + e);
+    EXPECT_EQ(OGL_fit_string(e + e + e, 17), e + "...");
+    EXPECT_EQ(OGL_fit_string_end(e + e + e, 17), "..." + e);
+    EXPECT_EQ(OGL_fit_lines(e + e + e, 17, 1), e + "...");
 }
 
 // A text fitted to rows wraps as OGL_string wraps it; a word longer than a
