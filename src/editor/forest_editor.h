@@ -83,7 +83,8 @@ void handle_open_forest();
 // Menu command Save: writes the forest to the forest path and clears the
 // mark. With no forest path, or after a write that failed (a warning naming
 // the path), the save panel asks for another path, which becomes the forest
-// path once the forest is written there. Returns 1 when written.
+// path once the forest is written there. Written, a warning names the layers
+// with no tree, which the file doesn't keep. Returns 1 when written.
 int handle_save_forest();
 
 // The unsaved-changes question that New, Open and the program's end ask. Returns non-zero to

@@ -487,6 +487,25 @@ TEST_F(RoadPanels, FieldEditsChangeTheDefinitionAndMarkIt)
     EXPECT_EQ(roads.road_types.size(), before.road_types.size());
 }
 
+// A car speed steps in whole metres per second down to 1, the least that
+// the writer writes and the reader takes back as it is (no speed of 0).
+TEST_F(RoadPanels, CarSpeedStepsDownToOne)
+{
+    roa_play_type = roa_kind_cars;
+    const struct {
+        float speed, y, want; // y: the ones cell's lower (down) or upper half
+    } cases[] = {
+        {2, 190, 1}, {1, 190, 1}, {0.5f, 190, 1}, {1, 210, 2}, {100, 210, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.speed << " at y " << c.y);
+        type1().cars[0].speed = c.speed;
+        idle();
+        click(825, c.y);
+        EXPECT_EQ(type1().cars[0].speed, c.want);
+    }
+}
+
 TEST_F(RoadPanels, AddDeleteAddTypeAndCopyFrom)
 {
     // "add a new one!" on each kind appends the kind's new part.
