@@ -591,21 +591,31 @@ class RoadObjectField : public RoadPanels
         *path = std::string(pkg) + "roads/roads";
         return 1;
     }
+    // The index of a file in the panel's listing, or n.
+    static int listed(const std::string& name, int n)
+    {
+        int k = 0;
+        while (k < n && g_file[k] != name)
+            ++k;
+        return k;
+    }
     // A click on the object name field's file button; the panel's first
     // frame sees the folder it opened on, then name is clicked in its list.
     void choose(const std::string& name)
     {
         frames = 0;
         opened_on.clear();
-        script = {[name] {
+        // The list opens on the object's file.
+        const std::string current = BTN_path_shown(type1().objects.at(0).name);
+        script = {[name, current] {
             running->opened_on = wrk_path;
             const int n = opensave_getitems(7);
-            int k = 0;
-            while (k < n && g_file[k] != name)
-                ++k;
+            const int k = listed(name, n);
             ASSERT_LT(k, n) << name << " is not listed";
-            // The middle row (y 180) shows entry n / 2, one row 10 units.
-            frame(100, 180 - 10 * (float)(k - n / 2), 1);
+            const int centre = listed(current, n);
+            ASSERT_LT(centre, n) << current << " is not listed";
+            // The middle row (y 180) shows the centre entry, one row 10 units.
+            frame(100, 180 - 10 * (float)(k - centre), 1);
         }};
         click(680 - 17, 53);
         EXPECT_EQ(frames, 1);
@@ -644,6 +654,28 @@ TEST_F(RoadObjectField, AnObjectOfTheInstallIsChosenByItsNameInTheRoadFile)
     RoadDef_t back;
     ASSERT_EQ(back.ReadFromDef(-72, 42, road_path.c_str()), 1) << log();
     EXPECT_EQ(back.road_types.at(1).objects.at(0).name, "../objects/kiosk.obj");
+}
+
+// The panel opens with the object's file highlighted, whichever row of its
+// folder it is: Return at once opens that file, and the object stays. The
+// folder lists bad_1e39.obj, house.obj, kiosk.obj and my kiosk.obj: the middle
+// row is kiosk.obj.
+TEST_F(RoadObjectField, ThePanelStartsOnTheObjectsFile)
+{
+    const struct {
+        const char* object; // the object's file before the panel opens
+    } cases[] = {{"house.obj"}, {"kiosk.obj"}, {"bad_1e39.obj"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        RoadDef_t::ObjSpec& o = type1().objects.at(0);
+        o.name = std::string("../objects/") + c.object;
+        frames = 0;
+        script = {[] { return_hit = 1; }};
+        click(680 - 17, 53);
+        return_hit = 0;
+        EXPECT_EQ(frames, 1);
+        EXPECT_EQ(type1().objects.at(0).name, std::string("../objects/") + c.object);
+    }
 }
 
 TEST_F(RoadObjectField, ARefusedChoiceLeavesTheObjectAsItWas)
