@@ -602,10 +602,13 @@ TEST_F(ObjModel, OldVersionsTakeTheLargestFloats)
 TEST_F(ObjModel, APackagesRefusedFilesShowOneAlert)
 {
     static int alerts;
+    static std::string shown;
     alerts = 0;
+    shown.clear();
     state_guard hooks(MACIBM_hooks, scenery_packages, package_problems, package_is_custom);
-    MACIBM_hooks.message_box = [](const std::string&) {
+    MACIBM_hooks.message_box = [](const std::string& text) {
         ++alerts;
+        shown = text;
         return true;
     };
     scenery_packages = {"Custom Scenery/Pkg/"};
@@ -631,6 +634,12 @@ TEST_F(ObjModel, APackagesRefusedFilesShowOneAlert)
         EXPECT_NE(log().find(c.logged), std::string::npos) << log();
     }
     EXPECT_EQ(alerts, 1);
+    // The package's alert names its first refused file and why.
+    EXPECT_NE(shown.find("The first error is in Custom Scenery/Pkg/objects/a.obj: Line 7: This "
+                         "object file can't be read: \"1e39\" is too large a number."),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("b.obj"), std::string::npos) << shown;
     // A file in no package alerts for itself.
     EXPECT_EQ(load("bad.obj", cases[0].text), nullptr);
     EXPECT_EQ(alerts, 2);
