@@ -555,9 +555,17 @@ TEST_F(ObjModel, RefusalsNameTheLineWhateverTheLineEnds)
         {"card_v2.obj", "0 2 0\n", "0 1e39 0\n", 11, "\"1e39\" is too large a number."},
         {"card_v7.obj", "0.5 3 0 10 10 5\n", "1e39 3 0 10 10 5\n", 16,
          "\"1e39\" is too large a number."},
-        // Version 800 takes no exponents.
+        // Version 800 takes no exponents: the exponent is the fault, whatever
+        // the size; past the float range without one, it is the size.
         {"card_v8.obj", "VT 1 0 0 0 0 -1 1 0\n", "VT 1e39 0 0 0 0 -1 1 0\n", 8,
-         "\"1e39\" is not a number."},
+         "\"1e39\" is not a number: numbers in this file take no exponent."},
+        {"card_v8.obj", "VT 1 0 0 0 0 -1 1 0\n", "VT 1e3 0 0 0 0 -1 1 0\n", 8,
+         "\"1e3\" is not a number: numbers in this file take no exponent."},
+        {"card_v8.obj", "VT 1 0 0 0 0 -1 1 0\n",
+         "VT 1000000000000000000000000000000000000000 0 0 0 0 -1 1 0\n", 8,
+         "\"1000000000000000000000000000000000000000\" is too large a number."},
+        {"card_v8.obj", "VT 1 0 0 0 0 -1 1 0\n", "VT 1e 0 0 0 0 -1 1 0\n", 8,
+         "\"1e\" is not a number."},
     };
     const char* ends[] = {"\n", "\r\n", "\r"};
     for (const auto& f : files) {
