@@ -238,6 +238,17 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
 
     int n = opensave_getitems(file_type);
     int centre = n / 2, highlighted = n / 2;
+    // A path naming a file of its folder starts the list on that file: the
+    // one the field shows, not the middle row.
+    std::string start_folder;
+    if (!panel_types[file_type].folder && BTN_path_folder(*path, &start_folder)) {
+        const std::string name = path->substr(start_folder.size());
+        for (int i = 0; i < n; ++i)
+            if (g_file_type[i] != file_type_folder && g_file[i] == name) {
+                centre = highlighted = i;
+                break;
+            }
+    }
     MACIBM_startwind(open_save);
 
     std::vector<std::string> prefix;

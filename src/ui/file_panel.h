@@ -26,7 +26,8 @@ constexpr int BTN_file_types = 18;
 
 // Runs the panel. file_path 0 hands back the bare name, 1 the path relative
 // to the install folder. Types 9 to 12 and 14 to 17 start in their own
-// folder; for the others a path holding a separator starts in its folder.
+// folder; for the others a path holding a separator starts in its folder,
+// with the file it names highlighted in the middle row when it is listed.
 // On the save panel the typed name gets the type's extension, replacing the
 // user's own; Save and Return do nothing while the name is empty, and a name
 // of more than 30 characters is refused with a warning that reopens the

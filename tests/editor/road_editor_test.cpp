@@ -676,21 +676,31 @@ class RoadObjectField : public RoadPanels
         *path = std::string(pkg) + "roads/roads";
         return 1;
     }
+    // The index of a file in the panel's listing, or n.
+    static int listed(const std::string& name, int n)
+    {
+        int k = 0;
+        while (k < n && g_file[k] != name)
+            ++k;
+        return k;
+    }
     // A click on the object name field's file button; the panel's first
     // frame sees the folder it opened on, then name is clicked in its list.
     void choose(const std::string& name)
     {
         frames = 0;
         opened_on.clear();
-        script = {[name] {
+        // The list opens on the object's file.
+        const std::string current = BTN_path_shown(type1().objects.at(0).name);
+        script = {[name, current] {
             running->opened_on = wrk_path;
             const int n = opensave_getitems(7);
-            int k = 0;
-            while (k < n && g_file[k] != name)
-                ++k;
+            const int k = listed(name, n);
             ASSERT_LT(k, n) << name << " is not listed";
-            // The middle row (y 180) shows entry n / 2, one row 10 units.
-            frame(100, 180 - 10 * (float)(k - n / 2), 1);
+            const int centre = listed(current, n);
+            ASSERT_LT(centre, n) << current << " is not listed";
+            // The middle row (y 180) shows the centre entry, one row 10 units.
+            frame(100, 180 - 10 * (float)(k - centre), 1);
         }};
         click(680 - 17, 53);
         EXPECT_EQ(frames, 1);
@@ -731,6 +741,28 @@ TEST_F(RoadObjectField, AnObjectOfTheInstallIsChosenByItsNameInTheRoadFile)
     EXPECT_EQ(back.road_types.at(1).objects.at(0).name, "../objects/kiosk.obj");
 }
 
+// The panel opens with the object's file highlighted, whichever row of its
+// folder it is: Return at once opens that file, and the object stays. The
+// folder lists bad_1e39.obj, house.obj, kiosk.obj and my kiosk.obj: the middle
+// row is kiosk.obj.
+TEST_F(RoadObjectField, ThePanelStartsOnTheObjectsFile)
+{
+    const struct {
+        const char* object; // the object's file before the panel opens
+    } cases[] = {{"house.obj"}, {"kiosk.obj"}, {"bad_1e39.obj"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        RoadDef_t::ObjSpec& o = type1().objects.at(0);
+        o.name = std::string("../objects/") + c.object;
+        frames = 0;
+        script = {[] { return_hit = 1; }};
+        click(680 - 17, 53);
+        return_hit = 0;
+        EXPECT_EQ(frames, 1);
+        EXPECT_EQ(type1().objects.at(0).name, std::string("../objects/") + c.object);
+    }
+}
+
 TEST_F(RoadObjectField, ARefusedChoiceLeavesTheObjectAsItWas)
 {
     const struct {
@@ -759,6 +791,74 @@ TEST_F(RoadObjectField, ARefusedChoiceLeavesTheObjectAsItWas)
     RoadDef_t back;
     ASSERT_EQ(back.ReadFromDef(-72, 42, road_path.c_str()), 1) << log();
     EXPECT_EQ(back.road_types.at(1).objects.at(0).name, "../objects/house.obj");
+}
+
+// Parts beside the road lie outside the lat fields' range of -1 to 2: each
+// lat field (object, segment, wire) shows the value the file holds, a frame
+// without a click keeps it, and a click steps that value, toward the range
+// only; Save writes what the field shows. Clicks on the hundredths cell.
+TEST_F(RoadObjectField, LatFieldsShowAndStepTheHeldValue)
+{
+    dir.write(std::string(pkg) + "roads/roads.net",
+              "A\n800\nROADS\n\nTEXTURE 0 road.png\n\nROAD_TYPE 1 8 32 0 1 1 1\n"
+              "SEGMENT 0 1000 0 0 0 1 0 1\n"
+              "OBJECT ../objects/house.obj -1.500000 90 1 60 0\n"
+              "OBJECT ../objects/kiosk.obj 2.200000 0 0 60 0\n"
+              "WIRE 0 1000 0.5 20 0.4\n");
+    ASSERT_EQ(roa_reread(), 1) << log();
+    RoadDef_t::RoadType& t = type1();
+    ASSERT_EQ(t.objects.size(), 2u);
+    const struct {
+        int kind, index;
+        float y; // the field's baseline
+        std::function<float&()> lat;
+        float held;
+        const char* shown;
+        bool up;
+        float stepped;
+    } cases[] = {
+        {2, 0, 250, [&]() -> float& { return t.objects[0].lat; }, -1.5f, "-1.500", false, -1.5f},
+        {2, 0, 250, [&]() -> float& { return t.objects[0].lat; }, -1.5f, "-1.500", true, -1.49f},
+        {2, 1, 250, [&]() -> float& { return t.objects[1].lat; }, 2.2f, "2.200", true, 2.2f},
+        {2, 1, 250, [&]() -> float& { return t.objects[1].lat; }, 2.2f, "2.200", false, 2.19f},
+        {2, 1, 250, [&]() -> float& { return t.objects[1].lat; }, 2.0f, "2.000", true, 2.0f},
+        {2, 1, 250, [&]() -> float& { return t.objects[1].lat; }, 1.99f, "1.990", true, 2.0f},
+        {0, 0, 200, [&]() -> float& { return t.segments[0].lat1; }, 2.5f, "2.500", false, 2.49f},
+        {0, 0, 200, [&]() -> float& { return t.segments[0].lat1; }, -1.01f, "-1.010", false,
+         -1.01f},
+        {1, 0, 200, [&]() -> float& { return t.wires[0].lat; }, -1.25f, "-1.250", true, -1.24f},
+        {1, 0, 200, [&]() -> float& { return t.wires[0].lat; }, -1.0f, "-1.000", true, -0.99f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.held << (c.up ? " up" : " down"));
+        roa_play_type = c.kind;
+        roa_ed_seg = roa_ed_wire = 0;
+        roa_ed_obj = c.index;
+        c.lat() = c.held;
+        // The panels alone, in the fixture's view (the preview leaves its own
+        // view and face culling on).
+        auto panels = [] {
+            fixture_view();
+            glDisable(GL_CULL_FACE);
+            roa_panels();
+        };
+        frame(-1000, -1000);
+        EXPECT_EQ(mono_text(panels, 785, 845, c.y - 12, c.y + 12), c.shown);
+        EXPECT_EQ(c.lat(), c.held);
+        click(825, c.up ? c.y + 10 : c.y - 10);
+        EXPECT_FLOAT_EQ(c.lat(), c.stepped);
+    }
+
+    // The house as the file held it, the kiosk as stepped.
+    t.objects[0].lat = -1.5f;
+    t.objects[1].lat = 2.2f;
+    roa_ed_obj = 1;
+    roa_play_type = roa_kind_objects;
+    click(825, 240);
+    ASSERT_EQ(roa_save(), 1);
+    const std::string text = TempDir::read(dir.path() + road_path);
+    EXPECT_NE(text.find("OBJECT     ../objects/house.obj  -1.500000 "), std::string::npos) << text;
+    EXPECT_NE(text.find("OBJECT     ../objects/kiosk.obj  2.190000 "), std::string::npos) << text;
 }
 
 // [SECTION] Cars, receivers, framing, mouse
