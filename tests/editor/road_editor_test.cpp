@@ -514,14 +514,16 @@ TEST_F(RoadPanels, FieldEditsChangeTheDefinitionAndMarkIt)
 }
 
 // A car speed steps in whole metres per second down to 1, the least that
-// the writer writes and the reader takes back as it is (no speed of 0).
+// the writer writes and the reader takes back as it is (no speed of 0). A
+// file's speed below 1 (the reader takes any above 0) is held as it is: a
+// step down would take it farther from the range, a step up goes into it.
 TEST_F(RoadPanels, CarSpeedStepsDownToOne)
 {
     roa_play_type = roa_kind_cars;
     const struct {
         float speed, y, want; // y: the ones cell's lower (down) or upper half
     } cases[] = {
-        {2, 190, 1}, {1, 190, 1}, {0.5f, 190, 1}, {1, 210, 2}, {100, 210, 100},
+        {2, 190, 1}, {1, 190, 1}, {0.5f, 190, 0.5f}, {0.5f, 210, 2}, {1, 210, 2}, {100, 210, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.speed << " at y " << c.y);
