@@ -107,14 +107,24 @@ struct RoadDef_t {
     // the target, which then replaces it, so a failed write leaves any earlier
     // file as it was. Returns 1 when written; 0, after the warning "Could not
     // save road file", when it couldn't be or when its reader would refuse
-    // the text: a value that is not a finite number, a name that is not one
-    // word or starts at the root, a texture, object or car model without a
-    // name, a width of 0 or less, a repeat length of 0, an object spacing
-    // below road_min_object_spacing, a texture number or car model index
-    // outside its list (the warning then says which). Every real is written
-    // as a plain decimal with as many digits as it needs to read back as the
-    // same float.
-    int SaveToDef(const char* full_path) const;
+    // or mend the text: a value that is not a finite number, a name that is
+    // not one word, a file name that starts at the root, a texture, object or
+    // car model without a name, a width of 0 or less, a repeat length of 0,
+    // an object spacing below road_min_object_spacing, a car speed of 0 or
+    // less, a texture number or car model index outside its list (the
+    // warning then says which). Every real is written as a plain decimal with
+    // as many digits as it needs to read back as the same float, and the
+    // limits hold for the value as written: one too small for any decimal is
+    // written as 0.
+    //
+    // The names of a definition read from a file (read_from) are written
+    // relative to the folder of full_path, so that the file names the same
+    // textures, objects and car models (packages/resource_locate.h,
+    // DSF_NameForFolder): into the folder it was read from, every name
+    // stays. A name that can't be written from there is refused the same
+    // way, the warning saying which and why. Once written, the definition
+    // holds the names as written and read_from names the new file.
+    int SaveToDef(const char* full_path);
 
     // Empties the road types and all eight lists.
     void Clear();
@@ -135,4 +145,8 @@ struct RoadDef_t {
     // For car model i, every model found for its name (possibly none) with
     // its weight; the models are the object cache's.
     std::vector<weighted_list<obj_mod_struct*>> car_models;
+    // The road file the names above are relative to (install-relative, as
+    // the reader or the writer was given it); empty for a definition not read
+    // from a file, whose names are written as they are.
+    std::string read_from;
 };

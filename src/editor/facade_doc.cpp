@@ -64,6 +64,8 @@ static int fac_set_path(const std::string& path)
 {
     if (path.size() >= (size_t)stg_path_size) return 0;
     memcpy(stg.facade_file_name, path.c_str(), path.size() + 1);
+    // The texture names the facade is given from now on are relative to it.
+    facade.read_from = path;
     return 1;
 }
 
@@ -102,9 +104,10 @@ static int fac_path_fits(const std::string& path, const char* what)
 // Returns the writer's result.
 static int fac_write()
 {
-    if (SaveFacadeObjFile(stg.facade_file_name, facade)) return 1;
+    std::string why;
+    if (SaveFacadeObjFile(stg.facade_file_name, facade, &why)) return 1;
     MACIBM_alert(0, "Warning: there was a problem saving the facade file:", stg.facade_file_name,
-                 "Your changes have not been saved!", "", ALERT_warning);
+                 "Your changes have not been saved!", why, ALERT_warning);
     return 0;
 }
 
@@ -124,9 +127,11 @@ static int fac_save()
     path = APP_with_extension(path, ".fac", false);
     if (!fac_path_fits(path, "Warning: the path of the facade file is too long:")) return 0;
     if (!APP_may_replace(path, stg.facade_file_name)) return 0;
-    if (!SaveFacadeObjFile(path.c_str(), facade)) {
+    // The texture names are written relative to the new file's folder.
+    std::string why;
+    if (!SaveFacadeObjFile(path.c_str(), facade, &why)) {
         MACIBM_alert(0, "Warning: there was a problem saving the facade file:", path,
-                     "Your changes have not been saved!", "", ALERT_warning);
+                     "Your changes have not been saved!", why, ALERT_warning);
         return 0;
     }
     fac_set_path(path);
@@ -236,25 +241,25 @@ int fac_take_bitmap(const std::string& chosen)
         return 0;
     }
 
+    // Texture names are relative to the facade's folder, so the bitmap must
+    // lie in it or below it. A refused bitmap is not loaded: the screen keeps
+    // showing the picture the facade still names.
+    if (!inside) {
+        MACIBM_alert(0, "bitmap must be in the same folder or deeper than the facade.",
+                     stg.facade_file_name, chosen, folder, ALERT_warning);
+        return 0;
+    }
+
     // A picture that can't be decoded fails as a missing one does; its
     // reader has already warned, naming it.
     int undecodable = 0;
     int slot = tman.load_user_texture(tex_fail_quiet, 2, tex_load_now, chosen, &undecodable);
     if (!APP_slot_loaded(slot)) slot = 0;
     if (!slot) {
-        // The screen keeps showing the picture the facade still names.
         if (!undecodable) MACIBM_alert(0, "Unable to load bitmap", "", "", chosen, ALERT_warning);
         return 0;
     }
     facade.tex_ref = slot;
-
-    // Texture names are relative to the facade's folder, so the bitmap must
-    // lie in it or below it. The slot keeps the bitmap either way.
-    if (!inside) {
-        MACIBM_alert(0, "bitmap must be in the same folder or deeper than the facade.",
-                     stg.facade_file_name, chosen, folder, ALERT_warning);
-        return 0;
-    }
     facade.texture = chosen.substr(folder.size());
     fac_is_dirty = 1;
     fac_needs_rebuild = 1;

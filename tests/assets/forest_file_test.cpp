@@ -1,6 +1,7 @@
 #include "assets/forest_file.h"
 
 #include "foundation/globals.h"
+#include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/texture_manager.h"
@@ -187,12 +188,17 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
         const char* body; // from line 4
         const char* why;
     } cases[] = {
-        {"TREE 0 0 0 1 0 100 1 2 1 0 no width\n", "Line 4: A TREE needs a width and a height."},
+        {"TREE 0 0 0 1 0 100 1 2 1 0 no width\n",
+         "Line 4: A TREE needs a width and a height greater than 0."},
         {"LOD 10\nTREE 0 0 1 0 0 100 1 2 1 0 no height\n", "Line 5: A TREE needs a width"},
         // A width lost beside a huge left edge: it would be written as 0.
         {"TREE 1000000000000000000000000000000000000 0 3 1 0 100 1 2 1 0 lost\n",
-         "Line 4: A TREE needs a width and a height."},
+         "Line 4: A TREE needs a width and a height greater than 0."},
         {"TREE \n", "Line 4: A TREE needs"},
+        // Edges in the wrong order, as given or after a scale.
+        {"TREE 0.5 0 -0.25 0.5 0 100 1 2 1 0 mirrored\n", "Line 4: A TREE needs a width and a"},
+        {"TREE 0 0.5 0.25 -0.5 0 100 1 2 1 0 upside down\n", "Line 4: A TREE needs a width"},
+        {"SCALE_Y -2\nTREE 0 0 0.25 0.5 0 100 1 2 1 0 flipped\n", "Line 5: A TREE needs a"},
         {"SCALE_X 0\n", "Line 4: SCALE_X must not be 0."},
         {"\nSCALE_Y 0\n", "Line 5: SCALE_Y must not be 0."},
         // Words that the number scanner would turn into some number.
@@ -207,7 +213,7 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
          "Line 4: A TREE value is too large a number."},
         // A width that would be written as 0 after the scale.
         {"SCALE_X 1000000000\nTREE 0 0 1 1 0 100 1 2 1 0 thin\n",
-         "Line 5: A TREE needs a width and a height."},
+         "Line 5: A TREE needs a width and a height greater than 0."},
         {"SPACING 0 10\n", "Line 4: SPACING must be greater than 0."},
         {"SPACING 10 -1\n", "Line 4: SPACING must be greater than 0."},
         {"LOD 1\r\nSPACING 10\r\n", "Line 5: SPACING must be greater than 0."},
@@ -307,6 +313,9 @@ TEST_F(ForestFile, FailedWritesLeaveTheOldFile)
     bad.spacing_z = 0.0000001f; // written as 0.000000, which no reading takes
     EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
     bad = f;
+    bad.spacing_x = 0.0000005f; // the float just below 5e-7: written as 0.000000 too
+    EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
+    bad = f;
     bad.layers[0].trees[0].comment = "two\nTEXTURE lines";
     EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
     EXPECT_EQ(TempDir::read(target), "old");
@@ -314,4 +323,93 @@ TEST_F(ForestFile, FailedWritesLeaveTheOldFile)
     ASSERT_EQ(io_write_forest("forests:kept.for", f), 1);
     EXPECT_NE(TempDir::read(target).find("TREE 0.000000 0.000000 1.000000 1.000000 0.000000"),
               std::string::npos);
+}
+
+// A forest whose picture lies in a subfolder, saved unedited into its own
+// folder and into others: TEXTURE names the same picture from there, or
+// nothing is written and the earlier file stays.
+TEST_F(ForestFile, SavedAnywhereNamesTheSamePicture)
+{
+    const std::string base = "top dir/a/b/";
+    dir.write(base + "woods/tex/t2.png", test_png(20, 120, 40));
+    const std::string deep = make_save_folders(dir, "a/b/woods/");
+    const std::string text = "A\n800\nFOREST\n\nTEXTURE tex/t2.png\n\nLOD 20000.000000\n\n"
+                             "SCALE_X 1.0\nSCALE_Y 1.0\n\nSPACING 100.000000 100.000000\n"
+                             "RANDOM 0.000000 0.000000\nTREE 0.000000 0.000000 0.500000 "
+                             "0.500000 0.250000 100.000000 5.000000 9.000000 2 0 oak\n";
+    dir.write(base + "woods/w.for", text);
+    forest_info_struct f;
+    ASSERT_EQ(io_read_forest(base + "woods/w.for", f), 1) << log();
+    const std::string picture = tman.refs[(size_t)f.texture].path;
+
+    const struct {
+        std::string folder; // below "top dir/", or from the install folder with '/' first
+        const char* name;   // null: refused
+        const char* why;
+    } cases[] = {
+        {"a/b/woods/", "tex/t2.png", nullptr},
+        {"a/b/", "woods/tex/t2.png", nullptr},
+        {"a/", "b/woods/tex/t2.png", nullptr},
+        {"a/b/other/", "../woods/tex/t2.png", nullptr},
+        {"a/b/woods/sub/", "../tex/t2.png", nullptr},
+        {"/elsewhere/", nullptr, "which holds a blank"},
+        {"/" + deep, nullptr, "can't be named from there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = c.folder[0] == '/' ? c.folder.substr(1) : "top dir/" + c.folder;
+        dir.write(folder + "out.for", "earlier");
+        std::string why;
+        const int written = io_write_forest(folder + "out.for", f, &why);
+        const std::string out = TempDir::read(dir.path() + folder + "out.for");
+        if (!c.name) {
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(out, "earlier");
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+            continue;
+        }
+        ASSERT_EQ(written, 1) << why;
+        std::string want = text;
+        want.replace(want.find("tex/t2.png"), 10, c.name);
+        EXPECT_EQ(out, want);
+        forest_info_struct back;
+        ASSERT_EQ(io_read_forest(folder + "out.for", back), 1) << log();
+        EXPECT_EQ(normal_path(tman.refs[(size_t)back.texture].path), normal_path(picture));
+        ASSERT_EQ(io_write_forest(folder + "again.for", back), 1);
+        EXPECT_EQ(TempDir::read(dir.path() + folder + "again.for"), out);
+    }
+}
+
+// A tree's width and height are greater than 0 as the file writes them, to
+// six decimals: the writer writes only what the reader takes, and the reader
+// takes only what the writer can write again.
+TEST_F(ForestFile, TreeSizesAreGreaterThanZeroAsWritten)
+{
+    const struct {
+        float w, h;
+        bool kept;
+    } cases[] = {
+        {0.000001f, 0.5f, true},    {0.0000005f, 0.5f, false}, // just below 5e-7: "0.000000"
+        {-0.25f, 0.5f, false},      {0.25f, 0.000001f, true},
+        {0.25f, 0.0000005f, false}, {0.25f, -0.000001f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        forest_info_struct f;
+        f.layers.resize(1);
+        tree_info_struct t;
+        t.s2 = c.w;
+        t.t2 = c.h;
+        t.quads = 2;
+        f.layers[0].trees.push_back(t);
+        dir.write("forests/sized.for", "earlier");
+        EXPECT_EQ(io_write_forest("forests:sized.for", f), c.kept ? 1 : 0);
+
+        char tree[160];
+        snprintf(tree, sizeof tree, "TREE 0 0 %.7f %.7f 0 50 1 2 2 0 sized\n", c.w, c.h);
+        forest_info_struct back;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_text(std::string("A\n800\nFOREST\n") + tree, back), c.kept ? 1 : 0);
+        testing::internal::GetCapturedStderr();
+    }
 }
