@@ -239,21 +239,23 @@ void act(const step& s)
 // (waves frozen, a sea frame lost) shows many pixels beyond.
 constexpr int drift_levels = 1;
 // At most one pixel in this many of the boxes may lie beyond. Measured on
-// the sessions' own water at 36 north in 1024 x 768, steps of 0.04 s with
-// the frame period they leave, zooms from 1 to the map's cap of 100000 in
-// steps of 1.25 times: filtered texels of a move of less than a pixel leave
-// at most 1 in 13,000 (42 of the box's 572,516 pixels, at 7.5 and near
-// 265; from 800 up the waves move by a pixel in every frame and each frame
-// is drawn), and the running program idling so has shown 1 in 286. One sea
-// frame lost leaves 1 in 26 or more from zoom 2.4 to 11.6, and 1 in 41 or
-// more from 23 to the cap, most of the box from 70 up. Near 2 (1 in 700),
-// near 15 to 18 (1 in 600) and at one zoom of some 45000 (none) the sea
-// frames next to each other differ by no more than a drift there, and such
-// a loss passes. A lost frame at the default zoom (1, the whole tile, as a
-// region loads) and up to 1.6 shows the sea frame before: the sea's texels
-// are far below a pixel there and their mipmaps fill the water with nearly
-// one colour, a level off the next frame's, within drift_levels of it, so
-// no share tells it from a drift (nor does anyone see it).
+// the sessions' own water at 36 north in 1024 x 768, 30 steps of 0.04 s
+// with the frame period they leave at each zoom from 1 to the map's cap of
+// 100000 in steps of 1.25 times: filtered texels of a move of less than a
+// pixel leave the most where the sea's texels come near a pixel, up to 1 in
+// 600 (957 of the box's 572,516 pixels, zoom 7.5) and more than 1 in 3000
+// from 6.4 to 8.6 alone, elsewhere less than 1 in 6000; from 800 up the
+// waves move by a pixel in every frame and each frame is drawn. The running
+// program idling so has shown 1 in 286. One sea frame lost (five at each
+// zoom) leaves 1 in 68 or more from zoom 2.4 to 11.6, and from 23 to the
+// cap 1 in 41 or more, most of the box from 100 up, save some losses above
+// 20000: down to 1 in 170, or nothing beyond, which passes. Near 2 (up to 1
+// in 650) and 15 to 18 (1 in 300 to 1 in 870) a loss passes too. A lost
+// frame at the default zoom (1, the whole tile, as a region loads) and up
+// to 1.6 shows the sea frame before: the sea's texels are far below a pixel
+// there and their mipmaps fill the water with nearly one colour, a level
+// off the next frame's, within drift_levels of it, so no share tells it
+// from a drift (nor does anyone see it).
 constexpr int drift_share = 200;
 
 // What a step showed otherwise than the frame drawn every step at it.
@@ -562,9 +564,9 @@ TEST(FrameSessions, TheFacadeListsStartOnTheirFirstRows)
 // of its frames: each frame they ask for is drawn, and the frames not drawn
 // between show them off by less than a pixel. Then, with the frame period
 // of steps of 0.04 s as a program idling so tunes it, at 7.5, where the
-// sea's texels come near a pixel and such a drift leaves as many pixels
-// beyond it as anywhere, and at the map's cap, where every frame is drawn
-// (see drift_share). A sea frame lost in any of the rows shows beyond.
+// sea's texels come near a pixel and such a drift leaves the most pixels
+// beyond it, and at the map's cap, where every frame is drawn (see
+// drift_share). A sea frame lost in any of the rows shows beyond.
 TEST(FrameSessions, TheWaterZoomedIn)
 {
     const struct {
