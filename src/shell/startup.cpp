@@ -157,6 +157,12 @@ int MACIBM_quit_waiting()
     return waiting == plat_quit_system || (waiting == plat_quit_close && !APP_quit_asks());
 }
 
+int MACIBM_quit_taken_in()
+{
+    PLAT_take_in_events();
+    return MACIBM_quit_waiting();
+}
+
 void MACIBM_draw_init(std::string const& message, float* fraction)
 {
     const float x0 = mnw.lay_x0, ox = mnw.scr_ox, oy = mnw.scr_oy;

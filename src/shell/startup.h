@@ -36,6 +36,11 @@ void MACIBM_show_init(std::string const& message, float* fraction);
 // next progress line, so that the first frame after it acts on the request.
 int MACIBM_quit_waiting();
 
+// MACIBM_quit_waiting after taking in the window system's events
+// (PLAT_take_in_events) without drawing a frame: the check of work between
+// progress lines, each of whose steps is short.
+int MACIBM_quit_taken_in();
+
 // The drawing of MACIBM_show_init into the back buffer, without presenting
 // it (and whether or not the start screen has been opened).
 void MACIBM_draw_init(std::string const& message, float* fraction);
