@@ -55,6 +55,15 @@ float MACIBM_show_init_fraction(float* fraction);
 // log closed.
 void MACIBM_finishup(int save);
 
+// The finish-up of the program's own quit, at the end of main, which ends
+// the process with code 0: the settings written and the worker threads
+// stopped (as MACIBM_finishup(1)), the display restored and the log closed.
+// What the operating system takes back with the process (the tiles' memory,
+// the window and the GL context with its names) is left as it is: taking a
+// big tile apart would hold the end up. What starts the program again in one
+// process (the tests) uses MACIBM_finishup.
+[[noreturn]] void MACIBM_finishup_and_exit();
+
 // Does nothing.
 void IBM_turnoff();
 
