@@ -1,5 +1,6 @@
 // How soon the real program ends after the system's request to end (SIGTERM)
-// at points of a long start-up tile load and after it. The optimized
+// or the window's close button at points of a long start-up tile load and
+// after it. The optimized
 // executable of the demo install folder runs from a copy of that folder whose
 // start tile is the big generated tile of 2048 x 2048 cells
 // (tools/tilegen/big_tile.h; VELDMARK_QUIT_CELLS gives another size), without
@@ -11,8 +12,11 @@
 //        as the first run's, from the file's open to its "DSF load time" line
 //        in the log),
 //     4  1 s after the load ended (that line).
-// Each iteration starts the program once; its time is that from the signal
-// to the program's end (its process gone). "max_s" is the slowest run. Every
+// The way (second argument): 0 SIGTERM, 1 the window manager's close request
+// for the program's window (WM_DELETE_WINDOW, sent on the display the program
+// runs on; skipped in a build without the X client library). Each iteration
+// starts the program once; its time is that from the request to the
+// program's end (its process gone). "max_s" is the slowest run. Every
 // run must end with code 0 and write its settings file anew. A first run,
 // before the timed ones, loads the whole tile, writes the log's load line and
 // ends as those do, 1 s after it: it gives the load's length.
@@ -26,6 +30,10 @@
 #include "dsf_compose.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef VELDMARK_BENCH_X11
+#include "x_events.h"
+#endif
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -150,11 +158,38 @@ template <class F> bool wait_for(program_run& run, F ready, double seconds, int 
     return ready();
 }
 
-// One run of the program in dir: SIGTERM `after_open` seconds after the tile
-// file opened, or (after_open < 0) 1 s after the log's load line, the load's
-// length then in *load_seconds. *seconds: from the signal to the end. An
-// empty text, or what went wrong.
-std::string run_once(const std::string& dir, double after_open, double* load_seconds,
+// The ways of asking the program to end.
+enum quit_way { quit_by_signal, quit_by_close_button };
+
+#ifdef VELDMARK_BENCH_X11
+// The program's window on the display, found while the program starts.
+struct program_window {
+    Display* d = XOpenDisplay(nullptr);
+    Window w = 0;
+    ~program_window()
+    {
+        if (d) XCloseDisplay(d);
+    }
+    bool find(pid_t pid)
+    {
+        if (d && !w)
+            w = TEST_x_window_of(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WM_PID", False),
+                                 pid);
+        return w != 0;
+    }
+    void close()
+    {
+        TEST_x_close(d, w);
+        XFlush(d);
+    }
+};
+#endif
+
+// One run of the program in dir: the request to end `after_open` seconds
+// after the tile file opened, or (after_open < 0) 1 s after the log's load
+// line, the load's length then in *load_seconds. *seconds: from the request
+// to the end. An empty text, or what went wrong.
+std::string run_once(const std::string& dir, quit_way way, double after_open, double* load_seconds,
                      double* seconds)
 {
     const std::string log_path = dir + "Log.txt", settings = dir + kSettings;
@@ -166,6 +201,14 @@ std::string run_once(const std::string& dir, double after_open, double* load_sec
     auto open = [&run] { return run.holds_tile(); };
     if (!wait_for(run, open, 60, 0)) return "the program never opened its start tile";
     const auto opened = clock_type::now();
+#ifdef VELDMARK_BENCH_X11
+    program_window window;
+    if (way == quit_by_close_button && !wait_for(
+                                           run, [&] { return window.find(run.pid); }, 10, 1))
+        return "the program's window was not found on the display";
+#else
+    if (way == quit_by_close_button) return "built without the X client library";
+#endif
     clock_type::time_point at =
         opened + std::chrono::duration_cast<clock_type::duration>(
                      std::chrono::duration<double>(std::max(after_open, 0.0)));
@@ -183,7 +226,10 @@ std::string run_once(const std::string& dir, double after_open, double* load_sec
     }
     std::this_thread::sleep_until(at);
     const auto sent = clock_type::now();
-    kill(run.pid, SIGTERM);
+#ifdef VELDMARK_BENCH_X11
+    if (way == quit_by_close_button) window.close();
+#endif
+    if (way == quit_by_signal) kill(run.pid, SIGTERM);
     const bool ended = run.ended(30);
     if (seconds) *seconds = seconds_between(sent, clock_type::now());
     const int status = run.finish(30);
@@ -228,7 +274,7 @@ demo_copy& demo()
         !DSF_ComposeFile(copy.dir + kTile, DSF_BigTile(34, -118, DSF_BigTileCountsFor(cells))))
         copy.error = "the demo folder's copy with the big tile could not be made";
     else
-        copy.error = run_once(copy.dir, -1, &copy.load_seconds, nullptr);
+        copy.error = run_once(copy.dir, quit_by_signal, -1, &copy.load_seconds, nullptr);
     return copy;
 }
 
@@ -238,7 +284,8 @@ double median_of(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// range(0): the point of the request (see the head of the file).
+// range(0): the point of the request, range(1) its way (see the head of the
+// file).
 void BM_quit_during_load(benchmark::State& state)
 {
     demo_copy& copy = demo();
@@ -247,12 +294,13 @@ void BM_quit_during_load(benchmark::State& state)
         return;
     }
     const int point = (int)state.range(0);
+    const quit_way way = (quit_way)state.range(1);
     const double load = copy.load_seconds;
     const double after_open[] = {0, 0.2, 0.5 * load, 0.8 * load, -1};
     std::vector<double> times;
     for (auto _ : state) {
         double seconds = 0;
-        const std::string error = run_once(copy.dir, after_open[point], nullptr, &seconds);
+        const std::string error = run_once(copy.dir, way, after_open[point], nullptr, &seconds);
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
             return;
@@ -273,8 +321,8 @@ int runs()
 }
 
 BENCHMARK(BM_quit_during_load)
-    ->ArgName("point")
-    ->DenseRange(0, 4)
+    ->ArgNames({"point", "close"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {quit_by_signal, quit_by_close_button}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(runs());
