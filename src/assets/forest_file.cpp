@@ -18,9 +18,26 @@
 // factor (at most 1), RGB or RGBA as the file has it.
 static const int forest_tex_flags = tex_flag_double | tex_flag_clamp | tex_flag_mipmap | 5;
 
-// "%f" keeps six decimals: a size below this would be written as 0, which
-// no reading takes.
-const float forest_least_size = 0.0000005f;
+// A value as "%f" writes it and as the reader takes it back.
+static float as_read_back(float v, std::string* text)
+{
+    *text = std::string();
+    str_appendf(*text, "%f", v);
+    xmap_class x;
+    x.use_memory((const unsigned char*)text->data(), text->size());
+    return x.TXT_flt_scan();
+}
+
+// The one rule for a tree's width and height and the grid's spacing, which
+// the reader applies to what it reads and the writer to what it writes:
+// greater than 0 as written. "%f" keeps six decimals, so a size below
+// 0.0000005 is written as 0, and a rectangle's edges in the wrong order
+// give a negative one.
+static bool forest_positive_as_written(float v)
+{
+    std::string text;
+    return as_read_back(v, &text) > 0;
+}
 
 static int read_forest(xmap_class& x, const std::string& path, forest_info_struct& out)
 {
@@ -113,17 +130,16 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             x.TXT_str_scan_eoln(&tree.comment);
             if (x.number_fault())
                 return refuse(line_start, std::string("A TREE value ") + x.number_fault_verdict());
-            // Width and height divide the trunk position and the aspect.
-            if (w == 0 || h == 0) return refuse(line_start, "A TREE needs a width and a height.");
             tree.s1 = s;
             tree.t1 = t;
             tree.s2 = s + w;
             tree.t2 = t + h;
-            // Far from 0 a small width is lost in the sum: the tree would be
-            // written with a width of 0, which no reading takes.
-            if (std::fabs(tree.s2 - tree.s1) < forest_least_size ||
-                std::fabs(tree.t2 - tree.t1) < forest_least_size)
-                return refuse(line_start, "A TREE needs a width and a height.");
+            // Width and height divide the trunk position and the aspect; the
+            // tree is written with the edges' difference, in which a small
+            // width far from 0 is lost.
+            if (!forest_positive_as_written(tree.s2 - tree.s1) ||
+                !forest_positive_as_written(tree.t2 - tree.t1))
+                return refuse(line_start, "A TREE needs a width and a height greater than 0.");
             tree.sc = offset / w;
             tree.aspect = w / h;
             if (!xmap_all_finite({s, t, w, h, offset, tree.s2, tree.t2, tree.sc, tree.aspect,
@@ -177,16 +193,6 @@ static std::string texture_file_name(int slot)
     return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
-// A value as "%f" writes it and as the reader takes it back.
-static float as_read_back(float v, std::string* text)
-{
-    *text = std::string();
-    str_appendf(*text, "%f", v);
-    xmap_class x;
-    x.use_memory((const unsigned char*)text->data(), text->size());
-    return x.TXT_flt_scan();
-}
-
 // The trunk position of a tree as written: the file keeps it in texture
 // units, the tree as a fraction of the width, and the fraction is the
 // written value over the written width. Of the floats next to sc times the
@@ -225,18 +231,16 @@ static bool forest_text(const forest_info_struct& forest, std::string& t)
     t += "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
     str_appendf(t, "SPACING %f %f\nRANDOM %f %f\n", forest.spacing_x, forest.spacing_z,
                 forest.random_x, forest.random_z);
-    // "%f" keeps six decimals: a smaller spacing would come back as 0, which
-    // no reading takes.
     bool ok = xmap_all_finite({forest.lod, forest.spacing_x, forest.spacing_z, forest.random_x,
                                forest.random_z}) &&
-              forest.spacing_x >= forest_least_size && forest.spacing_z >= forest_least_size;
+              forest_positive_as_written(forest.spacing_x) &&
+              forest_positive_as_written(forest.spacing_z);
     for (size_t i = 0; i < forest.layers.size(); ++i)
         for (const tree_info_struct& tr : forest.layers[i].trees) {
             const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1, offset = tr.sc * w;
             ok = ok &&
                  xmap_all_finite({tr.s1, tr.t1, w, h, offset, tr.percent, tr.min_h, tr.max_h}) &&
-                 // "%f" keeps six decimals: a smaller width would come back as 0.
-                 std::fabs(w) >= forest_least_size && std::fabs(h) >= forest_least_size &&
+                 forest_positive_as_written(w) && forest_positive_as_written(h) &&
                  tr.comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
             str_appendf(t, "TREE %f %f %f %f %s %f %f %f %d %d %s\n", tr.s1, tr.t1, w, h,
                         trunk_offset_text(tr).c_str(), tr.percent, tr.min_h, tr.max_h, tr.quads,

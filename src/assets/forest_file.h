@@ -48,7 +48,8 @@ struct forest_info_struct {
 // file too): forest then holds the defaults and no layers.
 //
 // Returns 0 with forest as it was, after a warning naming the file and the
-// line, when a statement can't be taken: a TREE of zero width or height, a
+// line, when a statement can't be taken: a TREE whose width or height (as
+// the writer would write it, to six decimals) is not greater than 0, a
 // SCALE_X or SCALE_Y of 0, a SPACING of 0 or less, a value that is not a
 // finite number, or a texture that can't be found. An empty texture name is
 // no texture.
@@ -63,6 +64,8 @@ int io_read_forest_data(const std::string& path, const unsigned char* data, size
 // install folder; ':' and '\\' separate as '/'). The text goes to a new file
 // beside the target, which then replaces it, so a failed write leaves any
 // earlier file as it was. Returns 1 when everything was written; 0 when it
-// couldn't be, or when a value is not a finite number (it could not be read
-// back). Nothing is reported here: the caller reports.
+// couldn't be, or when a value could not be read back: one that is not a
+// finite number, or a tree's width or height or a spacing that is not
+// greater than 0 as written (s1 past s2, t1 past t2). Nothing is reported
+// here: the caller reports.
 int io_write_forest(const std::string& path, const forest_info_struct& forest);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 const obj_group_name kGroupNames[] = {
     {"terrain", layer_terrain, layer_terrain},
@@ -33,14 +34,52 @@ static const int obj_anim_stack = 100;
 
 // [SECTION] Shared helpers
 
+static bool is_token_end(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0;
+}
+
+// The decimal number with an exponent that starts at p ("1e39", "-2.5E+3"),
+// as a word, or "" for any other word.
+static std::string exponent_number(const unsigned char* p, const unsigned char* end)
+{
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    const unsigned char* const start = p;
+    auto digits = [&p, end] {
+        const unsigned char* const first = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        return p - first;
+    };
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    long n = digits();
+    if (p < end && *p == '.') {
+        ++p;
+        n += digits();
+    }
+    if (n == 0 || p >= end || (*p != 'e' && *p != 'E')) return std::string();
+    ++p;
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    if (digits() == 0 || (p < end && !is_token_end(*p))) return std::string();
+    return std::string((const char*)start, (size_t)(p - start));
+}
+
 // Fills the refusal with its reason and the line (from 1) that holds at. A
 // word taken for a number before it is the reason instead, with its line:
-// what followed from it (a count) is no fault of its own.
+// what followed from it (a count) is no fault of its own. A number with an
+// exponent where the reader takes none says so: the fault is the exponent,
+// not the number's size.
 static int refuse(obj_refusal* why, xmap_class* x, const unsigned char* at, const std::string& r)
 {
     if (x->number_fault()) {
         at = x->number_fault();
-        why->reason = x->number_fault_text();
+        const std::string word = exponent_number(at, x->end());
+        if (!word.empty() && std::string(x->number_fault_verdict()) == "is not a number.")
+            why->reason =
+                "\"" + word + "\" is not a number: numbers in this file take no exponent.";
+        else
+            why->reason = x->number_fault_text();
     } else {
         why->reason = r;
     }
@@ -53,11 +92,6 @@ static int refuse(obj_refusal* why, xmap_class* x, const unsigned char* at, cons
 static int numbers_taken(obj_refusal* why, xmap_class* x)
 {
     return x->number_fault() ? refuse(why, x, nullptr, std::string()) : 1;
-}
-
-static bool is_token_end(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0;
 }
 
 // The keyword at the cursor, found in a table of words. Returns its entry's

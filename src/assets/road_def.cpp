@@ -339,6 +339,29 @@ static std::string road_real(float v, int min_decimals)
     return first;
 }
 
+// A real as road_real writes it with min_decimals and the reader takes it
+// back: what the reader's limits apply to once the file is read. A value too
+// small for any decimal (about 1e-36 down) comes back as 0.
+static float road_real_read_back(float v, int min_decimals)
+{
+    const std::string text = road_real(v, min_decimals);
+    xmap_class x;
+    x.use_memory((const unsigned char*)text.data(), text.size());
+    return x.TXT_flt_scan();
+}
+
+// Whether a name written alone comes back whole from the reader's word
+// scanner, the one rule of what a name in a road file may be: one word, no
+// blank, tab, line end or zero byte in it or before it.
+static bool road_word_reads_back(const std::string& name)
+{
+    xmap_class x;
+    x.use_memory((const unsigned char*)name.data(), name.size());
+    std::string back;
+    x.TXT_str_scan_space(&back);
+    return back == name;
+}
+
 // The canonical text of a road file; false when a value can't be written so
 // that it reads back (not a finite number).
 static bool road_text(const RoadDef_t& def, std::string& t)
@@ -431,26 +454,37 @@ static std::string road_unreadable(const RoadDef_t& def)
             ++textures;
             break;
         }
+    // The reader's limits on numbers hold for the values as written (the
+    // decimals road_text writes them with): a tiny width is written as 0.
+    auto too_close = [](float spacing) { return spacing > 0 && spacing < road_min_object_spacing; };
     for (const auto& entry : def.road_types) {
         const std::string type = "Road type " + std::to_string(entry.first);
         const RoadDef_t::RoadType& t = entry.second;
-        if (!(t.width > 0)) return type + " has a width that is not greater than 0.";
-        if (t.length == 0) return type + " has no texture repeat length.";
+        if (!(road_real_read_back(t.width, 6) > 0))
+            return type + " has a width that is not greater than 0.";
+        if (road_real_read_back(t.length, 6) == 0) return type + " has no texture repeat length.";
         if (t.texture < 0 || (size_t)t.texture >= textures)
             return type + " uses texture " + std::to_string(t.texture) + ", which is not defined.";
+        // A surface is a name of the terrain's table, not a file: any word.
         for (const RoadDef_t::SegPart& s : t.segments)
-            if (!(why = bad_name(type + ": a hard segment's surface", s.surface_name, false))
-                     .empty())
-                return why;
+            if (!road_word_reads_back(s.surface_name))
+                return type + ": a hard segment's surface \"" + s.surface_name +
+                       "\" holds a blank or a line end.";
         for (const RoadDef_t::ObjSpec& o : t.objects) {
             if (!(why = bad_name(type + ": an object", o.name, true)).empty()) return why;
-            if (o.spacing > 0 && o.spacing < road_min_object_spacing)
+            // The spacing held counts too: one the reader would refuse must
+            // not be written as 0, which places one object per piece.
+            if (too_close(o.spacing) || too_close(road_real_read_back(o.spacing, 6)))
                 return type + ": object " + o.name + " has a spacing below 0.1 metres.";
         }
-        for (const RoadDef_t::CarSpec& c : t.cars)
+        for (const RoadDef_t::CarSpec& c : t.cars) {
             if (c.model_index < 0 || (size_t)c.model_index >= def.car_model_names.size())
                 return type + " has a car of model " + std::to_string(c.model_index) +
                        ", which is not defined.";
+            // The reader would take a car that stands as one of 1 m/s.
+            if (!(road_real_read_back(c.speed, 1) > 0))
+                return type + " has a car whose speed is not greater than 0.";
+        }
     }
     return std::string();
 }

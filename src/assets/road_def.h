@@ -107,13 +107,15 @@ struct RoadDef_t {
     // the target, which then replaces it, so a failed write leaves any earlier
     // file as it was. Returns 1 when written; 0, after the warning "Could not
     // save road file", when it couldn't be or when its reader would refuse
-    // the text: a value that is not a finite number, a name that is not one
-    // word or starts at the root, a texture, object or car model without a
-    // name, a width of 0 or less, a repeat length of 0, an object spacing
-    // below road_min_object_spacing, a texture number or car model index
-    // outside its list (the warning then says which). Every real is written
-    // as a plain decimal with as many digits as it needs to read back as the
-    // same float.
+    // or mend the text: a value that is not a finite number, a name that is
+    // not one word, a file name that starts at the root, a texture, object or
+    // car model without a name, a width of 0 or less, a repeat length of 0,
+    // an object spacing below road_min_object_spacing, a car speed of 0 or
+    // less, a texture number or car model index outside its list (the
+    // warning then says which). Every real is written as a plain decimal with
+    // as many digits as it needs to read back as the same float, and the
+    // limits hold for the value as written: one too small for any decimal is
+    // written as 0.
     int SaveToDef(const char* full_path) const;
 
     // Empties the road types and all eight lists.

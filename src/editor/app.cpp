@@ -128,8 +128,15 @@ void APP_install_hooks()
 
 int APP_quit_asks()
 {
-    // Only unsaved facade changes hold the quit up; forest changes don't.
-    return fac_is_dirty;
+    return fac_is_dirty || for_is_dirty || roa_is_dirty;
+}
+
+int APP_check_save_all()
+{
+    // The first document whose question is cancelled, or whose chosen save
+    // failed, keeps the program running; the documents after it aren't
+    // asked about.
+    return check_save_fac() && check_save_for() && check_save_roa();
 }
 
 void APP_reset_editors()
@@ -224,7 +231,7 @@ void APP_handlemenu(int id)
         read_planet_nav();
         break;
     case cmd_quit:
-        if (check_save_fac()) app_done = 1;
+        if (APP_check_save_all()) app_done = 1;
         break;
     case cmd_new_facade:
         handle_new_facade();

@@ -84,6 +84,15 @@ constexpr float APP_path_line_width = 570;
 // holding no '.' after its first character ("x" becomes "x.fac").
 std::string APP_with_extension(const std::string& path, const char* ext, bool replace_own);
 
+// The question before the program ends with unsaved work: each changed
+// document in turn (facade, forest, roads) gets the save-changes question of
+// its own editor. Returns non-zero to go on ending the program: when nothing
+// is changed (nothing asked), or when no question was cancelled and every
+// save chosen was written. Quit, the window's close and every other quit
+// that may be refused come through here; APP_quit_asks says beforehand
+// whether it will ask.
+int APP_check_save_all();
+
 // [SECTION] Start-up and the map frame
 
 // Installs the engine's whole table of upward calls (REN_hooks): the

@@ -236,25 +236,25 @@ int fac_take_bitmap(const std::string& chosen)
         return 0;
     }
 
+    // Texture names are relative to the facade's folder, so the bitmap must
+    // lie in it or below it. A refused bitmap is not loaded: the screen keeps
+    // showing the picture the facade still names.
+    if (!inside) {
+        MACIBM_alert(0, "bitmap must be in the same folder or deeper than the facade.",
+                     stg.facade_file_name, chosen, folder, ALERT_warning);
+        return 0;
+    }
+
     // A picture that can't be decoded fails as a missing one does; its
     // reader has already warned, naming it.
     int undecodable = 0;
     int slot = tman.load_user_texture(tex_fail_quiet, 2, tex_load_now, chosen, &undecodable);
     if (!APP_slot_loaded(slot)) slot = 0;
     if (!slot) {
-        // The screen keeps showing the picture the facade still names.
         if (!undecodable) MACIBM_alert(0, "Unable to load bitmap", "", "", chosen, ALERT_warning);
         return 0;
     }
     facade.tex_ref = slot;
-
-    // Texture names are relative to the facade's folder, so the bitmap must
-    // lie in it or below it. The slot keeps the bitmap either way.
-    if (!inside) {
-        MACIBM_alert(0, "bitmap must be in the same folder or deeper than the facade.",
-                     stg.facade_file_name, chosen, folder, ALERT_warning);
-        return 0;
-    }
     facade.texture = chosen.substr(folder.size());
     fac_is_dirty = 1;
     fac_needs_rebuild = 1;

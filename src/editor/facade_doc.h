@@ -75,7 +75,7 @@ void handle_open_facade();
 // the facade is written there; cancelled, nothing more happens.
 int handle_save_facade();
 
-// The unsaved-changes question that New, Open and Quit ask. Returns non-zero
+// The unsaved-changes question that New, Open and the program's end ask. Returns non-zero
 // to go on: at once when there are no changes, and after the answers "save"
 // (1, only when the facade was written to the facade path; the mark stays
 // set) and "don't save"

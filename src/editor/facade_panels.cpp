@@ -2,6 +2,7 @@
 
 #include "editor/facade_doc.h"
 #include "editor/facade_preview.h"
+#include "editor/field_ranges.h"
 #include "foundation/window_state.h"
 #include "ui/buttons.h"
 #include "ui/lists.h"
@@ -108,20 +109,6 @@ static void add_roof_point(std::vector<double>* coords, const float* steps)
 }
 
 // [SECTION] Correction rules
-
-// A range (LOD distances, wall widths) after its lower end was edited: the
-// upper end is raised to it, and kept at most top.
-template <class T> static void follow_lower(T lower, T* upper, T top)
-{
-    *upper = *upper < lower ? lower : std::min(*upper, top);
-}
-
-// The same range after its upper end was edited: the lower end is kept
-// within 0 and the upper end.
-template <class T> static void follow_upper(T* lower, T upper)
-{
-    *lower = *lower < 0 ? 0 : std::min(*lower, upper);
-}
 
 // Splits `pairs` spans into first + repeated + last after the first or the
 // last count was edited. The first count wins: it is held to the spans that

@@ -2,6 +2,7 @@
 
 #include "editor/app.h"
 #include "editor/facade_doc.h"
+#include "editor/field_ranges.h"
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
@@ -138,6 +139,20 @@ void handle_open_forest()
     for_is_dirty = 0;
 }
 
+// After a save: a layer with no tree is not in the file, which keeps its
+// layers only through the layer numbers of their trees; the user is told
+// which, as reopening the file shows the forest without them.
+static void for_say_empty_layers()
+{
+    std::string empty;
+    for (size_t i = 0; i < forest.layers.size(); ++i)
+        if (forest.layers[i].trees.empty())
+            empty += (empty.empty() ? "" : ", ") + GenLayerName((int)i);
+    if (empty.empty()) return;
+    MACIBM_alert(0, "Warning: a layer with no tree is not kept in the forest file:", empty,
+                 "The file keeps its layers only through their trees.", "", ALERT_warning);
+}
+
 int handle_save_forest()
 {
     if (!stg.forest_file_name[0] || !for_write(stg.forest_file_name)) {
@@ -151,6 +166,7 @@ int handle_save_forest()
         for_set_path(path);
     }
     for_is_dirty = 0;
+    for_say_empty_layers();
     return 1;
 }
 
@@ -225,28 +241,37 @@ static void for_tex_draw()
     tex_vertex(1, 0);
     glEnd();
 
+    auto rectangle = [](const tree_info_struct& tr) {
+        // The centre line stays between the edges, whichever is left.
+        const float c = std::min(std::max(tr.s1 + (tr.s2 - tr.s1) * tr.sc, std::min(tr.s1, tr.s2)),
+                                 std::max(tr.s1, tr.s2));
+        const float lines[5][4] = {{tr.s1, tr.t1, tr.s1, tr.t2},
+                                   {c, tr.t1, c, tr.t2},
+                                   {tr.s2, tr.t1, tr.s2, tr.t2},
+                                   {tr.s1, tr.t1, tr.s2, tr.t1},
+                                   {tr.s1, tr.t2, tr.s2, tr.t2}};
+        for (const auto& ln : lines) {
+            tex_vertex(ln[0], ln[1]);
+            tex_vertex(ln[2], ln[3]);
+        }
+    };
+    const tree_info_struct* selected = nullptr;
     glBegin(GL_LINES);
+    glColor3f(0, 1, 0);
     for (size_t l = 0; l < forest.layers.size(); ++l)
         for (size_t i = 0; i < forest.layers[l].trees.size(); ++i) {
             const tree_info_struct& tr = forest.layers[l].trees[i];
             if ((int)l == for_cur_layer && (int)i == for_cur_tree)
-                glColor3f(1, 0, 0);
+                selected = &tr;
             else
-                glColor3f(0, 1, 0);
-            // The centre line stays between the edges, whichever is left.
-            const float c =
-                std::min(std::max(tr.s1 + (tr.s2 - tr.s1) * tr.sc, std::min(tr.s1, tr.s2)),
-                         std::max(tr.s1, tr.s2));
-            const float lines[5][4] = {{tr.s1, tr.t1, tr.s1, tr.t2},
-                                       {c, tr.t1, c, tr.t2},
-                                       {tr.s2, tr.t1, tr.s2, tr.t2},
-                                       {tr.s1, tr.t1, tr.s2, tr.t1},
-                                       {tr.s1, tr.t2, tr.s2, tr.t2}};
-            for (const auto& ln : lines) {
-                tex_vertex(ln[0], ln[1]);
-                tex_vertex(ln[2], ln[3]);
-            }
+                rectangle(tr);
         }
+    // The selected rectangle last: where its edges lie on another's (a
+    // rectangle of no width on a neighbour's edge), they show.
+    if (selected) {
+        glColor3f(1, 0, 0);
+        rectangle(*selected);
+    }
     glEnd();
     OGL_scissors_end();
 }
@@ -279,8 +304,10 @@ static void for_layer_panel()
             for_is_dirty = 1;
         }
     }
+    // The new layer is selected, so that the next Add Tree fills it.
     if (BTN_action(50, 20, 0, 0, 1, "Add layer")) {
         forest.layers.emplace_back();
+        for_cur_layer = (int)forest.layers.size() - 1;
         for_is_dirty = 1;
     }
 }
@@ -314,17 +341,35 @@ static void for_tree_panel()
         tr.percent = 25.0f;
         tr.comment = "New Tree";
         trees.push_back(tr);
+        // The first tree of a layer is its selection at once: the index
+        // left from another layer would put the list's box on another row
+        // when the list is next drawn. Otherwise the selection stays.
+        if (count == 0) for_cur_tree = 0;
         for_is_dirty = 1;
     }
 
     if (for_cur_tree < 0 || for_cur_tree >= (int)trees.size()) return;
     tree_info_struct& tr = trees[(size_t)for_cur_tree];
     int changed = 0;
-    changed |= BTN_flt_range(450, 140, &tr.s1, 5, 4, 0, 1, "S1");
+    // The edges push each other: a left edge stepped past the right one
+    // takes it along, and so on, so that no rectangle turns inside out.
+    if (BTN_flt_range(450, 140, &tr.s1, 5, 4, 0, 1, "S1")) {
+        follow_lower(tr.s1, &tr.s2, 1.0f);
+        changed = 1;
+    }
     changed |= BTN_flt_range(450, 90, &tr.sc, 5, 4, 0, 1, "SC");
-    changed |= BTN_flt_range(450, 40, &tr.s2, 5, 4, 0, 1, "S2");
-    changed |= BTN_flt_range(550, 140, &tr.t1, 5, 4, 0, 1, "T1");
-    changed |= BTN_flt_range(550, 90, &tr.t2, 5, 4, 0, 1, "T2");
+    if (BTN_flt_range(450, 40, &tr.s2, 5, 4, 0, 1, "S2")) {
+        follow_upper(&tr.s1, tr.s2);
+        changed = 1;
+    }
+    if (BTN_flt_range(550, 140, &tr.t1, 5, 4, 0, 1, "T1")) {
+        follow_lower(tr.t1, &tr.t2, 1.0f);
+        changed = 1;
+    }
+    if (BTN_flt_range(550, 90, &tr.t2, 5, 4, 0, 1, "T2")) {
+        follow_upper(&tr.t1, tr.t2);
+        changed = 1;
+    }
     // The last two columns stand 20 units further right than the others'
     // spacing: "Min H" and "Max H" are wider than "T1" and "T2".
     changed |= BTN_flt_range(670, 140, &tr.min_h, 3, 1, 0, 99, "Min H");

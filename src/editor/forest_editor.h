@@ -4,8 +4,8 @@
 // the selected tree type; New, Open, Save and Space (read the file again).
 //
 // The forest path is `forest_file_name` of `stg` (relative to the install
-// folder, empty when no file is open; not kept between runs). Quit does not
-// ask about unsaved forest changes; New and Open do.
+// folder, empty when no file is open; not kept between runs). New, Open and
+// the program's end ask about unsaved forest changes.
 //
 // Main thread only. The file panel and the save-changes question are modal
 // screens with frame loops of their own, so no forest frame runs while they
@@ -83,10 +83,11 @@ void handle_open_forest();
 // Menu command Save: writes the forest to the forest path and clears the
 // mark. With no forest path, or after a write that failed (a warning naming
 // the path), the save panel asks for another path, which becomes the forest
-// path once the forest is written there. Returns 1 when written.
+// path once the forest is written there. Written, a warning names the layers
+// with no tree, which the file doesn't keep. Returns 1 when written.
 int handle_save_forest();
 
-// The unsaved-changes question that New and Open ask. Returns non-zero to
+// The unsaved-changes question that New, Open and the program's end ask. Returns non-zero to
 // go on: at once without changes, after "save" (1) only when the forest was
 // written, and after "don't save" (any answer but 1 and 3). Returns 0 for
 // "cancel" (3).

@@ -62,8 +62,23 @@ int roa_reread()
     return roa_read(road_path);
 }
 
+// Text of the question's name for road types that have no file yet.
+constexpr int roa_unnamed_text = 680;
+
+int check_save_roa()
+{
+    if (!roa_is_dirty) return 1;
+    const int answer = fac_question(road_path.empty() ? stls[roa_unnamed_text + 1] : road_path);
+    if (answer == 3) return 0;
+    // A failed or cancelled save stops the command, so that it can't go on
+    // to drop the changes the user asked to keep.
+    if (answer == 1) return roa_save();
+    return 1;
+}
+
 void roa_open()
 {
+    if (!check_save_roa()) return;
     std::string chosen = road_path;
     if (!fac_file_panel(998, 0, &chosen)) return;
     // Checked before the path is spelt out: a path too long for any file

@@ -8,7 +8,8 @@
 // file is opened or saved); it joins `app_path` only when a file is written.
 // "Open Roads", "Save Roads" and Space (read the file again) are the file
 // commands. The changed mark `roa_is_dirty` is set by every edit of the
-// definition and cleared by a file read or written; nothing asks about it.
+// definition and cleared by a file read or written; Open Roads and the
+// program's end ask about it (check_save_roa), Space doesn't.
 //
 // Main thread only, with the GL context current. The file panel is a modal
 // screen with a frame loop of its own, so no road frame runs while it is up.
@@ -58,11 +59,19 @@ void roa_reset();
 
 // [SECTION] File commands
 
-// "Open Roads": the open panel from the road path; the chosen file is read
+// "Open Roads": the unsaved-changes question (check_save_roa), then the
+// open panel from the road path; the chosen file is read
 // into a definition of its own, which replaces the document and makes the
 // chosen file the road path only when it was read. Otherwise the document,
 // the road path and the mark stay as they were, after a warning.
 void roa_open();
+
+// The unsaved-changes question that Open Roads and the program's end ask,
+// naming the road path (or, with none yet, language text 680). Returns
+// non-zero to go on: at once without changes, after "save" (1) only when
+// "Save Roads" wrote the definition, and after "don't save" (any answer but
+// 1 and 3). Returns 0 for "cancel" (3).
+int check_save_roa();
 
 // "Save Roads": the save panel from the road path; the chosen name with
 // ".net" appended is written (logged as " Saving: " and the full path) and

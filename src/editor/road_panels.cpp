@@ -287,7 +287,9 @@ static int roa_car_fields(RoadDef_t::RoadType& t)
     int changed = 0;
     changed |= BTN_flt_range(800, 250, &c.lat, 4, 3, -1, 2, "lat position|(ratio)");
     changed |= BTN_bool(900, 250, &c.opposite, "|-opposite direction", 0);
-    changed |= BTN_flt_range(800, 200, &c.speed, 3, 0, 0, 100, "traffic velocity|(m/s)");
+    // A road file's cars move: its reader takes no speed of 0 or less, and
+    // the field's whole metres per second step down to 1 at the least.
+    changed |= BTN_flt_range(800, 200, &c.speed, 3, 0, 1, 100, "traffic velocity|(m/s)");
     // With no car models the bound wraps to the largest unsigned number, so
     // any index the digits show is taken.
     const unsigned last_model = (unsigned)roads.car_models.size() - 1u;

@@ -22,6 +22,7 @@ std::ofstream dat;
 std::string stls[stls_count];
 mnw_struct mnw;
 int return_hit = 0;
+int escape_hit = 0;
 int field_active_at_press = -1;
 ren_struct ren;
 // msc joins here.

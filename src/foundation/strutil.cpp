@@ -1,5 +1,6 @@
 #include "foundation/strutil.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -91,4 +92,82 @@ void str_appendf(std::string& text, const char* format, ...)
     vsnprintf(&big[0], big.size(), format, args);
     va_end(args);
     text.append(big, 0, (size_t)n);
+}
+
+// [SECTION] UTF-8 text
+
+int utf8_char(const std::string& s, size_t i, size_t* size)
+{
+    if (i >= s.size()) {
+        *size = 0;
+        return 0;
+    }
+    const unsigned char b = (unsigned char)s[i];
+    *size = 1;
+    size_t n;
+    int cp, least;
+    if (b >= 0xC2 && b <= 0xDF)
+        n = 2, cp = b & 0x1F, least = 0x80;
+    else if (b >= 0xE0 && b <= 0xEF)
+        n = 3, cp = b & 0x0F, least = 0x800;
+    else if (b >= 0xF0 && b <= 0xF4)
+        n = 4, cp = b & 0x07, least = 0x10000;
+    else
+        return b;
+    if (i + n > s.size()) return b;
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char c = (unsigned char)s[i + k];
+        if ((c & 0xC0) != 0x80) return b;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return b;
+    *size = n;
+    return cp;
+}
+
+void utf8_append(std::string* s, int cp)
+{
+    if (cp < 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+    if (cp < 0x80) {
+        *s += (char)cp;
+    } else if (cp < 0x800) {
+        *s += (char)(0xC0 | (cp >> 6));
+        *s += (char)(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *s += (char)(0xE0 | (cp >> 12));
+        *s += (char)(0x80 | ((cp >> 6) & 0x3F));
+        *s += (char)(0x80 | (cp & 0x3F));
+    } else {
+        *s += (char)(0xF0 | (cp >> 18));
+        *s += (char)(0x80 | ((cp >> 12) & 0x3F));
+        *s += (char)(0x80 | ((cp >> 6) & 0x3F));
+        *s += (char)(0x80 | (cp & 0x3F));
+    }
+}
+
+size_t utf8_length(const std::string& s)
+{
+    size_t n = 0, size = 0;
+    for (size_t i = 0; i < s.size(); i += size, ++n)
+        utf8_char(s, i, &size);
+    return n;
+}
+
+void utf8_cut(std::string* s, size_t n)
+{
+    size_t i = 0, size = 0;
+    for (size_t k = 0; k < n && i < s->size(); ++k, i += size)
+        utf8_char(*s, i, &size);
+    s->resize(std::min(i, s->size()));
+}
+
+void utf8_pop_back(std::string* s)
+{
+    // The last character starts where the walk from the start says.
+    size_t i = 0, last = 0, size = 0;
+    for (; i < s->size(); i += size) {
+        last = i;
+        utf8_char(*s, i, &size);
+    }
+    s->resize(last);
 }

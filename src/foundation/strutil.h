@@ -26,3 +26,27 @@ void char_string_to_int_string(std::string* s);
 
 // Appends printf-formatted text to text, however long it comes out.
 void str_appendf(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// [SECTION] UTF-8 text
+//
+// Names and typed text are held as UTF-8, as the file system takes them.
+// Texts of older 8-bit files may hold bytes that form no UTF-8 sequence:
+// such a byte is one character of its own, its code point the byte
+// (ISO 8859-1), so both kinds read alike.
+
+// The code point of the character at s[i], and in *size its bytes (1 to 4;
+// 0 at or past the end, with code point 0). A sequence that is not
+// well-formed UTF-8 (overlong, a surrogate, past U+10FFFF, cut short) is no
+// sequence: its first byte is the character.
+int utf8_char(const std::string& s, size_t i, size_t* size);
+
+// Appends the UTF-8 bytes of a code point (0 to 0x10FFFF, surrogates
+// excluded; others append nothing).
+void utf8_append(std::string* s, int code_point);
+
+// The number of characters of s.
+size_t utf8_length(const std::string& s);
+
+// Cuts s to its first n characters; removes its last character.
+void utf8_cut(std::string* s, size_t n);
+void utf8_pop_back(std::string* s);

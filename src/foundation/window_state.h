@@ -92,6 +92,12 @@ extern mnw_struct mnw;
 // start, and by the click handler when it closes a screen).
 extern int return_hit;
 
+// Escape pressed in this frame: the alert, the questions and the file panel
+// answer it as Cancel (OK on an alert). Cleared with return_hit at each
+// frame's start, and by a screen that a key closed, so that the screen below
+// does not take the same key.
+extern int escape_hit;
+
 // The text field that had the keyboard when this frame's press came (-1
 // none). Every press takes the keyboard from the text fields (field_active
 // becomes -1) so that a click elsewhere ends an entry; a text field that is

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // A message longer than the buffer is cut to it.
 constexpr size_t dsf_error_buf_size = 4096;
@@ -54,8 +55,12 @@ void __DSF_NonFatalError(const char* source_file, int source_line, const char* f
         MACIBM_alert(0, dsf_error_first, file, problem, dsf_error_last, ALERT_warning);
     } else if ((size_t)p < package_problems.size() && package_problems[p] == 0) {
         package_problems[p] = 1;
-        MACIBM_alert(0, dsf_error_first, scenery_packages[p], problem, dsf_error_last,
-                     ALERT_warning);
+        // The package's one alert names its first problem, which the log
+        // holds with the others.
+        MACIBM_alert(0, dsf_error_first, scenery_packages[p],
+                     std::string(problem) + " The first error is in " + file + ": " +
+                         dsf_nonfatal_buf,
+                     dsf_error_last, ALERT_warning);
     }
 }
 

@@ -5,8 +5,9 @@
 // Both log the report with the reporting code's source location and then
 // alert, naming the scenery package that holds the file (the first package
 // of scenery_packages whose path and the file path agree over the shorter
-// length). The non-fatal reporter alerts once per package and scan; a file in
-// no package alerts every time. The fatal reporter always alerts, fatally.
+// length). The non-fatal reporter alerts once per package and scan, naming
+// the package's first file in error and its message; a file in no package
+// alerts every time. The fatal reporter always alerts, fatally.
 // Messages are printf formats; one is cut to 4095 characters at most.
 #pragma once
 

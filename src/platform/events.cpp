@@ -1,5 +1,7 @@
 #include "platform/events.h"
 
+#include "foundation/strutil.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -150,17 +152,11 @@ static int modifiers_of(Uint16 mod)
     return m;
 }
 
-// The first character of a UTF-8 text as one byte of the interface font
-// (code points up to 0xFF), or 0 when it has none.
+// The code point of the first character of a UTF-8 text, 0 for none.
 static int text_char(const char* text)
 {
-    const unsigned char* s = (const unsigned char*)text;
-    if (s[0] < 0x80) return s[0];
-    if ((s[0] & 0xE0) == 0xC0 && (s[1] & 0xC0) == 0x80) {
-        int cp = ((s[0] & 0x1F) << 6) | (s[1] & 0x3F);
-        return cp <= 0xFF ? cp : 0;
-    }
-    return 0;
+    size_t size = 0;
+    return utf8_char(text, 0, &size);
 }
 
 // The text the platform types for a key comes as its own event right after
@@ -173,6 +169,14 @@ static int take_following_text()
         return -1;
     SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
     return text_char(next.text.text);
+}
+
+// A key's code and character: the character byte in the message for the
+// code points up to 0xFF (0 above), the code point itself beside it.
+static void set_char(MACIBM_event* ev, int vk, int c)
+{
+    ev->message = (vk << 8) | (c >= 0 && c <= 0xFF ? c : 0);
+    ev->code_point = c > 0 ? c : 0;
 }
 
 static void note_mouse(const SDL_Event& e)
@@ -224,7 +228,7 @@ static int translate(const SDL_Event& e, MACIBM_event* ev)
         } else {
             ev->what = ev_key_up;
         }
-        ev->message = (vk << 8) | (c & 0xFF);
+        set_char(ev, vk, c);
         return 1;
     }
     case SDL_TEXTINPUT: {
@@ -233,7 +237,7 @@ static int translate(const SDL_Event& e, MACIBM_event* ev)
         int c = text_char(e.text.text);
         if (c == 0) return 0;
         ev->what = ev_key_down;
-        ev->message = (vk_none << 8) | c;
+        set_char(ev, vk_none, c);
         return 1;
     }
     case SDL_WINDOWEVENT:

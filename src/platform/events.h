@@ -39,6 +39,9 @@ struct MACIBM_event {
     // Key events: the key's virtual key code times 256 plus the character
     // byte (0 when the key types none). Wheel events: the signed steps.
     int message = 0;
+    // Key events: the character typed as a Unicode code point (the byte of
+    // the message for code points up to 0xFF), 0 when the key types none.
+    int code_point = 0;
     int modifiers = 0;
     int h = 0, v = 0; // mouse in window pixels, from the left and from the top
 };

@@ -37,10 +37,13 @@ static int push_button(float x, float y, const std::string& label)
 // A screen that opens inside a frame must not take that frame's press: the
 // Return or click that closed the screen before it (the file panel's, say)
 // would close it before it was ever seen. A screen acts only on a press made
-// while it is open.
+// while it is open; and the key that answers it is forgotten as it closes,
+// so that the screen it leaves for (the file panel that a Save opens, say)
+// does not take the same key.
 static void forget_press()
 {
     return_hit = 0;
+    escape_hit = 0;
     mnw.click = 0;
     mnw.release = 0;
 }
@@ -93,8 +96,9 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
             if (kind == 2) OGL_string(42, 10, 35, where, wrap, 100);
             label = text(602);
         }
-        if (push_button(mnw.scr_dx * 0.5f, 18, label) || return_hit) {
-            return_hit = 0;
+        // Return and Escape both answer the one button.
+        if (push_button(mnw.scr_dx * 0.5f, 18, label) || return_hit || escape_hit) {
+            forget_press();
             if (kind == 2) return; // the program ends; no screen opens
             MACIBM_startwind(ret_screen);
             mnw.mouse_x = mouse_x;
@@ -135,20 +139,25 @@ static std::string question_text(int before, const std::string& name, int after)
     return message;
 }
 
+// The key that answers a question as one of its buttons.
+enum question_key { by_click_only, by_return, by_escape };
+
 // A button of a question on screen 996: its label text, whether it stands
 // right-aligned 20 units from the frame's right edge (else left-aligned 20
-// from its left edge), its height and the answer it gives.
+// from its left edge), its height, the answer it gives and the key that
+// answers as it does.
 struct question_button {
     int label;
     bool right;
     float y;
     int answer;
+    question_key key;
 };
 
 // Runs screen 996 with the question on name (question_text) and the
-// buttons until one is pressed (its answer) or the screen is left another
-// way or a quit closes it (left_answer); the main screen opens either way.
-// A title text other than 0 replaces the screen's own.
+// buttons until one is pressed or its key (its answer), or the screen is
+// left another way or a quit closes it (left_answer); the main screen opens
+// either way. A title text other than 0 replaces the screen's own.
 static int ask(int title, int before, const std::string& name, int after,
                const question_button* buttons, int count, int left_answer)
 {
@@ -167,14 +176,21 @@ static int ask(int title, int before, const std::string& name, int after,
         OGL_plot_back_col();
         BTN_fillwin(1, 21);
         OGL_string(42, 20, mnw.scr_dy - 40, message, mnw.scr_dx - 40, 100);
+        const question_key key = return_hit ? by_return : escape_hit ? by_escape : by_click_only;
+        int answer = -1;
         for (int b = 0; b < count; ++b) {
             const std::string& label = text(buttons[b].label);
             const float half = OGL_strwidth(label) * 0.5f;
             const float x = buttons[b].right ? mnw.scr_dx - 20 - half : 20 + half;
-            if (push_button(x, buttons[b].y, label)) {
-                MACIBM_startwind(screen_main);
-                return buttons[b].answer;
-            }
+            if ((push_button(x, buttons[b].y, label) ||
+                 (key != by_click_only && buttons[b].key == key)) &&
+                answer < 0)
+                answer = buttons[b].answer;
+        }
+        if (answer >= 0) {
+            forget_press();
+            MACIBM_startwind(screen_main);
+            return answer;
         }
         MACIBM_event_proc();
     }
@@ -182,15 +198,19 @@ static int ask(int title, int before, const std::string& name, int after,
 
 int MACIBM_nuke_alert(std::string name, int with_cancel)
 {
-    // Save and Don't Save left-aligned, Cancel right-aligned.
-    static const question_button buttons[3] = {
-        {607, false, 60, 1}, {608, false, 25, 2}, {609, true, 25, 3}};
+    // Save and Don't Save left-aligned, Cancel right-aligned; Return saves.
+    static const question_button buttons[3] = {{607, false, 60, 1, by_return},
+                                               {608, false, 25, 2, by_click_only},
+                                               {609, true, 25, 3, by_escape}};
     return ask(0, 610, name, 611, buttons, with_cancel ? 3 : 2, 3);
 }
 
 int MACIBM_replace_alert(std::string name)
 {
-    // Replace left-aligned, Cancel right-aligned, on one row.
-    static const question_button buttons[2] = {{617, false, 25, 1}, {609, true, 25, 0}};
+    // Replace left-aligned, Cancel right-aligned, on one row; Return
+    // replaces, as Save is the save question's answer to it: the user has
+    // just asked for a save under this name.
+    static const question_button buttons[2] = {{617, false, 25, 1, by_return},
+                                               {609, true, 25, 0, by_escape}};
     return ask(614, 615, name, 616, buttons, 2, 0);
 }

@@ -19,7 +19,7 @@ void APP_handlekey(int type, int value);
 void APP_handlemenu(int id);
 
 // Whether the menu's Quit (305) would ask before it ends the program, as
-// unsaved changes hold it up; such a quit may be cancelled.
+// unsaved changes of any document hold it up; such a quit may be cancelled.
 int APP_quit_asks();
 
 // [SECTION] The scenery engine's part in the shell

@@ -352,6 +352,7 @@ void MACIBM_event_proc()
     mnw.click = 0;
     mnw.release = 0;
     return_hit = 0;
+    escape_hit = 0;
     field_active_at_press = -1;
     stls[stls_help_slot].clear();
     if (mnw.scr_id == -1) mnw.scr_id = 0;

@@ -3,6 +3,7 @@
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/strutil.h"
 #include "foundation/window_state.h"
 #include "foundation/xmap.h"
 #include "shell/app_hooks.h"
@@ -62,6 +63,7 @@ key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active)
 {
     key_action a;
     int c = (signed char)(ev.message & 0xFF);
+    if (ev.code_point > 0xFF) c = ev.code_point; // beyond the message's byte
     int k = ev.message & 0xFF00;
     if (ev.modifiers & ev_mod_command) c = k = 0;
     const bool shift = (ev.modifiers & ev_mod_shift) != 0;
@@ -86,6 +88,7 @@ key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active)
     if (arrow && shift) k = shifted_arrow(k);
     a.character = c;
     if (k == key_return) a.return_key = 1;
+    if (k == key_escape) a.escape_key = 1;
 
     // Tab and the arrows take the keyboard from a text field so that they
     // step values and move selections; so do the zoom keys, except while a
@@ -102,15 +105,20 @@ key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active)
         a.close_screen = 1;
         return a;
     }
+    // Escape answers a sub-screen (escape_hit) and nothing else.
+    if (scr_id != 0 && a.escape_key) return a;
     if (scr_id != screen_save_panel && field_active < 0) {
         a.app = 1;
         a.type = t;
         a.value = t == 1 ? k : c;
     }
+    // A key held with control or the command key is a command, never a
+    // character of a text field or the save panel's name.
+    const bool command = (ev.modifiers & (ev_mod_control | ev_mod_command)) != 0;
     if (!stepping) {
         if (k == key_delete)
             a.erase = 1;
-        else if (k != key_return && c != 0)
+        else if (k != key_return && c != 0 && !command)
             a.type_char = 1;
     }
     return a;
@@ -121,6 +129,7 @@ void keys_class::handle_key(const MACIBM_event& ev)
     if ((ev.message & 0xFF00) == key_escape && MACIBM_close_popup()) return;
     key_action a = MACIBM_code_key(ev, mnw.scr_id, mnw.field_active);
     if (a.return_key) return_hit = 1;
+    if (a.escape_key) escape_hit = 1;
     if (a.release_field) mnw.field_active = -1;
     if (a.close_screen) {
         MACIBM_handleclick(1);
@@ -128,8 +137,9 @@ void keys_class::handle_key(const MACIBM_event& ev)
     }
     if (a.character != 0) mnw.key_char = a.character;
     if (a.app) APP_handlekey(a.type, a.value);
-    if (a.erase && !stl_input.empty()) stl_input.pop_back();
-    if (a.type_char) stl_input += (char)a.character;
+    // The typing buffer holds UTF-8: Delete takes its last character whole.
+    if (a.erase && !stl_input.empty()) utf8_pop_back(&stl_input);
+    if (a.type_char) utf8_append(&stl_input, a.character < 0 ? a.character & 0xFF : a.character);
 }
 
 void keys_class::init()

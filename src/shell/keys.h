@@ -38,9 +38,10 @@ struct key_action {
     int app = 0; // 1: APP_handlekey(type, value) is called
     int type = 0;
     int value = 0;
-    int character = 0;     // the key's character after decoding (signed), 0 none
+    int character = 0;     // the key's character: a signed byte, a code point past 0xFF, 0 none
     int release_field = 0; // the text field loses the keyboard
     int return_key = 0;    // Return: sets return_hit
+    int escape_key = 0;    // Escape: sets escape_hit; on a screen other than the main one, no more
     int close_screen = 0;  // Return on a screen other than the main one: handled as a click
     int type_char = 0;     // 1: character appended to stl_input
     int erase = 0;         // 1: last character of stl_input removed
@@ -49,7 +50,8 @@ struct key_action {
 // The decision alone, without touching any state: the coding of the key,
 // and whether it reaches the application and the typing buffer. While the
 // save panel (screen 999) is open or a text field has the keyboard, '+',
-// '=', '-' and '_' are typed like any other character.
+// '=', '-' and '_' are typed like any other character; a key held with
+// control or the command key types nothing.
 key_action MACIBM_code_key(const MACIBM_event& ev, int scr_id, int field_active);
 
 class keys_class
@@ -58,10 +60,10 @@ class keys_class
     unsigned char key_list = 0; // the key-list value of a keys file; nothing reads it
 
     // One key-down or key-repeat event: codes it (MACIBM_code_key) and acts:
-    // return_hit, field_active and key_char of mnw, Return on a sub-screen
-    // (MACIBM_handleclick(1)), APP_handlekey, the typing buffer. Escape
-    // while a choice field's pop-up is open closes it (MACIBM_close_popup)
-    // and does nothing else.
+    // return_hit, escape_hit, field_active and key_char of mnw, Return on a
+    // sub-screen (MACIBM_handleclick(1)), APP_handlekey, the typing buffer.
+    // Escape while a choice field's pop-up is open closes it
+    // (MACIBM_close_popup) and does nothing else.
     void handle_key(const MACIBM_event& ev);
 
     // Reads the key-list value from the keys file (version 2, no type word);

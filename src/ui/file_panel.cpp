@@ -6,6 +6,7 @@
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/redraw.h"
+#include "foundation/strutil.h"
 #include "foundation/xtime.h"
 #include "foundation/window_state.h"
 #include "foundation/xmap.h"
@@ -70,6 +71,10 @@ constexpr int panel_text_cancel = 606;
 // staircase to the frame's right edge less the 10-unit margin of its left.
 constexpr float panel_folder_width = 200;
 constexpr float panel_staircase_right = 290;
+// Rows of the staircase in the folder frame (20, 300) to (300, 420): from
+// 405 down to 315, 10 units apart, the last one's glyph feet 13 units above
+// the frame's foot.
+constexpr int panel_staircase_rows = 10;
 
 bool is_separator(char c)
 {
@@ -85,8 +90,11 @@ int inner_separator(const std::string& path)
 }
 
 // The folder's names, outermost first, as the panel shows them, each with
-// the index of the separator that closes it. The choice field ends its list
-// at a bar and parts its items at dashes: a folder name's show as blanks.
+// the index of the last separator that closes it. The choice field ends its
+// list at a bar and parts its items at dashes: a folder name's show as
+// blanks. A run of separators closes one name: the file system takes "a//b"
+// for "a/b", and the listing reads ':' and '\\' as '/', so a folder named
+// with separators alone is listed as its parent again and adds no name.
 std::vector<std::pair<std::string, size_t>> folder_names(const std::string& folder)
 {
     std::vector<std::pair<std::string, size_t>> names;
@@ -97,10 +105,21 @@ std::vector<std::pair<std::string, size_t>> folder_names(const std::string& fold
             name += c == '-' || c == '|' ? ' ' : c;
             continue;
         }
+        if (name.empty()) {
+            if (!names.empty()) names.back().second = i;
+            continue;
+        }
         names.emplace_back(name, i);
         name.clear();
     }
     return names;
+}
+
+// The first of count names shown in room rows: 0 when all fit, else the one
+// that leaves a row for the "..." standing for the outer names.
+size_t first_shown(size_t count, size_t room)
+{
+    return count <= room ? 0 : count - (room - 1);
 }
 
 void check_args(const std::string& who, int open_save, int file_path, int file_type)
@@ -180,19 +199,18 @@ std::string BTN_folder_popup(const std::string& folder, std::vector<std::string>
 {
     std::string items = "Q System folder";
     prefixes->assign(1, std::string());
-    size_t last_item = items.size(); // where the last item's text starts
-    for (const auto& [name, end] : folder_names(folder)) {
-        // A folder whose names would pass the choice field's limit (a name
-        // from the disk may hold separators alone, each a name here) shows
-        // the outer names and itself: each further name takes the last item.
-        if ((int)prefixes->size() == BTN_textlist_max_items) {
-            items.resize(last_item - 1);
-            prefixes->pop_back();
-        }
+    const auto names = folder_names(folder);
+    // A folder too deep for the pop-up shows its innermost names after a
+    // "...", which goes back to the deepest of the names it stands for.
+    const size_t first = first_shown(names.size(), BTN_folder_popup_max - 1);
+    if (first > 0) {
+        items += std::string("-") + OGL_ellipsis;
+        prefixes->push_back(folder.substr(0, names[first - 1].second + 1));
+    }
+    for (size_t i = first; i < names.size(); ++i) {
         items += '-';
-        last_item = items.size();
-        items += OGL_fit_string(name, panel_folder_width);
-        prefixes->push_back(folder.substr(0, end + 1));
+        items += OGL_fit_string(names[i].first, panel_folder_width);
+        prefixes->push_back(folder.substr(0, names[i].second + 1));
     }
     return items;
 }
@@ -220,6 +238,17 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
 
     int n = opensave_getitems(file_type);
     int centre = n / 2, highlighted = n / 2;
+    // A path naming a file of its folder starts the list on that file: the
+    // one the field shows, not the middle row.
+    std::string start_folder;
+    if (!panel_types[file_type].folder && BTN_path_folder(*path, &start_folder)) {
+        const std::string name = path->substr(start_folder.size());
+        for (int i = 0; i < n; ++i)
+            if (g_file_type[i] != file_type_folder && g_file[i] == name) {
+                centre = highlighted = i;
+                break;
+            }
+    }
     MACIBM_startwind(open_save);
 
     std::vector<std::string> prefix;
@@ -237,15 +266,18 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
 
         BTN_frame2(15, 20, 300, 280, 120, "");
         BTN_frame1(9, io_cx, 52, io_dx, 0);
+        // Texts in the name bar end 5 units short of its right edge.
+        const float name_right = io_cx + io_dx / 2 - 5;
         if (save) {
-            OGL_string(44, 25, 49, stl_input, 510, 100);
-            const float cx = 26 + OGL_strwidth(stl_input);
+            // A name longer than the bar shows the end being typed, with
+            // the caret after it; Return still refuses it whole when too long.
+            const std::string shown = OGL_fit_string_end(stl_input, name_right - 26);
+            OGL_string(44, 25, 49, shown, OGL_nowrap, 100);
+            const float cx = 26 + OGL_strwidth(shown);
             OGL_line(44, mnw.blink, cx, 48, cx, 55);
             REDRAW_ask_at(xtim.sec_since_start); // the caret blinks
         } else if (have_entry) {
-            // Cut to the bar, 5 units short of its right edge.
-            const float width = io_cx + io_dx / 2 - 5 - 25;
-            OGL_string(44, 25, 49, OGL_fit_string(g_file[highlighted], width), 510, 100);
+            OGL_string(44, 25, 49, OGL_fit_string(g_file[highlighted], name_right - 25), 510, 100);
         }
 
         // The folder display and the pop-up of the folders above.
@@ -258,12 +290,17 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             }
             if (!comment.empty()) OGL_string(46, 30, 405, comment, 270, 100);
         } else {
-            int k = 0;
-            for (const auto& name : folder_names(wrk_path)) {
+            // The staircase keeps to the folder frame: a folder deeper than
+            // its rows shows "..." first and its innermost names below.
+            const auto names = folder_names(wrk_path);
+            const size_t first = first_shown(names.size(), panel_staircase_rows);
+            for (size_t k = 0; k < std::min(names.size(), (size_t)panel_staircase_rows); ++k) {
                 const float x = 30 + 10 * (float)k;
+                const std::string name = first > 0 && k == 0
+                                             ? std::string(OGL_ellipsis)
+                                             : names[first + k - (first > 0 ? 1 : 0)].first;
                 OGL_string(46, x, 405 - 10 * (float)k,
-                           OGL_fit_string(name.first, panel_staircase_right - x), OGL_nowrap, 100);
-                ++k;
+                           OGL_fit_string(name, panel_staircase_right - x), OGL_nowrap, 100);
             }
             items = BTN_folder_popup(wrk_path, &prefix);
         }
@@ -281,7 +318,7 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
         if (!folder_changed && save && return_hit) {
             // An empty name would hand back the bare folder, which the
             // caller would then write to: Save and Return wait for a name.
-            if ((int)stl_input.size() > panel_name_max) {
+            if (utf8_length(stl_input) > (size_t)panel_name_max) {
                 // Cut short, the name would save under one the user didn't
                 // type: refused, and the panel opens again for another.
                 MACIBM_alert(open_save, "Warning: the file name is too long:", stl_input,
@@ -310,7 +347,8 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             }
         }
 
-        if (BTN_action(42, 28, 0, 0, 1, stls[panel_text_cancel + 1]))
+        // Escape is Cancel (one that closed the folder pop-up went no further).
+        if (BTN_action(42, 28, 0, 0, 1, stls[panel_text_cancel + 1]) || escape_hit)
             return leave(open_save, remembered, 0);
         if (!BTN_opensave_frame) return leave(open_save, remembered, 0);
         BTN_opensave_frame();

@@ -26,14 +26,15 @@ constexpr int BTN_file_types = 18;
 
 // Runs the panel. file_path 0 hands back the bare name, 1 the path relative
 // to the install folder. Types 9 to 12 and 14 to 17 start in their own
-// folder; for the others a path holding a separator starts in its folder.
+// folder; for the others a path holding a separator starts in its folder,
+// with the file it names highlighted in the middle row when it is listed.
 // On the save panel the typed name gets the type's extension, replacing the
 // user's own; Save and Return do nothing while the name is empty, and a name
 // of more than 30 characters is refused with a warning that reopens the
 // panel. Returns 1 with the result in *path when a file was picked or a name
-// saved; 0 when cancelled, when something else switched the screen, or when
-// a quit closed it (app_leave_modal); *path is then untouched. Bad arguments
-// are fatal alerts.
+// saved; 0 when cancelled (Cancel or Escape), when something else switched
+// the screen, or when a quit closed it (app_leave_modal); *path is then
+// untouched. Bad arguments are fatal alerts.
 int BTN_opensave(int open_save, int file_path, int file_type, std::string* path);
 
 // The panel's loop runs this between two passes: one frame of the program
@@ -54,12 +55,18 @@ int BTN_path_folder(const std::string& path, std::string* folder);
 // shorter than two), so a folder path shows its last name with its separator.
 std::string BTN_path_shown(const std::string& path);
 
+// The folder pop-up holds as many items as stand in the panel, 484 units
+// high, below its 24-unit title bar: 12 units an item and 14 for its frame.
+constexpr int BTN_folder_popup_max = (484 - 24 - 14) / 12 + 1;
+
 // The folder pop-up of a working folder, as the choice field takes it
 // (items parted by '-'): "Q System folder", the install folder, then the
-// folder's names outermost first, a '-' or '|' in a name shown as a blank
-// and each cut to fit; (*prefixes)[i] is the folder that item i goes back
-// to. It holds at most 300 items (BTN_textlist_max_items): on a deeper
-// folder the names past the 298th give way to the last, the folder itself.
+// folder's names outermost first (a run of separators closes one name), a
+// '-' or '|' in a name shown as a blank and each cut to fit; (*prefixes)[i]
+// is the folder that item i goes back to, the last one the folder itself.
+// It holds at most BTN_folder_popup_max items: a deeper folder shows "..."
+// after the install folder, going back to the deepest name it stands for,
+// and then its innermost names.
 std::string BTN_folder_popup(const std::string& folder, std::vector<std::string>* prefixes);
 
 // A path field at (x, y): the label part ending at x - 28, the file button

@@ -6,6 +6,7 @@
 #include "ui/text.h"
 #include "ui/widget_common.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -27,51 +28,72 @@ void draw_field(float x, float y, float value, int digits, int decimals, const s
     OGL_number(44, x + 4, y, value, digits, decimals, 102);
 }
 
-// An int from a whole float, kept within the int range.
-int to_int(float f)
+// An int from a whole number, kept within the int range.
+int to_int(double f)
 {
-    if (f >= 2147483520.0f) return INT_MAX;
-    if (f <= (float)INT_MIN) return INT_MIN;
+    if (f >= (double)INT_MAX) return INT_MAX;
+    if (f <= (double)INT_MIN) return INT_MIN;
     return (int)f;
 }
 
-// The value a field shows for v: clamped to lo..hi, then rounded to the
-// decimals with halves away from zero (so rounding may pass hi by a step).
-float shown_value(float v, int decimals, float lo, float hi)
+// The nearest whole number, halves away from zero.
+double half_away(double s)
 {
-    if (v < lo) v = lo;
-    if (v > hi) v = hi;
-    const float scale = powf(10.0f, (float)decimals);
-    const float s = v * scale;
-    return (s >= 0 ? truncf(s + 0.5f) : truncf(s - 0.5f)) / scale;
+    return s >= 0 ? trunc(s + 0.5) : trunc(s - 0.5);
 }
 
-} // namespace
+// A value as a whole count of the last decimal's steps: 2.46 with 1 decimal
+// is 25.
+double decimal_steps(double v, int decimals)
+{
+    return half_away(v * pow(10.0, (double)decimals));
+}
 
-int BTN_flt_range(float x, float y, float* value, int digits, int decimals, float lo, float hi,
-                  std::string label)
+// The nearest float to steps / 10^decimals: both are whole floats (10^10 and
+// every count of up to 24 bits), so one float division rounds it exactly.
+float steps_float(double steps, int decimals)
+{
+    return (float)steps / powf(10.0f, (float)decimals);
+}
+
+// One frame of a field bound to the held value v (a float's, a double's or
+// an int's value, exactly): the hover help, a click, the drawing. The field
+// shows v itself, rounded to its decimals, also outside lo..hi: it never
+// shows a number it does not hold. A click steps that shown number by its
+// cell's place and keeps the result within lo..hi, or, for a value outside
+// them, no farther from them than v lies (2.2 in a field up to 2 steps down
+// to 2.19, and not up); a step that can't move leaves v as it is. Returns 1
+// on a click in a cell; *steps then holds the stepped value as a count of
+// the last decimal's steps, and *moved says whether it differs from v.
+int field_frame(float x, float y, double v, int digits, int decimals, float lo, float hi,
+                const std::string& label, bool* moved, double* steps)
 {
     std::string name, unit, help;
     BTN_expand_label(label, &name, &unit, &help);
     const float right = x + 10 * (float)digits;
 
-    // The variable is only written by a click: a value no click touched keeps
-    // every digit it was read with, however far outside the field it lies.
-    float shown = shown_value(*value, decimals, lo, hi);
+    *moved = false;
+    *steps = decimal_steps(v, decimals);
     int result = 0;
     if (mnw.menu_open == -1 && BTN_mouse_in(x, right, y - 18, y + 24)) {
         if (BTN_mouse_in(x, right, y - 2, y + 8)) BTN_set_help(help);
         if (mnw.click) {
-            float place = powf(10.0f, (float)(digits - 1)) / powf(10.0f, (float)decimals);
             const int cells = digits < 10 ? digits : 10;
-            for (int k = 0; k < cells; ++k, place /= 10.0f) {
+            for (int k = 0; k < cells; ++k) {
                 const float cx = x + 10 * (float)k;
                 if (mnw.mouse_x < cx || mnw.mouse_x > cx + 10) continue;
-                // The step edits the variable itself, then clamps and rounds:
-                // a value above the range steps down to the upper bound.
-                shown =
-                    shown_value(*value + (mnw.mouse_y >= y + 3 ? place : -place), decimals, lo, hi);
-                *value = shown;
+                // All in steps of the last decimal: cell k is worth
+                // 10^(digits - 1 - k) of them.
+                const double scale = pow(10.0, (double)decimals);
+                const double place = pow(10.0, (double)(digits - 1 - k));
+                const double held = v * scale;
+                const double t = std::min(std::max(*steps + (mnw.mouse_y >= y + 3 ? place : -place),
+                                                   std::min((double)lo * scale, held)),
+                                          std::max((double)hi * scale, held));
+                if (t != held) {
+                    *moved = true;
+                    *steps = half_away(t);
+                }
                 result = 1;
                 // A click on the edge two cells share steps the left one.
                 break;
@@ -79,7 +101,19 @@ int BTN_flt_range(float x, float y, float* value, int digits, int decimals, floa
         }
     }
 
-    draw_field(x, y, shown, digits, decimals, name, unit, true);
+    draw_field(x, y, steps_float(*steps, decimals), digits, decimals, name, unit, true);
+    return result;
+}
+
+} // namespace
+
+int BTN_flt_range(float x, float y, float* value, int digits, int decimals, float lo, float hi,
+                  std::string label)
+{
+    bool moved = false;
+    double steps = 0;
+    const int result = field_frame(x, y, *value, digits, decimals, lo, hi, label, &moved, &steps);
+    if (moved) *value = steps_float(steps, decimals);
     return result;
 }
 
@@ -102,17 +136,21 @@ int BTN_flt(float x, float y, float* value, int digits, int decimals, int is_sig
 int BTN_dob_range(float x, float y, double* value, int digits, int decimals, float lo, float hi,
                   std::string label)
 {
-    float copy = (float)*value;
-    const int result = BTN_flt_range(x, y, &copy, digits, decimals, lo, hi, label);
-    if (result) *value = copy;
+    // The stepped double is the nearest one to the decimal number shown, so
+    // that "%f" writes it as shown (24.2, not the float's 24.200001).
+    bool moved = false;
+    double steps = 0;
+    const int result = field_frame(x, y, *value, digits, decimals, lo, hi, label, &moved, &steps);
+    if (moved) *value = steps / pow(10.0, (double)decimals);
     return result;
 }
 
 int BTN_int_range(float x, float y, int* value, int digits, float lo, float hi, std::string label)
 {
-    float copy = (float)*value;
-    const int result = BTN_flt_range(x, y, &copy, digits, 0, lo, hi, label);
-    if (result) *value = to_int(copy);
+    bool moved = false;
+    double steps = 0;
+    const int result = field_frame(x, y, *value, digits, 0, lo, hi, label, &moved, &steps);
+    if (moved) *value = to_int(steps);
     return result;
 }
 

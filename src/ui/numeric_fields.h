@@ -5,14 +5,16 @@
 // typing: a click in the upper half of a cell (at or above y + 3) adds one
 // unit of that cell's place, a click in the lower half subtracts it; the
 // click zone of a cell reaches from y - 18 to y + 24, arrows included. The
-// field shows the bound value clamped to the range and then rounded to the
-// decimals (halves away from zero); a click steps the bound value itself
-// (the single-precision copy of a double or an int), and only then is the
-// variable written, with the stepped value clamped and rounded (500 in a
-// field up to 10, stepped down by 1: 499, clamped to 10). A value no click
-// touched keeps every digit it had, so a definition saved without edits is
-// saved as it was read. Only the leftmost ten cells step. Nothing reacts
-// while an in-window menu or pop-up is open.
+// field shows the bound value itself, rounded to the decimals (halves away
+// from zero), also when it lies outside the range: it never shows a number
+// the variable does not hold. A click steps the bound value, and only then
+// is the variable written: the stepped value kept within the range or, for
+// a value outside it, no farther from it than it was (2.2 in a field up to
+// 2, stepped down by 0.01: 2.19; stepped up: 2.2 as it was), then rounded
+// to the decimals and stored as the nearest float, double or int to that
+// decimal number. A value no click moved keeps every digit it had, so a
+// definition saved without edits is saved as it was read. Only the leftmost
+// ten cells step. Nothing reacts while an in-window menu or pop-up is open.
 //
 // x is the left edge of the first cell, y the number's baseline. The label
 // part ends at x - 12, the unit starts at x + 10 * digits + 12. Each editing
@@ -22,8 +24,8 @@
 
 #include <string>
 
-// The float field doing the work: shows the value clamped to lo..hi and
-// rounded; writes it only in the frame of a click.
+// The float field: shows the value rounded; writes it only in the frame of a
+// click that moves it.
 int BTN_flt_range(float x, float y, float* value, int digits, int decimals, float lo, float hi,
                   std::string label);
 
@@ -36,13 +38,13 @@ float BTN_digit_max(int digits, int decimals);
 int BTN_flt(float x, float y, float* value, int digits, int decimals, int is_signed,
             std::string label);
 
-// A double edited through a single-precision copy: the double keeps its full
-// value until a click; in that frame it receives the stepped copy.
+// A double field: the double keeps its full value until a click moves it; it
+// then receives the nearest double to the stepped decimal number.
 int BTN_dob_range(float x, float y, double* value, int digits, int decimals, float lo, float hi,
                   std::string label);
 
-// Int fields with 0 decimals, edited through a single-precision copy written
-// back in the frame of a click. BTN_int takes digit counts 1 to 10.
+// Int fields with 0 decimals, written in the frame of a click that moves
+// them. BTN_int takes digit counts 1 to 10.
 int BTN_int_range(float x, float y, int* value, int digits, float lo, float hi, std::string label);
 int BTN_int(float x, float y, int* value, int digits, int is_signed, std::string label);
 

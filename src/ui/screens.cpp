@@ -53,6 +53,9 @@ void MACIBM_startwind(int screen)
     mnw.wheel = 0;
     mnw.held = 0;
     mnw.click = 0;
+    // An Escape was meant for the screen that was up: the one opening (the
+    // screen a cancelled panel or question goes back to) doesn't take it.
+    escape_hit = 0;
 
     // Any list pop-up (the last menu slot) closes.
     if (menu.size() > 1519) menu[1519].rect = {-1, -1, -1, -1};

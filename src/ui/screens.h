@@ -22,5 +22,7 @@ enum {
 // 1 once a screen has been opened; the start-up progress draws nothing before.
 extern int plot_init_lights;
 
-// Opens the screen. The start screen also builds its background picture.
+// Opens the screen: its frame and title, no text field active, the typing
+// buffer, the click and an Escape of this frame forgotten. The start screen
+// also builds its background picture.
 void MACIBM_startwind(int screen);

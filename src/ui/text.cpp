@@ -1,6 +1,7 @@
 #include "ui/text.h"
 
 #include "foundation/alert.h"
+#include "foundation/strutil.h"
 #include "foundation/window_state.h"
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 float oglp = 1.0f;
 
@@ -52,13 +54,36 @@ char digit_of(float v)
     return d >= 0.0f && d <= 9.0f ? (char)('0' + (int)d) : '0';
 }
 
+// The font byte of the character at s[i] (charsets 100 to 102), with its
+// size in bytes in *size.
+unsigned char glyph_at(const std::string& s, size_t i, size_t* size)
+{
+    return OGL_font_byte(utf8_char(s, i, size));
+}
+
+// The advance in charset 100 of the character at s[i].
+float advance_at(const std::string& s, size_t i, size_t* size)
+{
+    return (float)ATL_prop_advance(glyph_at(s, i, size));
+}
+
 } // namespace
+
+unsigned char OGL_font_byte(int code_point)
+{
+    if (code_point < 0x80) return (unsigned char)code_point;
+    int column, row;
+    if (code_point <= 0xFF && ATL_font_cell((unsigned char)code_point, &column, &row))
+        return (unsigned char)code_point;
+    return OGL_stand_in;
+}
 
 float OGL_strwidth(const std::string& s)
 {
     float w = 0;
-    for (unsigned char b : s)
-        w += (float)ATL_prop_advance(b);
+    size_t size = 0;
+    for (size_t i = 0; i < s.size(); i += size)
+        w += advance_at(s, i, &size);
     return w;
 }
 
@@ -132,23 +157,30 @@ void lay_out(const std::string& s, float start, float base, float wrap, int adv,
 {
     float pen = start;
     for (size_t i = 0; i < s.size();) {
-        unsigned char b = (unsigned char)s[i];
+        // A glyph: two bytes of charset 103, else one UTF-8 character.
+        size_t size = 2;
+        const unsigned char b = two_byte ? (unsigned char)s[i] : glyph_at(s, i, &size);
         if (b != 13 && b != 10 && b != 9) {
             int code = two_byte ? 127 * (signed char)b + (signed char)byte_at(s, i + 1) - 128 : b;
             const float a = adv ? (float)adv : (float)ATL_prop_advance(b);
             glyph(i, code, pen, base, a);
             pen += a;
         }
-        size_t next = i + (two_byte ? 2 : 1);
+        size_t next = i + size;
         unsigned char c = two_byte ? byte_at(s, i + 1) : b;
         if (wrap < OGL_nowrap) {
             bool new_line = false;
             if (is_break(c)) {
                 float estimate = pen;
                 if (!is_break(byte_at(s, next))) {
+                    // The next word's characters up to a break or a line
+                    // feed (no break byte is part of a UTF-8 sequence), 6
+                    // units each.
                     int n = 0;
-                    while (!is_break(byte_at(s, next + n)))
-                        ++n;
+                    size_t j = next, step = 1;
+                    for (; !is_break(byte_at(s, j)) && byte_at(s, j) != 10;
+                         j += two_byte ? 1 : step, ++n)
+                        if (!two_byte) utf8_char(s, j, &step);
                     estimate = pen + 6.0f * (float)n;
                 }
                 new_line = estimate > start + wrap;
@@ -165,29 +197,65 @@ void lay_out(const std::string& s, float start, float base, float wrap, int adv,
 }
 
 // How s lies in charset 100 under a wrap width: its rows, the first byte of
-// its row `row` (npos when it has no such row), and the first glyph that
-// ends past the wrap width while not the first of its row (npos when none).
+// its row `row` (npos when it has no such row), the first glyph that ends
+// past the wrap width while not the first of its row (npos when none) and
+// the first byte of that glyph's row, and the first blank that starts a row
+// the wrapping began (not one after a line feed; npos when none).
 struct text_rows {
     int rows = 0;
     size_t row_start = std::string::npos;
     size_t overflow = std::string::npos;
+    size_t overflow_row = std::string::npos;
+    size_t blank_start = std::string::npos;
 };
 
 text_rows rows_of(const std::string& s, float wrap, int row)
 {
     text_rows r;
     float last_base = 1.0f; // above every baseline: no glyph yet
+    size_t this_row = 0;
     lay_out(s, 0, 0, wrap, 0, false, [&](size_t i, int, float pen, float base, float a) {
         if (base != last_base) {
             last_base = base;
+            this_row = i;
+            if (r.rows > 0 && s[i] == ' ' && s[i - 1] != '\n' && r.blank_start == std::string::npos)
+                r.blank_start = i;
             if (r.rows++ == row && r.row_start == std::string::npos) r.row_start = i;
         }
-        if (pen > 0 && pen + a > wrap && r.overflow == std::string::npos) r.overflow = i;
+        if (pen > 0 && pen + a > wrap && r.overflow == std::string::npos) {
+            r.overflow = i;
+            r.overflow_row = this_row;
+        }
     });
     return r;
 }
 
-const std::string ellipsis = "...";
+// Ends the line before the word whose glyph at i passes the line's end, the
+// line starting at row: a blank before the word (or the blank at i) becomes
+// the line feed; after '-', '/' or ':' one is put in. A word that starts its
+// line, longer than the line, goes on in the next one from i. Blanks after
+// the line feed go: no line starts with one.
+void break_line(std::string* t, size_t i, size_t row)
+{
+    std::string& s = *t;
+    size_t at = i;
+    if (s[i] != ' ') {
+        size_t w = i;
+        while (w > row && !is_break((unsigned char)s[w - 1]))
+            --w;
+        if (w > row) at = s[w - 1] == ' ' ? w - 1 : w;
+    }
+    if (s[at] == ' ')
+        s[at] = '\n';
+    else
+        s.insert(at, 1, '\n');
+    size_t n = 0;
+    while (at + 1 + n < s.size() && s[at + 1 + n] == ' ')
+        ++n;
+    s.erase(at + 1, n);
+}
+
+const std::string ellipsis = OGL_ellipsis;
 
 } // namespace
 
@@ -219,9 +287,9 @@ std::string OGL_fit_string(const std::string& s, float width)
     if (OGL_strwidth(s) <= width) return s;
     const float dots = OGL_strwidth(ellipsis);
     float w = 0;
-    size_t n = 0;
-    while (n < s.size() && w + (float)ATL_prop_advance((unsigned char)s[n]) + dots <= width)
-        w += (float)ATL_prop_advance((unsigned char)s[n++]);
+    size_t n = 0, size = 0;
+    for (float a; n < s.size() && w + (a = advance_at(s, n, &size)) + dots <= width; n += size)
+        w += a;
     return s.substr(0, n) + ellipsis;
 }
 
@@ -229,10 +297,21 @@ std::string OGL_fit_string_end(const std::string& s, float width)
 {
     if (OGL_strwidth(s) <= width) return s;
     const float dots = OGL_strwidth(ellipsis);
+    std::vector<size_t> starts; // of the characters
+    size_t size = 0;
+    for (size_t i = 0; i < s.size(); i += size) {
+        starts.push_back(i);
+        utf8_char(s, i, &size);
+    }
     float w = 0;
     size_t n = s.size();
-    while (n > 0 && w + (float)ATL_prop_advance((unsigned char)s[n - 1]) + dots <= width)
-        w += (float)ATL_prop_advance((unsigned char)s[--n]);
+    while (!starts.empty()) {
+        const float a = advance_at(s, starts.back(), &size);
+        if (w + a + dots > width) break;
+        w += a;
+        n = starts.back();
+        starts.pop_back();
+    }
     return ellipsis + s.substr(n);
 }
 
@@ -242,6 +321,12 @@ std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut)
     std::string t = s;
     for (;;) {
         const text_rows r = rows_of(t, wrap, rows);
+        // A row the wrapping began with a blank (after two blanks, say) in
+        // view: the blank goes.
+        if (r.blank_start < r.row_start) {
+            t.erase(r.blank_start, 1);
+            continue;
+        }
         if (r.row_start != std::string::npos &&
             (r.overflow == std::string::npos || r.row_start <= r.overflow)) {
             // More rows than there is room for: the last row ends in "...".
@@ -249,8 +334,7 @@ std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut)
             break;
         }
         if (r.overflow == std::string::npos) return t;
-        // A word longer than the line goes on in the next one.
-        t.insert(r.overflow, 1, '\n');
+        break_line(&t, r.overflow, r.overflow_row);
     }
     if (cut) *cut = true;
     for (;;) {
@@ -260,7 +344,7 @@ std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut)
         const text_rows r = rows_of(candidate, wrap, rows);
         if (t.empty() || (r.row_start == std::string::npos && r.overflow == std::string::npos))
             return candidate;
-        t.pop_back();
+        utf8_pop_back(&t);
     }
 }
 

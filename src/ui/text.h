@@ -1,4 +1,6 @@
 // Bitmap-font text: glyphs are cells of a texture, drawn as textured quads.
+// Texts are UTF-8; the glyph of a character is the font's cell of its code
+// point (OGL_font_byte).
 //
 // Charsets (passed with every call):
 //   100  proportional, interface atlas (slot 375), cells from atlas pixel (0, 0)
@@ -22,7 +24,16 @@ constexpr float OGL_nowrap = 9999.0f; // a wrap width of this or more wraps noth
 // advance stays the same.
 extern float oglp;
 
-// Width of a text in charset 100: the sum of its bytes' advances.
+// Texts are UTF-8 (foundation/strutil.h): each character is drawn with the
+// font's cell of its code point; ASCII bytes without a cell draw the blank
+// with no advance, and a letter the font has no cell for draws the stand-in,
+// so that no letter of a name goes unseen.
+constexpr unsigned char OGL_stand_in = '?';
+
+// The byte of the font that draws a code point.
+unsigned char OGL_font_byte(int code_point);
+
+// Width of a text in charset 100: the sum of its characters' advances.
 float OGL_strwidth(const std::string& s);
 
 // Prepares drawing in a charset: state OGL_setstate(1, 1, 3, 5, 9, 11), the
@@ -39,11 +50,15 @@ void OGL_char(float x, float y, float x0, float y0, float cw, float ch, int code
 // Draws s with its first cell's lower-left corner at (x, y - 2), interface
 // units, x and y first rounded to whole pixels. Lines are 10 units apart.
 // With wrap < 9999 a line is broken after a space, '-', '/' or ':' when the
-// next word (estimated at 6 units a byte) would pass x + wrap, and at a line
-// feed; without, line feeds are dropped. CR, LF and tab draw nothing.
+// next word (estimated at 6 units a byte; it ends at the next of these or at
+// a line feed) would pass x + wrap, and at a line feed; without, line feeds
+// are dropped. CR, LF and tab draw nothing.
 void OGL_string(int colour, float x, float y, const std::string& s, float wrap, int charset);
 
 // [SECTION] Texts fitted to a box (charset 100)
+
+// What stands for the part of a text cut off.
+constexpr const char* OGL_ellipsis = "...";
 
 // s when its width is at most width; else its longest start that fits with
 // "..." after it, followed by "...".
@@ -53,11 +68,13 @@ std::string OGL_fit_string(const std::string& s, float width);
 std::string OGL_fit_string_end(const std::string& s, float width);
 
 // s made to take at most `rows` lines, none wider than wrap, when drawn with
-// OGL_string at that wrap width: a word that does not fit a line by itself
-// goes on in the next (a line feed is put where the line is full), and a
-// text that needs more lines ends its last line with "..." (*cut, when
-// given, tells whether it was cut). Lines break as OGL_string breaks them,
-// so a text that fits comes back unchanged.
+// OGL_string at that wrap width: a line that would pass the width ends
+// before the word that passes it (the blank before that word becomes a line
+// feed), a word that does not fit a line by itself goes on in the next (a
+// line feed is put where the line is full), no wrapped line starts with a
+// blank, and a text that needs more lines ends its last line with "..."
+// (*cut, when given, tells whether it was cut). Lines break as OGL_string
+// breaks them, so a text that fits comes back unchanged.
 std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut = nullptr);
 
 // Draws value in `digits` fixed cells (leading zeros shown) with `decimals`

@@ -3,6 +3,7 @@
 #include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/redraw.h"
+#include "foundation/strutil.h"
 #include "foundation/xtime.h"
 #include "foundation/window_state.h"
 #include "ui/draw2d.h"
@@ -52,7 +53,8 @@ int BTN_enterstring(float x, float y, std::string* text, int max_chars, int fiel
     const float cx = x + 1 + OGL_strwidth(OGL_fit_string_end(*text, room));
     OGL_line(44, mnw.blink, cx, y - 0.5f, cx, y + 6.5f);
     REDRAW_ask_at(xtim.sec_since_start); // the caret blinks
-    if ((int)stl_input.size() > max_chars) stl_input.resize(max_chars < 0 ? 0 : max_chars);
+    // Characters, not bytes: a letter typed is never cut in two.
+    utf8_cut(&stl_input, max_chars < 0 ? 0 : (size_t)max_chars);
     *text = stl_input;
     return 0;
 }

@@ -187,12 +187,17 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
         const char* body; // from line 4
         const char* why;
     } cases[] = {
-        {"TREE 0 0 0 1 0 100 1 2 1 0 no width\n", "Line 4: A TREE needs a width and a height."},
+        {"TREE 0 0 0 1 0 100 1 2 1 0 no width\n",
+         "Line 4: A TREE needs a width and a height greater than 0."},
         {"LOD 10\nTREE 0 0 1 0 0 100 1 2 1 0 no height\n", "Line 5: A TREE needs a width"},
         // A width lost beside a huge left edge: it would be written as 0.
         {"TREE 1000000000000000000000000000000000000 0 3 1 0 100 1 2 1 0 lost\n",
-         "Line 4: A TREE needs a width and a height."},
+         "Line 4: A TREE needs a width and a height greater than 0."},
         {"TREE \n", "Line 4: A TREE needs"},
+        // Edges in the wrong order, as given or after a scale.
+        {"TREE 0.5 0 -0.25 0.5 0 100 1 2 1 0 mirrored\n", "Line 4: A TREE needs a width and a"},
+        {"TREE 0 0.5 0.25 -0.5 0 100 1 2 1 0 upside down\n", "Line 4: A TREE needs a width"},
+        {"SCALE_Y -2\nTREE 0 0 0.25 0.5 0 100 1 2 1 0 flipped\n", "Line 5: A TREE needs a"},
         {"SCALE_X 0\n", "Line 4: SCALE_X must not be 0."},
         {"\nSCALE_Y 0\n", "Line 5: SCALE_Y must not be 0."},
         // Words that the number scanner would turn into some number.
@@ -207,7 +212,7 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
          "Line 4: A TREE value is too large a number."},
         // A width that would be written as 0 after the scale.
         {"SCALE_X 1000000000\nTREE 0 0 1 1 0 100 1 2 1 0 thin\n",
-         "Line 5: A TREE needs a width and a height."},
+         "Line 5: A TREE needs a width and a height greater than 0."},
         {"SPACING 0 10\n", "Line 4: SPACING must be greater than 0."},
         {"SPACING 10 -1\n", "Line 4: SPACING must be greater than 0."},
         {"LOD 1\r\nSPACING 10\r\n", "Line 5: SPACING must be greater than 0."},
@@ -307,6 +312,9 @@ TEST_F(ForestFile, FailedWritesLeaveTheOldFile)
     bad.spacing_z = 0.0000001f; // written as 0.000000, which no reading takes
     EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
     bad = f;
+    bad.spacing_x = 0.0000005f; // the float just below 5e-7: written as 0.000000 too
+    EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
+    bad = f;
     bad.layers[0].trees[0].comment = "two\nTEXTURE lines";
     EXPECT_EQ(io_write_forest("forests:kept.for", bad), 0);
     EXPECT_EQ(TempDir::read(target), "old");
@@ -314,4 +322,38 @@ TEST_F(ForestFile, FailedWritesLeaveTheOldFile)
     ASSERT_EQ(io_write_forest("forests:kept.for", f), 1);
     EXPECT_NE(TempDir::read(target).find("TREE 0.000000 0.000000 1.000000 1.000000 0.000000"),
               std::string::npos);
+}
+
+// A tree's width and height are greater than 0 as the file writes them, to
+// six decimals: the writer writes only what the reader takes, and the reader
+// takes only what the writer can write again.
+TEST_F(ForestFile, TreeSizesAreGreaterThanZeroAsWritten)
+{
+    const struct {
+        float w, h;
+        bool kept;
+    } cases[] = {
+        {0.000001f, 0.5f, true},    {0.0000005f, 0.5f, false}, // just below 5e-7: "0.000000"
+        {-0.25f, 0.5f, false},      {0.25f, 0.000001f, true},
+        {0.25f, 0.0000005f, false}, {0.25f, -0.000001f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        forest_info_struct f;
+        f.layers.resize(1);
+        tree_info_struct t;
+        t.s2 = c.w;
+        t.t2 = c.h;
+        t.quads = 2;
+        f.layers[0].trees.push_back(t);
+        dir.write("forests/sized.for", "earlier");
+        EXPECT_EQ(io_write_forest("forests:sized.for", f), c.kept ? 1 : 0);
+
+        char tree[160];
+        snprintf(tree, sizeof tree, "TREE 0 0 %.7f %.7f 0 50 1 2 2 0 sized\n", c.w, c.h);
+        forest_info_struct back;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_text(std::string("A\n800\nFOREST\n") + tree, back), c.kept ? 1 : 0);
+        testing::internal::GetCapturedStderr();
+    }
 }

@@ -555,9 +555,17 @@ TEST_F(ObjModel, RefusalsNameTheLineWhateverTheLineEnds)
         {"card_v2.obj", "0 2 0\n", "0 1e39 0\n", 11, "\"1e39\" is too large a number."},
         {"card_v7.obj", "0.5 3 0 10 10 5\n", "1e39 3 0 10 10 5\n", 16,
          "\"1e39\" is too large a number."},
-        // Version 800 takes no exponents.
+        // Version 800 takes no exponents: the exponent is the fault, whatever
+        // the size; past the float range without one, it is the size.
         {"card_v8.obj", "VT 1 0 0 0 0 -1 1 0\n", "VT 1e39 0 0 0 0 -1 1 0\n", 8,
-         "\"1e39\" is not a number."},
+         "\"1e39\" is not a number: numbers in this file take no exponent."},
+        {"card_v8.obj", "VT 1 0 0 0 0 -1 1 0\n", "VT 1e3 0 0 0 0 -1 1 0\n", 8,
+         "\"1e3\" is not a number: numbers in this file take no exponent."},
+        {"card_v8.obj", "VT 1 0 0 0 0 -1 1 0\n",
+         "VT 1000000000000000000000000000000000000000 0 0 0 0 -1 1 0\n", 8,
+         "\"1000000000000000000000000000000000000000\" is too large a number."},
+        {"card_v8.obj", "VT 1 0 0 0 0 -1 1 0\n", "VT 1e 0 0 0 0 -1 1 0\n", 8,
+         "\"1e\" is not a number."},
     };
     const char* ends[] = {"\n", "\r\n", "\r"};
     for (const auto& f : files) {
@@ -602,10 +610,13 @@ TEST_F(ObjModel, OldVersionsTakeTheLargestFloats)
 TEST_F(ObjModel, APackagesRefusedFilesShowOneAlert)
 {
     static int alerts;
+    static std::string shown;
     alerts = 0;
+    shown.clear();
     state_guard hooks(MACIBM_hooks, scenery_packages, package_problems, package_is_custom);
-    MACIBM_hooks.message_box = [](const std::string&) {
+    MACIBM_hooks.message_box = [](const std::string& text) {
         ++alerts;
+        shown = text;
         return true;
     };
     scenery_packages = {"Custom Scenery/Pkg/"};
@@ -631,6 +642,12 @@ TEST_F(ObjModel, APackagesRefusedFilesShowOneAlert)
         EXPECT_NE(log().find(c.logged), std::string::npos) << log();
     }
     EXPECT_EQ(alerts, 1);
+    // The package's alert names its first refused file and why.
+    EXPECT_NE(shown.find("The first error is in Custom Scenery/Pkg/objects/a.obj: Line 7: This "
+                         "object file can't be read: \"1e39\" is too large a number."),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("b.obj"), std::string::npos) << shown;
     // A file in no package alerts for itself.
     EXPECT_EQ(load("bad.obj", cases[0].text), nullptr);
     EXPECT_EQ(alerts, 2);

@@ -512,9 +512,21 @@ TEST_F(RoadDef, WriterWritesOnlyWhatItsReaderTakesBack)
          "blank"},
         {"plain segment", [&](RoadDef_t& d) { type1(d).segments[0].surface_name.clear(); },
          nullptr},
+        // A surface is no file: a first '/' or '\' is part of its name.
+        {"surface /", [&](RoadDef_t& d) { type1(d).segments[0].surface_name = "/asphalt"; },
+         nullptr},
+        {"surface \\", [&](RoadDef_t& d) { type1(d).segments[0].surface_name = "\\asphalt"; },
+         nullptr},
         {"width 0", [&](RoadDef_t& d) { type1(d).width = 0; }, "width"},
         {"width just above 0", [&](RoadDef_t& d) { type1(d).width = 1e-6f; }, nullptr},
+        // Numbers are checked as written: below about 1e-36 most floats are
+        // written as 0.000000, the float minimum too.
+        {"width written as 0", [&](RoadDef_t& d) { type1(d).width = 1e-38f; }, "width"},
+        {"width float minimum", [&](RoadDef_t& d) { type1(d).width = 1e-40f; }, "width"},
+        {"width 2e-38 written whole", [&](RoadDef_t& d) { type1(d).width = 2e-38f; }, nullptr},
         {"length 0", [&](RoadDef_t& d) { type1(d).length = 0; }, "repeat length"},
+        {"length written as 0", [&](RoadDef_t& d) { type1(d).length = 1e-38f; }, "repeat length"},
+        {"length 2e-38 written whole", [&](RoadDef_t& d) { type1(d).length = 2e-38f; }, nullptr},
         {"texture past the list", [&](RoadDef_t& d) { type1(d).texture = 2; }, "texture 2"},
         {"texture below the list", [&](RoadDef_t& d) { type1(d).texture = -1; }, "texture -1"},
         // With a wire the power lines' texture follows the named ones.
@@ -529,6 +541,14 @@ TEST_F(RoadDef, WriterWritesOnlyWhatItsReaderTakesBack)
          "below 0.1"},
         {"spacing 0.1", [&](RoadDef_t& d) { type1(d).objects[0].spacing = 0.1f; }, nullptr},
         {"spacing 0", [&](RoadDef_t& d) { type1(d).objects[0].spacing = 0; }, nullptr},
+        // Too small to write, and too close as it is.
+        {"spacing written as 0", [&](RoadDef_t& d) { type1(d).objects[0].spacing = 1e-40f; },
+         "below 0.1"},
+        // The reader mends a speed of 0 or less to 1.
+        {"speed 0", [&](RoadDef_t& d) { type1(d).cars[0].speed = 0; }, "speed"},
+        {"speed below 0", [&](RoadDef_t& d) { type1(d).cars[0].speed = -1; }, "speed"},
+        {"speed written as 0", [&](RoadDef_t& d) { type1(d).cars[0].speed = 1e-38f; }, "speed"},
+        {"speed just above 0", [&](RoadDef_t& d) { type1(d).cars[0].speed = 1e-6f; }, nullptr},
         {"car model past the list", [&](RoadDef_t& d) { type1(d).cars[0].model_index = 1; },
          "model 1"},
         {"car model below the list", [&](RoadDef_t& d) { type1(d).cars[0].model_index = -1; },
@@ -564,6 +584,8 @@ TEST_F(RoadDef, WriterWritesOnlyWhatItsReaderTakesBack)
         ASSERT_EQ(b.objects.size(), 1u);
         EXPECT_EQ(b.objects[0].name, type1(d).objects[0].name);
         EXPECT_EQ(b.objects[0].spacing, type1(d).objects[0].spacing);
+        ASSERT_EQ(b.cars.size(), 1u);
+        EXPECT_EQ(b.cars[0].speed, type1(d).cars[0].speed);
     }
 }
 

@@ -8,7 +8,10 @@
 #include "airports/apt_layout.h"
 #include "airports/apt_list.h"
 #include "airports/light_library.h"
+#include "editor/forest_editor.h"
+#include "editor/road_editor.h"
 #include "engine/engine_hooks.h"
+#include "foundation/paths.h"
 #include "scenery/airport_flatten.h"
 #include "shell/prefs.h"
 #include "editor_fixture.h"
@@ -207,6 +210,184 @@ TEST_F(App, QuitAsksAboutUnsavedFacadeChanges)
         EXPECT_EQ(script.questions.size(), 1u);
         EXPECT_EQ(app_done, c.quit);
     }
+}
+
+// Quit with unsaved work asks about each changed document in turn (facade,
+// forest, roads), each with the save-changes question naming its file, and
+// ends the program only when no question was cancelled and every save that
+// was chosen was written. "Save" writes the whole edited document; a
+// document not saved keeps its file byte for byte.
+TEST_F(App, QuitAsksAboutEachChangedDocumentInTurn)
+{
+    // Documents by letter: F facade, T forest (trees), R roads.
+    const struct {
+        const char* changed;
+        std::vector<int> answers; // one a question, in turn
+        const char* fails; // whose save fails (facade, forest: no folder; roads: panel cancelled)
+        const char* asked; // the documents asked about, in order
+        const char* saved;
+        int quit;
+    } cases[] = {
+        {"", {}, "", "", "", 1},
+        {"F", {1}, "", "F", "F", 1},
+        {"F", {2}, "", "F", "", 1},
+        {"F", {3}, "", "F", "", 0},
+        {"T", {1}, "", "T", "T", 1},
+        {"T", {2}, "", "T", "", 1},
+        {"T", {3}, "", "T", "", 0},
+        {"R", {1}, "", "R", "R", 1},
+        {"R", {2}, "", "R", "", 1},
+        {"R", {3}, "", "R", "", 0},
+        {"FT", {1, 1}, "", "FT", "FT", 1},
+        {"FT", {1, 2}, "", "FT", "F", 1},
+        {"FT", {2, 1}, "", "FT", "T", 1},
+        {"FT", {2, 2}, "", "FT", "", 1},
+        {"FT", {1, 3}, "", "FT", "F", 0},
+        {"FT", {3}, "", "F", "", 0},
+        {"TR", {2, 1}, "", "TR", "R", 1},
+        {"TR", {1, 3}, "", "TR", "T", 0},
+        {"FR", {3}, "", "F", "", 0},
+        {"FR", {2, 2}, "", "FR", "", 1},
+        {"FTR", {1, 1, 1}, "", "FTR", "FTR", 1},
+        {"FTR", {2, 2, 3}, "", "FTR", "", 0},
+        // A chosen save that fails ends the asking; nothing after it is asked.
+        {"FT", {1}, "F", "F", "", 0},
+        {"TR", {1}, "T", "T", "", 0},
+        {"R", {1}, "R", "R", "", 0},
+    };
+    const std::string old_roads =
+        "A\n800\nROADS\n\nTEXTURE 0 road.png\n\nROAD_TYPE 1 10 30 0 1 1 1\n";
+    const std::string old_forest = "A\n800\nFOREST\n\nTEXTURE \nLOD 1000\nSPACING 30 30\n"
+                                   "TREE 0.1 0.2 0.3 0.4 0.15 50 4 8 2 0 oak\n";
+    for (const auto& c : cases) {
+        const std::string changed = c.changed, fails = c.fails;
+        SCOPED_TRACE(testing::Message() << "changed " << changed << " answers "
+                                        << testing::PrintToString(c.answers) << " fails " << fails);
+        auto has = [](const std::string& set, char d) { return set.find(d) != std::string::npos; };
+        APP_reset_editors();
+        put_facade("town/house.fac", 5);
+        const std::string facade_before = TempDir::read(dir.path() + "town/house.fac");
+        dir.write("woods/oak.for", old_forest);
+        dir.write("nets/main.net", old_roads);
+
+        // Each document read (the roads' in memory, without their texture),
+        // then edited where it is to be changed.
+        ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
+        ASSERT_EQ(io_read_forest("woods/oak.for", forest), 1);
+        roads.texture_names = {"road.png"};
+        roads.textures = {0};
+        RoadDef_t::RoadType& type = roads.road_types[1];
+        type.width = 10;
+        type.length = 30;
+        type.color_r = type.color_g = type.color_b = 1;
+        const std::string fac_path = has(fails, 'F') ? "gone/house.fac" : "town/house.fac";
+        const std::string for_path = has(fails, 'T') ? "gone/oak.for" : "woods/oak.for";
+        set_path(fac_path);
+        strcpy(stg.forest_file_name, for_path.c_str());
+        road_path = "nets/main.net";
+        if (has(changed, 'F')) facade.lods[0].walls[0].min_width = 6;
+        if (has(changed, 'T')) forest.lod = 2000;
+        if (has(changed, 'R')) roads.road_types[1].width = 12;
+        fac_is_dirty = has(changed, 'F');
+        for_is_dirty = has(changed, 'T');
+        roa_is_dirty = has(changed, 'R');
+        app_done = 0;
+        script = modal_script();
+        script.answers = c.answers;
+        // Save Roads' panel, on the road file (a forest save that fails asks
+        // for another path too: cancelled).
+        script.panel_ok = has(changed, 'R') && fails.empty();
+        script.panel_path = "nets/main.net";
+
+        EXPECT_EQ(APP_quit_asks(), changed.empty() ? 0 : 1);
+        APP_handlemenu(cmd_quit);
+        std::vector<std::string> asked;
+        for (const char* d = c.asked; *d; ++d)
+            asked.push_back(*d == 'F' ? fac_path : *d == 'T' ? for_path : road_path);
+        EXPECT_EQ(script.questions, asked);
+        EXPECT_EQ(app_done, c.quit);
+        EXPECT_TRUE(script.replaces.empty());
+
+        const std::string fac_now = TempDir::read(dir.path() + "town/house.fac");
+        const std::string for_now = TempDir::read(dir.path() + "woods/oak.for");
+        const std::string roa_now = TempDir::read(dir.path() + "nets/main.net");
+        if (has(c.saved, 'F')) {
+            FacadeObj_t back;
+            ASSERT_EQ(ReadFacadeObjFile("town/house.fac", back), 1);
+            EXPECT_EQ((int)back.lods[0].walls[0].min_width, 6);
+        } else {
+            EXPECT_EQ(fac_now, facade_before);
+        }
+        if (has(c.saved, 'T')) {
+            EXPECT_NE(for_now.find("\nLOD 2000.000000\n"), std::string::npos) << for_now;
+            EXPECT_NE(for_now.find(" oak\n"), std::string::npos) << for_now;
+        } else {
+            EXPECT_EQ(for_now, old_forest);
+        }
+        if (has(c.saved, 'R')) {
+            EXPECT_NE(roa_now.find("\nROAD_TYPE 1   12.000000  "), std::string::npos) << roa_now;
+        } else {
+            EXPECT_EQ(roa_now, old_roads);
+        }
+    }
+}
+
+// A save panel's choice naming another file that is there asks before it is
+// replaced, up to the longest full path (499 characters) that names a file;
+// a longer one is refused with a warning before anything is asked or
+// written. Every command that can write over a file, each answered "keep".
+TEST_F(App, TheReplaceQuestionUpToTheLongestPath)
+{
+    enum { fac_new, fac_save, for_new, for_save, roa_save_cmd };
+    // A relative path whose full path has n characters: folders of
+    // 50-character names, then the file with the extension.
+    auto long_path = [](size_t n, const std::string& ext) {
+        const size_t rel = n - app_path.size();
+        std::string p;
+        while (rel - p.size() > 60)
+            p += std::string(49, 'd') + "/";
+        return p + std::string(rel - p.size() - ext.size(), 'n') + ext;
+    };
+    for (int cmd : {fac_new, fac_save, for_new, for_save, roa_save_cmd})
+        for (size_t n : {full_path_max - 1, full_path_max, full_path_max + 1}) {
+            SCOPED_TRACE(testing::Message() << "command " << cmd << " full path " << n);
+            APP_reset_editors();
+            const std::string chosen = long_path(n, cmd == roa_save_cmd ? ".net"
+                                                    : cmd <= fac_save   ? ".fac"
+                                                                        : ".for");
+            ASSERT_EQ(app_path.size() + chosen.size(), n);
+            dir.write(chosen, "kept");
+            set_path("");
+            script = modal_script();
+            script.panel_ok = 1;
+            script.panel_path = chosen;
+            const size_t log_before = log().size();
+
+            switch (cmd) {
+            case fac_new:
+                handle_new_facade();
+                break;
+            case fac_save:
+                handle_save_facade();
+                break;
+            case for_new:
+                handle_new_forest();
+                break;
+            case for_save:
+                handle_save_forest();
+                break;
+            default:
+                roa_save();
+                break;
+            }
+            const bool fits = n <= full_path_max;
+            EXPECT_EQ(script.replaces,
+                      fits ? std::vector<std::string>{chosen} : std::vector<std::string>{});
+            EXPECT_EQ(TempDir::read(dir.path() + chosen), "kept");
+            EXPECT_EQ(log().find("is too long:\n" + chosen + "\n", log_before) != std::string::npos,
+                      !fits)
+                << log().substr(log_before);
+        }
 }
 
 namespace

@@ -37,8 +37,9 @@ modal_script EditorTest::script;
 
 static int scripted_question(const std::string& message)
 {
-    EditorTest::script.questions.push_back(message);
-    return EditorTest::script.answer;
+    modal_script& s = EditorTest::script;
+    s.questions.push_back(message);
+    return s.questions.size() <= s.answers.size() ? s.answers[s.questions.size() - 1] : s.answer;
 }
 
 static int scripted_replace(const std::string& path)

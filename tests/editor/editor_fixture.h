@@ -18,9 +18,10 @@
 
 // What the modal screens answer, and what they were asked.
 struct modal_script {
-    int answer = 3;         // the question's answer
-    int panel_ok = 0;       // the panel chooses a file
-    std::string panel_path; // ... this one
+    int answer = 3;           // the question's answer
+    std::vector<int> answers; // ... or these, one a question in turn, then `answer`
+    int panel_ok = 0;         // the panel chooses a file
+    std::string panel_path;   // ... this one
     struct panel_call {
         int open_save, file_type;
         std::string start; // *path as passed in

@@ -59,16 +59,21 @@ TEST(TerrainScreen, TwoTexturesOfTheDemoFolderBlended)
     MACIBM_finishup(1);
 }
 
+// The forest screen with the demo's sample forest: the first forest frame
+// reads it with its texture.
+static void open_sample_forest()
+{
+    strcpy(stg.forest_file_name, "Resources/default scenery/Sample Forest/mixed_woods.for");
+    setup_for_mode(mode_forest);
+    frame(0, 0, 0, 0, 0);
+}
+
 TEST(ForestScreen, TheSampleForestsRectanglesOverItsTexture)
 {
     DemoProgram program;
     if (!program.start()) GTEST_SKIP() << "no video driver here";
-    strcpy(stg.forest_file_name, "Resources/default scenery/Sample Forest/mixed_woods.for");
-    setup_for_mode(mode_forest);
-
-    // The first forest frame reads the sample with its texture; the second
-    // draws what the artist sees.
-    frame(0, 0, 0, 0, 0);
+    // The second forest frame draws what the artist sees.
+    open_sample_forest();
     ASSERT_GE(forest.layers.size(), 2u);
     ASSERT_TRUE(APP_slot_loaded(forest.texture));
     EXPECT_EQ(for_is_dirty, 0);
@@ -97,6 +102,30 @@ TEST(ForestScreen, TheSampleForestsRectanglesOverItsTexture)
     keep(program.dir, after, "forest_screen_next_tree.png");
     EXPECT_GT(differing(before, after, view), 20);
     EXPECT_EQ(differing(before, after, to_pixels(600, 200, 1000, 700)), 0);
+    MACIBM_finishup(1);
+}
+
+// The selected rectangle is drawn over the others: the oak with both its
+// edges stepped to 0.75 lies on the edges of the birch and of the bush and
+// the fern, and shows in red there.
+TEST(ForestScreen, TheSelectedRectangleShowsOverItsNeighbours)
+{
+    DemoProgram program;
+    if (!program.start()) GTEST_SKIP() << "no video driver here";
+    open_sample_forest();
+    ASSERT_GE(forest.layers.size(), 2u);
+    ASSERT_EQ(forest.layers[0].trees.at(1).comment, "oak");
+    for_cur_layer = 0;
+    for_cur_tree = 1;
+    forest.layers[0].trees[1].s1 = forest.layers[0].trees[1].s2 = 0.75f;
+    frame(0, 0, 0, 0, 0);
+    const screenshot shot = read_back();
+    keep(program.dir, shot, "forest_screen_oak_at_0.75.png");
+    // s 0.75 lies at x 425 of the view; t 0.28 to 0.4 at y 340 to 400, above
+    // the edge between the bush and the fern at t 0.25.
+    const std::set<unsigned> seen = colours_in(shot, to_pixels(422, 340, 428, 400));
+    EXPECT_EQ(seen.count(0xff0000u), 1u);
+    EXPECT_EQ(seen.count(0x00ff00u), 0u);
     MACIBM_finishup(1);
 }
 

@@ -76,6 +76,7 @@ TEST_F(FacadeBitmap, NameRelativeToTheFacadeFolder)
         SCOPED_TRACE(testing::Message() << c.facade_path << " + " << c.chosen);
         set_path(c.facade_path);
         facade.texture = "old";
+        facade.tex_ref = tex_slot_placeholder;
         fac_is_dirty = 0;
         fac_needs_rebuild = 0;
         const std::string log_before = log();
@@ -84,10 +85,14 @@ TEST_F(FacadeBitmap, NameRelativeToTheFacadeFolder)
         EXPECT_EQ(facade.texture, c.name);
         EXPECT_EQ(fac_is_dirty, c.warned ? 0 : 1);
         EXPECT_EQ(fac_needs_rebuild, c.warned ? 0 : 1);
-        // The slot holds the bitmap either way.
-        ASSERT_GT(facade.tex_ref, tex_slot_last_fixed);
-        EXPECT_EQ(tman.refs[(size_t)facade.tex_ref].tex_name, (unsigned)facade.tex_ref);
-        EXPECT_EQ(tman.refs[(size_t)facade.tex_ref].path, c.chosen);
+        // The slot holds a taken bitmap; a refused one is not shown.
+        if (c.warned) {
+            EXPECT_EQ(facade.tex_ref, tex_slot_placeholder);
+        } else {
+            ASSERT_GT(facade.tex_ref, tex_slot_last_fixed);
+            EXPECT_EQ(tman.refs[(size_t)facade.tex_ref].tex_name, (unsigned)facade.tex_ref);
+            EXPECT_EQ(tman.refs[(size_t)facade.tex_ref].path, c.chosen);
+        }
         const std::string added = log().substr(log_before.size());
         const std::string warning = "bitmap must be in the same folder or deeper than the "
                                     "facade.\n" +

@@ -550,3 +550,44 @@ TEST_F(FacadeTexture, WithoutTextureOnlyTheHint)
     EXPECT_EQ(wall().s_panels, kThree);
     EXPECT_EQ(mnw.wheel, 2);
 }
+
+// A bitmap that "FACADE BITMAP" refuses leaves the panel showing what it
+// showed: the frame after the refusal equals a frame of the unchanged
+// facade, pixel for pixel; the taken bitmap beside it changes the picture.
+TEST_F(FacadeTexture, ARefusedBitmapLeavesThePictureAsItWas)
+{
+    set_s(kThree, 1, 1, 1);
+    set_path("town/house.fac");
+    facade.texture = "wall.png";
+    std::vector<unsigned char> px(16 * 8 * 3, 0xee);
+    std::string png;
+    ASSERT_TRUE(IMG_write_png(px.data(), 16, 8, 3, &png));
+    dir.write("village/grey.png", png);
+    dir.write("town/my grey.png", png);
+    dir.write("town/grey.png", png);
+
+    auto screen = [&] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        fac_texture_panel();
+        std::vector<unsigned char> shot((size_t)gl.width() * (size_t)gl.height() * 4);
+        glReadPixels(0, 0, gl.width(), gl.height(), GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+        return shot;
+    };
+    const std::vector<unsigned char> before = screen();
+    const struct {
+        const char* chosen;
+        int taken;
+    } cases[] = {
+        {"village/grey.png", 0}, // outside the facade's folder
+        {"town/my grey.png", 0}, // a blank in the name
+        {"town/grey.png", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(fac_take_bitmap(c.chosen), c.taken);
+        EXPECT_EQ(facade.texture, c.taken ? "grey.png" : "wall.png");
+        EXPECT_EQ(screen() == before, !c.taken);
+        EXPECT_EQ(rgb(228, 214), c.taken ? 0xeeeeeeu : kLowLeft);
+    }
+}

@@ -4,6 +4,7 @@
 // buttons and fields driven with the mouse on the offscreen GL context.
 #include "editor/forest_editor.h"
 
+#include "foundation/alert.h"
 #include "foundation/window_state.h"
 #include "gfx/texture_manager.h"
 #include "editor_fixture.h"
@@ -211,6 +212,44 @@ TEST_F(ForestDoc, AFailedSaveSaysWhy)
               std::string::npos)
         << log();
     EXPECT_EQ(for_is_dirty, 1);
+}
+
+// The file keeps layers only through their trees: Save says which layers
+// it can't keep, as a warning alert, and writes the others; with none
+// empty it says nothing.
+TEST_F(ForestDoc, SaveSaysWhichEmptyLayersAreNotKept)
+{
+    static std::vector<std::vector<std::string>> shown;
+    shown.clear();
+    state_guard hooks(MACIBM_hooks, ogl_inited);
+    ogl_inited = 1;
+    MACIBM_hooks.alert_screen = [](int, const std::string& l1, const std::string& l2,
+                                   const std::string& l3, const std::string& l4, int kind,
+                                   const std::string&) {
+        shown.push_back({l1, l2, l3, l4, std::to_string(kind)});
+    };
+    dir.write("woods/good.for", forest_text("oak"));
+    ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
+    set_forest_path("woods/good.for");
+
+    ASSERT_EQ(handle_save_forest(), 1);
+    EXPECT_TRUE(shown.empty());
+
+    // Layers 1 and 3 hold trees, 2 and 4 none.
+    forest.layers.resize(4);
+    forest.layers[2].trees = forest.layers[0].trees;
+    for_is_dirty = 1;
+    ASSERT_EQ(handle_save_forest(), 1);
+    EXPECT_EQ(for_is_dirty, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0],
+              (std::vector<std::string>{
+                  "Warning: a layer with no tree is not kept in the forest file:",
+                  "Layer 2, Layer 4", "The file keeps its layers only through their trees.", "",
+                  std::to_string(ALERT_warning)}));
+    forest_info_struct back;
+    ASSERT_EQ(io_read_forest("woods/good.for", back), 1);
+    EXPECT_EQ(back.layers.size(), 2u);
 }
 
 TEST_F(ForestDoc, FailedSaveWarnsKeepsTheMarkAndAsksForAnotherPath)
@@ -470,10 +509,73 @@ TEST_F(ForestPanels, FieldsAndButtonsMarkTheForest)
     EXPECT_EQ(for_cur_layer, 0);
     EXPECT_TRUE(forest.layers[0].trees.empty());
 
-    // Add layer appends an empty layer.
+    // Add layer appends an empty layer and selects it.
     click(50, 20);
     EXPECT_EQ(forest.layers.size(), 2u);
-    EXPECT_EQ(for_cur_layer, 0);
+    EXPECT_EQ(for_cur_layer, 1);
+}
+
+// Add Tree after Add layer fills the new layer, and its first tree is the
+// selection at once, whatever tree was selected in the layer before; the
+// next Add Tree leaves the selection.
+TEST_F(ForestPanels, AddLayerThenAddTreeFillsAndBoxesTheNewLayer)
+{
+    forest.layers[0].trees.push_back(forest.layers[0].trees[0]);
+    for_cur_tree = 1;
+    handle_for();
+    click(50, 20);
+    ASSERT_EQ(forest.layers.size(), 3u);
+    EXPECT_EQ(for_cur_layer, 2);
+
+    frame(250, 20, 1);
+    handle_for();
+    EXPECT_EQ(forest.layers[0].trees.size(), 2u);
+    ASSERT_EQ(forest.layers[2].trees.size(), 1u);
+    EXPECT_EQ(for_cur_tree, 0);
+    frame(-1000, -1000);
+    handle_for();
+    for_cur_tree = 0;
+    click(250, 20);
+    ASSERT_EQ(forest.layers[2].trees.size(), 2u);
+    EXPECT_EQ(for_cur_tree, 0);
+}
+
+// The edge fields push each other: stepped past the other edge, an edge
+// takes it along (to the end of the range at most); up to it, not.
+TEST_F(ForestPanels, EdgesNeverPassEachOther)
+{
+    const struct {
+        const char* what;
+        float x, y;   // the tenths cell, its upper (up) or lower (down) half
+        float lo, hi; // the edges before: s1 and s2, or t1 and t2
+        float want_lo, want_hi;
+        bool s; // the s edges, else the t edges
+    } cases[] = {
+        {"S1 up, below S2", 465, 150, 0.1f, 0.3f, 0.2f, 0.3f, true},
+        {"S1 up to S2", 465, 150, 0.2f, 0.3f, 0.3f, 0.3f, true},
+        {"S1 up past S2", 465, 150, 0.25f, 0.3f, 0.35f, 0.35f, true},
+        {"S1 up past the end", 465, 150, 0.95f, 0.97f, 1, 1, true},
+        {"S2 down, above S1", 465, 30, 0.1f, 0.3f, 0.1f, 0.2f, true},
+        {"S2 down past S1", 465, 30, 0.25f, 0.3f, 0.2f, 0.2f, true},
+        {"T1 up past T2", 565, 150, 0.55f, 0.6f, 0.65f, 0.65f, false},
+        {"T1 up, below T2", 565, 150, 0.2f, 0.6f, 0.3f, 0.6f, false},
+        {"T2 down past T1", 565, 80, 0.55f, 0.6f, 0.5f, 0.5f, false},
+        {"T2 down, above T1", 565, 80, 0.2f, 0.6f, 0.2f, 0.5f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree_info_struct& t = forest.layers[0].trees[0];
+        float* lo = c.s ? &t.s1 : &t.t1;
+        float* hi = c.s ? &t.s2 : &t.t2;
+        *lo = c.lo;
+        *hi = c.hi;
+        for_is_dirty = 0;
+        handle_for();
+        click(c.x, c.y);
+        EXPECT_NEAR(*lo, c.want_lo, 1e-6);
+        EXPECT_NEAR(*hi, c.want_hi, 1e-6);
+        EXPECT_EQ(for_is_dirty, 1);
+    }
 }
 
 TEST(ForestNames, RowsOfTheLists)

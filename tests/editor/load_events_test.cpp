@@ -6,6 +6,7 @@
 // in together with the focus the window got when it opened counts as the
 // click that focused the window and is dropped.
 #include "editor/app.h"
+#include "editor/forest_editor.h"
 
 #include "engine/degree.h"
 #include "engine/engine_hooks.h"
@@ -201,33 +202,39 @@ TEST(LoadEvents, AClickOnAPlotTabDuringALoadActsOnceTheLoadIsDone)
 // read: the load takes it in at its next progress line and leaves the rest
 // of its work, and the first frame after it ends the program. The settings
 // file written then is the one the user had. A close button while the
-// facade has unsaved changes is a quit that asks and may be cancelled: the
-// load goes on, and a cancelled question leaves the program with its tile.
-// Once the quit is taken in, no texture is loaded: sent during the load of
-// the water's textures after the tile's, the texture whose load sent it is
-// the last.
+// facade or the forest has unsaved changes is a quit that asks and may be
+// cancelled: the load goes on, and a cancelled question leaves the program
+// with its tile. Once the quit is taken in, no texture is loaded: sent during
+// the load of the water's textures after the tile's, the texture whose load
+// sent it is the last.
 TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
 {
     const unsigned long long after_the_read = ~0ull;
+    // The document with unsaved changes, whose question is cancelled.
+    enum { none, facade_changed, forest_changed };
     const struct {
         quit_kind kind;
         unsigned long long at_line; // 0: before the read
-        int unsaved;                // the facade has unsaved changes, and the question is cancelled
-        int at_texture;             // at that line of the water's textures (at_line after_the_read)
-    } rows[] = {{quit_by_signal, 0, 0, 0},
-                {quit_by_close_button, 0, 0, 0},
-                {quit_by_signal, 3, 0, 0},
-                {quit_by_close_button, 3, 0, 0},
-                {quit_by_close_button, 3, 1, 0},
-                {quit_by_signal, 3, 1, 0},
-                {quit_by_signal, after_the_read, 0, 2},
-                {quit_by_close_button, after_the_read, 0, 2}};
+        int unsaved;
+        int at_texture; // at that line of the water's textures (at_line after_the_read)
+    } rows[] = {{quit_by_signal, 0, none, 0},
+                {quit_by_close_button, 0, none, 0},
+                {quit_by_signal, 3, none, 0},
+                {quit_by_close_button, 3, none, 0},
+                {quit_by_close_button, 3, facade_changed, 0},
+                {quit_by_signal, 3, facade_changed, 0},
+                {quit_by_close_button, 3, forest_changed, 0},
+                {quit_by_signal, 3, forest_changed, 0},
+                {quit_by_signal, after_the_read, none, 2},
+                {quit_by_close_button, after_the_read, none, 2}};
     for (const auto& row : rows) {
         const quit_kind kind = row.kind;
         SCOPED_TRACE(std::string(kind == quit_by_signal ? "SIGTERM" : "close button") +
                      (row.at_texture ? " at texture line " + std::to_string(row.at_texture)
                                      : " at line " + std::to_string(row.at_line)) +
-                     (row.unsaved ? ", unsaved changes" : ""));
+                     (row.unsaved == facade_changed   ? ", unsaved facade changes"
+                      : row.unsaved == forest_changed ? ", unsaved forest changes"
+                                                      : ""));
         DemoProgram program;
         if (!program.start()) GTEST_SKIP() << "no video driver here";
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -248,8 +255,9 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         ASSERT_FALSE(settings_before.empty());
 
         state_guard kept(MACIBM_world_hooks, REN_hooks, geoid, pmap, MACIBM_frame_clock, stg,
-                         dsf_progress, fac_is_dirty, fac_question, MACIBM_hooks);
-        fac_is_dirty = row.unsaved;
+                         dsf_progress, fac_is_dirty, for_is_dirty, fac_question, MACIBM_hooks);
+        fac_is_dirty = row.unsaved == facade_changed;
+        for_is_dirty = row.unsaved == forest_changed;
         static int questions;
         questions = 0;
         fac_question = [](const std::string&) {

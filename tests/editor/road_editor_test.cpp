@@ -110,6 +110,8 @@ TEST_F(RoadDoc, FailedOpensAndReReadsKeepTheDocumentAndItsPath)
 
     roads.road_types[1].width = 20;
     roa_is_dirty = 1;
+    // Each Open asks first; answered "don't save", it goes on to the file.
+    script.answer = 2;
     // The file and what the refusal names; the cut picture twice: a second
     // open reads it again and refuses again.
     const char* const cases[][2] = {
@@ -133,6 +135,7 @@ TEST_F(RoadDoc, FailedOpensAndReReadsKeepTheDocumentAndItsPath)
         << log();
 
     // Space on the file spoilt on disk: the same.
+    const size_t asked = script.questions.size();
     dir.write("nets/good.net", "A\n800\nOBJ\n");
     handle_roa_key(0, ' ');
     EXPECT_EQ(width_of_type_1(), 20);
@@ -143,7 +146,70 @@ TEST_F(RoadDoc, FailedOpensAndReReadsKeepTheDocumentAndItsPath)
     handle_roa_key(0, ' ');
     EXPECT_EQ(width_of_type_1(), 12);
     EXPECT_EQ(roa_is_dirty, 0);
-    EXPECT_TRUE(script.questions.empty());
+    EXPECT_EQ(script.questions.size(), asked);
+}
+
+// Open Roads with unsaved edits asks first, naming the road file (or, with
+// none yet, the stand-in name): cancelled, nothing happens; "save" runs
+// Save Roads, and only once it wrote the file does the open panel come;
+// "don't save" opens, the file on disk as it was. Unchanged, nothing is
+// asked.
+TEST_F(RoadDoc, OpenAsksBeforeDroppingUnsavedEdits)
+{
+    put_texture(dir, "nets/road.png");
+    state_guard texts(stls[681]);
+    stls[681] = "the new road file";
+    const struct {
+        int dirty;
+        const char* path; // the road path
+        int answer;
+        const char* chosen; // what each panel chooses, "" none
+        std::vector<int> panels;
+        const char* asked; // the question's name, "" not asked
+        float width;       // of road type 1 afterwards
+        bool saved;        // nets/old.net holds the edit
+    } cases[] = {
+        {0, "nets/old.net", 3, "nets/other.net", {998}, "", 9, false},
+        {1, "nets/old.net", 3, "nets/other.net", {}, "nets/old.net", 20, false},
+        {1, "nets/old.net", 0, "nets/other.net", {998}, "nets/old.net", 9, false},
+        {1, "nets/old.net", 2, "nets/other.net", {998}, "nets/old.net", 9, false},
+        {1, "nets/old.net", 1, "nets/old.net", {999, 998}, "nets/old.net", 20, true},
+        {1, "nets/old.net", 1, "", {999}, "nets/old.net", 20, false},
+        {1, "", 3, "nets/other.net", {}, "the new road file", 20, false},
+        {1, "", 2, "nets/other.net", {998}, "the new road file", 9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dirty " << c.dirty << " path " << c.path << " answer "
+                                        << c.answer << " chosen " << c.chosen);
+        dir.write("nets/old.net", road_text(7));
+        dir.write("nets/other.net", road_text(9));
+        road_path = "nets/old.net";
+        ASSERT_EQ(roa_reread(), 1);
+        road_path = c.path;
+        roads.road_types[1].width = 20;
+        roa_is_dirty = c.dirty;
+        script = modal_script();
+        script.answer = c.answer;
+        script.panel_ok = c.chosen[0] != 0;
+        script.panel_path = c.chosen;
+
+        roa_open();
+        EXPECT_EQ(script.questions,
+                  c.asked[0] ? std::vector<std::string>{c.asked} : std::vector<std::string>{});
+        std::vector<int> panels;
+        for (const auto& p : script.panels)
+            panels.push_back(p.open_save);
+        EXPECT_EQ(panels, c.panels);
+        EXPECT_EQ(width_of_type_1(), c.width);
+        EXPECT_EQ(roa_is_dirty, c.width == 20 && !c.saved ? 1 : 0);
+        const std::string old_now = TempDir::read(dir.path() + "nets/old.net");
+        if (c.saved) {
+            EXPECT_NE(old_now.find("\nROAD_TYPE 1   20.000000  "), std::string::npos) << old_now;
+        } else {
+            EXPECT_EQ(old_now, road_text(7));
+        }
+        EXPECT_EQ(TempDir::read(dir.path() + "nets/other.net"), road_text(9));
+    }
 }
 
 TEST_F(RoadDoc, KeysStepTheWheelOtherKeysDoNothing)
@@ -421,6 +487,27 @@ TEST_F(RoadPanels, FieldEditsChangeTheDefinitionAndMarkIt)
     EXPECT_EQ(roads.road_types.size(), before.road_types.size());
 }
 
+// A car speed steps in whole metres per second down to 1, the least that
+// the writer writes and the reader takes back as it is (no speed of 0). A
+// file's speed below 1 (the reader takes any above 0) is held as it is: a
+// step down would take it farther from the range, a step up goes into it.
+TEST_F(RoadPanels, CarSpeedStepsDownToOne)
+{
+    roa_play_type = roa_kind_cars;
+    const struct {
+        float speed, y, want; // y: the ones cell's lower (down) or upper half
+    } cases[] = {
+        {2, 190, 1}, {1, 190, 1}, {0.5f, 190, 0.5f}, {0.5f, 210, 2}, {1, 210, 2}, {100, 210, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.speed << " at y " << c.y);
+        type1().cars[0].speed = c.speed;
+        idle();
+        click(825, c.y);
+        EXPECT_EQ(type1().cars[0].speed, c.want);
+    }
+}
+
 TEST_F(RoadPanels, AddDeleteAddTypeAndCopyFrom)
 {
     // "add a new one!" on each kind appends the kind's new part.
@@ -591,21 +678,31 @@ class RoadObjectField : public RoadPanels
         *path = std::string(pkg) + "roads/roads";
         return 1;
     }
+    // The index of a file in the panel's listing, or n.
+    static int listed(const std::string& name, int n)
+    {
+        int k = 0;
+        while (k < n && g_file[k] != name)
+            ++k;
+        return k;
+    }
     // A click on the object name field's file button; the panel's first
     // frame sees the folder it opened on, then name is clicked in its list.
     void choose(const std::string& name)
     {
         frames = 0;
         opened_on.clear();
-        script = {[name] {
+        // The list opens on the object's file.
+        const std::string current = BTN_path_shown(type1().objects.at(0).name);
+        script = {[name, current] {
             running->opened_on = wrk_path;
             const int n = opensave_getitems(7);
-            int k = 0;
-            while (k < n && g_file[k] != name)
-                ++k;
+            const int k = listed(name, n);
             ASSERT_LT(k, n) << name << " is not listed";
-            // The middle row (y 180) shows entry n / 2, one row 10 units.
-            frame(100, 180 - 10 * (float)(k - n / 2), 1);
+            const int centre = listed(current, n);
+            ASSERT_LT(centre, n) << current << " is not listed";
+            // The middle row (y 180) shows the centre entry, one row 10 units.
+            frame(100, 180 - 10 * (float)(k - centre), 1);
         }};
         click(680 - 17, 53);
         EXPECT_EQ(frames, 1);
@@ -646,6 +743,28 @@ TEST_F(RoadObjectField, AnObjectOfTheInstallIsChosenByItsNameInTheRoadFile)
     EXPECT_EQ(back.road_types.at(1).objects.at(0).name, "../objects/kiosk.obj");
 }
 
+// The panel opens with the object's file highlighted, whichever row of its
+// folder it is: Return at once opens that file, and the object stays. The
+// folder lists bad_1e39.obj, house.obj, kiosk.obj and my kiosk.obj: the middle
+// row is kiosk.obj.
+TEST_F(RoadObjectField, ThePanelStartsOnTheObjectsFile)
+{
+    const struct {
+        const char* object; // the object's file before the panel opens
+    } cases[] = {{"house.obj"}, {"kiosk.obj"}, {"bad_1e39.obj"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.object);
+        RoadDef_t::ObjSpec& o = type1().objects.at(0);
+        o.name = std::string("../objects/") + c.object;
+        frames = 0;
+        script = {[] { return_hit = 1; }};
+        click(680 - 17, 53);
+        return_hit = 0;
+        EXPECT_EQ(frames, 1);
+        EXPECT_EQ(type1().objects.at(0).name, std::string("../objects/") + c.object);
+    }
+}
+
 TEST_F(RoadObjectField, ARefusedChoiceLeavesTheObjectAsItWas)
 {
     const struct {
@@ -674,6 +793,74 @@ TEST_F(RoadObjectField, ARefusedChoiceLeavesTheObjectAsItWas)
     RoadDef_t back;
     ASSERT_EQ(back.ReadFromDef(-72, 42, road_path.c_str()), 1) << log();
     EXPECT_EQ(back.road_types.at(1).objects.at(0).name, "../objects/house.obj");
+}
+
+// Parts beside the road lie outside the lat fields' range of -1 to 2: each
+// lat field (object, segment, wire) shows the value the file holds, a frame
+// without a click keeps it, and a click steps that value, toward the range
+// only; Save writes what the field shows. Clicks on the hundredths cell.
+TEST_F(RoadObjectField, LatFieldsShowAndStepTheHeldValue)
+{
+    dir.write(std::string(pkg) + "roads/roads.net",
+              "A\n800\nROADS\n\nTEXTURE 0 road.png\n\nROAD_TYPE 1 8 32 0 1 1 1\n"
+              "SEGMENT 0 1000 0 0 0 1 0 1\n"
+              "OBJECT ../objects/house.obj -1.500000 90 1 60 0\n"
+              "OBJECT ../objects/kiosk.obj 2.200000 0 0 60 0\n"
+              "WIRE 0 1000 0.5 20 0.4\n");
+    ASSERT_EQ(roa_reread(), 1) << log();
+    RoadDef_t::RoadType& t = type1();
+    ASSERT_EQ(t.objects.size(), 2u);
+    const struct {
+        int kind, index;
+        float y; // the field's baseline
+        std::function<float&()> lat;
+        float held;
+        const char* shown;
+        bool up;
+        float stepped;
+    } cases[] = {
+        {2, 0, 250, [&]() -> float& { return t.objects[0].lat; }, -1.5f, "-1.500", false, -1.5f},
+        {2, 0, 250, [&]() -> float& { return t.objects[0].lat; }, -1.5f, "-1.500", true, -1.49f},
+        {2, 1, 250, [&]() -> float& { return t.objects[1].lat; }, 2.2f, "2.200", true, 2.2f},
+        {2, 1, 250, [&]() -> float& { return t.objects[1].lat; }, 2.2f, "2.200", false, 2.19f},
+        {2, 1, 250, [&]() -> float& { return t.objects[1].lat; }, 2.0f, "2.000", true, 2.0f},
+        {2, 1, 250, [&]() -> float& { return t.objects[1].lat; }, 1.99f, "1.990", true, 2.0f},
+        {0, 0, 200, [&]() -> float& { return t.segments[0].lat1; }, 2.5f, "2.500", false, 2.49f},
+        {0, 0, 200, [&]() -> float& { return t.segments[0].lat1; }, -1.01f, "-1.010", false,
+         -1.01f},
+        {1, 0, 200, [&]() -> float& { return t.wires[0].lat; }, -1.25f, "-1.250", true, -1.24f},
+        {1, 0, 200, [&]() -> float& { return t.wires[0].lat; }, -1.0f, "-1.000", true, -0.99f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.held << (c.up ? " up" : " down"));
+        roa_play_type = c.kind;
+        roa_ed_seg = roa_ed_wire = 0;
+        roa_ed_obj = c.index;
+        c.lat() = c.held;
+        // The panels alone, in the fixture's view (the preview leaves its own
+        // view and face culling on).
+        auto panels = [] {
+            fixture_view();
+            glDisable(GL_CULL_FACE);
+            roa_panels();
+        };
+        frame(-1000, -1000);
+        EXPECT_EQ(mono_text(panels, 785, 845, c.y - 12, c.y + 12), c.shown);
+        EXPECT_EQ(c.lat(), c.held);
+        click(825, c.up ? c.y + 10 : c.y - 10);
+        EXPECT_FLOAT_EQ(c.lat(), c.stepped);
+    }
+
+    // The house as the file held it, the kiosk as stepped.
+    t.objects[0].lat = -1.5f;
+    t.objects[1].lat = 2.2f;
+    roa_ed_obj = 1;
+    roa_play_type = roa_kind_objects;
+    click(825, 240);
+    ASSERT_EQ(roa_save(), 1);
+    const std::string text = TempDir::read(dir.path() + road_path);
+    EXPECT_NE(text.find("OBJECT     ../objects/house.obj  -1.500000 "), std::string::npos) << text;
+    EXPECT_NE(text.find("OBJECT     ../objects/kiosk.obj  2.190000 "), std::string::npos) << text;
 }
 
 // [SECTION] Cars, receivers, framing, mouse

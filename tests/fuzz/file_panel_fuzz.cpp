@@ -4,7 +4,8 @@
 // no name holds, are left out). The panel's way down is played: the working
 // folder is listed, its pop-up's items built and handed to the choice field
 // on an offscreen GL context, and the folder of the next name entered (the
-// first folder listed once the names run out), a few times over.
+// first folder listed once the names run out), past the pop-up's room. The
+// pop-up holds no empty item and no more than the panel has room for.
 
 #include "foundation/file_list.h"
 #include "foundation/globals.h"
@@ -45,10 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     wrk_path.clear();
     size_t next = 0;
-    for (int step = 0; step < 8; ++step) {
+    // Deep enough to walk past the pop-up's room.
+    for (int step = 0; step < BTN_folder_popup_max + 8; ++step) {
         const int n = opensave_getitems(0);
         std::vector<std::string> prefixes;
         const std::string items = BTN_folder_popup(wrk_path, &prefixes);
+        // Every item readable, and no more of them than stand in the panel.
+        if (prefixes.size() > (size_t)BTN_folder_popup_max) abort();
+        if (items.find("--") != std::string::npos || items.back() == '-') abort();
         int level = (int)prefixes.size() - 1;
         BTN_textlist(170.5f, 438, &level, items, "");
         int enter = -1;

@@ -81,11 +81,15 @@ TEST_F(SceneryErrors, NonFatalReportsLogEveryTimeAndAlertOncePerPackage)
     // A file path that is a prefix of a package path matches that package.
     __DSF_NonFatalError("x.cpp", 3, "Custom Scenery/No", "prefix");
 
-    EXPECT_EQ(shown_alerts,
-              std::vector<std::string>({alert_text("Custom Scenery/North/", problem),
-                                        alert_text("Resources/default scenery/West/", problem),
-                                        alert_text("Resources/Earth nav data/apt.dat", problem),
-                                        alert_text("Resources/Earth nav data/apt.dat", problem)}));
+    // A package's one alert names its first file in error and the message.
+    const std::string first = problem + " The first error is in ";
+    EXPECT_EQ(shown_alerts, std::vector<std::string>(
+                                {alert_text("Custom Scenery/North/",
+                                            first + "Custom Scenery/North/library.txt: bad x 7"),
+                                 alert_text("Resources/default scenery/West/",
+                                            first + "Resources/default scenery/West/b.pol: third"),
+                                 alert_text("Resources/Earth nav data/apt.dat", problem),
+                                 alert_text("Resources/Earth nav data/apt.dat", problem)}));
     EXPECT_EQ(package_problems, std::vector<int>({1, 1}));
 
     const std::string l = log();
@@ -93,7 +97,8 @@ TEST_F(SceneryErrors, NonFatalReportsLogEveryTimeAndAlertOncePerPackage)
     EXPECT_EQ(l.substr(0, l.rfind('\n', l.find("scenery_errors.cpp line")) + 1),
               "***Error with scenery file \"Custom Scenery/North/library.txt\" (reader.cpp: 12.)\n"
               "  bad x 7\n" +
-                  first_line + "\nCustom Scenery/North/\n" + problem + "\n" + last_line + "\n");
+                  first_line + "\nCustom Scenery/North/\n" + first +
+                  "Custom Scenery/North/library.txt: bad x 7\n" + last_line + "\n");
     // A format without conversions is logged as it is printed.
     EXPECT_NE(l.find("***Error with scenery file \"Custom Scenery/North/a.net\" (reader.cpp: 13.)\n"
                      "  plain 100% text\n***Error"),
@@ -105,7 +110,9 @@ TEST_F(SceneryErrors, NonFatalReportsLogEveryTimeAndAlertOncePerPackage)
     package_problems = {0, 0};
     shown_alerts.clear();
     __DSF_NonFatalError("reader.cpp", 15, "Custom Scenery/North/a.net", "again");
-    EXPECT_EQ(shown_alerts.size(), 1u);
+    EXPECT_EQ(shown_alerts,
+              std::vector<std::string>({alert_text("Custom Scenery/North/",
+                                                   first + "Custom Scenery/North/a.net: again")}));
 
     // With no packages every report lies outside every package.
     scenery_packages.clear();

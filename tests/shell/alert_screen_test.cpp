@@ -5,16 +5,25 @@
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
+#include "shell/frame_loop.h"
 #include "shell/keys.h"
+#include "ui/file_panel.h"
 #include "ui/layout_log.h"
 #include "ui/screens.h"
+#include "ui/text.h"
 #include "frame_fixture.h"
 #include "scripted_events.h"
+#include "gl_feedback.h"
 #include "layout_check.h"
+#include "state_guard.h"
+#include "test_support.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -39,7 +48,218 @@ class AlertScreen : public FrameTest
     TempDir dir;
 };
 
+// The frame clock of a user who gives up on a screen that keeps waiting:
+// after its third frame the window's close request comes, which the fourth
+// takes and which closes any screen as cancelled (app_quit_asked). A screen
+// a key answered is gone before that.
+int frames_waited = 0;
+double clock_of_a_user_giving_up()
+{
+    if (++frames_waited == 3) TEST_push_quit(false);
+    return FrameTest::now;
+}
+
+// The screens a key is tried on.
+enum class shown { alert, save_question, save_question_no_cancel, replace_question };
+
+// Runs the screen until it is answered; the answer (the alert: 0).
+int run(shown screen)
+{
+    switch (screen) {
+    case shown::alert:
+        MACIBM_alert(0, "Cannot read the file!", "Objects:house.fac", "", "", ALERT_warning);
+        return 0;
+    case shown::save_question:
+        return MACIBM_nuke_alert("Objects:house.fac", 1);
+    case shown::save_question_no_cancel:
+        return MACIBM_nuke_alert("Objects:house.fac", 0);
+    case shown::replace_question:
+        return MACIBM_replace_alert("Objects:house.fac");
+    }
+    return -1;
+}
+
+// The replace question's texts (text i is slot i + 1): Cancel, the title,
+// the text before the name, `after` and Replace.
+void replace_texts(const char* after)
+{
+    stls[610] = "Cancel";
+    stls[615] = "Replace File";
+    stls[616] = "A file named ";
+    stls[617] = after;
+    stls[618] = "Replace";
+}
+
+// The rows of s as OGL_string draws them wrapped at wrap: the glyphs read
+// back from GL (a glyph's quad comes as one polygon or as two triangles),
+// row by row, blanks included.
+std::vector<std::string> drawn_rows(const std::string& s, float wrap)
+{
+    // A view that holds the whole text, so that no glyph is clipped away.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-100, 1000, -1000, 200, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const std::vector<gl_fb_prim> drawn =
+        gl_feedback([&] { OGL_string(42, 0, 100, s, wrap, 100); });
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    std::vector<float> glyph_y;
+    size_t corners = 0;
+    for (const gl_fb_prim& p : drawn) {
+        if (p.kind != gl_fb_prim::polygon) continue;
+        if (corners == 0) glyph_y.push_back(p.v[0].y);
+        for (const gl_fb_vertex& v : p.v)
+            glyph_y.back() = std::min(glyph_y.back(), v.y);
+        corners = p.v.size() == 4 ? 0 : (corners + p.v.size()) % 6;
+    }
+    std::vector<std::string> rows;
+    size_t g = 0;
+    for (const char c : s) {
+        if (c == '\r' || c == '\n' || c == '\t') continue;
+        if (g >= glyph_y.size()) {
+            ADD_FAILURE() << "a glyph is missing: " << s;
+            break;
+        }
+        if (g == 0 || glyph_y[g] != glyph_y[g - 1]) rows.emplace_back();
+        ++g;
+        rows.back() += c;
+    }
+    return rows;
+}
+
 } // namespace
+
+// The replace question as the English texts put it, naming a file with a
+// short name and one with a long name in the sample roads' folder: its
+// lines break between words (the long name, longer than a line, where the
+// line is full), none starts with a blank, and none ends before a word that
+// would have fitted after it; every line keeps inside the screen (300 x 166
+// at (362, 301); 260 units of text).
+TEST_F(AlertScreen, TheReplaceQuestionWrapsBetweenWords)
+{
+    state_guard texts(stls[610], stls[615], stls[616], stls[617], stls[618]);
+    replace_texts(
+        "is there already. Do you want to replace it? What it holds now is lost if you do.");
+    for (const char* name : {"Resources/default scenery/Sample Objects/roads/zz.net",
+                             "Resources/default scenery/Sample Objects/roads/"
+                             "the_roads_of_the_sample_objects_kept_for_later.net"}) {
+        SCOPED_TRACE(name);
+        std::vector<BTN_layout_box> log;
+        push_key(SDL_SCANCODE_ESCAPE, 0, nullptr);
+        BTN_layout_start(&log);
+        EXPECT_EQ(MACIBM_replace_alert(name), 0);
+        BTN_layout_stop();
+        EXPECT_EQ(listed(layout_faults(log, 362, 301, 662, 467)), "");
+        std::string message;
+        for (const BTN_layout_box& b : log)
+            if (b.what.rfind("A file named ", 0) == 0) message = b.what;
+        const std::vector<std::string> rows = drawn_rows(message, 260);
+        EXPECT_GE(rows.size(), 2u);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i]);
+            EXPECT_NE(rows[i].front(), ' ');
+            EXPECT_LE(OGL_strwidth(rows[i]), 260);
+            if (i + 1 == rows.size()) break;
+            const std::string next_word = rows[i + 1].substr(0, rows[i + 1].find(' '));
+            EXPECT_GT(OGL_strwidth(rows[i] + next_word), 260) << "\"" << next_word << "\" fits";
+        }
+    }
+}
+
+// Return answers a question as its default button (Save, Replace) and
+// Escape as its Cancel; both answer the alert as its OK. Any other key, and
+// Escape where no Cancel is shown, leave the screen up. The keys come as
+// platform events through the frame loop and the keyboard, and the key that
+// answered is gone when the screen has closed, so the screen below doesn't
+// take it too.
+TEST_F(AlertScreen, ReturnAndEscapeAnswerTheAlertAndTheQuestions)
+{
+    state_guard clock(MACIBM_frame_clock);
+    MACIBM_frame_clock = clock_of_a_user_giving_up;
+    const struct {
+        shown screen;
+        SDL_Scancode key;
+        bool answered;
+        int answer;
+    } cases[] = {
+        {shown::alert, SDL_SCANCODE_RETURN, true, 0},
+        {shown::alert, SDL_SCANCODE_ESCAPE, true, 0},
+        {shown::alert, SDL_SCANCODE_X, false, 0},
+        {shown::save_question, SDL_SCANCODE_RETURN, true, 1},
+        {shown::save_question, SDL_SCANCODE_KP_ENTER, true, 1},
+        {shown::save_question, SDL_SCANCODE_ESCAPE, true, 3},
+        {shown::save_question, SDL_SCANCODE_X, false, 3},
+        {shown::save_question_no_cancel, SDL_SCANCODE_RETURN, true, 1},
+        {shown::save_question_no_cancel, SDL_SCANCODE_ESCAPE, false, 3},
+        {shown::replace_question, SDL_SCANCODE_RETURN, true, 1},
+        {shown::replace_question, SDL_SCANCODE_ESCAPE, true, 0},
+        {shown::replace_question, SDL_SCANCODE_X, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "screen " << (int)c.screen << " key " << SDL_GetScancodeName(c.key));
+        app_quit_asked = 0;
+        frames_waited = 0;
+        mnw.scr_id = screen_main;
+        push_key(c.key, 0, c.key == SDL_SCANCODE_X ? "x" : nullptr);
+        EXPECT_EQ(run(c.screen), c.answer);
+        EXPECT_EQ(frames_waited, c.answered ? 1 : 4);
+        EXPECT_EQ(app_quit_asked, c.answered ? 0 : 1);
+        EXPECT_EQ(mnw.scr_id, screen_main);
+        EXPECT_EQ(return_hit, 0);
+        EXPECT_EQ(escape_hit, 0);
+    }
+}
+
+// The key that answers a screen doesn't reach the one opened next in the
+// same frame: after Save by Return (Open Forest's question, then its open
+// panel) the panel doesn't open the file it highlights, and after Cancel by
+// Escape it doesn't close; each stays up for its first pass.
+TEST_F(AlertScreen, TheKeyThatAnswersAScreenDoesNotReachTheFilePanelOpenedNext)
+{
+    dir.write("Objects/house.fac", "");
+    ScopedInstallFolder install(dir.path());
+    state_guard kept(wrk_path, BTN_opensave_frame, MACIBM_frame_clock);
+    MACIBM_frame_clock = clock_of_a_user_giving_up;
+    static int passes;
+    BTN_opensave_frame = [] {
+        ++passes;
+        MACIBM_startwind(screen_main); // the panel closes as something else left it
+    };
+    const struct {
+        shown screen;
+        SDL_Scancode key;
+    } cases[] = {
+        {shown::alert, SDL_SCANCODE_RETURN},
+        {shown::alert, SDL_SCANCODE_ESCAPE},
+        {shown::save_question, SDL_SCANCODE_RETURN},
+        {shown::save_question, SDL_SCANCODE_ESCAPE},
+        {shown::replace_question, SDL_SCANCODE_RETURN},
+        {shown::replace_question, SDL_SCANCODE_ESCAPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "screen " << (int)c.screen << " key " << SDL_GetScancodeName(c.key));
+        app_quit_asked = 0;
+        frames_waited = 0;
+        mnw.scr_id = screen_main;
+        push_key(c.key, 0, nullptr);
+        run(c.screen);
+        EXPECT_EQ(app_quit_asked, 0) << "not answered by the key";
+        passes = 0;
+        std::string path = "Objects:x";
+        EXPECT_EQ(BTN_opensave(screen_open_panel, 1, 0, &path), 0);
+        EXPECT_EQ(passes, 1);
+        EXPECT_EQ(path, "Objects:x");
+    }
+}
 
 // Return answers the alert in the frame after it was pressed; the screen it
 // came from gets the mouse back where it was.
@@ -131,11 +351,7 @@ TEST_F(AlertScreen, TheSaveChangesQuestionAnswersByItsButtons)
 TEST_F(AlertScreen, TheReplaceQuestionAnswersByItsButtons)
 {
     state_guard texts(stls[610], stls[615], stls[616], stls[617], stls[618]);
-    stls[610] = "Cancel";
-    stls[615] = "Replace File";
-    stls[616] = "A file named ";
-    stls[617] = "is there already.";
-    stls[618] = "Replace";
+    replace_texts("is there already.");
     const struct {
         float x, y; // of the click inside the screen
         int answer;

@@ -3,6 +3,7 @@
 // buffer, Return, the click flag and the widget pop-up's pick come through
 // the keyboard, the in-window menus and the frame loop as they do for a user.
 #include "foundation/globals.h"
+#include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "shell/frame_loop.h"
 #include "shell/keys.h"
@@ -16,7 +17,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -120,6 +123,58 @@ TEST_F(PanelFrames, TypedNameIsSavedOnReturn)
     EXPECT_EQ(stl_input, "");
 }
 
+// Letters typed come as the platform's UTF-8 text and go into the name as
+// UTF-8, a letter the font has no cell for (an o with a double acute) as
+// well; Delete takes a letter whole. The file written under that name
+// carries the same bytes on disk.
+TEST_F(PanelFrames, TypedLettersAreSavedAsUtf8)
+{
+    std::string path = "Custom Scenery:Pack:x";
+    script = {
+        [] {
+            const struct {
+                SDL_Scancode sc;
+                const char* text;
+            } typed[] = {
+                {SDL_SCANCODE_M, "m"},
+                {SDL_SCANCODE_Y, "y"},
+                {SDL_SCANCODE_SPACE, " "},
+                {SDL_SCANCODE_S, "s"},
+                {SDL_SCANCODE_H, "h"},
+                {SDL_SCANCODE_E, "e"},
+                {SDL_SCANCODE_D, "d"},
+                {SDL_SCANCODE_SPACE, " "},
+                {SDL_SCANCODE_2, "\xC5\x91"}, // ő, beyond the font's
+                {SDL_SCANCODE_BACKSPACE, nullptr},
+                {SDL_SCANCODE_3, "\xC3\xA9"}, // é
+                {SDL_SCANCODE_PERIOD, "."},
+                {SDL_SCANCODE_F, "f"},
+                {SDL_SCANCODE_A, "a"},
+                {SDL_SCANCODE_C, "c"},
+            };
+            for (const auto& k : typed)
+                key(k.sc, k.text);
+        },
+        [] {
+            EXPECT_EQ(stl_input, "my shed \xC3\xA9.fac");
+            key(SDL_SCANCODE_4, "\xC5\x91");
+        },
+        [] {
+            EXPECT_EQ(stl_input, "my shed \xC3\xA9.fac\xC5\x91");
+            key(SDL_SCANCODE_BACKSPACE, nullptr);
+            key(SDL_SCANCODE_RETURN, "\r");
+        },
+    };
+    EXPECT_EQ(BTN_opensave(999, 1, 0, &path), 1);
+    EXPECT_EQ(path, "Custom Scenery/Pack/my shed \xC3\xA9.fac");
+    ASSERT_TRUE(ouf_open(path, file_kind_text, 1, "no-copyright-string"));
+    ouf.close();
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() + "Custom Scenery/Pack"))
+        names.push_back(e.path().filename().string());
+    EXPECT_NE(std::find(names.begin(), names.end(), "my shed \xC3\xA9.fac"), names.end());
+}
+
 TEST_F(PanelFrames, ClicksEnterAFolderAndThePopUpGoesBackUp)
 {
     std::string path = "Custom Scenery:Pack:x";
@@ -147,31 +202,37 @@ TEST_F(PanelFrames, ClicksEnterAFolderAndThePopUpGoesBackUp)
 }
 
 // Escape closes the open folder pop-up, no folder picked, and it stays
-// closed; with no pop-up open Escape leaves the panel as it is.
-TEST_F(PanelFrames, EscapeClosesTheFolderPopUp)
+// closed; with no pop-up open Escape is Cancel, on both panels (the save
+// panel with a name typed): the path is untouched.
+TEST_F(PanelFrames, EscapeClosesTheFolderPopUpThenThePanel)
 {
-    std::string path = "Custom Scenery:Pack:x";
-    script = {
-        [] { click(170, 440); }, // the folder pop-up
-        [] {
-            ASSERT_EQ(mnw.menu_open, menu_popup);
-            key(SDL_SCANCODE_ESCAPE, nullptr);
-        },
-        [] {
-            EXPECT_EQ(mnw.menu_open, -1);
-            EXPECT_EQ(active_popup_code, 0);
-            key(SDL_SCANCODE_ESCAPE, nullptr);
-        },
-        [] {
-            EXPECT_EQ(mnw.menu_open, -1) << "not opened again by the field";
-            EXPECT_EQ(mnw.scr_id, screen_open_panel);
-            EXPECT_EQ(wrk_path, "Custom Scenery/Pack/");
-            click(42, 28); // Cancel, which a pop-up left open would not take
-        },
-    };
-    EXPECT_EQ(BTN_opensave(998, 1, 7, &path), 0);
-    EXPECT_EQ(step, 4);
-    EXPECT_EQ(path, "Custom Scenery:Pack:x");
+    for (const int panel : {screen_open_panel, screen_save_panel}) {
+        SCOPED_TRACE(panel);
+        step = 0;
+        std::string path = "Custom Scenery:Pack:x";
+        script = {
+            [] {
+                key(SDL_SCANCODE_B, "b");
+                click(170, 440); // the folder pop-up
+            },
+            [] {
+                ASSERT_EQ(mnw.menu_open, menu_popup);
+                key(SDL_SCANCODE_ESCAPE, nullptr);
+            },
+            [panel] {
+                EXPECT_EQ(mnw.menu_open, -1);
+                EXPECT_EQ(active_popup_code, 0);
+                EXPECT_EQ(mnw.scr_id, panel);
+                EXPECT_EQ(wrk_path, "Custom Scenery/Pack/");
+                key(SDL_SCANCODE_ESCAPE, nullptr);
+            },
+        };
+        EXPECT_EQ(BTN_opensave(panel, 1, 7, &path), 0);
+        EXPECT_EQ(step, 3);
+        EXPECT_EQ(path, "Custom Scenery:Pack:x");
+        EXPECT_EQ(mnw.scr_id, screen_main);
+        EXPECT_EQ(escape_hit, 0);
+    }
 }
 
 } // namespace

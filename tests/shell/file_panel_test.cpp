@@ -255,6 +255,9 @@ TEST_F(FilePanel, SavePanelNamesGetTheTypesExtension)
         {"Custom Scenery:", 0, 0, "house.fac", "house.fac"},
         {"Custom Scenery:x", 8, 1, "info", "Custom Scenery/info"},
         {"Custom Scenery:", 0, 0, std::string(30, 'n'), "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+        // 30 characters of 31 bytes: the limit counts letters.
+        {"Custom Scenery:", 0, 0, std::string(29, 'n') + "\xC3\xA9",
+         "nnnnnnnnnnnnnnnnnnnnnnnnnnnnn\xC3\xA9"},
     };
     for (const auto& c : cases) {
         std::string path = c.start;
@@ -298,6 +301,108 @@ TEST_F(FilePanel, SavePanelRefusesANameTooLong)
     EXPECT_NE(shown.find("Warning: the file name is too long: " + long_name), std::string::npos)
         << shown;
     EXPECT_NE(shown.find(std::string(31, 'n')), std::string::npos) << shown;
+}
+
+// Folder names come from the disk as UTF-8 and are listed with their bytes:
+// entered, the working folder holds them. The list and the name bar show
+// each letter with its cell, and one the font has none for
+// (the L with a stroke, the z with an acute) with the stand-in '?'.
+TEST_F(FilePanel, Utf8FolderNamesAreListedAndShown)
+{
+    const std::string cafe = "Caf\xC3\xA9", lodz = "\xC5\x81\xC3\xB3"
+                                                   "d\xC5\xBA";
+    dir.write("Resources/" + cafe + "/in/x.obj", "");
+    dir.write("Resources/" + lodz + "/x.obj", "");
+    std::string path = "Resources:x";
+    static std::vector<std::string> listed, entered;
+    script = {
+        [] {
+            const int n = opensave_getitems(0);
+            listed.assign(g_file, g_file + n);
+            click(100, row(0)); // the second of two: Łódź, sorted after Café
+        },
+        [] {
+            entered.push_back(wrk_path);
+            MACIBM_startwind(0);
+        },
+    };
+    std::vector<std::string> shown;
+    for (const drawn_text& t : texts([&] { run(screen_open_panel, 1, 0, &path); }))
+        shown.push_back(t.text);
+    EXPECT_EQ(listed, (std::vector<std::string>{cafe, lodz}));
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0], "Resources/" + lodz + "/");
+    // The lines drawn (one a baseline, the two passes' texts run together).
+    auto lines_with = [&](const std::string& s) {
+        return std::count_if(shown.begin(), shown.end(),
+                             [&](const std::string& t) { return t.find(s) != std::string::npos; });
+    };
+    EXPECT_EQ(lines_with("Caf\xE9"), 1) << "the list";
+    EXPECT_EQ(lines_with("?\xF3"
+                         "d?"),
+              2)
+        << "the list and the name bar";
+}
+
+// The name typed in the save panel stays inside the name bar (20 to 300,
+// 39 to 65 up): the widest name that fits shows whole, one character more
+// and a name of 252 show their end after "...", the caret 5 units short of
+// the bar's right edge at most.
+TEST_F(FilePanel, SavePanelShowsTheEndOfALongNameInsideItsBar)
+{
+    std::string fits = "n";
+    while (OGL_strwidth(fits + "n") <= 300 - 5 - 26)
+        fits += "n";
+    std::string typed252;
+    for (int i = 0; i < 252; ++i)
+        typed252 += (char)('a' + i % 26);
+    const struct {
+        std::string typed;
+        bool whole;
+    } cases[] = {{fits, true}, {fits + "e", false}, {typed252, false}};
+    const float ox = std::round((1024 - 341) / 2.0f), oy = std::round((768 - 484) / 2.0f);
+    static std::string typing;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.size());
+        typing = c.typed;
+        std::string path = "Custom Scenery:Pack:barn";
+        auto two_passes = [&] {
+            script = {[] { stl_input = typing; }, [] { MACIBM_startwind(0); }};
+            EXPECT_EQ(run(screen_save_panel, 1, 0, &path), 0);
+        };
+        // The caret: the one line drawn in the bar's band (feedback units
+        // are the window's less the fixture's shift).
+        int carets = 0;
+        const float fx = ox - kOff, fy = oy - kOff;
+        for (const fb_prim& p : capture(two_passes)) {
+            if (p.kind != fb_prim::line || p.v[0].y < fy + 39 || p.v[0].y > fy + 65) continue;
+            ++carets;
+            EXPECT_GE(p.v[0].x, fx + 20);
+            EXPECT_LE(p.v[0].x, fx + 300 - 5 + 0.5f);
+        }
+        EXPECT_EQ(carets, 2) << "one a pass";
+        // The name as drawn in the second pass, from the bar's left.
+        std::vector<BTN_layout_box> log;
+        BTN_layout_start(&log);
+        two_passes();
+        BTN_layout_stop();
+        EXPECT_EQ(listed(layout_faults(log, 0, 0, 1024, 768)), "");
+        std::string shown;
+        for (const BTN_layout_box& b : log)
+            if (b.kind == BTN_layout_box::text && std::fabs(b.x0 - (ox + 25)) < 1 &&
+                b.y0 > oy + 39 && b.y1 < oy + 65) {
+                shown = b.what;
+                EXPECT_LE(b.x1, ox + 300 - 5) << describe(b);
+            }
+        if (c.whole) {
+            EXPECT_EQ(shown, c.typed);
+        } else {
+            ASSERT_GT(shown.size(), 3u);
+            EXPECT_EQ(shown.substr(0, 3), "...");
+            EXPECT_EQ(c.typed.substr(c.typed.size() - (shown.size() - 3)), shown.substr(3));
+            EXPECT_LE(OGL_strwidth(shown), 300 - 5 - 26);
+        }
+    }
 }
 
 TEST_F(FilePanel, SaveAndReturnWaitForAName)
@@ -584,9 +689,9 @@ TEST_F(FilePanel, FolderNamesWithBarsAndDashesShowInThePopUp)
 }
 
 // A folder named with separators alone is entered as its parent again (the
-// listing takes ':' and '\' for '/'), and each separator adds a name to the
-// folder pop-up. Entering two such folders still opens a pop-up of at most
-// 300 items: the install folder, the outer names, and last the folder shown.
+// listing takes ':' and '\' for '/'), and a run of separators closes one
+// name. Entering such folders twice still shows the folder listed, FZ, as
+// the last name of the pop-up, chosen, its field showing it.
 TEST_F(FilePanel, FoldersNamedWithSeparatorsKeepThePopUpWithinItsLimit)
 {
     const std::string colons(150, ':'), backslashes(150, '\\');
@@ -624,47 +729,123 @@ TEST_F(FilePanel, FoldersNamedWithSeparatorsKeepThePopUpWithinItsLimit)
         active_popup_code = 0;
         EXPECT_EQ(wrk_path, "Resources/default scenery/FZ" + std::string(303, '/'));
         EXPECT_TRUE(listed) << "the folder listed is FZ";
-        ASSERT_EQ(pop.items.size(), 300u);
+        ASSERT_EQ(pop.items.size(), 4u);
         EXPECT_EQ(pop.items[0].text, "Q System folder");
         EXPECT_EQ(pop.items[3].text, "FZ");
-        EXPECT_EQ(pop.items[299].text, "");
         std::filesystem::remove_all(dir.path() + "Resources/default scenery/FZ");
     }
 }
 
-// The pop-up holds 300 items. A folder of 299 names fills it; past that the
-// names beyond the 298th give way to the last, the folder shown, which the
-// last item goes back to.
+// The folder "FZ/" + 150 ':' entered twice, and folders just within and
+// just past the staircase's 10 rows and the pop-up's items: every text stays
+// in its box, the staircase in the folder frame (20, 300) to (300, 420), the
+// pop-up in the panel with no empty item, and a folder too deep shows "..."
+// first, then its innermost names, the field showing the folder itself.
+TEST_F(FilePanel, AVeryDeepFolderStaysInsideThePanel)
+{
+    // FZ and names n2, n3, ... to `names` names under "Resources".
+    auto deep = [](int names, char sep) {
+        std::string p = "Resources" + std::string(1, sep) + "FZ" + std::string(1, sep);
+        for (int i = 2; i <= names - 1; ++i)
+            p += "n" + std::to_string(i) + std::string(1, sep);
+        return p;
+    };
+    const int popup = BTN_folder_popup_max; // items, "Q System folder" among them
+    const struct {
+        std::string folder; // to make, from the install folder
+        int names;          // shown, the install folder left out
+        bool entered_twice; // the folder of 150 ':' in it, entered twice
+    } cases[] = {
+        {"Resources/default scenery/FZ/", 3, true},
+        {deep(10, '/'), 10, false},               // the staircase's rows, all shown
+        {deep(11, '/'), 11, false},               // "..." and the innermost nine
+        {deep(popup - 1, '/'), popup - 1, false}, // the pop-up full
+        {deep(popup, '/'), popup, false},         // "..." and the innermost 36
+    };
+    const float ox = std::round((1024 - 341) / 2.0f), oy = std::round((768 - 484) / 2.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        std::filesystem::remove_all(dir.path() + "Resources");
+        dir.write(c.folder + std::string(150, ':') + "/x.obj", "");
+        static std::vector<BTN_layout_box> panel, shown;
+        static menu_struct pop;
+        pop = menu_struct();
+        std::string path = c.folder + "x.obj";
+        script.clear();
+        if (c.entered_twice) {
+            script.push_back([] { click(100, row(0)); });
+            script.push_back([] { click(100, row(0)); });
+        }
+        // The pass logged is the one that opens the pop-up.
+        script.push_back([] {
+            BTN_layout_start(&panel);
+            click(170.5f, 440);
+        });
+        script.push_back([] {
+            BTN_layout_stop();
+            EXPECT_EQ(mnw.menu_open, menu_popup);
+            pop = menu[menu_popup];
+            BTN_layout_start(&shown);
+            MACIBM_draw_menus();
+            BTN_layout_stop();
+            MACIBM_startwind(0);
+        });
+        EXPECT_EQ(run(screen_open_panel, 1, 0, &path), 0);
+        active_popup_code = 0;
+        if (c.entered_twice) {
+            EXPECT_EQ(wrk_path, "Resources/default scenery/FZ" + std::string(303, '/'));
+        }
+
+        EXPECT_EQ(listed(layout_faults(panel, 0, 0, 1024, 768)), "");
+        EXPECT_EQ(listed(layout_faults(shown, ox, oy, ox + 341, oy + 484)), "");
+        // The staircase: the texts that start in the folder frame.
+        std::vector<std::string> stairs;
+        for (const BTN_layout_box& b : panel) {
+            if (b.kind != BTN_layout_box::text || b.y1 <= oy + 300 || b.x0 < ox + 21) continue;
+            if (b.y0 >= oy + 420 || b.x0 >= ox + 300) continue;
+            EXPECT_GE(b.y0, oy + 300) << describe(b);
+            EXPECT_LE(b.x1, ox + 300) << describe(b);
+            stairs.push_back(b.what);
+        }
+        const bool cut_stairs = c.names > 10;
+        ASSERT_EQ(stairs.size(), (size_t)std::min(c.names, 10));
+        EXPECT_EQ(stairs[0], cut_stairs ? "..." : "Resources");
+        EXPECT_EQ(stairs.back(), c.names == 3 ? "FZ" : "n" + std::to_string(c.names - 1));
+        if (cut_stairs) {
+            EXPECT_EQ(stairs[1], "n" + std::to_string(c.names - 9));
+        }
+
+        const bool cut_popup = c.names + 1 > popup;
+        ASSERT_EQ(pop.items.size(), (size_t)std::min(c.names + 1, popup));
+        for (const item_struct& it : pop.items)
+            EXPECT_FALSE(it.text.empty());
+        EXPECT_EQ(pop.items[1].text, cut_popup ? "..." : "Resources");
+        EXPECT_EQ(pop.items.back().text, stairs.back());
+        EXPECT_GE(pop.rect.y1, 0);
+        EXPECT_LE(pop.rect.y2, 484 - 24);
+    }
+}
+
+// The pop-up's "..." goes back to the deepest folder it stands for, where
+// the pop-up shows more of the outer names; the last item is the folder.
 TEST_F(FilePanel, AFolderDeeperThanThePopUpShowsItsOuterNamesAndItself)
 {
-    dir.write("FZ/in/x.obj", "");
-    for (int names : {299, 300}) {
+    const int popup = BTN_folder_popup_max;
+    for (int names : {popup - 1, popup}) {
         SCOPED_TRACE(names);
-        // FZ, names - 2 empty names, then "in".
-        std::string path = "FZ" + std::string((size_t)names - 1, ':') + "in:x.obj";
-        static menu_struct pop;
-        static std::string back;
-        pop = menu_struct();
-        script = {
-            [] { click(170.5f, 440); },
-            [] {
-                pop = menu[menu_popup];
-                // The menu code takes the pick of the last item.
-                popup_menu_select = 299;
-                select_popup_code = active_popup_code;
-                active_popup_code = 0;
-                mnw.menu_open = 0;
-            },
-            [] {
-                back = wrk_path;
-                MACIBM_startwind(0);
-            },
-        };
-        EXPECT_EQ(run(screen_open_panel, 1, 0, &path), 0);
-        ASSERT_EQ(pop.items.size(), 300u);
-        EXPECT_EQ(pop.items[1].text, "FZ");
-        EXPECT_EQ(pop.items[298].text, "");
-        EXPECT_EQ(pop.items[299].text, "in");
-        EXPECT_EQ(back, "FZ" + std::string((size_t)names - 1, '/') + "in/");
+        // FZ, then n2 .. n<names>.
+        std::string folder = "FZ/";
+        for (int i = 2; i <= names; ++i)
+            folder += "n" + std::to_string(i) + "/";
+        std::vector<std::string> prefixes;
+        const std::string items = BTN_folder_popup(folder, &prefixes);
+        ASSERT_EQ(prefixes.size(), (size_t)std::min(names + 1, popup));
+        EXPECT_EQ(prefixes.back(), folder);
+        const bool cut = names + 1 > popup;
+        const size_t dash = items.find('-');
+        EXPECT_EQ(items.substr(dash + 1, items.find('-', dash + 1) - dash - 1), cut ? "..." : "FZ");
+        // "..." stands for FZ and n2: it goes back to n2.
+        EXPECT_EQ(prefixes[1], cut ? "FZ/n2/" : "FZ/");
+        EXPECT_EQ(items.substr(items.rfind('-') + 1), "n" + std::to_string(names));
     }
 }

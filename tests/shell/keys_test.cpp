@@ -5,6 +5,7 @@
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "platform/events.h"
+#include "ui/text_entry.h"
 #include "frame_fixture.h"
 #include "test_support.h"
 
@@ -28,7 +29,7 @@ class Keyboard : public testing::Test
     void TearDown() override
     {
         stl_input.clear();
-        return_hit = 0;
+        return_hit = escape_hit = 0;
         mnw.scr_id = 0;
         mnw.field_active = -1;
     }
@@ -65,10 +66,14 @@ TEST_F(Keyboard, KeyTableCodesKeysAsTheApplicationSeesThem)
     } cases[] = {
         {SDL_SCANCODE_A, 0, "a", 0, none, 0, 'a', "aba", none},
         {SDL_SCANCODE_A, shift, "A", 0, none, 0, 'A', "abA", none},
-        {SDL_SCANCODE_A, ctrl, nullptr, 0, none, 2, 'a', "aba", none},
-        {SDL_SCANCODE_A, ctrl | shift, nullptr, 0, none, 2, 'A', "abA", none},
+        // With control the key is a command (a menu's shortcut), typed nowhere.
+        {SDL_SCANCODE_A, ctrl, nullptr, 0, none, 2, 'a', "ab", none},
+        {SDL_SCANCODE_A, ctrl | shift, nullptr, 0, none, 2, 'A', "ab", none},
         {SDL_SCANCODE_MINUS, ctrl | shift, nullptr, 0, none, 2, '_', "ab", none},
-        {SDL_SCANCODE_1, ctrl, nullptr, 0, none, 2, '1', "ab1", none},
+        {SDL_SCANCODE_1, ctrl, nullptr, 0, none, 2, '1', "ab", none},
+        {SDL_SCANCODE_A, ctrl, nullptr, 0, 1024, none, 0, "ab", 1024},
+        {SDL_SCANCODE_A, ctrl, nullptr, 999, none, none, 0, "ab", none},
+        {SDL_SCANCODE_A, 0, "a", 0, 1024, none, 0, "aba", 1024},
         // Function keys reach the application alone, on any screen.
         {SDL_SCANCODE_F5, shift, nullptr, 995, 1024, 3, 66, "ab", 1024},
         {SDL_SCANCODE_F1, 0, nullptr, 0, none, 3, 50, "ab", none},
@@ -105,13 +110,18 @@ TEST_F(Keyboard, KeyTableCodesKeysAsTheApplicationSeesThem)
         {SDL_SCANCODE_BACKSPACE, 0, nullptr, 999, none, none, 0, "a", none},
         // The command key takes the key's character and position away.
         {SDL_SCANCODE_Q, cmd, nullptr, 0, none, 0, 0, "ab", none},
-        {SDL_SCANCODE_Q, cmd | ctrl, nullptr, 0, none, 2, 'a', "aba", none},
+        {SDL_SCANCODE_Q, cmd | ctrl, nullptr, 0, none, 2, 'a', "ab", none},
+        {SDL_SCANCODE_A, cmd, "a", 0, 1024, none, 0, "ab", 1024},
         // Keys that type nothing and keys without a code.
         {SDL_SCANCODE_ESCAPE, 0, nullptr, 0, none, 0, 0, "ab", none},
+        // Escape on a sub-screen answers it (escape_hit) and reaches no one.
+        {SDL_SCANCODE_ESCAPE, 0, nullptr, 996, none, none, 0, "ab", none},
         {SDL_SCANCODE_F20, 0, nullptr, 0, none, 0, 0, "ab", none},
-        // A character beyond ASCII arrives as the text of the key: one byte
-        // of the interface font, signed.
-        {SDL_SCANCODE_E, 0, "\xC3\xA9", 0, none, 0, -23, "ab\xE9", none},
+        // A character beyond ASCII arrives as the text of the key: for the
+        // application one byte of the interface font, signed, or its code
+        // point past 0xFF; typed, UTF-8.
+        {SDL_SCANCODE_E, 0, "\xC3\xA9", 0, none, 0, -23, "ab\xC3\xA9", none},
+        {SDL_SCANCODE_O, 0, "\xC5\x91", 0, none, 0, 0x151, "ab\xC5\x91", none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << SDL_GetScancodeName(c.sc) << " mod " << c.mod
@@ -133,10 +143,35 @@ TEST_F(Keyboard, KeyTableCodesKeysAsTheApplicationSeesThem)
         EXPECT_EQ(stl_input, c.typed);
         EXPECT_EQ(mnw.field_active, c.field_after);
         EXPECT_EQ(return_hit, c.sc == SDL_SCANCODE_RETURN || c.sc == SDL_SCANCODE_KP_ENTER);
-        return_hit = 0;
+        EXPECT_EQ(escape_hit, c.sc == SDL_SCANCODE_ESCAPE);
+        return_hit = escape_hit = 0;
         // Nothing is left behind in the queue.
         EXPECT_EQ(MACIBM_wait_event(&ev, 0), 0);
     }
+}
+
+// Keys held with control or the command key, through the frame loop into
+// the comment field that has the keyboard: none of them is typed; the keys
+// around them are.
+class KeyboardFrames : public FrameTest
+{
+};
+
+TEST_F(KeyboardFrames, AKeyWithControlOrCommandTypesNothingIntoAField)
+{
+    std::string comment = "old";
+    mnw.field_active = 1024;
+    stl_input.clear();
+    push_key(SDL_SCANCODE_N, 0, "n");
+    push_key(SDL_SCANCODE_A, KMOD_LCTRL, nullptr);
+    push_key(SDL_SCANCODE_A, KMOD_RCTRL | KMOD_LSHIFT, nullptr);
+    push_key(SDL_SCANCODE_O, 0, "o");
+    push_key(SDL_SCANCODE_A, KMOD_LGUI, "a");
+    push_key(SDL_SCANCODE_V, KMOD_LCTRL, nullptr);
+    frame();
+    BTN_enterstring(100, 100, &comment, 30, 1024, "Comment");
+    EXPECT_EQ(comment, "no");
+    EXPECT_EQ(mnw.field_active, 1024);
 }
 
 TEST_F(Keyboard, ReturnOnASubScreenIsAClickAndReachesNoOne)

@@ -3,6 +3,9 @@
 #include "ui/atlas_cells.h"
 #include "widget_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace
 {
 
@@ -34,11 +37,12 @@ TEST_F(NumericFields, UpperHalfAddsLowerHalfSubtractsTheCellsPlace)
 }
 
 // Every kind of field, bound to a value outside its range or finer than it
-// shows: the field shows the value clamped and rounded, frames without a
-// click leave the variable exactly as it was (a definition read and saved
-// unedited stays byte for byte), and one click on the last cell steps the
-// bound value, then clamps and rounds it.
-TEST_F(NumericFields, ShowClampedAndRoundedButStoreOnlyAClick)
+// shows: the field shows the held value rounded, never a clamped one; frames
+// without a click leave the variable exactly as it was (a definition read
+// and saved unedited stays byte for byte), and one click on the upper half
+// of the last cell steps the shown number, which a value beyond the upper
+// bound can't do.
+TEST_F(NumericFields, ShowTheHeldValueRoundedAndStoreOnlyAClick)
 {
     enum kind_t { flt_range, flt, flt_rangeij, fltij, int_range, int_digits, dob_range };
     const struct {
@@ -50,19 +54,25 @@ TEST_F(NumericFields, ShowClampedAndRoundedButStoreOnlyAClick)
         double stepped; // after an upper-half click on the last cell
     } cases[] = {
         {flt_range, 2.46, 3, 1, 0, 10, "02.5", 2.6},
-        {flt_range, -1.5, 4, 3, -1, 2, "-1.000", -1},       // a road object's position
+        {flt_range, -1.5, 4, 3, -1, 2, "-1.500", -1.499},   // a road object beside the road
+        {flt_range, -1.0, 4, 3, -1, 2, "-1.000", -0.999},   // on the bound
+        {flt_range, 2.2, 4, 3, -1, 2, "2.200", 2.2},        // above: no step farther out
+        {flt_range, 2.0, 4, 3, -1, 2, "2.000", 2.0},        // on the bound
         {flt_range, 12.5, 3, 0, 0, 100, "013", 14},         // a tree's percent
         {flt_range, 0.24707, 5, 4, 0, 1, "0.2471", 0.2472}, // a texture coordinate
         {flt_range, 18.75, 3, 1, 0, 99, "18.8", 18.9},      // a tree's height
-        {flt_range, 0.999, 3, 2, 0, 0.999f, "1.00", 1.0},   // rounding passes hi
-        {flt_range, 1e30, 3, 1, 0, 99.9f, "99.9", 99.9},
-        {flt, 500, 3, 1, 1, 0, "99.9", 99.9},
+        {flt_range, 0.999, 3, 2, 0, 0.999f, "1.00", 0.999}, // rounding passes hi
+        {flt_range, 1e30, 3, 1, 0, 99.9f, "1.00x0", 1e30},
+        {flt, 500, 3, 1, 1, 0, "5.00x2", 500},
         {flt, -0.125, 3, 2, 1, 0, "-0.13", -0.12},
         {flt_rangeij, 7.25, 3, 1, 0, 99, "07.3", 7.4},
-        {fltij, -500, 3, 1, 1, 0, "-99.9", -99.9},
-        {int_range, 7, 2, 0, 0, 5, "05", 5},
-        {int_digits, -3, 2, 0, 0, 0, "00", 0},
-        {dob_range, 123.456789, 3, 1, 0, 10, "10.0", 10},
+        {fltij, -500, 3, 1, 1, 0, "-5.00x2", -499.9},
+        {int_range, 7, 2, 0, 0, 5, "07", 7},
+        {int_range, 5, 2, 0, 0, 5, "05", 5},
+        {int_range, 4, 2, 0, 0, 5, "04", 5},
+        {int_digits, -3, 2, 0, 0, 0, "-03", -2},
+        {dob_range, 123.456789, 3, 1, 0, 10, "1.24x2", 123.456789},
+        {dob_range, -0.5, 3, 1, 0, 10, "-00.5", -0.4},
     };
     for (const auto& c : cases) {
         float f = (float)c.value;
@@ -113,16 +123,19 @@ TEST_F(NumericFields, ShowClampedAndRoundedButStoreOnlyAClick)
 
         frame(last_cell, y + 10, 1);
         EXPECT_EQ(field(), 1) << c.value;
-        EXPECT_FLOAT_EQ((float)bound(), (float)c.stepped) << c.value;
+        if (c.kind == dob_range)
+            EXPECT_EQ(bound(), c.stepped) << c.value;
+        else
+            EXPECT_FLOAT_EQ((float)bound(), (float)c.stepped) << c.value;
     }
 }
 
-// A click steps the bound value (for a double or an int its single-precision
-// copy) and then clamps: a value beyond a bound comes back to that bound,
-// whichever way the click steps, and never to a step inside it. The range
-// kinds run from 0 to 10, the digit kinds (2 digits, unsigned) from 0 to 99;
-// every click is on the last cell, worth 1.
-TEST_F(NumericFields, AClickStepsTheValueThenClamps)
+// A click steps the shown value and keeps it within the range, or, for a
+// value beyond a bound, no farther from it than it was: it steps back toward
+// the range from where it is, and a step away leaves it. The range kinds run
+// from 0 to 10, the digit kinds (2 digits, unsigned) from 0 to 99; every
+// click is on the last cell, worth 1.
+TEST_F(NumericFields, AClickStepsWithinTheRangeOrTowardIt)
 {
     enum kind_t { flt_range, dob_range, int_range, flt, int_digits };
     const struct {
@@ -131,18 +144,46 @@ TEST_F(NumericFields, AClickStepsTheValueThenClamps)
         bool up;
         double stored;
     } cases[] = {
-        {dob_range, 500, false, 10},  {dob_range, 11, false, 10}, {dob_range, 10, false, 9},
-        {dob_range, 10, true, 10},    {dob_range, 9, true, 10},   {dob_range, -5, true, 0},
-        {dob_range, -1, true, 0},     {dob_range, 0, true, 1},    {dob_range, 0, false, 0},
-        {dob_range, 10.6, false, 10}, // 9.6, rounded
-        {flt_range, 500, false, 10},  {flt_range, 11, false, 10}, {flt_range, 10, false, 9},
-        {flt_range, -1, true, 0},     {flt_range, 0, true, 1},    {flt_range, 1, false, 0},
-        {int_range, 500, false, 10},  {int_range, 11, false, 10}, {int_range, 10, false, 9},
-        {int_range, -1, true, 0},     {int_range, 0, true, 1},    {int_range, -7, false, 0},
-        {flt, 500, false, 99},        {flt, 100, false, 99},      {flt, 99, false, 98},
-        {flt, -1, true, 0},           {flt, 0, true, 1},          {int_digits, 500, false, 99},
-        {int_digits, 100, false, 99}, {int_digits, 99, true, 99}, {int_digits, -5, true, 0},
+        {dob_range, 500, false, 499},
+        {dob_range, 11, false, 10},
+        {dob_range, 10, false, 9},
+        {dob_range, 10, true, 10},
+        {dob_range, 9, true, 10},
+        {dob_range, -5, true, -4},
+        {dob_range, -1, true, 0},
+        {dob_range, 0, true, 1},
+        {dob_range, 0, false, 0},
+        {dob_range, 10.6, false, 10}, // from the shown 11
+        {dob_range, 500, true, 500},
+        {dob_range, -5, false, -5},
+        {dob_range, 10.4, true, 10.4},
+        {flt_range, 500, false, 499},
+        {flt_range, 11, false, 10},
+        {flt_range, 10, false, 9},
+        {flt_range, -1, true, 0},
+        {flt_range, 0, true, 1},
+        {flt_range, 1, false, 0},
+        {flt_range, 11, true, 11},
+        {flt_range, -1, false, -1},
+        {int_range, 500, false, 499},
+        {int_range, 11, false, 10},
+        {int_range, 10, false, 9},
+        {int_range, -1, true, 0},
+        {int_range, 0, true, 1},
+        {int_range, -7, false, -7},
+        {int_range, 11, true, 11},
+        {flt, 500, false, 499},
+        {flt, 100, false, 99},
+        {flt, 99, false, 98},
+        {flt, -1, true, 0},
+        {flt, 0, true, 1},
+        {flt, 100, true, 100},
+        {int_digits, 500, false, 499},
+        {int_digits, 100, false, 99},
+        {int_digits, 99, true, 99},
+        {int_digits, -5, true, -4},
         {int_digits, 0, true, 1},
+        {int_digits, -1, false, -1},
     };
     for (const auto& c : cases) {
         float f = (float)c.value;
@@ -239,9 +280,46 @@ TEST_F(NumericFields, DoubleKeepsItsValueUntilAClick)
     frame(0, 0);
     EXPECT_EQ(BTN_dob_range(X, Y, &d, 3, 1, 0, 10, ""), 0);
     EXPECT_EQ(d, 123.456789);
-    frame(125, 210, 1);
+    frame(125, 190, 1);
     EXPECT_EQ(BTN_dob_range(X, Y, &d, 3, 1, 0, 10, ""), 1);
-    EXPECT_EQ(d, 10.0) << "the single-precision copy, clamped";
+    EXPECT_EQ(d, 123.4) << "the nearest double to the stepped number";
+}
+
+// A stepped value is the decimal number the field shows, held as the
+// nearest float or double to it: float sums of the places don't drift, and
+// "%f" writes a double as shown. Clicks on the upper (n > 0) or lower half of
+// one cell.
+TEST_F(NumericFields, ASteppedValueIsTheNumberShown)
+{
+    const struct {
+        bool is_double;
+        double value;
+        int digits, decimals, cell, clicks;
+        const char* written; // "%f" of the held value
+    } cases[] = {
+        {true, 24.0, 5, 2, 3, 2, "24.200000"}, // a facade's X Scale, by its 0.1 arrow
+        {true, 24.2, 5, 2, 3, -2, "24.000000"}, {true, 24.0, 5, 2, 4, 7, "24.070000"},
+        {false, 0, 4, 3, 3, 10, "0.010000"},    {false, 1.5, 4, 1, 3, -15, "0.000000"},
+    };
+    for (const auto& c : cases) {
+        double d = c.value;
+        float f = (float)c.value;
+        const float mx = X + 10 * (float)c.cell + 5;
+        for (int i = 0; i < std::abs(c.clicks); ++i) {
+            frame(mx, c.clicks > 0 ? Y + 10 : Y - 10, 1);
+            if (c.is_double)
+                EXPECT_EQ(BTN_dob_range(X, Y, &d, c.digits, c.decimals, 0, 99, ""), 1);
+            else
+                EXPECT_EQ(BTN_flt_range(X, Y, &f, c.digits, c.decimals, 0, 99, ""), 1);
+        }
+        char buf[64];
+        snprintf(buf, sizeof buf, "%f", c.is_double ? d : (double)f);
+        EXPECT_STREQ(buf, c.written) << c.value << " by " << c.clicks;
+        if (!c.is_double) {
+            const float nearest = strtof(c.written, nullptr);
+            EXPECT_EQ(f, nearest) << c.value << " by " << c.clicks;
+        }
+    }
 }
 
 TEST_F(NumericFields, IntVariantsAndDerivedRanges)
@@ -262,17 +340,27 @@ TEST_F(NumericFields, IntVariantsAndDerivedRanges)
     for (const auto& m : maxima)
         EXPECT_FLOAT_EQ(BTN_digit_max(m.digits, m.decimals), m.max);
 
-    // The derived ranges, as the fields show a value beyond them.
-    float f = 500;
-    frame(0, 0);
-    EXPECT_EQ(mono_text([&] { BTN_flt(X, Y, &f, 3, 1, 1, ""); }), "99.9");
-    f = -500;
-    EXPECT_EQ(mono_text([&] { BTN_flt(X, Y, &f, 3, 1, 1, ""); }), "-99.9");
-    EXPECT_EQ(mono_text([&] { BTN_flt(X, Y, &f, 3, 1, 0, ""); }), "00.0");
-    i = -3;
-    EXPECT_EQ(mono_text([&] { BTN_int(X, Y, &i, 2, 0, ""); }), "00");
-    EXPECT_EQ(f, -500.0f);
-    EXPECT_EQ(i, -3);
+    // The derived ranges, as a step on the last cell meets them: 3 digits, 1
+    // decimal, signed, -99.9 to 99.9; unsigned from 0; 2 digits, 0 to 99.
+    const struct {
+        float value;
+        int is_signed;
+        bool up;
+        float stepped;
+    } bounds[] = {{99.8f, 1, true, 99.9f},    {99.9f, 1, true, 99.9f}, {-99.8f, 1, false, -99.9f},
+                  {-99.9f, 1, false, -99.9f}, {0.1f, 0, false, 0},     {0, 0, false, 0}};
+    for (const auto& b : bounds) {
+        float f = b.value;
+        frame(125, b.up ? 210 : 190, 1);
+        EXPECT_EQ(BTN_flt(X, Y, &f, 3, 1, b.is_signed, ""), 1);
+        EXPECT_FLOAT_EQ(f, b.stepped) << b.value;
+    }
+    for (int start : {98, 99}) {
+        i = start;
+        frame(115, 210, 1);
+        EXPECT_EQ(BTN_int(X, Y, &i, 2, 0, ""), 1);
+        EXPECT_EQ(i, 99) << start;
+    }
 }
 
 TEST_F(NumericFields, GridPlacesTheDigitsAtTheColumnsRightEdge)

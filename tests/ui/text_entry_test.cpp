@@ -61,6 +61,16 @@ TEST_F(TextEntry, TypingShowsOneFrameLaterAndStopsAtTheLimit)
     BTN_enterstring(X, Y, &text, 20, 1024, "");
     EXPECT_EQ(text, "abcdefghijklmnopqrst");
     EXPECT_EQ(stl_input, text) << "the buffer itself is cut";
+
+    // The limit counts letters: 19 and an é (21 bytes) is whole; one more
+    // letter after it is cut, the é kept whole.
+    const std::string e = "\xC3\xA9";
+    stl_input = std::string(19, 'a') + e;
+    BTN_enterstring(X, Y, &text, 20, 1024, "");
+    EXPECT_EQ(text, std::string(19, 'a') + e);
+    stl_input = std::string(19, 'a') + e + "b";
+    BTN_enterstring(X, Y, &text, 20, 1024, "");
+    EXPECT_EQ(text, std::string(19, 'a') + e);
 }
 
 TEST_F(TextEntry, TypingGoesToTheFieldClickedLast)

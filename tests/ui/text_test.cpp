@@ -68,6 +68,14 @@ TEST_F(Text, PenPositions)
          40,
          100,
          {{0, 0}, {6, 0}, {12, 0}, {18, 0}, {22, 0}, {26, 0}, {34, 0}}},
+        // "cd" (estimated 12) fits after "ab " (16): a line feed ends the
+        // word, "ef" after it is not counted in.
+        {"a word ends at a line feed",
+         "ab cd\nef",
+         0,
+         30,
+         100,
+         {{0, 0}, {6, 0}, {12, 0}, {16, 0}, {21, 0}, {0, -10}, {6, -10}}},
         {"break after slash and colon",
          "ab/cd:ef",
          0,
@@ -91,11 +99,43 @@ TEST_F(Text, PenPositions)
 TEST_F(Text, BytesWithoutACellDrawTheBlank)
 {
     std::vector<fb_glyph> g =
-        glyphs([] { OGL_string(0, 0, 0, std::string("\"{}~\x7f\x01\xFE", 7), OGL_nowrap, 100); });
-    ASSERT_EQ(g.size(), 7u);
+        glyphs([] { OGL_string(0, 0, 0, std::string("\"{}~\x7f\x01", 6), OGL_nowrap, 100); });
+    ASSERT_EQ(g.size(), 6u);
     for (const fb_glyph& x : g) {
         EXPECT_EQ(x.c, ' ');
         EXPECT_EQ(x.x, 0);
+    }
+}
+
+// Texts are UTF-8: a letter draws the font's cell of its code point, and a
+// letter the font has none for draws the stand-in '?' (5 units) where the
+// font has no cell, the ASCII bytes without one (the blank, no advance)
+// left as they are. A byte that starts no UTF-8 sequence (a text of an
+// older 8-bit file) is the letter of its code.
+TEST_F(Text, LettersDrawTheirCellsAndOthersTheStandIn)
+{
+    const struct {
+        std::string text, drawn;
+        float width;
+    } cases[] = {
+        {"Caf\xC3\xA9", "Caf\xE9", 23},    // é, UTF-8
+        {"Caf\xE9", "Caf\xE9", 23},        // é, 8-bit
+        {"\xC3\xB1\xC3\xBC", "\xF1?", 11}, // ñ has a cell, ü none
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "?\xF3"
+         "d?",
+         22},                                       // Łódź
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", "??", 10}, // three and four bytes
+        {"\x7F\xC2\x80", " ?", 5},                  // ASCII without a cell; U+0080
+        {"\xFE\xC3", "??", 10},                     // 8-bit bytes without a cell
+    };
+    for (const auto& c : cases) {
+        std::string drawn;
+        for (const fb_glyph& g : glyphs([&] { OGL_string(0, 0, 0, c.text, OGL_nowrap, 100); }))
+            drawn += g.c;
+        EXPECT_EQ(drawn, c.drawn) << c.text;
+        EXPECT_EQ(OGL_strwidth(c.text), c.width) << c.text;
     }
 }
 
@@ -328,6 +368,16 @@ TEST(FitText, OneLineCutWithDots)
     }
 }
 
+// A UTF-8 text is cut between its letters: "ééé" is 18 units wide.
+TEST(FitText, CutBetweenLetters)
+{
+    const std::string e = "\xC3\xA9";
+    EXPECT_EQ(OGL_fit_string(e + e + e, 18), e + e + e);
+    EXPECT_EQ(OGL_fit_string(e + e + e, 17), e + "...");
+    EXPECT_EQ(OGL_fit_string_end(e + e + e, 17), "..." + e);
+    EXPECT_EQ(OGL_fit_lines(e + e + e, 17, 1), e + "...");
+}
+
 // A text fitted to rows wraps as OGL_string wraps it; a word longer than a
 // row goes on in the next, and what needs more rows ends in "...". Rows of
 // 60 units hold ten 'x' (6 units each).
@@ -343,4 +393,34 @@ TEST(FitText, RowsOfAWrapWidth)
               x10 + "\n" + x10 + "\n" + std::string(9, 'x') + "...");
     EXPECT_TRUE(cut);
     EXPECT_EQ(OGL_fit_lines(std::string(5000, 'x'), 60, 1, &cut), std::string(9, 'x') + "...");
+}
+
+// A line that would pass the wrap width ends before the word that passes it,
+// and no wrapped line starts with a blank. Advances: 'a' 6, 'm' and 'w' 8,
+// 'n' 6, 't' and the blank 4, '-' 6; OGL_string's estimate is 6 a byte.
+TEST(FitText, LinesBreakBeforeTheWordThatPassesTheEnd)
+{
+    const struct {
+        const char* text;
+        float wrap;
+        const char* fitted;
+    } cases[] = {
+        // "aa want" is 40 wide, its blank ends at 44: the blank that passes
+        // the end becomes the break, and "want" stays on its line.
+        {"aa want bb", 43, "aa want\nbb"},
+        {"aa want bb", 44, "aa want bb"},
+        // "mmm" (24, estimated 18) passes the end: it goes whole.
+        {"aa mmm", 39, "aa\nmmm"},
+        {"aa mmm", 40, "aa mmm"},
+        {"aa-mmm", 41, "aa-\nmmm"},
+        {"aa-mmm", 42, "aa-mmm"},
+        // Two blanks at a wrapped line's end: the second one doesn't start
+        // the next line.
+        {"mmm  bb", 27, "mmm\nbb"},
+        // One word longer than the line (on a line of its own after "aa ")
+        // is cut where the line is full.
+        {"aa mmmmmm", 40, "aa mmmmm\nm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OGL_fit_lines(c.text, c.wrap, 3), c.fitted) << c.text << " in " << c.wrap;
 }

@@ -40,13 +40,18 @@ void UiGL::SetUp()
     ASSERT_EQ(tman.load_texture(tex_fail_quiet, ATL_SLOT, 0x382, tex_load_now,
                                 "Resources:bitmaps:interface.png"),
               ATL_SLOT);
+    fixture_view();
+    OGL_nrml_colors(); // the normal alpha blending, as the program keeps it
+}
+
+void UiGL::fixture_view()
+{
     glViewport(0, 0, kView, kView);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-kOff, kView - kOff, -kOff, kView - kOff, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    OGL_nrml_colors(); // the normal alpha blending, as the program keeps it
 }
 
 void UiGL::plain_view()

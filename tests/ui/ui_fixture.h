@@ -72,6 +72,9 @@ class UiGL : public testing::Test
     // For reading pixels: the 2-D view of the window itself, window unit =
     // pixel, no shift.
     void plain_view();
+    // The fixture's own view, as SetUp leaves it: interface units from -kOff
+    // on, with room for the whole interface.
+    static void fixture_view();
     // Red, green and blue of the window pixel (x, y), 0xRRGGBB.
     unsigned rgb(int x, int y) const { return gl.pixel(x, y) >> 8; }
 

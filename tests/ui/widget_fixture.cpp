@@ -69,7 +69,8 @@ std::vector<WidgetTest::drawn_text> WidgetTest::texts(const std::function<void()
     return out;
 }
 
-std::string WidgetTest::mono_text(const std::function<void()>& f)
+std::string WidgetTest::mono_text(const std::function<void()>& f, float x_min, float x_max,
+                                  float y_min, float y_max)
 {
     // The monospaced charsets share charset 100's grid, moved right.
     std::map<std::pair<int, int>, char> byte_of;
@@ -81,6 +82,7 @@ std::string WidgetTest::mono_text(const std::function<void()>& f)
     for (const fb_quad& q : quads(f)) {
         if (fabsf(q.s1 - q.s0 - 8) > 0.01f || fabsf(q.t1 - q.t0 - 11) > 0.01f) continue;
         if (q.s0 < ATL_FONT_MONO_X0) continue;
+        if (q.x0 < x_min || q.x0 > x_max || q.y0 < y_min || q.y0 > y_max) continue;
         const std::pair<int, int> cell(lroundf((q.s0 - ATL_FONT_MONO_X0) / 8), lroundf(q.t0 / 11));
         glyphs.emplace_back(q.x0, byte_of.count(cell) ? byte_of[cell] : ' ');
     }

@@ -31,8 +31,10 @@ class WidgetTest : public UiGL
     // The charset-100 texts f draws, one per baseline, from the top.
     std::vector<drawn_text> texts(const std::function<void()>& f);
     // The bytes of the monospaced glyphs (charsets 101 and 102) f draws, left
-    // to right: a number field's number, "-1.000".
-    std::string mono_text(const std::function<void()>& f);
+    // to right: a number field's number, "-1.000"; only those whose quad's
+    // lower-left corner lies in the box, when one is given.
+    std::string mono_text(const std::function<void()>& f, float x_min = -1e30f, float x_max = 1e30f,
+                          float y_min = -1e30f, float y_max = 1e30f);
     // The quads f draws from the atlas piece r.
     std::vector<fb_quad> pieces(const std::function<void()>& f, const atlas_rect_t& r);
 };
