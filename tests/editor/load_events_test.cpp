@@ -106,12 +106,15 @@ double test_clock()
 // The user's request to end, sent when the load begins (its airport
 // flattening set up), before the start tile is read, or once the load has
 // shown its quit_line-th progress line, in the middle of the read, or at the
-// quit_texture-th line of the water's textures' loads after the read. The
-// textures uploaded until then.
+// line of the load of the picture quit_bitmap among the textures loaded
+// after the read. The textures uploaded until then, and the textures' lines
+// shown after it.
 enum quit_kind { quit_by_signal, quit_by_close_button };
 quit_kind quit_sent;
 unsigned long long quit_line;
-int quit_texture, water_lines;
+const char* quit_bitmap;
+bool quit_at_bitmap_sent;
+int bitmap_lines_after_quit;
 unsigned uploads_at_quit;
 void (*show_init)(std::string const& message, float* fraction);
 
@@ -140,9 +143,13 @@ void quit_at_a_line(unsigned long long lines)
 void quit_at_a_texture(std::string const& message, float* fraction)
 {
     show_init(message, fraction);
-    if (message.rfind("Loading bitmap Resources:bitmaps:terrain:water:", 0) == 0 &&
-        ++water_lines == quit_texture)
+    if (message.rfind("Loading bitmap ", 0) != 0) return;
+    if (quit_at_bitmap_sent) {
+        ++bitmap_lines_after_quit;
+    } else if (quit_bitmap && message == std::string("Loading bitmap ") + quit_bitmap + ".") {
+        quit_at_bitmap_sent = true;
         send_quit();
+    }
 }
 
 std::string file_text(const std::string& path)
@@ -204,9 +211,10 @@ TEST(LoadEvents, AClickOnAPlotTabDuringALoadActsOnceTheLoadIsDone)
 // file written then is the one the user had. A close button while the
 // facade or the forest has unsaved changes is a quit that asks and may be
 // cancelled: the load goes on, and a cancelled question leaves the program
-// with its tile. Once the quit is taken in, no texture is loaded: sent during
-// the load of the water's textures after the tile's, the texture whose load
-// sent it is the last.
+// with its tile. Once the quit is taken in, nothing more is loaded: sent at
+// the line of a texture's load after the tile's (a water texture, the first
+// of the maps', and the last texture, before the fixed objects), that
+// texture is the last uploaded and no line follows.
 TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
 {
     const unsigned long long after_the_read = ~0ull;
@@ -216,22 +224,26 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         quit_kind kind;
         unsigned long long at_line; // 0: before the read
         int unsaved;
-        int at_texture; // at that line of the water's textures (at_line after_the_read)
-    } rows[] = {{quit_by_signal, 0, none, 0},
-                {quit_by_close_button, 0, none, 0},
-                {quit_by_signal, 3, none, 0},
-                {quit_by_close_button, 3, none, 0},
-                {quit_by_close_button, 3, facade_changed, 0},
-                {quit_by_signal, 3, facade_changed, 0},
-                {quit_by_close_button, 3, forest_changed, 0},
-                {quit_by_signal, 3, forest_changed, 0},
-                {quit_by_signal, after_the_read, none, 2},
-                {quit_by_close_button, after_the_read, none, 2}};
+        const char* at_bitmap; // at the line of that texture's load (at_line after_the_read)
+    } rows[] = {
+        {quit_by_signal, 0, none, nullptr},
+        {quit_by_close_button, 0, none, nullptr},
+        {quit_by_signal, 3, none, nullptr},
+        {quit_by_close_button, 3, none, nullptr},
+        {quit_by_close_button, 3, facade_changed, nullptr},
+        {quit_by_signal, 3, facade_changed, nullptr},
+        {quit_by_close_button, 3, forest_changed, nullptr},
+        {quit_by_signal, 3, forest_changed, nullptr},
+        {quit_by_signal, after_the_read, none, "Resources:bitmaps:terrain:water:1 Calm:sea03.png"},
+        {quit_by_close_button, after_the_read, none,
+         "Resources:bitmaps:terrain:water:1 Calm:sea03.png"},
+        {quit_by_signal, after_the_read, none, "Resources:bitmaps:world:maps:nrt_land.png"},
+        {quit_by_signal, after_the_read, none, "Resources:bitmaps:world:powerlines.png"}};
     for (const auto& row : rows) {
         const quit_kind kind = row.kind;
         SCOPED_TRACE(std::string(kind == quit_by_signal ? "SIGTERM" : "close button") +
-                     (row.at_texture ? " at texture line " + std::to_string(row.at_texture)
-                                     : " at line " + std::to_string(row.at_line)) +
+                     (row.at_bitmap ? std::string(" at the load of ") + row.at_bitmap
+                                    : " at line " + std::to_string(row.at_line)) +
                      (row.unsaved == facade_changed   ? ", unsaved facade changes"
                       : row.unsaved == forest_changed ? ", unsaved forest changes"
                                                       : ""));
@@ -276,8 +288,9 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         dsf_progress.lines = 0;
         show_init = MACIBM_hooks.show_init;
         MACIBM_hooks.show_init = quit_at_a_texture;
-        quit_texture = row.at_texture;
-        water_lines = 0;
+        quit_bitmap = row.at_bitmap;
+        quit_at_bitmap_sent = false;
+        bitmap_lines_after_quit = 0;
         uploads_at_quit = 0;
         // The window's close leaves the system's quit (its last window
         // closed) in the queue, which a row before may have left.
@@ -287,7 +300,7 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         // Taken in at the load's next progress line: no line before the
         // read, the one after the quit's in it (reading the whole tile shows
         // a line for every step of its work).
-        const bool cut = ends && !row.at_texture;
+        const bool cut = ends && !row.at_bitmap;
         if (cut) {
             EXPECT_EQ(dsf_progress.lines, row.at_line == 0 ? 0u : row.at_line + 1);
         } else {
@@ -296,7 +309,8 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         const REN_degree* start_tile = master_region.find_lon_lat(-118, 34);
         ASSERT_NE(start_tile, nullptr);
         EXPECT_EQ(start_tile->has_scenery, cut ? 0 : 1) << "the rest of the tile was loaded";
-        if (ends) EXPECT_EQ(water_lines, row.at_texture) << "water textures loaded after the quit";
+        EXPECT_EQ(quit_at_bitmap_sent, row.at_bitmap != nullptr) << "no line of that texture";
+        if (ends) EXPECT_EQ(bitmap_lines_after_quit, 0) << "textures loaded after the quit";
         EXPECT_EQ(app_done, 0) << "the frame loop acts on the request";
 
         // The frame loop, as main runs it, ends the program in its first
@@ -314,7 +328,7 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         EXPECT_EQ(app_done, ends ? 1 : 0);
         EXPECT_EQ(questions, kind == quit_by_close_button && row.unsaved ? 1 : 0);
         if (ends)
-            EXPECT_EQ(tex_upload_serial, uploads_at_quit + (row.at_texture ? 1 : 0))
+            EXPECT_EQ(tex_upload_serial, uploads_at_quit + (row.at_bitmap ? 1 : 0))
                 << "textures loaded after the quit was taken in";
 
         // What the finish-up writes: the settings as they were.
