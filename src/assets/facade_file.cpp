@@ -102,6 +102,7 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
     // the caller's facade as it was.
     FacadeObj_t fac;
     fac.ring = 1;
+    fac.read_from = path;
     std::string folder = definition_folder(path);
 
     xmap_class x(path);
@@ -307,14 +308,46 @@ static bool facade_finite(const FacadeObj_t& fac)
     return ok;
 }
 
-int SaveFacadeObjFile(const char* path, const FacadeObj_t& fac)
+// The facade with its texture names as a facade file at path writes them:
+// relative to that file's folder, naming the pictures they name from the
+// folder of the file it was read from. "" when both can be written, else
+// why one can't.
+static std::string facade_names_for(const FacadeObj_t& fac, const std::string& path,
+                                    FacadeObj_t& named)
+{
+    named = fac;
+    if (fac.read_from.empty()) return std::string();
+    const std::string from = definition_folder(fac.read_from), to = definition_folder(path);
+    if (normal_path(from) == normal_path(to)) return std::string();
+    for (std::string* name : {&named.texture, &named.texture_lit}) {
+        if (name->empty()) continue;
+        std::string out, why;
+        if (!DSF_NameForFolder(1, 5, false, from, to, *name, out, why))
+            return (name == &named.texture ? "The texture " : "The lit texture ") + *name + ": " +
+                   why;
+        *name = out;
+    }
+    return std::string();
+}
+
+int SaveFacadeObjFile(const char* path, FacadeObj_t& fac, std::string* why)
 {
     if (!facade_finite(fac)) return 0;
+    FacadeObj_t named;
+    const std::string refused = facade_names_for(fac, path, named);
+    if (!refused.empty()) {
+        if (why) *why = refused;
+        return 0;
+    }
     std::string full = app_full_path(path);
     if (full.empty()) return 0;
-    std::string text = facade_text(fac);
+    std::string text = facade_text(named);
 
     // The new text replaces the file only once it is wholly on disk: a full
     // disk or a failed write leaves the old file.
-    return replace_file_text(full, text);
+    if (!replace_file_text(full, text)) return 0;
+    fac.texture = named.texture;
+    fac.texture_lit = named.texture_lit;
+    fac.read_from = path;
+    return 1;
 }

@@ -56,6 +56,10 @@ struct FacadeObj_t {
     std::string hard_roof_name;
     int hard_wall; // surface code of the walls of the first LOD; 0 none
     std::string hard_wall_name;
+    // The facade file the texture names are relative to (install-relative,
+    // as the reader or the writer was given it); empty for a facade not read
+    // from a file, whose names are written as they are.
+    std::string read_from;
     FacadeObj_t();
 };
 
@@ -86,7 +90,14 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& fac);
 // replaces it, so a failed write leaves any earlier file as it was. A facade
 // holding a number that is not finite is not written. Returns 1 when
 // everything was written, else 0.
-int SaveFacadeObjFile(const char* path, const FacadeObj_t& fac);
+//
+// The texture names of a facade read from a file (read_from) are written
+// relative to the folder of path, so that the file names the same pictures
+// (packages/resource_locate.h, DSF_NameForFolder): into the folder it was
+// read from, they stay. When a name can't be written from there nothing is
+// written and *why (when given) says which and why. Once written, fac holds
+// the names as written and read_from names the new file.
+int SaveFacadeObjFile(const char* path, FacadeObj_t& fac, std::string* why = nullptr);
 
 // Appends the text from begin up to (not including) end to the vector of
 // strings at vec; returns 1. A callback for splitting routines that report

@@ -8,6 +8,7 @@
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
 
+#include <cerrno>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -184,13 +185,21 @@ int io_read_forest_data(const std::string& path, const unsigned char* data, size
 
 // [SECTION] Writing
 
-// The file-name part of a texture slot's path: after its last separator.
-static std::string texture_file_name(int slot)
+// The name under which a forest file at path names the picture of a texture
+// slot: its file name when the picture lies beside the file, else the path
+// from the file's folder to it, as the reader finds it (images named by a
+// forest, parent kind 2). "" for no texture. False, with why, when no name
+// can be written.
+static bool texture_name_for(const std::string& path, int slot, std::string& name, std::string& why)
 {
-    if (slot <= 0 || (size_t)slot >= tman.refs.size()) return std::string();
-    const std::string& path = tman.refs[(size_t)slot].path;
-    const size_t sep = path.find_last_of("\\:/");
-    return sep == std::string::npos ? path : path.substr(sep + 1);
+    name.clear();
+    if (slot <= 0 || (size_t)slot >= tman.refs.size()) return true;
+    const std::string& file = tman.refs[(size_t)slot].path;
+    const size_t sep = file.find_last_of("\\:/");
+    const std::string file_name = sep == std::string::npos ? file : file.substr(sep + 1);
+    if (DSF_NameFromFolder(1, 2, definition_folder(path), file_name, file, name, why)) return true;
+    why = "The texture " + file_name + ": " + why;
+    return false;
 }
 
 // The trunk position of a tree as written: the file keeps it in texture
@@ -223,10 +232,11 @@ static std::string trunk_offset_text(const tree_info_struct& tr)
 
 // The canonical text of a forest file; false when a value can't be written
 // so that it reads back (not a finite number, a comment with a line end).
-static bool forest_text(const forest_info_struct& forest, std::string& t)
+static bool forest_text(const forest_info_struct& forest, const std::string& texture,
+                        std::string& t)
 {
     t = "A\n800\nFOREST\n\n";
-    str_appendf(t, "TEXTURE %s\n\n", texture_file_name(forest.texture).c_str());
+    str_appendf(t, "TEXTURE %s\n\n", texture.c_str());
     str_appendf(t, "LOD %f\n\n", forest.lod);
     t += "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
     str_appendf(t, "SPACING %f %f\nRANDOM %f %f\n", forest.spacing_x, forest.spacing_z,
@@ -249,9 +259,16 @@ static bool forest_text(const forest_info_struct& forest, std::string& t)
     return ok;
 }
 
-int io_write_forest(const std::string& path, const forest_info_struct& forest)
+int io_write_forest(const std::string& path, const forest_info_struct& forest, std::string* why)
 {
-    std::string text;
-    if (!forest_text(forest, text)) return 0;
+    std::string text, texture, refused;
+    // The look-ups open files: what they leave in errno is not the write's.
+    const int err = errno;
+    if (!texture_name_for(path, forest.texture, texture, refused)) {
+        if (why) *why = refused;
+        return 0;
+    }
+    errno = err;
+    if (!forest_text(forest, texture, text)) return 0;
     return replace_file_text(app_full_path(path), text);
 }

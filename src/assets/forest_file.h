@@ -68,4 +68,10 @@ int io_read_forest_data(const std::string& path, const unsigned char* data, size
 // finite number, or a tree's width or height or a spacing that is not
 // greater than 0 as written (s1 past s2, t1 past t2). Nothing is reported
 // here: the caller reports.
-int io_write_forest(const std::string& path, const forest_info_struct& forest);
+//
+// TEXTURE names the texture slot's picture relative to the folder of path,
+// as the reader finds it from there (packages/resource_locate.h,
+// DSF_NameFromFolder): for a picture beside the file, its file name. When
+// no name can be written, nothing is written and *why (when given) says so.
+int io_write_forest(const std::string& path, const forest_info_struct& forest,
+                    std::string* why = nullptr);

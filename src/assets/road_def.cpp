@@ -4,6 +4,7 @@
 #include "assets/receivers.h"
 #include "foundation/alert.h"
 #include "foundation/filesys.h"
+#include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/strutil.h"
 #include "foundation/xmap.h"
@@ -301,6 +302,7 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
                           ", which is not defined.");
     }
     out = def;
+    out.read_from = path;
     return 1;
 }
 
@@ -383,6 +385,10 @@ static bool road_text(const RoadDef_t& def, std::string& t)
         if (i < def.lit_texture_names.size())
             str_appendf(t, "TEXTURE_LIT %s\n", def.lit_texture_names[i].c_str());
     }
+    // The reader pairs the lit textures with the textures by their order: one
+    // past the named textures is the power lines' and stays so.
+    for (size_t i = def.texture_names.size(); i < def.lit_texture_names.size(); ++i)
+        str_appendf(t, "TEXTURE_LIT %s\n", def.lit_texture_names[i].c_str());
     t += "\n";
     for (const std::string& name : def.car_model_names)
         str_appendf(t, "CAR_MODEL %s\n", name.c_str());
@@ -489,12 +495,65 @@ static std::string road_unreadable(const RoadDef_t& def)
     return std::string();
 }
 
-int RoadDef_t::SaveToDef(const char* full_path) const
+// The install-relative form of a full path; false when it lies outside the
+// install folder.
+static bool road_relative(const std::string& full, std::string& rel)
+{
+    if (app_path.empty() || full.compare(0, app_path.size(), app_path) != 0) return false;
+    rel = full.substr(app_path.size());
+    return true;
+}
+
+// The definition with its names as a road file at the full path `full`
+// writes them: relative to that file's folder, naming the files they name
+// from the folder of the file the definition was read from. "" when every
+// name can be written, else why one can't. A definition not read from a
+// file, or a file outside the install folder, which no reader opens, keeps
+// its names.
+static std::string road_names_for(const RoadDef_t& def, const std::string& full, RoadDef_t& named)
+{
+    named = def;
+    std::string rel;
+    if (def.read_from.empty() || !road_relative(full, rel)) return std::string();
+    const std::string from = definition_folder(def.read_from), to = definition_folder(rel);
+    if (normal_path(from) == normal_path(to)) return std::string();
+    std::string why;
+    std::map<std::string, std::string> objects; // object name -> as written
+    auto rename = [&](int kind, bool library, const char* what, std::string& name) {
+        if (name.empty() || !why.empty()) return;
+        auto known = objects.find(name);
+        if (kind == 3 && !library && known != objects.end()) {
+            name = known->second;
+            return;
+        }
+        std::string out, reason;
+        if (!DSF_NameForFolder(kind, 4, library, from, to, name, out, reason)) {
+            why = std::string(what) + " " + name + ": " + reason;
+            return;
+        }
+        if (kind == 3 && !library) objects[name] = out;
+        name = out;
+    };
+    for (std::string& name : named.texture_names)
+        rename(1, false, "The texture", name);
+    for (std::string& name : named.lit_texture_names)
+        if (name != "//") rename(1, false, "The lit texture", name);
+    for (std::string& name : named.car_model_names)
+        rename(3, true, "The car model", name);
+    for (auto& entry : named.road_types)
+        for (RoadDef_t::ObjSpec& o : entry.second.objects)
+            rename(3, false, "The object", o.name);
+    return why;
+}
+
+int RoadDef_t::SaveToDef(const char* full_path)
 {
     std::string full = full_path;
     set_dir_chars(full);
     // A file its own reader would refuse is not written over a good one.
-    const std::string why = road_unreadable(*this);
+    std::string why = road_unreadable(*this);
+    RoadDef_t named;
+    if (why.empty()) why = road_names_for(*this, full, named);
     if (!why.empty()) {
         MACIBM_alert(0, "Could not save road file", full_path, why, "", ALERT_warning);
         return 0;
@@ -502,9 +561,19 @@ int RoadDef_t::SaveToDef(const char* full_path) const
     std::string text;
     // The new text replaces the file only once it is wholly on disk: a full
     // disk or a failed write leaves the old file.
-    if (!road_text(*this, text) || !replace_file_text(full, text)) {
+    if (!road_text(named, text) || !replace_file_text(full, text)) {
         MACIBM_alert(0, "Could not save road file", full_path, "", "", ALERT_warning);
         return 0;
     }
+    // Only the names change: references into the definition stay good.
+    texture_names = named.texture_names;
+    lit_texture_names = named.lit_texture_names;
+    car_model_names = named.car_model_names;
+    for (auto& entry : road_types) {
+        const auto& objects = named.road_types.at(entry.first).objects;
+        for (size_t i = 0; i < entry.second.objects.size(); ++i)
+            entry.second.objects[i].name = objects[i].name;
+    }
+    road_relative(full, read_from);
     return 1;
 }

@@ -116,7 +116,15 @@ struct RoadDef_t {
     // as many digits as it needs to read back as the same float, and the
     // limits hold for the value as written: one too small for any decimal is
     // written as 0.
-    int SaveToDef(const char* full_path) const;
+    //
+    // The names of a definition read from a file (read_from) are written
+    // relative to the folder of full_path, so that the file names the same
+    // textures, objects and car models (packages/resource_locate.h,
+    // DSF_NameForFolder): into the folder it was read from, every name
+    // stays. A name that can't be written from there is refused the same
+    // way, the warning saying which and why. Once written, the definition
+    // holds the names as written and read_from names the new file.
+    int SaveToDef(const char* full_path);
 
     // Empties the road types and all eight lists.
     void Clear();
@@ -137,4 +145,8 @@ struct RoadDef_t {
     // For car model i, every model found for its name (possibly none) with
     // its weight; the models are the object cache's.
     std::vector<weighted_list<obj_mod_struct*>> car_models;
+    // The road file the names above are relative to (install-relative, as
+    // the reader or the writer was given it); empty for a definition not read
+    // from a file, whose names are written as they are.
+    std::string read_from;
 };

@@ -64,6 +64,8 @@ static int fac_set_path(const std::string& path)
 {
     if (path.size() >= (size_t)stg_path_size) return 0;
     memcpy(stg.facade_file_name, path.c_str(), path.size() + 1);
+    // The texture names the facade is given from now on are relative to it.
+    facade.read_from = path;
     return 1;
 }
 
@@ -102,9 +104,10 @@ static int fac_path_fits(const std::string& path, const char* what)
 // Returns the writer's result.
 static int fac_write()
 {
-    if (SaveFacadeObjFile(stg.facade_file_name, facade)) return 1;
+    std::string why;
+    if (SaveFacadeObjFile(stg.facade_file_name, facade, &why)) return 1;
     MACIBM_alert(0, "Warning: there was a problem saving the facade file:", stg.facade_file_name,
-                 "Your changes have not been saved!", "", ALERT_warning);
+                 "Your changes have not been saved!", why, ALERT_warning);
     return 0;
 }
 
@@ -124,9 +127,11 @@ static int fac_save()
     path = APP_with_extension(path, ".fac", false);
     if (!fac_path_fits(path, "Warning: the path of the facade file is too long:")) return 0;
     if (!APP_may_replace(path, stg.facade_file_name)) return 0;
-    if (!SaveFacadeObjFile(path.c_str(), facade)) {
+    // The texture names are written relative to the new file's folder.
+    std::string why;
+    if (!SaveFacadeObjFile(path.c_str(), facade, &why)) {
         MACIBM_alert(0, "Warning: there was a problem saving the facade file:", path,
-                     "Your changes have not been saved!", "", ALERT_warning);
+                     "Your changes have not been saved!", why, ALERT_warning);
         return 0;
     }
     fac_set_path(path);

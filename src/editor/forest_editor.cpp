@@ -71,12 +71,15 @@ static int for_read(const std::string& path)
 static int for_write(const std::string& path)
 {
     errno = 0;
-    if (io_write_forest(path, forest)) return 1;
+    // Why: a name the file can't hold from its folder, the system's word on
+    // the file, or a value.
+    std::string why;
+    if (io_write_forest(path, forest, &why)) return 1;
     const int err = errno;
-    MACIBM_alert(0, "Could not save forest file", "",
-                 err ? std::string(strerror(err))
-                     : std::string("A value of the forest can't be written so that it reads back."),
-                 path, ALERT_warning);
+    if (why.empty())
+        why = err ? std::string(strerror(err))
+                  : std::string("A value of the forest can't be written so that it reads back.");
+    MACIBM_alert(0, "Could not save forest file", "", why, path, ALERT_warning);
     return 0;
 }
 

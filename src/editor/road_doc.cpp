@@ -127,54 +127,14 @@ int roa_save()
     return 1;
 }
 
-// A path's names between its separators, empty ones left out.
-static std::vector<std::string> roa_path_names(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char c : path) {
-        if (c == '/' || c == ':' || c == '\\') {
-            if (!cur.empty()) parts.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) parts.push_back(cur);
-    return parts;
-}
-
 std::string roa_object_name(const std::string& road_file, const std::string& chosen)
 {
-    // Both folders as lists of names, compared from the start.
-    // The folder the reader looks the file's names up in.
-    const std::vector<std::string> from = roa_path_names(definition_folder(road_file));
-    const std::string chosen_folder = definition_folder(chosen);
-    const std::vector<std::string> to = roa_path_names(chosen_folder);
-    size_t common = 0;
-    while (common < from.size() && common < to.size() && from[common] == to[common])
-        ++common;
-    std::string name;
-    for (size_t i = common; i < from.size(); ++i)
-        name += "../";
-    for (size_t i = common; i < to.size(); ++i)
-        name += to[i] + "/";
-    return name + chosen.substr(chosen_folder.size());
+    return path_from_folder(definition_folder(road_file), chosen);
 }
 
 std::string roa_object_path(const std::string& road_file, const std::string& name)
 {
-    std::vector<std::string> parts;
-    for (const std::string& part : roa_path_names(definition_folder(road_file) + name)) {
-        if (part == ".." && !parts.empty() && parts.back() != "..")
-            parts.pop_back();
-        else if (part != ".")
-            parts.push_back(part);
-    }
-    std::string path;
-    for (const std::string& part : parts)
-        path += (path.empty() ? "" : "/") + part;
-    return path;
+    return normal_path(definition_folder(road_file) + name);
 }
 
 // [SECTION] Per frame

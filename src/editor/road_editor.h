@@ -75,7 +75,10 @@ int check_save_roa();
 
 // "Save Roads": the save panel from the road path; the chosen name with
 // ".net" appended is written (logged as " Saving: " and the full path) and
-// becomes the road path, the mark cleared. A path too long, a definition
+// becomes the road path, the mark cleared. In another folder the file names
+// the same textures and objects from there, and the document takes the
+// names as written (the writer refuses, with its warning, a name that can't
+// be written from there). A path too long, a definition
 // that would not read back (roa_unreadable_part), or a write that failed is
 // a warning naming the path; nothing is written, the road path and the mark
 // stay.

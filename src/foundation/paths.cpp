@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <vector>
 
 // A relative path must never hold the install folder itself: that would be
 // an absolute path slipping through. An empty install folder (not found at
@@ -104,6 +105,56 @@ bool data_path_allowed(const std::string& rel)
         start = end + 1;
     }
     return true;
+}
+
+// A path's names between its separators, empty and "." ones left out and
+// each "name/.." step taken out.
+static std::vector<std::string> path_names(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\:", start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == ".." && !parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (!part.empty() && part != ".")
+            parts.push_back(part);
+        start = end + 1;
+    }
+    return parts;
+}
+
+static bool ends_with_separator(const std::string& path)
+{
+    return !path.empty() && (path.back() == '/' || path.back() == '\\' || path.back() == ':');
+}
+
+std::string normal_path(const std::string& rel)
+{
+    std::string out;
+    for (const std::string& part : path_names(rel))
+        out += (out.empty() ? "" : "/") + part;
+    if (!out.empty() && ends_with_separator(rel)) out += '/';
+    return out;
+}
+
+std::string path_from_folder(const std::string& from_dir, const std::string& to)
+{
+    const std::vector<std::string> from = path_names(from_dir);
+    const std::vector<std::string> names = path_names(to);
+    size_t common = 0;
+    while (common < from.size() && common < names.size() && from[common] == names[common] &&
+           from[common] != "..")
+        ++common;
+    std::string out;
+    for (size_t i = common; i < from.size(); ++i)
+        out += "../";
+    for (size_t i = common; i < names.size(); ++i)
+        out += names[i] + (i + 1 < names.size() ? "/" : "");
+    if (common < names.size() && ends_with_separator(to)) out += '/';
+    return out;
 }
 
 bool ouf_open(const std::string& path, int kind, int version, const std::string& copyright)

@@ -37,6 +37,17 @@ void findPath(char* path);
 // refused name as "not found". The data-file reader applies it as well.
 bool data_path_allowed(const std::string& rel);
 
+// A relative path in its lexical normal form: folders joined with '/',
+// empty and "." steps left out, each "name/.." step taken out; a ".." with
+// no folder left to take stays. A final separator stays.
+std::string normal_path(const std::string& rel);
+
+// The path from folder from_dir (ending with its separator, or empty for
+// the install folder) to the file or folder `to`, both relative to the
+// install folder: a "../" for each folder of from_dir that `to` does not
+// share, then the rest of `to`, both taken in their normal form.
+std::string path_from_folder(const std::string& from_dir, const std::string& to);
+
 // Opens the shared stream `ouf` on an install-folder relative path and writes
 // the standard header: binary (file_kind_binary) "a" and the version as 32
 // bits, most significant byte first; text (file_kind_text) "A\n", the version,

@@ -1,5 +1,6 @@
 #include "packages/resource_locate.h"
 
+#include "foundation/filesys.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "packages/scenery_packages.h"
@@ -248,4 +249,86 @@ size_t DSF_UseResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, i
     const size_t library =
         secondary_files(lon, lat, kind, parent_kind, parent_dir, name, warn, files);
     return DSF_UseLibraryFiles(name, files, library, failure, use, refused);
+}
+
+// [SECTION] Names written into another folder
+
+// Whether a reader of a definition in folder dir takes name as the name of
+// a resource: one word, relative, within the install folder and short
+// enough to be a path there, as the readers and the look-up test it.
+static bool name_readable(const std::string& dir, const std::string& name)
+{
+    static const std::string word_ends(" \t\r\n\0", 5);
+    return !name.empty() && name.find_first_of(word_ends) == std::string::npos && name[0] != '/' &&
+           name[0] != '\\' && data_path_allowed(dir + name) &&
+           app_path.size() + dir.size() + name.size() <= full_path_max &&
+           (app_path.empty() || name.find(app_path) == std::string::npos);
+}
+
+// Whether a look-up's result is the file: the same file on disk, or the same
+// path once normalised.
+static bool found_is(const std::string& found, const std::string& file)
+{
+    return !found.empty() &&
+           (normal_path(found) == normal_path(file) || same_file(found, file) == 1);
+}
+
+static bool library_exports(const std::string& name)
+{
+    weighted_list<std::string> files;
+    return DSF_LookupLibraryResourceAnywhereMultiple(name, files) != 0;
+}
+
+bool DSF_NameFromFolder(int kind, int parent_kind, const std::string& to_dir,
+                        const std::string& name, const std::string& file, std::string& out,
+                        std::string& why)
+{
+    const bool there = file_is_there(file) == 1;
+    auto finds = [&](const std::string& candidate) {
+        if (!name_readable(to_dir, candidate)) return false;
+        if (!there) return normal_path(to_dir + candidate) == normal_path(file);
+        std::string found;
+        DSF_LocateResourceSecondary(kind, parent_kind, to_dir, candidate, false, found);
+        return found_is(found, file);
+    };
+    if (finds(name)) {
+        out = name;
+        return true;
+    }
+    const std::string path = path_from_folder(to_dir, file);
+    if (finds(path)) {
+        out = path;
+        return true;
+    }
+    if (path.find_first_of(" \t") != std::string::npos)
+        why = file + " would be named " + path + " from there, which holds a blank.";
+    else
+        why = file + " can't be named from there.";
+    return false;
+}
+
+bool DSF_NameForFolder(int kind, int parent_kind, bool library, const std::string& from_dir,
+                       const std::string& to_dir, const std::string& name, std::string& out,
+                       std::string& why)
+{
+    std::string file, from_there;
+    DSF_LocateResourceSecondary(kind, parent_kind, from_dir, name, false, file);
+    if (library && library_exports(name)) {
+        // The library's files stay; the one beside must stay too.
+        DSF_LocateResourceSecondary(kind, parent_kind, to_dir, name, false, from_there);
+        if (file.empty() ? from_there.empty() : found_is(from_there, file)) {
+            out = name;
+            return true;
+        }
+        why = name + " is a name of the scenery library, and its file " +
+              (file.empty() ? from_dir + name : file) + " can't be named beside it from there.";
+        return false;
+    }
+    if (file.empty()) file = normal_path(from_dir + name);
+    if (!DSF_NameFromFolder(kind, parent_kind, to_dir, name, file, out, why)) return false;
+    if (library && out != name && library_exports(out)) {
+        why = file + " would be named " + out + " from there, which the scenery library exports.";
+        return false;
+    }
+    return true;
 }

@@ -113,3 +113,35 @@ size_t DSF_UseResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, i
                                                    const char* failure,
                                                    const lib_use_weighted_fn& use,
                                                    std::vector<std::string>* refused = nullptr);
+
+// [SECTION] Names written into another folder
+// A definition written into a folder other than the one it was read from
+// names its resources relative to the new folder, so that the new file
+// names the same files as the old one; the look-up that decides is the
+// reader's own (DSF_LocateResourceSecondary).
+
+// The name under which a definition file in folder to_dir (ending with its
+// separator, or empty) names `file`, a resource of the kind and parent kind
+// given, install-relative as a look-up found it; `name` is its name as the
+// definition had it. True with `out`: `name` itself when the look-up from
+// to_dir finds that same file by it (so a file written into its own folder
+// keeps its names), else the path from to_dir to the file when the look-up
+// finds it by that. A file that is not there is named by the path from
+// to_dir alone (`name` when that is where it points from to_dir). False,
+// with `why` saying it, when no name can be written: the path would hold a
+// blank, or it can't be a name there (not within the install folder, too
+// long for a path, or the look-up finds another file by it).
+bool DSF_NameFromFolder(int kind, int parent_kind, const std::string& to_dir,
+                        const std::string& name, const std::string& file, std::string& out,
+                        std::string& why);
+
+// The same for a name that a definition in folder from_dir holds: its file
+// is what the look-up finds from there (from_dir followed by the name when
+// it finds nothing). With `library` set the name is first looked for as a
+// virtual path of the scenery library, whose files are the same from every
+// folder: a name the library exports stays, and only when the look-up
+// finds the same file beside it from to_dir; a path that the library
+// exports is never written in the place of another name.
+bool DSF_NameForFolder(int kind, int parent_kind, bool library, const std::string& from_dir,
+                       const std::string& to_dir, const std::string& name, std::string& out,
+                       std::string& why);

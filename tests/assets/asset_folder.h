@@ -52,3 +52,21 @@ class AssetFolderTest : public testing::Test
     ScopedInstallFolder inst{dir.path()};
     TestGLContext gl{16, 16};
 };
+
+// The folders into which the tests of names written from another folder
+// save a definition of "top dir/a/b/<own>/": "top dir/a/" (two up), a
+// sibling "top dir/a/b/other/", the subfolder "sub/" of its own,
+// "elsewhere/" (the path back from there holds the blank of "top dir") and
+// one below "top dir/" so deep that no name from it reaches back within a
+// path's length, which is returned.
+inline std::string make_save_folders(const TempDir& dir, const std::string& own)
+{
+    for (const std::string& folder : {std::string("a/"), std::string("a/b/other/"), own + "sub/"})
+        dir.write("top dir/" + folder + "x", "");
+    dir.write("elsewhere/x", "");
+    std::string deep = "top dir/";
+    while (deep.size() < 320)
+        deep += "d/";
+    dir.write(deep + "x", "");
+    return deep;
+}

@@ -1,10 +1,12 @@
 #include "assets/facade_file.h"
 
 #include "foundation/globals.h"
+#include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/image_io.h"
 #include "gfx/texture_manager.h"
+#include "asset_folder.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -363,4 +365,67 @@ TEST_F(FacadeFile, FailedSaveLeavesTheOldFile)
     EXPECT_EQ(TempDir::read(target),
               "A\n800\nFACADE\n\nTEXTURE wall.png\nRING 0\nTWO_SIDED 0\nLOD 0.000000 0.000000\n");
     EXPECT_NE(lstat((target + ".saving").c_str(), &st), 0);
+}
+
+// A facade saved into another folder names the same pictures from there:
+// each row saves the facade of "top dir/a/b/fac/" (its day picture in a
+// subfolder, its lit one beside it) into a folder, or is refused, nothing
+// written and the earlier file kept.
+TEST_F(FacadeFile, SavedIntoAnotherFolderNamesTheSamePictures)
+{
+    const std::string base = "top dir/a/b/";
+    const std::string png = test_png(200, 100, 50);
+    dir.write(base + "fac/tex/wall.png", png);
+    dir.write(base + "fac/lit.png", png);
+    const std::string deep = make_save_folders(dir, "a/b/fac/");
+    const std::string text = "A\n800\nFACADE\n\nTEXTURE tex/wall.png\nTEXTURE_LIT lit.png\n"
+                             "RING 1\nTWO_SIDED 0\nLOD 0.000000 1000.000000\n";
+    dir.write(base + "fac/h.fac", text);
+
+    const struct {
+        std::string folder;        // below "top dir/", or from the install folder with '/' first
+        const char *texture, *lit; // null: refused
+        const char* why;
+    } cases[] = {
+        {"a/b/fac/", "tex/wall.png", "lit.png", nullptr},
+        {"a/b/", "fac/tex/wall.png", "fac/lit.png", nullptr},
+        {"a/", "b/fac/tex/wall.png", "b/fac/lit.png", nullptr},
+        {"a/b/other/", "../fac/tex/wall.png", "../fac/lit.png", nullptr},
+        {"a/b/fac/sub/", "../tex/wall.png", "../lit.png", nullptr},
+        {"/elsewhere/", nullptr, nullptr, "which holds a blank"},
+        {"/" + deep, nullptr, nullptr, "can't be named from there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = c.folder[0] == '/' ? c.folder.substr(1) : "top dir/" + c.folder;
+        FacadeObj_t fac;
+        ASSERT_EQ(ReadFacadeObjFile((base + "fac/h.fac").c_str(), fac), 1) << log();
+        const FacadeObj_t read = fac;
+        dir.write(folder + "out.fac", "earlier");
+        std::string why;
+        const int written = SaveFacadeObjFile((folder + "out.fac").c_str(), fac, &why);
+        const std::string out = TempDir::read(dir.path() + folder + "out.fac");
+        if (!c.texture) {
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(out, "earlier");
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+            EXPECT_EQ(fac.texture, read.texture);
+            continue;
+        }
+        ASSERT_EQ(written, 1) << why;
+        std::string want = text;
+        want.replace(want.find("lit.png"), 7, c.lit);
+        want.replace(want.find("tex/wall.png"), 12, c.texture);
+        EXPECT_EQ(out, want);
+        EXPECT_EQ(fac.texture, c.texture);
+        EXPECT_EQ(fac.texture_lit, c.lit);
+        FacadeObj_t back;
+        ASSERT_EQ(ReadFacadeObjFile((folder + "out.fac").c_str(), back), 1) << log();
+        EXPECT_EQ(normal_path(tman.refs[(size_t)back.tex_ref].path),
+                  normal_path(tman.refs[(size_t)read.tex_ref].path));
+        EXPECT_EQ(normal_path(tman.refs[(size_t)back.tex_lit_ref].path),
+                  normal_path(tman.refs[(size_t)read.tex_lit_ref].path));
+        ASSERT_EQ(SaveFacadeObjFile((folder + "again.fac").c_str(), back), 1);
+        EXPECT_EQ(TempDir::read(dir.path() + folder + "again.fac"), out);
+    }
 }

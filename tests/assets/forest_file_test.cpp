@@ -1,6 +1,7 @@
 #include "assets/forest_file.h"
 
 #include "foundation/globals.h"
+#include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/texture_manager.h"
@@ -322,6 +323,61 @@ TEST_F(ForestFile, FailedWritesLeaveTheOldFile)
     ASSERT_EQ(io_write_forest("forests:kept.for", f), 1);
     EXPECT_NE(TempDir::read(target).find("TREE 0.000000 0.000000 1.000000 1.000000 0.000000"),
               std::string::npos);
+}
+
+// A forest whose picture lies in a subfolder, saved unedited into its own
+// folder and into others: TEXTURE names the same picture from there, or
+// nothing is written and the earlier file stays.
+TEST_F(ForestFile, SavedAnywhereNamesTheSamePicture)
+{
+    const std::string base = "top dir/a/b/";
+    dir.write(base + "woods/tex/t2.png", test_png(20, 120, 40));
+    const std::string deep = make_save_folders(dir, "a/b/woods/");
+    const std::string text = "A\n800\nFOREST\n\nTEXTURE tex/t2.png\n\nLOD 20000.000000\n\n"
+                             "SCALE_X 1.0\nSCALE_Y 1.0\n\nSPACING 100.000000 100.000000\n"
+                             "RANDOM 0.000000 0.000000\nTREE 0.000000 0.000000 0.500000 "
+                             "0.500000 0.250000 100.000000 5.000000 9.000000 2 0 oak\n";
+    dir.write(base + "woods/w.for", text);
+    forest_info_struct f;
+    ASSERT_EQ(io_read_forest(base + "woods/w.for", f), 1) << log();
+    const std::string picture = tman.refs[(size_t)f.texture].path;
+
+    const struct {
+        std::string folder; // below "top dir/", or from the install folder with '/' first
+        const char* name;   // null: refused
+        const char* why;
+    } cases[] = {
+        {"a/b/woods/", "tex/t2.png", nullptr},
+        {"a/b/", "woods/tex/t2.png", nullptr},
+        {"a/", "b/woods/tex/t2.png", nullptr},
+        {"a/b/other/", "../woods/tex/t2.png", nullptr},
+        {"a/b/woods/sub/", "../tex/t2.png", nullptr},
+        {"/elsewhere/", nullptr, "which holds a blank"},
+        {"/" + deep, nullptr, "can't be named from there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = c.folder[0] == '/' ? c.folder.substr(1) : "top dir/" + c.folder;
+        dir.write(folder + "out.for", "earlier");
+        std::string why;
+        const int written = io_write_forest(folder + "out.for", f, &why);
+        const std::string out = TempDir::read(dir.path() + folder + "out.for");
+        if (!c.name) {
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(out, "earlier");
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+            continue;
+        }
+        ASSERT_EQ(written, 1) << why;
+        std::string want = text;
+        want.replace(want.find("tex/t2.png"), 10, c.name);
+        EXPECT_EQ(out, want);
+        forest_info_struct back;
+        ASSERT_EQ(io_read_forest(folder + "out.for", back), 1) << log();
+        EXPECT_EQ(normal_path(tman.refs[(size_t)back.texture].path), normal_path(picture));
+        ASSERT_EQ(io_write_forest(folder + "again.for", back), 1);
+        EXPECT_EQ(TempDir::read(dir.path() + folder + "again.for"), out);
+    }
 }
 
 // A tree's width and height are greater than 0 as the file writes them, to

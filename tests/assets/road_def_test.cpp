@@ -2,6 +2,7 @@
 
 #include "assets/obj_model.h"
 #include "foundation/globals.h"
+#include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "gfx/extensions.h"
 #include "gfx/gl_state.h"
@@ -121,9 +122,11 @@ void expect_same(const RoadDef_t& a, const RoadDef_t& b)
 
 } // namespace
 
+// power-line-lit.net: a TEXTURE_LIT past the named textures gives the
+// power lines' texture its lit one.
 TEST_F(RoadDef, ReadWriteReadGivesTheSameDefinition)
 {
-    for (const char* fixture : {"full.net", "bare.net", "crlf.net"}) {
+    for (const char* fixture : {"full.net", "bare.net", "crlf.net", "power-line-lit.net"}) {
         SCOPED_TRACE(fixture);
         dir.write("roads/test.net", TempDir::read(testdata_path(std::string("roads/") + fixture)));
         RoadDef_t first;
@@ -376,6 +379,46 @@ TEST_F(RoadDef, CarModelsComeFromTheLibraryFirst)
     DSF_ClearLibrary();
 }
 
+// A car model named by a path of the scenery library keeps that name in
+// another folder, whose files are the library's wherever the road file lies;
+// one that is a file beside the road file as well can't be named from there.
+TEST_F(RoadDef, ALibraryCarModelKeepsItsNameInAnotherFolder)
+{
+    dir.write("Custom Scenery/Lib/cars/van.obj", "A\n800\nOBJ\n\n");
+    dir.write("roads/sub/x", "");
+    scenery_packages = {"Custom Scenery/Lib/"};
+    package_problems = {0};
+    package_is_custom = {1};
+    const std::string lib = "A\n800\nLIBRARY\nEXPORT car.obj cars/van.obj\n"
+                            "EXPORT libcar.obj cars/van.obj\n";
+    DSF_ReadLibrary(0, "Custom Scenery/Lib/library.txt", (const unsigned char*)lib.data(),
+                    lib.size());
+    for (const char* name : {"libcar.obj", "car.obj"}) {
+        SCOPED_TRACE(name);
+        RoadDef_t d;
+        ASSERT_EQ(read_text(std::string("A\n800\nROADS\nCAR_MODEL ") + name + "\n", d), 1);
+        const auto models = d.car_models;
+        dir.write("roads/sub/out.net", "earlier");
+        const size_t before = log().size();
+        testing::internal::CaptureStderr();
+        const int written = d.SaveToDef((dir.path() + "roads/sub/out.net").c_str());
+        testing::internal::GetCapturedStderr();
+        if (std::string(name) == "car.obj") {
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(TempDir::read(dir.path() + "roads/sub/out.net"), "earlier");
+            EXPECT_NE(log().find("is a name of the scenery library", before), std::string::npos)
+                << log().substr(before);
+            continue;
+        }
+        ASSERT_EQ(written, 1) << log().substr(before);
+        EXPECT_EQ(d.car_model_names, std::vector<std::string>{name});
+        RoadDef_t back;
+        ASSERT_EQ(back.ReadFromDef(-72, 42, "roads/sub/out.net"), 1) << log().substr(before);
+        EXPECT_EQ(back.car_models, models);
+    }
+    DSF_ClearLibrary();
+}
+
 TEST_F(RoadDef, CarDensityAndSpeedAreMendedWithAWarning)
 {
     RoadDef_t d;
@@ -603,4 +646,102 @@ TEST_F(RoadDef, UsesSameTexComparesSlots)
     d.Clear();
     EXPECT_TRUE(d.road_types.empty());
     EXPECT_TRUE(d.textures.empty());
+}
+
+// A road file saved into another folder names the same files from there:
+// each row saves the file of "top dir/a/b/roads/" into a folder and gives
+// the names it must write, or the refusal (nothing written, the earlier
+// file kept). A name the look-up finds in the installation's own folders
+// (post.obj) stays as it is.
+TEST_F(RoadDef, SavedIntoAnotherFolderNamesTheSameFiles)
+{
+    const std::string png = test_png(90, 90, 90);
+    const std::string base = "top dir/a/b/";
+    dir.write(base + "roads/road.png", png);
+    dir.write(base + "roads/road_lit.png", png);
+    dir.write(base + "objects/lamp.obj", "A\n800\nOBJ\n\n");
+    dir.write(base + "objects/car.obj", "A\n800\nOBJ\n\n");
+    dir.write("Resources/objects/post.obj", "A\n800\nOBJ\n\n");
+    const std::string deep = make_save_folders(dir, "a/b/roads/");
+    dir.write(base + "roads/test.net",
+              "A\n800\nROADS\nTEXTURE 0 road.png\nTEXTURE_LIT road_lit.png\n"
+              "TEXTURE_BRIDGE 0 road.png\nTEXTURE_LIT missing_lit.png\n"
+              "CAR_MODEL ../objects/car.obj\nROAD_TYPE 1 8 30 0 1 1 1\n"
+              "OBJECT ../objects/lamp.obj 0.5 0 1 50 0\nOBJECT post.obj 0.5 0 1 50 0\n"
+              "CAR 0 0.5 10 0.5 0\n");
+    // The file as its writer writes it, in its own folder.
+    RoadDef_t canonical;
+    ASSERT_EQ(canonical.ReadFromDef(-72, 42, (base + "roads/test.net").c_str()), 1) << log();
+    ASSERT_EQ(canonical.SaveToDef((dir.path() + base + "roads/test.net").c_str()), 1);
+    const std::string text = TempDir::read(dir.path() + base + "roads/test.net");
+
+    const struct {
+        std::string folder; // below "top dir/", or from the install folder with '/' first
+        const char *texture, *lit, *missing_lit, *object, *car; // null: refused
+        const char* why;
+    } cases[] = {
+        {"a/b/roads/", "road.png", "road_lit.png", "missing_lit.png", "../objects/lamp.obj",
+         "../objects/car.obj", nullptr},
+        {"a/b/", "roads/road.png", "roads/road_lit.png", "roads/missing_lit.png",
+         "objects/lamp.obj", "objects/car.obj", nullptr},
+        {"a/", "b/roads/road.png", "b/roads/road_lit.png", "b/roads/missing_lit.png",
+         "b/objects/lamp.obj", "b/objects/car.obj", nullptr},
+        {"a/b/other/", "../roads/road.png", "../roads/road_lit.png", "../roads/missing_lit.png",
+         "../objects/lamp.obj", "../objects/car.obj", nullptr},
+        {"a/b/roads/sub/", "../road.png", "../road_lit.png", "../missing_lit.png",
+         "../../objects/lamp.obj", "../../objects/car.obj", nullptr},
+        {"/elsewhere/", nullptr, nullptr, nullptr, nullptr, nullptr, "which holds a blank"},
+        {"/" + deep, nullptr, nullptr, nullptr, nullptr, nullptr, "can't be named from there"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = c.folder[0] == '/' ? c.folder.substr(1) : "top dir/" + c.folder;
+        dir.write(base + "roads/test.net", text);
+        dir.write(folder + "out.net", "earlier");
+        RoadDef_t d;
+        ASSERT_EQ(d.ReadFromDef(-72, 42, (base + "roads/test.net").c_str()), 1) << log();
+        const size_t before = log().size();
+        testing::internal::CaptureStderr();
+        const int written = d.SaveToDef((dir.path() + folder + "out.net").c_str());
+        testing::internal::GetCapturedStderr();
+        const std::string out = TempDir::read(dir.path() + folder + "out.net");
+        if (!c.texture) {
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(out, "earlier");
+            EXPECT_NE(log().find("Could not save road file", before), std::string::npos);
+            EXPECT_NE(log().find(c.why, before), std::string::npos) << log().substr(before);
+            continue;
+        }
+        ASSERT_EQ(written, 1) << log().substr(before);
+        if (c.folder == "a/b/roads/") {
+            EXPECT_EQ(out, text);
+        }
+        EXPECT_EQ(d.texture_names, (std::vector<std::string>{c.texture, c.texture})) << out;
+        EXPECT_EQ(d.lit_texture_names, (std::vector<std::string>{c.lit, c.missing_lit})) << out;
+        EXPECT_EQ(d.car_model_names, (std::vector<std::string>{c.car})) << out;
+        ASSERT_EQ(d.road_types.at(1).objects.size(), 2u);
+        EXPECT_EQ(d.road_types.at(1).objects[0].name, c.object) << out;
+        EXPECT_EQ(d.road_types.at(1).objects[1].name, "post.obj") << out;
+
+        // Read back from there, the file names the same pictures and objects,
+        // and written again there it is the same text.
+        RoadDef_t back;
+        ASSERT_EQ(back.ReadFromDef(-72, 42, (folder + "out.net").c_str()), 1)
+            << out << log().substr(before);
+        ASSERT_EQ(back.textures.size(), canonical.textures.size());
+        for (size_t i = 0; i < back.textures.size(); ++i)
+            EXPECT_EQ(normal_path(tman.refs[(size_t)back.textures[i]].path),
+                      normal_path(tman.refs[(size_t)canonical.textures[i]].path));
+        EXPECT_GT(back.lit_textures[0], 0);
+        EXPECT_EQ(back.lit_textures[1], 0);
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(normal_path(back.road_types.at(1).objects[i].model->path),
+                      normal_path(canonical.road_types.at(1).objects[i].model->path));
+        ASSERT_EQ(back.car_models.size(), 1u);
+        ASSERT_EQ(back.car_models[0].size(), 1u);
+        EXPECT_EQ(normal_path(back.car_models[0][0]->path),
+                  normal_path(canonical.car_models[0][0]->path));
+        ASSERT_EQ(back.SaveToDef((dir.path() + folder + "again.net").c_str()), 1);
+        EXPECT_EQ(TempDir::read(dir.path() + folder + "again.net"), out);
+    }
 }

@@ -40,12 +40,16 @@ TEST(SampleForest, ReadsWithItsTextureAndWritesBackTheSame)
     EXPECT_EQ(forest.layers[1].trees.size(), 2u);
     EXPECT_EQ(forest.layers[0].trees[0].comment, "fir");
 
+    // Written into the same folder of another install folder, beside where
+    // the picture lies in the demo's, the file names it as it did.
     TempDir dir;
+    const std::string again = "Resources/default scenery/Sample Forest/again.for";
+    dir.write(again, "");
     {
         ScopedInstallFolder inst(dir.path());
-        ASSERT_EQ(io_write_forest("again.for", forest), 1);
+        ASSERT_EQ(io_write_forest(again, forest), 1);
     }
-    EXPECT_EQ(TempDir::read(dir.path() + "again.for"), TempDir::read(demo + path));
+    EXPECT_EQ(TempDir::read(dir.path() + again), TempDir::read(demo + path));
 
     tman = tman_class();
     tex_hash.clear();

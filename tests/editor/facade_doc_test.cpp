@@ -4,6 +4,7 @@
 #include "editor/facade_doc.h"
 
 #include "foundation/paths.h"
+#include "gfx/texture_manager.h"
 #include "editor_fixture.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,62 @@ TEST_F(FacadeDoc, SaveWithNoUsablePathAsksForAnother)
                   c.warned == 1)
             << added;
     }
+}
+
+// Save into another file when the facade's own can't be written (its
+// place taken by a folder): the texture names the same picture from the new
+// file's folder, or, where no name can be written, nothing is written and
+// the document stays as it was.
+TEST_F(FacadeDoc, SaveIntoAnotherFileNamesTheTextureFromThere)
+{
+    TestGLContext gl{16, 16};
+    ASSERT_TRUE(gl.ok());
+    load_interface_textures(dir);
+    dir.write("top dir/town/brick.png", test_png(200, 100, 50));
+    dir.write("top dir/other/x", "");
+    dir.write("elsewhere/x", "");
+    std::string text = facade_text(4);
+    text.replace(text.find("TEXTURE "), 8, "TEXTURE brick.png");
+    dir.write("top dir/town/house.fac", text);
+    ASSERT_EQ(ReadFacadeObjFile("top dir/town/house.fac", facade), 1) << log();
+    const int slot = facade.tex_ref;
+    set_path("top dir/town/house.fac");
+    ASSERT_EQ(remove((dir.path() + "top dir/town/house.fac").c_str()), 0);
+    dir.write("top dir/town/house.fac/x", "");
+
+    const struct {
+        const char* chosen;
+        int result;
+        const char* texture; // as the document holds it afterwards
+        const char* final_path;
+    } cases[] = {
+        {"elsewhere/house.fac", 0, "brick.png", "top dir/town/house.fac"},
+        {"top dir/other/house.fac", 1, "../town/brick.png", "top dir/other/house.fac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        fac_is_dirty = 1;
+        script = modal_script();
+        script.panel_ok = 1;
+        script.panel_path = c.chosen;
+        const size_t before = log().size();
+        EXPECT_EQ(handle_save_facade(), c.result);
+        EXPECT_EQ(facade.texture, c.texture);
+        EXPECT_EQ(path(), c.final_path);
+        if (!c.result) {
+            EXPECT_FALSE(exists(c.chosen));
+            EXPECT_NE(log().find("which holds a blank", before), std::string::npos) << log();
+            continue;
+        }
+        EXPECT_NE(TempDir::read(dir.path() + c.chosen).find("\nTEXTURE ../town/brick.png\n"),
+                  std::string::npos);
+        FacadeObj_t back;
+        ASSERT_EQ(ReadFacadeObjFile(c.chosen, back), 1) << log();
+        EXPECT_EQ(normal_path(tman.refs[(size_t)back.tex_ref].path),
+                  normal_path(tman.refs[(size_t)slot].path));
+    }
+    tman = tman_class();
+    tex_hash.clear();
 }
 
 TEST_F(FacadeDoc, NewEmptiesTheFacadeAndWritesItAtOnce)

@@ -5,6 +5,7 @@
 #include "editor/forest_editor.h"
 
 #include "foundation/alert.h"
+#include "foundation/paths.h"
 #include "foundation/window_state.h"
 #include "gfx/texture_manager.h"
 #include "editor_fixture.h"
@@ -195,6 +196,58 @@ TEST_F(ForestDoc, NewKeepsTheTextureItShows)
     const std::string written = TempDir::read(dir.path() + "woods/new.for");
     EXPECT_NE(written.find("\nTEXTURE "), std::string::npos) << written;
     EXPECT_EQ(written.find("\nTEXTURE \n"), std::string::npos) << written;
+    tman = tman_class();
+    tex_hash.clear();
+}
+
+// New into another folder names the texture it keeps from there; where no
+// name can be written (one that would hold a blank), nothing is written,
+// after the alert saying why.
+TEST_F(ForestDoc, NewIntoAnotherFolderNamesTheTextureFromThere)
+{
+    TestGLContext gl{16, 16};
+    ASSERT_TRUE(gl.ok());
+    load_interface_textures(dir);
+    const std::string pack = "Resources/default scenery/Sample Forest/";
+    dir.write(pack + "trees.png", test_png(20, 120, 40));
+    dir.write(pack + "sub/x", "");
+    std::string text = forest_text("oak");
+    text.replace(text.find("TEXTURE "), 8, "TEXTURE trees.png");
+    dir.write(pack + "good.for", text);
+    const struct {
+        std::string chosen;
+        const char* name; // null: refused
+    } cases[] = {
+        {pack + "new.for", "trees.png"},
+        {pack + "sub/new.for", "../trees.png"},
+        {"Resources/default scenery/new.for", nullptr},
+        {"Custom Scenery/Sample Tile/new.for", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ASSERT_EQ(io_read_forest(pack + "good.for", forest), 1);
+        set_forest_path(pack + "good.for");
+        dir.write(c.chosen, "earlier");
+        const size_t before = log().size();
+        script = modal_script();
+        script.panel_ok = 1;
+        script.replace = 1;
+        script.panel_path = c.chosen;
+        handle_new_forest();
+        const std::string written = TempDir::read(dir.path() + c.chosen);
+        if (!c.name) {
+            EXPECT_EQ(written, "earlier");
+            EXPECT_NE(log().find("Could not save forest file", before), std::string::npos);
+            EXPECT_NE(log().find("which holds a blank", before), std::string::npos) << log();
+            continue;
+        }
+        EXPECT_NE(written.find(std::string("\nTEXTURE ") + c.name + "\n"), std::string::npos)
+            << written;
+        forest_info_struct back;
+        ASSERT_EQ(io_read_forest(c.chosen, back), 1) << log();
+        EXPECT_EQ(normal_path(tman.refs[(size_t)back.texture].path),
+                  normal_path(tman.refs[(size_t)forest.texture].path));
+    }
     tman = tman_class();
     tex_hash.clear();
 }

@@ -300,6 +300,32 @@ TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
     EXPECT_FALSE(exists("nets/typed.net.net"));
 }
 
+// "Save Roads" into another folder: the file names the road's picture from
+// there, the document takes the names as written, and Space reads the new
+// file back whole.
+TEST_F(RoadDoc, SaveIntoAnotherFolderNamesTheTextureFromThere)
+{
+    put_texture(dir, "pkg/nets/road.png");
+    dir.write("pkg/nets/old.net", road_text(7));
+    dir.write("pkg/other/x", "");
+    road_path = "pkg/nets/old.net";
+    ASSERT_EQ(roa_reread(), 1);
+    for (const auto& c : {std::make_pair("pkg/up", "nets/road.png"),
+                          std::make_pair("pkg/other/side", "../nets/road.png")}) {
+        SCOPED_TRACE(c.first);
+        script = modal_script();
+        script.panel_ok = 1;
+        script.panel_path = c.first;
+        ASSERT_EQ(roa_save(), 1) << log();
+        EXPECT_EQ(road_path, std::string(c.first) + ".net");
+        EXPECT_EQ(roads.texture_names, std::vector<std::string>{c.second});
+        const std::string text = TempDir::read(dir.path() + road_path);
+        EXPECT_NE(text.find(std::string("TEXTURE 0 ") + c.second + "\n"), std::string::npos)
+            << text;
+        EXPECT_EQ(roa_reread(), 1) << log();
+    }
+}
+
 // Where Save's panel names another file that is there, the user is asked
 // first: replaced, the file holds the definition; kept, the file and the
 // document stay as they were. A new name, or the document's own file however

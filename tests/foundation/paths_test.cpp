@@ -120,6 +120,30 @@ TEST(Paths, DataFileNamesStayInsideTheInstallFolder)
         EXPECT_EQ(data_path_allowed(c.rel), c.allowed) << c.rel;
 }
 
+// The path between two places of the install folder, and the normal form it
+// is built on: the folder itself, one and two up, a sibling, a subfolder.
+TEST(Paths, PathFromFolderClimbsAndDescends)
+{
+    const struct {
+        const char *from, *to, *want;
+    } cases[] = {
+        {"p/roads/", "p/roads/r.png", "r.png"},
+        {"p/", "p/roads/r.png", "roads/r.png"},
+        {"", "p/roads/r.png", "p/roads/r.png"},
+        {"p/roads/sub/", "p/roads/r.png", "../r.png"},
+        {"p/other/", "p/roads/r.png", "../roads/r.png"},
+        {"q/x/", "p/roads/r.png", "../../p/roads/r.png"},
+        {"p:roads:", "p\\roads\\..\\objects\\./h.obj", "../objects/h.obj"},
+        {"p/roads/", "p/roads/", ""},
+        {"p/roads/", "p/", "../"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(path_from_folder(c.from, c.to), c.want) << c.from << " " << c.to;
+    EXPECT_EQ(normal_path("p/roads/../objects/./h.obj"), "p/objects/h.obj");
+    EXPECT_EQ(normal_path("a//b/"), "a/b/");
+    EXPECT_EQ(normal_path("../a/.."), "..");
+}
+
 TEST(Paths, OufOpenWritesTheStandardHeader)
 {
     TempDir dir;

@@ -2,7 +2,8 @@
 // demo's sample forest package in a copy of the demo install folder (so the
 // texture it names may be found), and when read whole, written and read back twice, which must give
 // the same forest again (to the six decimals the file keeps: a rectangle is stored as its edges, so
-// a width written again may differ in its last float bit). What was read is
+// a width written again may differ in its last float bit); then saved into other folders, where it
+// must name the same picture or be refused for want of a name. What was read is
 // built over a square of 600 m, as a tile's cell would. Nothing of a forest
 // file may end the program.
 #include "assets/forest_build.h"
@@ -11,6 +12,8 @@
 #include "fuzz_support.h"
 
 #include "foundation/globals.h"
+#include "foundation/paths.h"
+#include "gfx/texture_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +24,7 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 static std::string whole_file(const std::string& path)
@@ -73,6 +77,22 @@ static std::string folder; // the copy of the demo install folder
 static const std::string pack = "Resources:default scenery:Sample Forest:";
 static const std::string pack_dir = "Resources/default scenery/Sample Forest/";
 
+// The folders the forest is saved into besides its own: a subfolder, the
+// folder above (from which the demo's picture can't be named: its folder's
+// name holds a blank) and another package.
+static const char* const others[] = {
+    "Resources/default scenery/Sample Forest/fuzz_sub/",
+    "Resources/default scenery/",
+    "Custom Scenery/Sample Tile/",
+};
+
+// The picture of a texture slot, in its normal form; "" for none.
+static std::string picture(int slot)
+{
+    if (slot <= 0 || (size_t)slot >= tman.refs.size()) return std::string();
+    return normal_path(tman.refs[(size_t)slot].path);
+}
+
 // Takes the trees and keeps nothing.
 class null_patch : public REN_extrude_patch
 {
@@ -87,6 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     folder = fuzz_demo_folder();
     if (!fuzz_gl_context()) abort();
     fuzz_alerts(false);
+    mkdir((folder + pack_dir + "fuzz_sub").c_str(), 0700);
+    // The demo's picture in a subfolder too, for forests that name it there.
+    mkdir((folder + pack_dir + "tex").c_str(), 0700);
+    std::ofstream(folder + pack_dir + "tex/t2.png", std::ios::binary)
+        << whole_file(folder + pack_dir + "trees.png");
     forest_info_struct forest;
     if (!io_read_forest_data(pack + "fuzz.for", data, size, forest)) return 0;
     null_patch trees;
@@ -107,5 +132,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     unlink((folder + pack_dir + "g.for").c_str());
     unlink((folder + pack_dir + "h.for").c_str());
+
+    // Saved into other folders, the file names the same picture from there,
+    // or is refused for want of a name (nothing else: the same forest was
+    // written above); read back, it writes the same text there again.
+    for (const char* other : others) {
+        const std::string g = std::string(other) + "fuzz_g.for",
+                          h = std::string(other) + "fuzz_h.for";
+        std::string why;
+        if (!io_write_forest(g, again, &why)) {
+            if (why.find(" from there") == std::string::npos) {
+                fprintf(stderr, "a forest file is refused in %s: %s\n", other, why.c_str());
+                abort();
+            }
+            if (access((folder + g).c_str(), F_OK) == 0) {
+                fprintf(stderr, "a refused forest file is written in %s\n", other);
+                abort();
+            }
+            continue;
+        }
+        forest_info_struct back;
+        if (!io_read_forest(g, back) || !same_forest(again, back) ||
+            picture(back.texture) != picture(again.texture) || !io_write_forest(h, back) ||
+            whole_file(folder + g) != whole_file(folder + h)) {
+            fprintf(stderr, "a forest file saved in %s doesn't read back the same:\n%s\n", other,
+                    whole_file(folder + g).c_str());
+            abort();
+        }
+        unlink((folder + g).c_str());
+        unlink((folder + h).c_str());
+    }
     return 0;
 }

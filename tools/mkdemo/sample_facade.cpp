@@ -193,7 +193,8 @@ int make_sample_facade(const mkdemo_ctx& ctx)
     }
 
     app_path = ctx.out;
-    if (!SaveFacadeObjFile((folder + sample_name).c_str(), sample_facade())) {
+    FacadeObj_t fac = sample_facade();
+    if (!SaveFacadeObjFile((folder + sample_name).c_str(), fac)) {
         fprintf(stderr, "mkdemo: cannot write %s%s\n", folder.c_str(), sample_name);
         return 1;
     }
