@@ -395,9 +395,24 @@ static bool road_text(const RoadDef_t& def, std::string& t)
     t += "\n";
     for (const auto& entry : def.road_types) {
         const RoadDef_t::RoadType& rt = entry.second;
-        str_appendf(t, "ROAD_TYPE %d   %s  %s %d   %s %s %s\n", entry.first, f6(rt.width).c_str(),
-                    f6(rt.length).c_str(), rt.texture, f1(rt.color_r).c_str(),
+        std::string type_line;
+        str_appendf(type_line, "ROAD_TYPE %d   %s  %s %d   %s %s %s\n", entry.first,
+                    f6(rt.width).c_str(), f6(rt.length).c_str(), rt.texture, f1(rt.color_r).c_str(),
                     f1(rt.color_g).c_str(), f1(rt.color_b).c_str());
+        t += type_line;
+        auto wire_lines = [&]() {
+            for (const RoadDef_t::WireSpec& w : rt.wires)
+                str_appendf(t, "WIRE %s %s    %s  %s  %s\n", f1(w.lod_near).c_str(),
+                            f1(w.lod_far).c_str(), f6(w.lat).c_str(), f6(w.height).c_str(),
+                            f6(w.droop).c_str());
+        };
+        // Wires that a second ROAD_TYPE statement of the type switched off
+        // stay in its list: written before the type's line is repeated, they
+        // read back as they were, kept and not drawn.
+        if (!rt.has_wires && !rt.wires.empty()) {
+            wire_lines();
+            t += type_line;
+        }
         if (rt.require_even) t += "REQUIRE_EVEN\n";
         if (rt.show_level > 0) str_appendf(t, "SHOW_LEVEL %d\n", rt.show_level);
         for (const RoadDef_t::SegPart& s : rt.segments) {
@@ -413,10 +428,7 @@ static bool road_text(const RoadDef_t& def, std::string& t)
             str_appendf(t, "OBJECT     %s  %s %s   %d  %s %s\n", o.name.c_str(), f6(o.lat).c_str(),
                         f6(o.rotation).c_str(), o.on_ground, f6(o.spacing).c_str(),
                         f6(o.offset).c_str());
-        for (const RoadDef_t::WireSpec& w : rt.wires)
-            str_appendf(t, "WIRE %s %s    %s  %s  %s\n", f1(w.lod_near).c_str(),
-                        f1(w.lod_far).c_str(), f6(w.lat).c_str(), f6(w.height).c_str(),
-                        f6(w.droop).c_str());
+        if (rt.has_wires) wire_lines();
         for (const RoadDef_t::CarSpec& c : rt.cars)
             str_appendf(t, "CAR %d %s %s %s %d\n", c.opposite, f1(c.lat).c_str(),
                         f1(c.speed).c_str(), f1(c.density).c_str(), c.model_index);

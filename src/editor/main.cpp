@@ -1,5 +1,6 @@
 // The editor's entry: start-up, the frame loop until the program is told to
-// quit, then the finish-up, which writes the settings file.
+// quit, then the finish-up, which writes the settings file and ends the
+// process.
 #include "editor/app.h"
 #include "engine/atmosphere.h"
 #include "engine/world_start.h"
@@ -29,6 +30,6 @@ int main(int argc, char** argv)
     MACIBM_startwind(screen_main);
     while (!app_done)
         MACIBM_event_proc();
-    MACIBM_finishup(1);
-    return 0;
+    // Ends the process with code 0, leaving the world as it is.
+    MACIBM_finishup_and_exit();
 }

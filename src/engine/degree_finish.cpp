@@ -75,12 +75,14 @@ void REN_degree::finish()
     queue_draped();
     queue_airports();
     add_navaid_objects();
-    // A program that is to end keeps the lists in memory: uploading a big
-    // tile's into buffer objects is most of this, and no frame will draw it.
-    const bool ending = MACIBM_quit_waiting();
+    // A program that is to end, asked before each layer, leaves the rest of
+    // the lists unfinished (their groups still go as their lists go): copying
+    // a big tile's into buffer objects is most of this, and no frame will
+    // draw them. A group without lists goes at once.
+    bool ending = false;
     for (REN_layer* l = layers; l; l = l->next) {
-        if (l->group && ending) l->group->storage = xdl_store_memory;
-        if (l->group) xdl_finalize_group(l->group);
+        ending = ending || MACIBM_quit_taken_in();
+        if (l->group && (!ending || l->group->list_count == 0)) xdl_finalize_group(l->group);
         l->group = nullptr;
     }
     warn_empty_edges();

@@ -78,12 +78,14 @@ void init_world_rendering()
     pref.IO_set(pref_op_settings, 0); // sets the planet: loads the first tile
     pref.IO_sta(12, 0, "");
     OGL_setstate(fog_fals, 1, lit_fals, al_none, deR_fals, deW_fals);
-    // A quit taken in during the first tile's load ends the program in the
-    // first frame: what follows would only be shown after it.
+    // A quit taken in during the first tile's load, or before any of the
+    // loads after it, ends the program in the first frame: what follows
+    // would only be shown after it.
     if (MACIBM_quit_waiting()) return;
 
     for (int s = 1; s <= sea_state_count; ++s)
         for (int f = 1; f <= sea_frame_count; ++f) {
+            if (MACIBM_quit_taken_in()) return;
             char name[sizeof "sea-2147483648.png"]; // room for any int
             snprintf(name, sizeof name, "sea%02d.png", f);
             tman.load_texture(
@@ -91,8 +93,11 @@ void init_world_rendering()
                 tex_load_world,
                 std::string("Resources:bitmaps:terrain:water:") + sea_state_folders[s - 1] + name);
         }
-    for (const auto& t : map_textures)
+    for (const auto& t : map_textures) {
+        if (MACIBM_quit_taken_in()) return;
         tman.load_texture(tex_fail_instrument, t.slot, t.flags, tex_load_world, t.path);
+    }
+    if (MACIBM_quit_taken_in()) return;
 
     load_object(&ren.sam, "lib/dynamic/sam.obj");
     load_object(&ren.sam_truck, "lib/dynamic/sam_truck.obj");

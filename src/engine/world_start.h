@@ -22,6 +22,8 @@ const int tex_slot_powerlines = road_power_line_slot;
 // library (REN_hooks.airport_load_lights and airport_load_curved_defs). A
 // missing fixed object is a fatal alert; a texture that fails only raises the
 // texture manager's instrument failure flag. A quit taken in during the
-// tile's load (MACIBM_quit_waiting) leaves out everything after the settings.
+// tile's load (MACIBM_quit_waiting) leaves out everything after the settings,
+// and one taken in before a texture's load (MACIBM_quit_taken_in) that
+// texture and everything after it.
 // Main thread, once, with the GL context up.
 void init_world_rendering();

@@ -574,7 +574,10 @@ static void img_scratch_read(img_read_t* r, img_scale_ctx_t* scale, unsigned cha
 // The loads the user started: the count of undecodable pictures met at each
 // open begin, and the count so far; and the depth of open outside loads with
 // the reason of the first picture they refused. Per thread: the background
-// loader reads pictures on a thread of its own.
+// loader reads pictures on a thread of its own. No heap block is held while
+// no load is open: a process that ends at once (MACIBM_end_process) leaves
+// none that only thread-local storage reaches, which the leak check of a
+// sanitized build would report.
 struct img_user_load_state {
     std::vector<int> marks;
     int undecodable = 0;
@@ -593,6 +596,7 @@ int IMG_user_load_end()
     if (img_user.marks.empty()) return 0;
     const int mark = img_user.marks.back();
     img_user.marks.pop_back();
+    if (img_user.marks.empty()) std::vector<int>().swap(img_user.marks);
     return img_user.undecodable - mark;
 }
 
@@ -610,7 +614,7 @@ std::string IMG_outside_load_end()
 {
     if (img_user.outside_depth > 0) --img_user.outside_depth;
     std::string why = img_user.outside_why;
-    if (img_user.outside_depth == 0) img_user.outside_why.clear();
+    if (img_user.outside_depth == 0) std::string().swap(img_user.outside_why);
     return why;
 }
 

@@ -208,3 +208,16 @@ std::string MACIBM_log_header(const MACIBM_sysinfo& info)
     s << "Q-System folder=" << app_path << " case sensitive=" << g_case_sensitive << "\n";
     return s.str();
 }
+
+// The sanitizers' leak check, which a sanitized build's runtime defines and
+// other builds leave out.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+void MACIBM_end_process(int code)
+{
+    dat.flush();
+    xer.flush();
+    fflush(nullptr);
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
+    _exit(code);
+}

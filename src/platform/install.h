@@ -61,3 +61,11 @@ struct MACIBM_sysinfo {
 MACIBM_sysinfo MACIBM_query_sysinfo();
 std::string MACIBM_cpu_name(uint32_t code); // " (G4) ", " (X86) ", ...
 std::string MACIBM_log_header(const MACIBM_sysinfo& info);
+
+// [SECTION] The end of the process
+// Ends the process at once with exit code `code`, the logs and the C
+// streams written out first: no exit handler and no destructor of a static
+// object runs, and the operating system takes back everything the process
+// holds (its memory, its window and GL context). A sanitized build runs its
+// leak check first, as at a normal exit, on what is still held.
+[[noreturn]] void MACIBM_end_process(int code);

@@ -159,23 +159,23 @@ void file_terrain(DSF_LoadState* s)
     const bool own_pages =
         s->physical_tris.capacity() * sizeof(float) >= dsf_tris_release.own_pages;
     size_t released = 0;
-    // The filing shows progress lines by the triangles filed; a program that
-    // is to end leaves the rest unfiled.
+    // The filing shows a progress line for each step of triangles filed, as
+    // soon as the patch that reaches it is filed; a program that is to end
+    // leaves the rest unfiled.
     const size_t step = 9 * (size_t)std::max(dsf_progress.step, 1ull);
-    size_t next_report = step;
+    size_t next_line = step;
+    bool go_on = true;
     for (ytest_DSF_PatchInfo& r : s->physical_records) {
-        if (r.end >= next_report) {
-            next_report = r.end + step;
-            if (!show_progress(s, "Filing the terrain of ",
-                               (float)r.begin / (float)s->physical_tris.size()))
-                break;
-        }
         if (r.end > r.begin)
             d->terrain_tree.add_tris(tris + r.begin, tris + r.end, r.surface, terrain_layer_number);
         if (own_pages && (r.end - released) * sizeof(float) >= dsf_tris_release.step) {
             UTL_release_pages(tris + released, (r.end - released) * sizeof(float));
             released = r.end;
         }
+        for (; go_on && r.end >= next_line; next_line += step)
+            go_on = show_progress(s, "Filing the terrain of ",
+                                  (float)r.end / (float)s->physical_tris.size());
+        if (!go_on) break;
     }
     dsf_tris_release.released = released * sizeof(float);
     std::vector<float>().swap(s->physical_tris);
@@ -439,7 +439,7 @@ int read_DSF_mem(const char* start, const char* stop, const std::string& path, R
             DSF_LoadState* s = DSF_state_of(ref);
             s->release(begin, end, s->release_ref);
         };
-    cb.Progress = [](float done, void* ref) {
+    cb.Progress = [](float done, unsigned long long, void* ref) {
         return show_progress(DSF_state_of(ref), "Reading scenery file ", done);
     };
     cb.ProgressStep = dsf_progress.step;

@@ -182,9 +182,11 @@ extern DSF_TrisRelease dsf_tris_release;
 
 // How often a load shows a progress line (the start screen's, which takes in
 // the window system's events) and leaves the rest of its work when the
-// program is to end (MACIBM_quit_waiting): each time the reader has walked
-// step more commands and points, and the height-test tree has been given
-// step more triangles. Tests lower it to run this on a small tile.
+// program is to end (MACIBM_quit_waiting): at each multiple of step of the
+// reader's work done (pool points decoded, commands walked and points
+// delivered; DSFCallbacks_t::Progress), then at each multiple of step of the
+// triangles given to the height-test tree. Tests lower it to run this on a
+// small tile.
 struct DSF_Progress {
     unsigned long long step = 1ull << 19;
     unsigned long long lines = 0; // progress lines shown so far

@@ -77,6 +77,44 @@ struct dsf_file_t {
     unsigned long long values = 0; // decoded values of all pools so far
 };
 
+// The read's progress: its work done so far (a unit per pool point decoded,
+// per command walked and per point delivered) and the next multiple of the
+// step, at which the client's Progress is called. The share of the read done
+// gives the pools' decoding, when there are pools, one part and each pass
+// one.
+struct dsf_progress_t {
+    DSFCallbacks_t* cb;
+    void* ref;
+    unsigned long long step, next, work = 0;
+    unsigned long long pool_points = 0; // of every pool of the file
+    int passes = 0;
+
+    int parts() const { return passes + (pool_points > 0); }
+    float pools_done(unsigned long long points) const
+    {
+        return (float)((double)points / (double)pool_points / parts());
+    }
+    float pass_done(int pass, double walked) const
+    {
+        return (float)(((pool_points > 0) + pass + walked) / parts());
+    }
+
+    dsf_progress_t(DSFCallbacks_t* callbacks, void* r)
+        : cb(callbacks), ref(r), step(callbacks->ProgressStep > 0 ? callbacks->ProgressStep : 1),
+          next(callbacks->Progress ? step : ~0ull)
+    {
+    }
+    // The work done is now `done_work`: one Progress call for each multiple
+    // of the step it has reached since the last; false when one cancels.
+    bool reach(unsigned long long done_work, float done)
+    {
+        work = done_work;
+        for (; next <= work; next += step)
+            if (!cb->Progress(done, work, ref)) return false;
+        return true;
+    }
+};
+
 static const unsigned char* dsf_u(const char* p)
 {
     return (const unsigned char*)p;
@@ -134,7 +172,8 @@ static bool dsf_decode_pool(const XAtomPlanerNumericTable& t, dsf_pool_t& pool,
 // of the same rank.
 template <typename T>
 static int dsf_read_pools(dsf_file_t& f, const XAtomContainer& geod, unsigned long id, int bits,
-                          const std::vector<dsf_scaling_t>& scales, std::vector<dsf_pool_t>& out)
+                          const std::vector<dsf_scaling_t>& scales, std::vector<dsf_pool_t>& out,
+                          dsf_progress_t& progress)
 {
     XAtomPlanerNumericTable t;
     for (int ok = geod.GetFirst(t); ok; ok = t.GetNext(geod, t)) {
@@ -172,7 +211,9 @@ static int dsf_read_pools(dsf_file_t& f, const XAtomContainer& geod, unsigned lo
                 dsf_decode_pool<T>(t, pool, scales[rank]);
             }
         }
+        const unsigned long long work = progress.work + pool.points;
         out.push_back(std::move(pool));
+        if (!progress.reach(work, progress.pools_done(work))) return dsf_ErrUserCancel;
     }
     return dsf_ErrOK;
 }
@@ -201,7 +242,7 @@ struct dsf_walk_t {
     double near_lod = -1.0, far_lod = -1.0;
     bool patch_open = false;
     int patch_depth = 0;         // planes of the current pool when the last patch began
-    unsigned long long work = 0; // commands walked and points delivered
+    unsigned long long work = 0; // the read's work done (dsf_progress_t), with this walk's
 
     bool has(size_t n) const { return (size_t)(end - p) >= n; }
     uint8_t u8() { return *p++; }
@@ -579,10 +620,10 @@ static int dsf_command(dsf_walk_t& w)
     }
 }
 
-// One pass over CMDS with the command state reset: pass of passes, for the
-// share of the read done that the progress callback is given.
+// One pass over CMDS with the command state reset; pass is its number, for
+// the share of the read done that the progress callback is given.
 static int dsf_walk(const dsf_file_t& f, const XSpan& cmds, DSFCallbacks_t* cb, int bits, void* ref,
-                    int pass, int passes)
+                    int pass, dsf_progress_t& progress)
 {
     dsf_walk_t w;
     w.file = &f;
@@ -591,21 +632,20 @@ static int dsf_walk(const dsf_file_t& f, const XSpan& cmds, DSFCallbacks_t* cb, 
     w.bits = bits;
     w.p = dsf_u(cmds.begin);
     w.end = dsf_u(cmds.end);
+    w.work = progress.work;
     int rc = dsf_ErrOK;
-    const unsigned long long step = cb->ProgressStep > 0 ? cb->ProgressStep : 1;
-    unsigned long long next_report = step;
     const double size = (double)(w.end - w.p);
     while (w.p < w.end) {
         rc = dsf_command(w);
         if (rc != dsf_ErrOK) break;
-        if (++w.work < next_report || !cb->Progress) continue;
-        next_report = w.work + step;
+        if (++w.work < progress.next) continue;
         const double walked = size > 0 ? 1.0 - (double)(w.end - w.p) / size : 1.0;
-        if (!cb->Progress((float)((pass + walked) / passes), ref)) {
+        if (!progress.reach(w.work, progress.pass_done(pass, walked))) {
             rc = dsf_ErrUserCancel;
             break;
         }
     }
+    progress.work = w.work;
     if (rc > 0) return rc;
     if ((bits & dsf_CmdPatches) && w.patch_open) cb->EndPatch(ref);
     if (rc == dsf_overrun)
@@ -678,20 +718,28 @@ int DSFReadMem(const char* start, const char* stop, DSFCallbacks_t* callbacks, c
     cmds.GetContents(cmds_span);
     const XAtomContainer geod_c(geod_span);
     dsf_file_t f;
+    dsf_progress_t progress(callbacks, ref);
+    if (!passes) passes = once;
+    for (progress.passes = 0; passes[progress.passes];)
+        ++progress.passes;
+    {
+        XAtomPlanerNumericTable t;
+        for (int ok = geod_c.GetFirst(t); ok; ok = t.GetNext(geod_c, t))
+            if (t.GetID() == dsf_id_POOL || t.GetID() == dsf_id_PO32)
+                progress.pool_points += t.GetArraySize();
+    }
     int rc = dsf_read_scales(geod_c, dsf_id_SCAL, f.scal16,
                              "DSF ERROR: We overran our 16-bit scaling atom.");
     if (!rc)
         rc = dsf_read_scales(geod_c, dsf_id_SC32, f.scal32,
                              "DSF ERROR: We overran our 32-bit scaling atom.");
-    if (!rc) rc = dsf_read_pools<uint16_t>(f, geod_c, dsf_id_POOL, 16, f.scal16, f.pools16);
-    if (!rc) rc = dsf_read_pools<uint32_t>(f, geod_c, dsf_id_PO32, 32, f.scal32, f.pools32);
+    if (!rc)
+        rc = dsf_read_pools<uint16_t>(f, geod_c, dsf_id_POOL, 16, f.scal16, f.pools16, progress);
+    if (!rc)
+        rc = dsf_read_pools<uint32_t>(f, geod_c, dsf_id_PO32, 32, f.scal32, f.pools32, progress);
     if (rc) return rc;
     if (callbacks->ReleaseBytes) callbacks->ReleaseBytes(geod_span.begin, geod_span.end, ref);
 
-    if (!passes) passes = once;
-    int pass_count = 0;
-    while (passes[pass_count])
-        ++pass_count;
     for (int pass = 0; passes[pass]; ++pass) {
         const int bits = passes[pass];
         if (bits & dsf_CmdProps) {
@@ -712,7 +760,7 @@ int DSFReadMem(const char* start, const char* stop, DSFCallbacks_t* callbacks, c
             dsf_strings(poly, callbacks->AcceptPolygonDef, ref);
             dsf_strings(netw, callbacks->AcceptNetworkDef, ref);
         }
-        rc = dsf_walk(f, cmds_span, callbacks, bits, ref, pass, pass_count);
+        rc = dsf_walk(f, cmds_span, callbacks, bits, ref, pass, progress);
         if (rc) return rc;
         if (!callbacks->NextPass(pass, ref)) return dsf_ErrUserCancel;
     }

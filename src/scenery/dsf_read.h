@@ -75,11 +75,15 @@ struct DSFCallbacks_t {
     // (the pools' atoms, decoded before the first pass) and the client may
     // let their memory go.
     void (*ReleaseBytes)(const char* begin, const char* end, void* ref) = nullptr;
-    // When given: called each time the walk has done ProgressStep more work
-    // (a unit per command and per point it delivered), with the share of the
-    // read done (0 to 1, over the passes' commands walked); 0 cancels the read
-    // (dsf_ErrUserCancel), with callbacks already fired left fired.
-    int (*Progress)(float done, void* ref) = nullptr;
+    // When given: called once for each multiple of ProgressStep that the
+    // read's work done reaches (a unit per pool point decoded, per command
+    // walked and per point delivered, over every pass; a command or pool that
+    // passes several multiples calls it once for each), as soon as that
+    // command or pool is done. done is the share of the read done (0 while
+    // the pools decode, then 0 to 1 over the passes' commands walked), work
+    // the work done; 0 cancels the read (dsf_ErrUserCancel), with callbacks
+    // already fired left fired.
+    int (*Progress)(float done, unsigned long long work, void* ref) = nullptr;
     unsigned long long ProgressStep = 1ull << 19;
 };
 

@@ -382,10 +382,11 @@ void MACIBM_event_proc()
     MACIBM_load_mxy(0, h, v);
     MACIBM_event ev;
     int events = 0;
+    // The wait for more events ends with an event that ended the program.
     while (MACIBM_wait_event(&ev, wait)) {
         APL_handlewin(ev);
         ++events;
-        if (ev.what == ev_os) break;
+        if (ev.what == ev_os || app_done) break;
     }
     // A close request that a modal screen gave way to: the quit of the main
     // screen, now that it is back.

@@ -157,6 +157,12 @@ int MACIBM_quit_waiting()
     return waiting == plat_quit_system || (waiting == plat_quit_close && !APP_quit_asks());
 }
 
+int MACIBM_quit_taken_in()
+{
+    PLAT_take_in_events();
+    return MACIBM_quit_waiting();
+}
+
 void MACIBM_draw_init(std::string const& message, float* fraction)
 {
     const float x0 = mnw.lay_x0, ox = mnw.scr_ox, oy = mnw.scr_oy;
@@ -177,12 +183,17 @@ void MACIBM_draw_init(std::string const& message, float* fraction)
     OGL_string(0x3C, x0 + 22 - ox, 60 - oy, message, 300, 100);
 }
 
+// The finish-up's saving: the settings, unless "--fps_test", then the
+// worker threads stopped.
+static void finish_saving()
+{
+    if (!cmdline.has_option("--fps_test")) pref.IO_set(pref_op_settings, 1);
+    THREAD_shutdown();
+}
+
 void MACIBM_finishup(int save)
 {
-    if (save) {
-        if (!cmdline.has_option("--fps_test")) pref.IO_set(pref_op_settings, 1);
-        THREAD_shutdown();
-    }
+    if (save) finish_saving();
     if (MACIBM_world_hooks.unload_world) MACIBM_world_hooks.unload_world();
     MACIBM_setres(0);
     if (mnw.sec_win_up) MACIBM_nuke_context(1);
@@ -191,6 +202,15 @@ void MACIBM_finishup(int save)
     PLAT_menu_bar(1);
     PLAT_flush_events();
     MACIBM_frame_loop_init();
+}
+
+void MACIBM_finishup_and_exit()
+{
+    finish_saving();
+    MACIBM_setres(0);
+    xer.close();
+    PLAT_menu_bar(1);
+    MACIBM_end_process(0);
 }
 
 void IBM_turnoff() {}

@@ -36,6 +36,11 @@ void MACIBM_show_init(std::string const& message, float* fraction);
 // next progress line, so that the first frame after it acts on the request.
 int MACIBM_quit_waiting();
 
+// MACIBM_quit_waiting after taking in the window system's events
+// (PLAT_take_in_events) without drawing a frame: the check of work between
+// progress lines, each of whose steps is short.
+int MACIBM_quit_taken_in();
+
 // The drawing of MACIBM_show_init into the back buffer, without presenting
 // it (and whether or not the start screen has been opened).
 void MACIBM_draw_init(std::string const& message, float* fraction);
@@ -49,6 +54,15 @@ float MACIBM_show_init_fraction(float* fraction);
 // threads; then the display is restored, the windows disposed of and the
 // log closed.
 void MACIBM_finishup(int save);
+
+// The finish-up of the program's own quit, at the end of main, which ends
+// the process with code 0: the settings written and the worker threads
+// stopped (as MACIBM_finishup(1)), the display restored and the log closed.
+// What the operating system takes back with the process (the tiles' memory,
+// the window and the GL context with its names) is left as it is: taking a
+// big tile apart would hold the end up. What starts the program again in one
+// process (the tests) uses MACIBM_finishup.
+[[noreturn]] void MACIBM_finishup_and_exit();
 
 // Does nothing.
 void IBM_turnoff();

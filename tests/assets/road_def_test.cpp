@@ -123,10 +123,12 @@ void expect_same(const RoadDef_t& a, const RoadDef_t& b)
 } // namespace
 
 // power-line-lit.net: a TEXTURE_LIT past the named textures gives the
-// power lines' texture its lit one.
+// power lines' texture its lit one. wires-switched-off.net: a second
+// ROAD_TYPE statement of a type keeps its wires and switches them off.
 TEST_F(RoadDef, ReadWriteReadGivesTheSameDefinition)
 {
-    for (const char* fixture : {"full.net", "bare.net", "crlf.net", "power-line-lit.net"}) {
+    for (const char* fixture :
+         {"full.net", "bare.net", "crlf.net", "power-line-lit.net", "wires-switched-off.net"}) {
         SCOPED_TRACE(fixture);
         dir.write("roads/test.net", TempDir::read(testdata_path(std::string("roads/") + fixture)));
         RoadDef_t first;

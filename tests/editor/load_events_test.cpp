@@ -14,8 +14,10 @@
 #include "engine/pmap.h"
 #include "engine/region.h"
 #include "engine/world_start.h"
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "gfx/texture_manager.h"
 #include "platform/sdl_window.h"
 #include "scenery/dsf_load.h"
 #include "shell/app_hooks.h"
@@ -103,13 +105,22 @@ double test_clock()
 
 // The user's request to end, sent when the load begins (its airport
 // flattening set up), before the start tile is read, or once the load has
-// shown its quit_line-th progress line, in the middle of the read.
+// shown its quit_line-th progress line, in the middle of the read, or at the
+// line of the load of the picture quit_bitmap among the textures loaded
+// after the read. The textures uploaded until then, and the textures' lines
+// shown after it.
 enum quit_kind { quit_by_signal, quit_by_close_button };
 quit_kind quit_sent;
 unsigned long long quit_line;
+const char* quit_bitmap;
+bool quit_at_bitmap_sent;
+int bitmap_lines_after_quit;
+unsigned uploads_at_quit;
+void (*show_init)(std::string const& message, float* fraction);
 
 void send_quit()
 {
+    uploads_at_quit = tex_upload_serial;
     if (quit_sent == quit_by_signal) {
         raise(SIGTERM);
     } else {
@@ -127,6 +138,18 @@ int flatten_with_a_quit(float* point, int mode, float* elevation)
 void quit_at_a_line(unsigned long long lines)
 {
     if (lines == quit_line) send_quit();
+}
+
+void quit_at_a_texture(std::string const& message, float* fraction)
+{
+    show_init(message, fraction);
+    if (message.rfind("Loading bitmap ", 0) != 0) return;
+    if (quit_at_bitmap_sent) {
+        ++bitmap_lines_after_quit;
+    } else if (quit_bitmap && message == std::string("Loading bitmap ") + quit_bitmap + ".") {
+        quit_at_bitmap_sent = true;
+        send_quit();
+    }
 }
 
 std::string file_text(const std::string& path)
@@ -188,27 +211,39 @@ TEST(LoadEvents, AClickOnAPlotTabDuringALoadActsOnceTheLoadIsDone)
 // file written then is the one the user had. A close button while the
 // facade or the forest has unsaved changes is a quit that asks and may be
 // cancelled: the load goes on, and a cancelled question leaves the program
-// with its tile.
+// with its tile. Once the quit is taken in, nothing more is loaded: sent at
+// the line of a texture's load after the tile's (a water texture, the first
+// of the maps', and the last texture, before the fixed objects), that
+// texture is the last uploaded and no line follows.
 TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
 {
+    const unsigned long long after_the_read = ~0ull;
     // The document with unsaved changes, whose question is cancelled.
     enum { none, facade_changed, forest_changed };
     const struct {
         quit_kind kind;
         unsigned long long at_line; // 0: before the read
         int unsaved;
-    } rows[] = {{quit_by_signal, 0, none},
-                {quit_by_close_button, 0, none},
-                {quit_by_signal, 3, none},
-                {quit_by_close_button, 3, none},
-                {quit_by_close_button, 3, facade_changed},
-                {quit_by_signal, 3, facade_changed},
-                {quit_by_close_button, 3, forest_changed},
-                {quit_by_signal, 3, forest_changed}};
+        const char* at_bitmap; // at the line of that texture's load (at_line after_the_read)
+    } rows[] = {
+        {quit_by_signal, 0, none, nullptr},
+        {quit_by_close_button, 0, none, nullptr},
+        {quit_by_signal, 3, none, nullptr},
+        {quit_by_close_button, 3, none, nullptr},
+        {quit_by_close_button, 3, facade_changed, nullptr},
+        {quit_by_signal, 3, facade_changed, nullptr},
+        {quit_by_close_button, 3, forest_changed, nullptr},
+        {quit_by_signal, 3, forest_changed, nullptr},
+        {quit_by_signal, after_the_read, none, "Resources:bitmaps:terrain:water:1 Calm:sea03.png"},
+        {quit_by_close_button, after_the_read, none,
+         "Resources:bitmaps:terrain:water:1 Calm:sea03.png"},
+        {quit_by_signal, after_the_read, none, "Resources:bitmaps:world:maps:nrt_land.png"},
+        {quit_by_signal, after_the_read, none, "Resources:bitmaps:world:powerlines.png"}};
     for (const auto& row : rows) {
         const quit_kind kind = row.kind;
         SCOPED_TRACE(std::string(kind == quit_by_signal ? "SIGTERM" : "close button") +
-                     " at line " + std::to_string(row.at_line) +
+                     (row.at_bitmap ? std::string(" at the load of ") + row.at_bitmap
+                                    : " at line " + std::to_string(row.at_line)) +
                      (row.unsaved == facade_changed   ? ", unsaved facade changes"
                       : row.unsaved == forest_changed ? ", unsaved forest changes"
                                                       : ""));
@@ -232,7 +267,7 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         ASSERT_FALSE(settings_before.empty());
 
         state_guard kept(MACIBM_world_hooks, REN_hooks, geoid, pmap, MACIBM_frame_clock, stg,
-                         dsf_progress, fac_is_dirty, for_is_dirty, fac_question);
+                         dsf_progress, fac_is_dirty, for_is_dirty, fac_question, MACIBM_hooks);
         fac_is_dirty = row.unsaved == facade_changed;
         for_is_dirty = row.unsaved == forest_changed;
         static int questions;
@@ -251,6 +286,12 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         quit_line = row.at_line;
         dsf_progress.shown = quit_at_a_line;
         dsf_progress.lines = 0;
+        show_init = MACIBM_hooks.show_init;
+        MACIBM_hooks.show_init = quit_at_a_texture;
+        quit_bitmap = row.at_bitmap;
+        quit_at_bitmap_sent = false;
+        bitmap_lines_after_quit = 0;
+        uploads_at_quit = 0;
         // The window's close leaves the system's quit (its last window
         // closed) in the queue, which a row before may have left.
         PLAT_flush_events();
@@ -259,14 +300,17 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         // Taken in at the load's next progress line: no line before the
         // read, the one after the quit's in it (reading the whole tile shows
         // a line for every step of its work).
-        if (ends) {
+        const bool cut = ends && !row.at_bitmap;
+        if (cut) {
             EXPECT_EQ(dsf_progress.lines, row.at_line == 0 ? 0u : row.at_line + 1);
         } else {
-            EXPECT_GT(dsf_progress.lines, row.at_line + 1) << "the load was cut";
+            EXPECT_GT(dsf_progress.lines, 4u) << "the load was cut";
         }
         const REN_degree* start_tile = master_region.find_lon_lat(-118, 34);
         ASSERT_NE(start_tile, nullptr);
-        EXPECT_EQ(start_tile->has_scenery, ends ? 0 : 1) << "the rest of the tile was loaded";
+        EXPECT_EQ(start_tile->has_scenery, cut ? 0 : 1) << "the rest of the tile was loaded";
+        EXPECT_EQ(quit_at_bitmap_sent, row.at_bitmap != nullptr) << "no line of that texture";
+        if (ends) EXPECT_EQ(bitmap_lines_after_quit, 0) << "textures loaded after the quit";
         EXPECT_EQ(app_done, 0) << "the frame loop acts on the request";
 
         // The frame loop, as main runs it, ends the program in its first
@@ -283,6 +327,9 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         }
         EXPECT_EQ(app_done, ends ? 1 : 0);
         EXPECT_EQ(questions, kind == quit_by_close_button && row.unsaved ? 1 : 0);
+        if (ends)
+            EXPECT_EQ(tex_upload_serial, uploads_at_quit + (row.at_bitmap ? 1 : 0))
+                << "textures loaded after the quit was taken in";
 
         // What the finish-up writes: the settings as they were.
         pref.IO_set(pref_op_settings, 1);

@@ -10,6 +10,7 @@
 #include "engine/graphstate_terrain.h"
 #include "engine/inflatable_group.h"
 #include "foundation/alert.h"
+#include "foundation/globals.h"
 #include "foundation/nav_records.h"
 #include "foundation/weighted_list.h"
 #include "foundation/xtime.h"
@@ -120,6 +121,42 @@ TEST_F(DegreeFinish, AnEmptyTile)
     const std::string text = log();
     EXPECT_NE(text.find("WARNING: 34,-119 has empty left edge.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("has empty top edge.\n"), std::string::npos);
+}
+
+// A program that is to end (asked before each layer) leaves the tile's lists
+// unfinished, as no frame will draw them: they go with their lists. A group
+// without lists goes at once either way; going on, the lists are finished
+// into their store.
+TEST_F(DegreeFinish, AProgramThatIsToEndLeavesTheListsUnfinished)
+{
+    auto groups = [] {
+        int n = 0;
+        for (xdl_group* g = all_xdl_groups; g; g = g->next)
+            ++n;
+        return n;
+    };
+    state_guard ending(app_done);
+    for (int end : {0, 1}) {
+        SCOPED_TRACE(end ? "ending" : "going on");
+        REN_degree* d = end ? add_tile(-118, 34, 0, true) : deg;
+        REN_layer* filled = d->UTIL_find_build_layer(5, nullptr, nullptr, 1);
+        xdl_group* group = filled->group = xdl_allocate_group(xdl_store_memory);
+        xdl* list = xdl_allocate(group, GL_TRIANGLES, 0, 0, 0, 0);
+        float tri[9] = {0, 0, 0, 30, 0, 0, 0, 0, 30};
+        xdl_add_command(list, GL_TRIANGLES, 3, tri, nullptr, nullptr, nullptr, nullptr);
+        xdl_finish(list);
+        REN_layer* empty = d->UTIL_find_build_layer(6, nullptr, nullptr, 1);
+        empty->group = xdl_allocate_group(xdl_store_memory);
+        const int before = groups();
+        app_done = end;
+        d->finish();
+        EXPECT_EQ(filled->group, nullptr);
+        EXPECT_EQ(empty->group, nullptr);
+        EXPECT_EQ(groups(), before - 1) << "the group without lists stays";
+        EXPECT_EQ(group->vertices.data != nullptr, !end) << "the lists were finished";
+        xdl_destroy(list);
+        EXPECT_EQ(groups(), before - 2);
+    }
 }
 
 // Facades whose states match share one layer 1950, listed once; three

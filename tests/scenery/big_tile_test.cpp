@@ -197,7 +197,7 @@ TEST(BigTile, ProgressLinesFollowTheWorkDone)
     auto read = [&](unsigned long long step, size_t cancel_at, progress_count* p) {
         DSFCallbacks_t cb = counting_callbacks();
         cb.ProgressStep = step;
-        cb.Progress = [](float done, void* ref) {
+        cb.Progress = [](float done, unsigned long long, void* ref) {
             progress_count* p = static_cast<progress_count*>(ref);
             p->done.push_back(done);
             if (p->done.size() != p->cancel_at) return 1;
@@ -225,4 +225,56 @@ TEST(BigTile, ProgressLinesFollowTheWorkDone)
     EXPECT_EQ(read(500, 3, &cut), dsf_ErrUserCancel);
     EXPECT_EQ(cut.done.size(), 3u);
     EXPECT_EQ(cut.count.triangles, cut.vertices_at_cancel);
+}
+
+// Lines by the work done, not by the last line: one at each multiple of the
+// step, from the pools' decoding (before the first pass begins) through
+// both passes, and each given the work done as the first pool or command
+// that reaches its multiple ends. The work is read off a read at a step of 1
+// (a line at every unit); a step of all the work gives one line and one more
+// gives none.
+TEST(BigTile, ProgressLinesComeAtEachMultipleOfTheStep)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "big.dsf";
+    ASSERT_EQ(DSF_ComposeFile(path, DSF_BigTile(34, -118, DSF_BigTileCountsFor(32))), 1);
+    const std::string image = TempDir::read(path);
+    struct lines_seen {
+        std::vector<unsigned long long> work; // at each line
+        size_t before_passes = 0;             // lines before the first pass began
+        bool passes_begun = false;
+    };
+    auto read = [&image](unsigned long long step) {
+        DSFCallbacks_t cb = dsf_idle_callbacks();
+        cb.ProgressStep = step;
+        cb.Progress = [](float, unsigned long long work, void* ref) {
+            static_cast<lines_seen*>(ref)->work.push_back(work);
+            return 1;
+        };
+        cb.AcceptProperty = [](const char*, const char*, void* ref) {
+            lines_seen* seen = static_cast<lines_seen*>(ref);
+            if (!seen->passes_begun) seen->before_passes = seen->work.size();
+            seen->passes_begun = true;
+        };
+        lines_seen seen;
+        static const int two_passes[] = {dsf_CmdAll, dsf_CmdAll, 0};
+        EXPECT_EQ(DSFReadMem(image.data(), image.data() + image.size(), &cb, two_passes, &seen),
+                  dsf_ErrOK);
+        return seen;
+    };
+    // At a step of 1, line k is the k-th unit's: the work done when the pool
+    // or command that holds it ends. The pools hold 32 strips of 66 points.
+    const lines_seen unit = read(1);
+    ASSERT_FALSE(unit.work.empty());
+    const unsigned long long work = unit.work.back();
+    ASSERT_EQ(unit.work.size(), work);
+    EXPECT_GE(unit.before_passes, 32u * 66) << "no line while the pools decode";
+    ASSERT_GT(work, unit.before_passes + 2 * 32 * 66); // and both passes' strips
+    for (unsigned long long step : {97ull, 500ull, 1000ull, work - 1, work, work + 1}) {
+        SCOPED_TRACE(step);
+        const std::vector<unsigned long long> lines = read(step).work;
+        ASSERT_EQ(lines.size(), work / step);
+        for (size_t k = 1; k <= lines.size(); ++k)
+            ASSERT_EQ(lines[k - 1], unit.work[k * step - 1]) << "line " << k;
+    }
 }

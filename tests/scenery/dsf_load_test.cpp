@@ -6,6 +6,7 @@
 #include "engine/graphstate_water.h"
 #include "engine/yter.h"
 
+#include "dsf_idle_client.h"
 #include "dsf_load_fixture.h"
 
 #include <gtest/gtest.h>
@@ -421,6 +422,46 @@ TEST_F(DsfLoadTest, HeightTestPagesGoBackFromAListOfTheThresholdsSize)
         ASSERT_EQ(read_DSF_file(34, -118, deg.get(), test_package), 2);
         EXPECT_EQ(dsf_tris_release.released, row.released);
         EXPECT_EQ(ytest_tris(*deg).size(), (size_t)2 * cells * cells * 10);
+    }
+    for (REN_layer* l : layers())
+        xdl_finalize_group(l->group);
+}
+
+// A load shows a progress line at each multiple of the step of the reader's
+// work done, then at each multiple of the step of the triangles filed (the
+// rolling tile's 2 x 32 x 32), never counted on from the last line. The
+// reader's work on the load's passes is read off the reader at a step of 1.
+TEST_F(DsfLoadTest, ProgressLinesComeAtEachStepOfTheWork)
+{
+    const int cells = 32;
+    const unsigned long long tris = 2ull * cells * cells;
+    const std::string rel = std::string(test_package) + test_tile_name;
+    dir.write(rel, "");
+    ASSERT_EQ(DSF_ComposeFile(dir.path() + rel, rolling_tile(cells)), 1);
+    const std::string image = TempDir::read(dir.path() + rel);
+    DSFCallbacks_t cb = dsf_idle_callbacks();
+    cb.ProgressStep = 1;
+    unsigned long long work = 0;
+    cb.Progress = [](float, unsigned long long done, void* ref) {
+        *static_cast<unsigned long long*>(ref) = done;
+        return 1;
+    };
+    ASSERT_EQ(DSFReadMem(image.data(), image.data() + image.size(), &cb, kLoadPasses, &work),
+              dsf_ErrOK);
+    ASSERT_GT(work, tris);
+
+    state_guard keep(dsf_progress);
+    for (unsigned long long step : {100ull, tris - 1, tris, tris + 1, work, work + 1}) {
+        SCOPED_TRACE(testing::Message() << "step " << step << ", work " << work);
+        for (REN_layer* l : layers())
+            xdl_finalize_group(l->group);
+        deg.reset(new REN_degree);
+        deg->lat = 34;
+        deg->lon = -118;
+        dsf_progress.step = step;
+        dsf_progress.lines = 0;
+        ASSERT_EQ(read_DSF_file(34, -118, deg.get(), test_package), 2);
+        EXPECT_EQ(dsf_progress.lines, work / step + tris / step);
     }
     for (REN_layer* l : layers())
         xdl_finalize_group(l->group);

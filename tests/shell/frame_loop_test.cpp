@@ -7,6 +7,7 @@
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "gfx/texture_manager.h"
+#include "platform/sdl_window.h"
 #include "shell/keys.h"
 #include "ui/interface_space.h"
 #include "ui/palette.h"
@@ -216,6 +217,25 @@ TEST_F(FrameLoop, ClosingTheWindowIsQuit)
     SDL_PushEvent(&e);
     frame();
     EXPECT_EQ(app_done, 1);
+}
+
+// The frame whose event ends the program waits for and takes in no event
+// after it: the program's end is not held up by the frame's wait.
+TEST_F(FrameLoop, TheEventThatEndsTheProgramEndsTheFramesEvents)
+{
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_K;
+    SDL_PushEvent(&e);
+    frame();
+    EXPECT_EQ(app_done, 1);
+    EXPECT_EQ(mnw.key_down, 0);
+    EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 1);
+    PLAT_flush_events();
 }
 
 TEST_F(FrameLoop, TheCursorHidesAfterTenStillSeconds)

@@ -10,6 +10,7 @@
 #include "gfx/texture_manager.h"
 #include "platform/install.h"
 #include "platform/sdl_window.h"
+#include "shell/app_hooks.h"
 #include "shell/prefs.h"
 #include "shell/screen.h"
 #include "ui/screens.h"
@@ -19,6 +20,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -246,6 +248,26 @@ TEST_F(FullStartup, FinishUpAfterANormalQuit)
     EXPECT_EQ(mnw.win_main, nullptr);
     EXPECT_FALSE(xer.is_open());
     EXPECT_NE(settings().find("\n_plot_roads 1\n"), std::string::npos) << settings();
+}
+
+// The program's own quit at the end of main ends the process with code 0
+// (a sanitized build's leak check passed), the settings and the log written,
+// without taking the world apart: the system takes its memory and GL names
+// back.
+TEST_F(FullStartup, FinishUpAtTheProgramsEndLeavesTheWorldToTheSystem)
+{
+    // The finish-up stops the worker threads, which a forked child lacks.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    start({});
+    stg = stg_class();
+    stg.plot_roads = 1;
+    state_guard hooks(MACIBM_world_hooks);
+    MACIBM_world_hooks.unload_world = [] { _exit(3); };
+    EXPECT_EXIT(MACIBM_finishup_and_exit(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_NE(settings().find("\n_plot_roads 1\n"), std::string::npos) << settings();
+    EXPECT_NE(log().find("Clean exit from threads."), std::string::npos) << log();
 }
 
 // Start, finish and start again in one process: the second start-up's

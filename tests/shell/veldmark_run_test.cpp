@@ -276,32 +276,6 @@ TEST(VeldmarkRun, StartsWithAPackageReplacingALightObjectWithJunk)
 namespace
 {
 
-// The viewable window below w that carries the process's _NET_WM_PID, or 0.
-Window window_of(Display* d, Window w, Atom pid_atom, pid_t pid)
-{
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
-                           &data) == Success &&
-        data) {
-        // A 32-bit property comes back as longs.
-        const bool ours = format == 32 && n == 1 && (pid_t) * (unsigned long*)data == pid;
-        XFree(data);
-        XWindowAttributes a;
-        if (ours && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i)
-        found = window_of(d, children[i], pid_atom, pid);
-    if (children) XFree(children);
-    return found;
-}
-
 // A press and release of the left button at a window pixel (from the left
 // and from the top), after a move there, as the X server reports them.
 void x_click(Display* d, Window w, int x, int y)
@@ -412,8 +386,9 @@ class RunningProgram : public testing::Test
         ASSERT_GT(child, 0);
         ASSERT_TRUE(window_up(child, dir.path() + "Log.txt")) << log();
         const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
-        wait_until([&] { return (w = window_of(d, DefaultRootWindow(d), pid_atom, child)) != 0; },
-                   20);
+        wait_until(
+            [&] { return (w = TEST_x_window_of(d, DefaultRootWindow(d), pid_atom, child)) != 0; },
+            20);
         ASSERT_NE(w, 0u) << "no window of the program found";
     }
     void TearDown() override

@@ -1,10 +1,13 @@
 // Scripted input on a real X server, for tests that drive a window of the
 // program there: events of the server for the window, sent through a
 // connection of the test's own, as the server reports a user's. Header only:
-// only the test programs built with the X client library include it.
+// only the test and benchmark programs built with the X client library
+// include it.
 #pragma once
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <sys/types.h>
 
 #include <cstring>
 
@@ -57,4 +60,31 @@ inline void TEST_x_close(Display* d, Window w)
     e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w, False, NoEventMask, &e);
+}
+
+// The viewable window at or below w that carries the process pid's
+// _NET_WM_PID (pid_atom), or 0.
+inline Window TEST_x_window_of(Display* d, Window w, Atom pid_atom, pid_t pid)
+{
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
+                           &data) == Success &&
+        data) {
+        // A 32-bit property comes back as longs.
+        const bool ours = format == 32 && n == 1 && (pid_t) * (unsigned long*)data == pid;
+        XFree(data);
+        XWindowAttributes a;
+        if (ours && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = TEST_x_window_of(d, children[i], pid_atom, pid);
+    if (children) XFree(children);
+    return found;
 }
