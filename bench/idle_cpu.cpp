@@ -5,7 +5,10 @@
 // (default 20) without any input and reads the process's processor time
 // over that stretch. "cpu_%" is that time in percent of one core; "frames"
 // the frames drawn, "in_part" those of them drawn in part (the road
-// preview's cars where they were and are), "whole" the others. range(1) 1 draws every frame, as
+// preview's cars where they were and are), "whole" the others, and
+// "behind_eye" those drawn while the road preview's cars stood wholly behind
+// its eye, as they did in the frame drawn before (nothing of them changed on
+// screen). range(1) 1 draws every frame, as
 // the loop did before it drew only changed frames, and the degree view's map
 // afresh in each, as before it kept its pictures, so both stand side by side
 // in one run.
@@ -97,12 +100,21 @@ double process_seconds()
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
+// Frames drawn on the road tab while the preview's cars stood wholly behind
+// its eye, in that frame and in the one drawn before.
+int behind_eye_frames = 0;
+
 // Runs the frame loop for a number of seconds on the real clock.
 void run_frames(double seconds)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until)
+    while (std::chrono::steady_clock::now() < until) {
+        const int drawn = MACIBM_frames_drawn();
+        const bool behind = roa_cars_behind_eye() > 0;
         MACIBM_event_proc();
+        behind_eye_frames += stg.edit_mode == mode_road && behind &&
+                             MACIBM_frames_drawn() != drawn && roa_cars_behind_eye() > 0;
+    }
 }
 
 // Opens a scene's tab and sets it up.
@@ -152,6 +164,7 @@ void BM_idle(benchmark::State& state)
     for (auto _ : state) {
         const int drawn = MACIBM_frames_drawn();
         const int in_part = MACIBM_frames_drawn_in_part();
+        const int behind = behind_eye_frames;
         const double cpu = process_seconds();
         const auto start = std::chrono::steady_clock::now();
         run_frames(seconds);
@@ -161,6 +174,7 @@ void BM_idle(benchmark::State& state)
         state.counters["frames"] = MACIBM_frames_drawn() - drawn;
         state.counters["in_part"] = MACIBM_frames_drawn_in_part() - in_part;
         state.counters["whole"] = state.counters["frames"] - state.counters["in_part"];
+        state.counters["behind_eye"] = behind_eye_frames - behind;
     }
     MACIBM_draw_every_frame = 0;
     roa_preview_zoom = 1.0f;

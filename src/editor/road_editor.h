@@ -181,11 +181,42 @@ struct roa_car_place {
 };
 roa_car_place roa_car_at(const float p1[3], const float p2[3], const RoadDef_t::CarSpec& car,
                          float width, double t);
-// The time (seconds) from which the car drawn at t shows otherwise in the
-// preview with its current camera: it has moved a window pixel or changed
-// its model, whichever comes first.
-double roa_car_moves_at(const float p1[3], const float p2[3], const RoadDef_t::CarSpec& car,
-                        float width, double t);
+
+// What the preview's cars are drawn with: the model-view matrix (the
+// preview's zoom in it) and the projection, column-major, the viewport in
+// window pixels, and the pixels a point or line reaches beyond its vertex.
+struct roa_car_view {
+    double mv[16], proj[16];
+    int vp[4];
+    int reach;
+};
+
+// Widens box (window pixels [box[0], box[2]) x [box[1], box[3]), x0 >= x1
+// while empty) by the pixels a car of `model` placed at `at` covers, seen
+// through view: the model's box placed as plot_obj places it, projected,
+// with a pixel round it and the reach of points and lines where the model
+// has any; the whole viewport when a corner stands at or behind the eye;
+// nothing when every corner stands behind the near plane (nothing of it is
+// drawn). Cut at the viewport, which points and lines pass by their reach,
+// and at the window. False when the pixels can't be bounded so (animated
+// parts, lights drawn as quads of their own size).
+bool roa_car_box(const roa_car_view& view, obj_mod_struct* model, const roa_car_place& at,
+                 int box[4]);
+
+// The time (seconds) from which a car drawn at t shows otherwise in the
+// preview seen through view. `box` is the box (min x, y, z, max x, y, z) of
+// every model the car shows, null when unknown. A car wholly behind the near
+// plane at t shows nothing until a corner comes in front of it, driving or
+// at the start of its next lap: that time, or HUGE_VAL when it never comes
+// in front; one with a corner at or behind the eye at once (t); otherwise
+// once it has moved a window pixel or changed its model, whichever comes
+// first.
+double roa_car_moves_at(const roa_car_view& view, const float p1[3], const float p2[3],
+                        const RoadDef_t::CarSpec& car, float width, double t, const float* box);
+
+// The car lines of the last drawn preview whose car stood wholly behind the
+// near plane then, nothing of it drawn.
+int roa_cars_behind_eye();
 
 // The mouse over the preview (edges included): wheel steps zoom by 1.0625
 // each and are used up; a drag turns the view 90 degrees per width or height

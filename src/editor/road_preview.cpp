@@ -76,23 +76,30 @@ void obj_save_for_roads::extrude_obj_lonlat(double, double, float, float, obj_mo
 
 // [SECTION] Cars and framing
 
-roa_car_place roa_car_at(const float p1_in[3], const float p2_in[3], const RoadDef_t::CarSpec& car,
-                         float width, double t)
+// The fraction of the road run a car has driven at time t: the fractional
+// part of the laps driven, so any time and speed take the same few steps; a
+// car that doesn't move or a road without length keeps it at the start.
+static double roa_car_fraction(double len, const RoadDef_t::CarSpec& car, double t)
+{
+    if (!(len > 0) || car.speed == 0 || !std::isfinite(t)) return 0;
+    double f = std::fmod(t * car.speed / len, 1.0);
+    if (f < 0) f += 1.0;
+    return f;
+}
+
+static double roa_road_length(const float p1[3], const float p2[3])
+{
+    const double d[3] = {(double)p2[0] - p1[0], (double)p2[1] - p1[1], (double)p2[2] - p1[2]};
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+// The car's place at fraction f of its run.
+static roa_car_place roa_car_at_fraction(const float p1_in[3], const float p2_in[3],
+                                         const RoadDef_t::CarSpec& car, float width, double f)
 {
     const float* p1 = car.opposite ? p2_in : p1_in;
     const float* p2 = car.opposite ? p1_in : p2_in;
     const double d[3] = {(double)p2[0] - p1[0], (double)p2[1] - p1[1], (double)p2[2] - p1[2]};
-    const double len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-
-    // The fraction of the road run: the fractional part of the laps driven,
-    // so any time and speed take the same few steps; a car that doesn't move
-    // or a road without length keeps it at the start.
-    double f = 0;
-    if (len > 0 && car.speed != 0 && std::isfinite(t)) {
-        f = std::fmod(t * car.speed / len, 1.0);
-        if (f < 0) f += 1.0;
-    }
-
     double dx = d[0], dz = d[2];
     const double flat = std::sqrt(dx * dx + dz * dz);
     if (flat > 0) {
@@ -113,30 +120,142 @@ roa_car_place roa_car_at(const float p1_in[3], const float p2_in[3], const RoadD
     return out;
 }
 
-// The window pixel of a point of the preview's model, as drawn.
-static void roa_model_to_pix(float x, float y, float z, double* out)
+roa_car_place roa_car_at(const float p1[3], const float p2[3], const RoadDef_t::CarSpec& car,
+                         float width, double t)
 {
-    double p[3] = {x * (double)roa_preview_zoom, y * (double)roa_preview_zoom,
-                   z * (double)roa_preview_zoom};
-    xcam.mtr_to_pix(p, out);
+    return roa_car_at_fraction(p1, p2, car, width,
+                               roa_car_fraction(roa_road_length(p1, p2), car, t));
 }
 
-double roa_car_moves_at(const float p1[3], const float p2[3], const RoadDef_t::CarSpec& car,
-                        float width, double t)
+// Clip coordinates of the model point m placed at `at`, seen through view.
+static void roa_clip(const roa_car_view& view, const roa_car_place& at, const double m[3],
+                     double q[4])
 {
+    float place[16];
+    obj_placement_matrix(at.x, at.y, at.z, at.heading, 0, 0, 1, place);
+    double v[4] = {0, 0, 0, 1}, e[4];
+    for (int k = 0; k < 3; ++k)
+        v[k] = place[k] * m[0] + place[4 + k] * m[1] + place[8 + k] * m[2] + place[12 + k];
+    const double* mv = view.mv;
+    const double* p = view.proj;
+    for (int i = 0; i < 4; ++i)
+        e[i] = mv[i] * v[0] + mv[4 + i] * v[1] + mv[8 + i] * v[2] + mv[12 + i] * v[3];
+    for (int i = 0; i < 4; ++i)
+        q[i] = p[i] * e[0] + p[4 + i] * e[1] + p[8 + i] * e[2] + p[12 + i] * e[3];
+}
+
+// The eight corners of a model's box (min x, y, z, max x, y, z) placed at
+// `at`, in clip coordinates.
+static void roa_box_corners(const roa_car_view& view, const float b[6], const roa_car_place& at,
+                            double q[8][4])
+{
+    for (int corner = 0; corner < 8; ++corner) {
+        double m[3];
+        for (int k = 0; k < 3; ++k)
+            m[k] = (corner >> k) & 1 ? b[k + 3] : b[k];
+        roa_clip(view, at, m, q[corner]);
+    }
+}
+
+// How far the corner of the box farthest in front of the near plane lies in
+// front of it (clip units, z + w); below 0 the box stands wholly behind the
+// plane and the GL clips all of it. `projects` tells whether every corner
+// stands in front of the eye, where the window positions of the corners
+// bound the box's.
+static double roa_box_front(const double q[8][4], bool* projects)
+{
+    double front = -HUGE_VAL;
+    *projects = true;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double* c = q[corner];
+        front = std::max(front, c[2] + c[3]);
+        if (!(c[3] > 1e-6) || !std::isfinite(c[0]) || !std::isfinite(c[1])) *projects = false;
+    }
+    return front;
+}
+
+// The window pixel of a clip point.
+static void roa_clip_to_window(const roa_car_view& view, const double q[4], double out[2])
+{
+    out[0] = view.vp[0] + (q[0] / q[3] + 1.0) * 0.5 * view.vp[2];
+    out[1] = view.vp[1] + (q[1] / q[3] + 1.0) * 0.5 * view.vp[3];
+}
+
+// A car wholly behind the near plane at t, seen through view: the time from
+// which a corner of its box may stand in front of the plane again. Within a
+// lap a car only moves (its heading is that of the road), so how far each
+// corner stands in front of the plane changes in proportion to the way
+// driven: the box comes in front during this lap if its corners do at the
+// lap's end, else at the start of the next lap if they do there, else never.
+// Asked a little early, by a ten-thousandth of the way the box comes: the
+// frame loop asks again until the box shows.
+static double roa_car_hidden_until(const roa_car_view& view, const float p1[3], const float p2[3],
+                                   const RoadDef_t::CarSpec& car, float width, double t,
+                                   const float box[6])
+{
+    const double len = roa_road_length(p1, p2);
+    if (!(len > 0) || car.speed == 0 || !std::isfinite(t)) return HUGE_VAL;
+    auto front_at = [&](double f) {
+        double q[8][4];
+        bool projects;
+        roa_box_corners(view, box, roa_car_at_fraction(p1, p2, car, width, f), q);
+        return roa_box_front(q, &projects);
+    };
+    const double f = roa_car_fraction(len, car, t);
+    const double f_end = car.speed > 0 ? 1.0 : 0.0;
+    const double now = front_at(f), at_end = front_at(f_end);
+    const double lap_end = t + std::fabs(f_end - f) * len / std::fabs((double)car.speed);
+    if (at_end >= 0) {
+        const double share = std::max(0.0, (-now - 1e-4 * (at_end - now)) / (at_end - now));
+        return t + (lap_end - t) * share;
+    }
+    if (front_at(1.0 - f_end) >= 0) return lap_end;
+    return HUGE_VAL;
+}
+
+double roa_car_moves_at(const roa_car_view& view, const float p1[3], const float p2[3],
+                        const RoadDef_t::CarSpec& car, float width, double t, const float* box)
+{
+    const roa_car_place a = roa_car_at(p1, p2, car, width, t);
+    double qa[8][4];
+    if (box) {
+        bool projects;
+        roa_box_corners(view, box, a, qa);
+        if (roa_box_front(qa, &projects) < 0)
+            return roa_car_hidden_until(view, p1, p2, car, width, t, box);
+        // Passing the eye it sweeps the view.
+        if (!projects) return t;
+    }
     // The car changes its model every 2 s.
     const double model_changes = (std::floor(t * 0.5) + 1.0) * 2.0;
     if (car.speed == 0) return model_changes;
     // How far it drives on the screen in a hundredth of a second (short
-    // beside a lap of the test road at any speed a road type gives).
+    // beside a lap of the test road at any speed a road type gives): the
+    // corner of its box that moves the most, which near the eye moves far
+    // more than the car's place, or without a box its place.
     const double step = 0.01;
-    const roa_car_place a = roa_car_at(p1, p2, car, width, t);
     const roa_car_place b = roa_car_at(p1, p2, car, width, t + step);
-    double pa[2], pb[2];
-    roa_model_to_pix(a.x, a.y, a.z, pa);
-    roa_model_to_pix(b.x, b.y, b.z, pb);
-    const double pixels = std::hypot(pb[0] - pa[0], pb[1] - pa[1]) * mnw.ui_scale;
-    if (!(pixels > 0) || !std::isfinite(pixels)) return model_changes;
+    double qb[8][4];
+    int points = 8;
+    if (box) {
+        roa_box_corners(view, box, b, qb);
+    } else {
+        const double origin[3] = {0, 0, 0};
+        roa_clip(view, a, origin, qa[0]);
+        roa_clip(view, b, origin, qb[0]);
+        points = 1;
+    }
+    double pixels = 0;
+    for (int i = 0; i < points; ++i) {
+        double pa[2], pb[2];
+        roa_clip_to_window(view, qa[i], pa);
+        roa_clip_to_window(view, qb[i], pb);
+        const double moved = std::hypot(pb[0] - pa[0], pb[1] - pa[1]);
+        // A point at or behind the eye: the car sweeps the view.
+        if (!(qa[i][3] > 1e-6) || !(qb[i][3] > 1e-6) || !std::isfinite(moved)) return t;
+        pixels = std::max(pixels, moved);
+    }
+    if (!(pixels > 0)) return model_changes;
     return std::min(t + step / pixels, model_changes);
 }
 
@@ -152,28 +271,46 @@ static obj_mod_struct* roa_car_model(const RoadDef_t::CarSpec& car, double t)
     return variants.pick((uint64_t)(((k % n) + n) % n));
 }
 
-// What the cars of the last drawn preview were drawn with: the matrices and
-// viewport under their placements, the test road and the road type's cars.
+// The box holding every variant a car line shows; false when one has parts
+// that may stand outside its box (animations) or none draws anything.
+static bool roa_car_models_box(const RoadDef_t::CarSpec& car, float out[6])
+{
+    if (car.model_index < 0 || (size_t)car.model_index >= roads.car_models.size()) return false;
+    const weighted_list<obj_mod_struct*>& variants = roads.car_models[(size_t)car.model_index];
+    for (int k = 0; k < 3; ++k) {
+        out[k] = roa_no_bound;
+        out[k + 3] = -roa_no_bound;
+    }
+    for (const obj_mod_struct* model : variants) {
+        if (!model) continue;
+        if (!model->anims.empty()) return false;
+        for (int k = 0; k < 3; ++k) {
+            out[k] = std::min(out[k], model->pool.box[k]);
+            out[k + 3] = std::max(out[k + 3], model->pool.box[k + 3]);
+        }
+    }
+    return out[0] <= out[3] && out[1] <= out[4] && out[2] <= out[5];
+}
+
+// What the cars of the last drawn preview were drawn with: the view under
+// their placements, the test road and the road type's cars.
 struct roa_drawn_cars {
-    double mv[16], proj[16];
-    int vp[4];
-    int reach; // pixels a point or line reaches beyond its vertex
-    double t;  // the time they were drawn at
+    roa_car_view view;
+    double t; // the time they were drawn at
     float p1[3], p2[3], width;
     std::vector<RoadDef_t::CarSpec> cars;
+    int behind_eye; // cars wholly behind the near plane
 };
 static roa_drawn_cars roa_drawn;
 
-// Widens box (window pixels, x0 >= x1 while empty) by the pixels the car
-// line's model covers at time t: its box placed as plot_obj places it, seen
-// through the preview's matrices, with a pixel round it and the reach of
-// points and lines where it has any; false when they can't be bounded so.
-// A box reaching to or behind the eye (the car passing the camera) is cut
-// at the preview's viewport: the viewport bounds it then.
-static bool roa_car_box(const RoadDef_t::CarSpec& car, double t, int box[4])
+int roa_cars_behind_eye()
 {
-    const roa_drawn_cars& d = roa_drawn;
-    obj_mod_struct* model = roa_car_model(car, t);
+    return roa_drawn.behind_eye;
+}
+
+bool roa_car_box(const roa_car_view& view, obj_mod_struct* model, const roa_car_place& at,
+                 int box[4])
+{
     if (!model) return true;
     // Animated parts may stand outside the model's box.
     if (!model->anims.empty()) return false;
@@ -182,47 +319,40 @@ static bool roa_car_box(const RoadDef_t::CarSpec& car, double t, int box[4])
     // Lights drawn without the GL's point sprites are quads of a size of
     // their own round the light: not bounded so.
     if (!model->lights.empty() && !REN_lights_can_accelerate()) return false;
-    const roa_car_place at = roa_car_at(d.p1, d.p2, car, d.width, t);
-    float place[16];
-    obj_placement_matrix(at.x, at.y, at.z, at.heading, 0, 0, 1, place);
+    double q[8][4];
+    roa_box_corners(view, b, at, q);
+    bool projects;
+    if (roa_box_front(q, &projects) < 0) return true; // all of it clipped
     double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-    bool in_front = true;
-    for (int corner = 0; corner < 8; ++corner) {
-        double m[3], v[4] = {0, 0, 0, 1};
-        for (int k = 0; k < 3; ++k)
-            m[k] = (corner >> k) & 1 ? b[k + 3] : b[k];
-        for (int k = 0; k < 3; ++k)
-            v[k] = place[k] * m[0] + place[4 + k] * m[1] + place[8 + k] * m[2] + place[12 + k];
-        double e[4], q[4];
-        for (int i = 0; i < 4; ++i)
-            e[i] = d.mv[i] * v[0] + d.mv[4 + i] * v[1] + d.mv[8 + i] * v[2] + d.mv[12 + i] * v[3];
-        for (int i = 0; i < 4; ++i)
-            q[i] = d.proj[i] * e[0] + d.proj[4 + i] * e[1] + d.proj[8 + i] * e[2] +
-                   d.proj[12 + i] * e[3];
-        // A corner at or behind the eye: its projection bounds nothing.
-        if (!(q[3] > 1e-6) || !std::isfinite(q[0]) || !std::isfinite(q[1])) {
-            in_front = false;
-            break;
+    for (int corner = 0; projects && corner < 8; ++corner) {
+        double w[2];
+        roa_clip_to_window(view, q[corner], w);
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = std::min(lo[k], w[k]);
+            hi[k] = std::max(hi[k], w[k]);
         }
-        const double wx = d.vp[0] + (q[0] / q[3] + 1.0) * 0.5 * d.vp[2];
-        const double wy = d.vp[1] + (q[1] / q[3] + 1.0) * 0.5 * d.vp[3];
-        lo[0] = std::min(lo[0], wx);
-        hi[0] = std::max(hi[0], wx);
-        lo[1] = std::min(lo[1], wy);
-        hi[1] = std::max(hi[1], wy);
     }
-    if (!in_front || hi[0] - lo[0] > 1e7 || hi[1] - lo[1] > 1e7) {
-        lo[0] = d.vp[0];
-        lo[1] = d.vp[1];
-        hi[0] = (double)d.vp[0] + d.vp[2];
-        hi[1] = (double)d.vp[1] + d.vp[3];
+    // A box reaching to or behind the eye (the car passing the camera) is
+    // bounded by the viewport.
+    const int* vp = view.vp;
+    if (!projects || hi[0] - lo[0] > 1e7 || hi[1] - lo[1] > 1e7) {
+        lo[0] = vp[0];
+        lo[1] = vp[1];
+        hi[0] = (double)vp[0] + vp[2];
+        hi[1] = (double)vp[1] + vp[3];
     }
     // A pixel beyond the corners, and the reach of points and lines where
     // the model draws lights or lines.
     const bool wide = !model->lights.empty() || model->pool.num_rgb > 0;
-    const double pad = 1.0 + (wide ? d.reach : 0);
-    const int x0 = (int)std::floor(lo[0] - pad), y0 = (int)std::floor(lo[1] - pad);
-    const int x1 = (int)std::ceil(hi[0] + pad), y1 = (int)std::ceil(hi[1] + pad);
+    const double pad = 1.0 + (wide ? view.reach : 0);
+    // The GL cuts the faces at the viewport; points and lines reach beyond
+    // it by their widest reach.
+    const int r = view.reach;
+    const int x0 = std::max({(int)std::floor(lo[0] - pad), vp[0] - r, 0});
+    const int y0 = std::max({(int)std::floor(lo[1] - pad), vp[1] - r, 0});
+    const int x1 = std::min({(int)std::ceil(hi[0] + pad), vp[0] + vp[2] + r, mnw.x_res});
+    const int y1 = std::min({(int)std::ceil(hi[1] + pad), vp[1] + vp[3] + r, mnw.y_res});
+    if (x0 >= x1 || y0 >= y1) return true;
     if (box[0] >= box[2]) {
         box[0] = x0;
         box[1] = y0;
@@ -241,18 +371,14 @@ static bool roa_car_box(const RoadDef_t::CarSpec& car, double t, int box[4])
 // drawn: every car where it was and where it is.
 static int roa_cars_area(double now, int box[4])
 {
+    const roa_drawn_cars& d = roa_drawn;
     box[0] = box[1] = box[2] = box[3] = 0;
-    for (const RoadDef_t::CarSpec& car : roa_drawn.cars)
-        if (!roa_car_box(car, roa_drawn.t, box) || !roa_car_box(car, now, box)) return 0;
-    if (box[0] >= box[2]) return 1;
-    // The GL cuts the preview's faces at its viewport; points and lines
-    // reach beyond it by their widest reach.
-    const int* vp = roa_drawn.vp;
-    const int r = roa_drawn.reach;
-    box[0] = std::max({box[0], vp[0] - r, 0});
-    box[1] = std::max({box[1], vp[1] - r, 0});
-    box[2] = std::min({box[2], vp[0] + vp[2] + r, mnw.x_res});
-    box[3] = std::min({box[3], vp[1] + vp[3] + r, mnw.y_res});
+    for (const RoadDef_t::CarSpec& car : d.cars) {
+        for (double t : {d.t, now}) {
+            const roa_car_place at = roa_car_at(d.p1, d.p2, car, d.width, t);
+            if (!roa_car_box(d.view, roa_car_model(car, t), at, box)) return 0;
+        }
+    }
     if (box[0] >= box[2] || box[1] >= box[3]) box[0] = box[1] = box[2] = box[3] = 0;
     return 1;
 }
@@ -264,10 +390,10 @@ static void roa_draw_cars(const RoadDef_t::RoadType& type)
     if (!roa_chain || !roa_chain->start || !roa_chain->end) return;
     const double t = xtim.sec_since_start;
     roa_drawn_cars& d = roa_drawn;
-    glGetDoublev(GL_MODELVIEW_MATRIX, d.mv);
-    glGetDoublev(GL_PROJECTION_MATRIX, d.proj);
-    glGetIntegerv(GL_VIEWPORT, d.vp);
-    d.reach = OGL_widest_reach();
+    glGetDoublev(GL_MODELVIEW_MATRIX, d.view.mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, d.view.proj);
+    glGetIntegerv(GL_VIEWPORT, d.view.vp);
+    d.view.reach = OGL_widest_reach();
     d.t = t;
     d.p1[0] = roa_chain->start->x;
     d.p1[1] = roa_chain->start->y;
@@ -277,12 +403,24 @@ static void roa_draw_cars(const RoadDef_t::RoadType& type)
     d.p2[2] = roa_chain->end->z;
     d.width = type.width;
     d.cars.clear();
+    d.behind_eye = 0;
     for (const RoadDef_t::CarSpec& car : type.cars) {
         obj_mod_struct* model = roa_car_model(car, t);
         if (!model) continue;
         d.cars.push_back(car);
+        float box[6];
+        const bool boxed = roa_car_models_box(car, box);
+        const double at_time =
+            roa_car_moves_at(d.view, d.p1, d.p2, car, type.width, t, boxed ? box : nullptr);
+        // A car that never comes in front of the eye asks for nothing.
+        if (at_time < HUGE_VAL) REDRAW_ask_at_in(at_time, roa_cars_area);
         const roa_car_place at = roa_car_at(d.p1, d.p2, car, type.width, t);
-        REDRAW_ask_at_in(roa_car_moves_at(d.p1, d.p2, car, type.width, t), roa_cars_area);
+        if (boxed) {
+            double q[8][4];
+            bool projects;
+            roa_box_corners(d.view, box, at, q);
+            d.behind_eye += roa_box_front(q, &projects) < 0;
+        }
         plot_obj(model, obj_select_LOD(model, 0), at.x, at.y, at.z, at.heading, 0, 0, 0, 0.0f, 1,
                  &xcam);
     }
@@ -408,4 +546,5 @@ void roa_preview_reset()
     roa_preview_the = 20.0f;
     roa_preview_zoom = 1.0f;
     roa_lmx = roa_lmy = 0;
+    roa_drawn = roa_drawn_cars();
 }

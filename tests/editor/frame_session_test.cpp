@@ -56,7 +56,8 @@ struct step {
         open,      // the current tab's sample document opened
         view_3d,   // the map's 2-D / 3-D boxes: a 1 for 3-D
         one_car,   // the road preview shows the highway, its road type cut to one car line
-        zoom,      // the map's zoom set to a, as the zoom keys would leave it
+        zoom,      // the map's zoom set to a / b, as the zoom keys would leave it
+        period, // the frame period a thousandths of a second, as a long run of such steps leaves it
     };
     kind what = wait;
     int a = 0, b = 0;
@@ -65,7 +66,7 @@ struct step {
     std::string text() const
     {
         static const char* names[] = {"wait",   "tab",  "plot_mode", "key",     "wheel", "rest",
-                                      "degree", "open", "view_3d",   "one_car", "zoom"};
+                                      "degree", "open", "view_3d",   "one_car", "zoom",  "period"};
         std::ostringstream o;
         o << names[what] << "(" << a << ", " << b << ") then " << seconds << " s";
         return o.str();
@@ -219,8 +220,12 @@ void act(const step& s)
         REDRAW_ask();
         break;
     case step::zoom:
-        pmap.zoom = (float)s.a;
+        pmap.zoom = (float)s.a / (float)std::max(s.b, 1);
         REDRAW_ask();
+        break;
+    case step::period:
+        // The water's sea frames move on by it in every frame.
+        xtim.prd_FM = (float)s.a / 1000.0f;
         break;
     }
 }
@@ -233,11 +238,25 @@ void act(const step& s)
 // of the range of the pixels round it in that frame. A picture off by more
 // (waves frozen, a sea frame lost) shows many pixels beyond.
 constexpr int drift_levels = 1;
-// At most one pixel in this many of the boxes may lie beyond: filtered
-// texels of a move of less than a pixel leave up to some 1 in 1800 (the
-// sea's texels small, zoom 5 in 1280 x 1024), waves frozen for a fifth of
-// a second at zoom 1000 some 1 in 140.
-constexpr int drift_share = 500;
+// At most one pixel in this many of the boxes may lie beyond. Measured on
+// the sessions' own water at 36 north in 1024 x 768, 30 steps of 0.04 s
+// with the frame period they leave at each zoom from 1 to the map's cap of
+// 100000 in steps of 1.25 times: filtered texels of a move of less than a
+// pixel leave the most where the sea's texels come near a pixel, up to 1 in
+// 600 (957 of the box's 572,516 pixels, zoom 7.5) and more than 1 in 3000
+// from 6.4 to 8.6 alone, elsewhere less than 1 in 6000; from 800 up the
+// waves move by a pixel in every frame and each frame is drawn. The running
+// program idling so has shown 1 in 286. One sea frame lost (five at each
+// zoom) leaves 1 in 68 or more from zoom 2.4 to 11.6, and from 23 to the
+// cap 1 in 41 or more, most of the box from 100 up, save some losses above
+// 20000: down to 1 in 170, or nothing beyond, which passes. Near 2 (up to 1
+// in 650) and 15 to 18 (1 in 300 to 1 in 870) a loss passes too. A lost
+// frame at the default zoom (1, the whole tile, as a region loads) and up
+// to 1.6 shows the sea frame before: the sea's texels are far below a pixel
+// there and their mipmaps fill the water with nearly one colour, a level
+// off the next frame's, within drift_levels of it, so no share tells it
+// from a drift (nor does anyone see it).
+constexpr int drift_share = 200;
 
 // What a step showed otherwise than the frame drawn every step at it.
 struct picture_off {
@@ -306,10 +325,11 @@ struct shown_picture {
 struct run_result {
     std::vector<shown_picture> shown; // after each step
     int first_differing = -1;         // the first step that showed otherwise than expected
-    int drifted = 0;                  // steps that showed the drift of moves of less than a pixel
-    picture_off off;                  // how the first differing step showed otherwise
-    int presents_boxes = 0;           // the window presents a box of its back buffer
-    int in_part = 0;                  // frames drawn in part
+    std::vector<int> drifted; // the steps that showed the drift of moves of less than a pixel
+    picture_off off;          // how the first differing step showed otherwise
+    float map_zoom = 0;       // the map's zoom at that step
+    int presents_boxes = 0;   // the window presents a box of its back buffer
+    int in_part = 0;          // frames drawn in part
 };
 
 std::vector<unsigned char> deflated(const screenshot& s)
@@ -373,10 +393,11 @@ bool run_script(const std::vector<step>& script, int w, int h, int every_frame, 
                     box[0] = box[1] = 0, box[2] = shown.w, box[3] = shown.h;
                 const picture_off m = measure_off(every, shown, box);
                 if (within_drift(m)) {
-                    ++out->drifted;
+                    out->drifted.push_back((int)i);
                 } else {
                     out->first_differing = (int)i;
                     out->off = m;
+                    out->map_zoom = pmap.zoom;
                     if (keep_in) {
                         keep(*keep_in, shown, "session_" + std::to_string(i) + "_changed.png");
                         keep(*keep_in, every, "session_" + std::to_string(i) + "_every.png");
@@ -401,7 +422,7 @@ struct window_size {
 // With `drifted` given, it is set to the steps that showed a drift of less
 // than a pixel.
 void compare_runs(const std::string& name, const std::vector<step>& script, window_size size,
-                  int* drifted = nullptr)
+                  std::vector<int>* drifted = nullptr)
 {
     // The progress line of a load counts its steps over the whole program:
     // run full first, it is drawn the same in both runs.
@@ -417,7 +438,9 @@ void compare_runs(const std::string& name, const std::vector<step>& script, wind
                       << script[(size_t)i].text()
                       << ") shows otherwise than every frame drawn: " << changed.off.outside
                       << " pixels outside the box of what drifts, " << changed.off.beyond
-                      << " of its " << changed.off.inside << " beyond a drift of less than a pixel";
+                      << " of its " << changed.off.inside
+                      << " beyond a drift of less than a pixel, the map's zoom "
+                      << changed.map_zoom;
         return;
     }
     ASSERT_EQ(every.shown.size(), changed.shown.size());
@@ -427,7 +450,7 @@ void compare_runs(const std::string& name, const std::vector<step>& script, wind
         EXPECT_EQ(changed.in_part, 0) << name;
     }
     std::printf("%s, %d x %d: %zu steps, %d of them within a drift of less than a pixel\n",
-                name.c_str(), size.w, size.h, script.size(), changed.drifted);
+                name.c_str(), size.w, size.h, script.size(), (int)changed.drifted.size());
     if (drifted) *drifted = changed.drifted;
 }
 
@@ -539,22 +562,41 @@ TEST(FrameSessions, TheFacadeListsStartOnTheirFirstRows)
 
 // The map's water zoomed in, where the waves move by a window pixel in a few
 // of its frames: each frame they ask for is drawn, and the frames not drawn
-// between show them off by less than a pixel.
+// between show them off by less than a pixel. Then, with the frame period
+// of steps of 0.04 s as a program idling so tunes it, at 7.5, where the
+// sea's texels come near a pixel and such a drift leaves the most pixels
+// beyond it, and at the map's cap, where every frame is drawn (see
+// drift_share). A sea frame lost in any of the rows shows beyond.
 TEST(FrameSessions, TheWaterZoomedIn)
 {
+    const struct {
+        int zoom, over; // the map's zoom zoom / over
+        int waits;
+        bool drifts; // some steps not drawn, for a move of less than a pixel
+    } rows[] = {{1000, 1, 14, true}, {15, 2, 10, true}, {100000, 1, 4, false}};
     script_of s;
     s.add(step::wait); // the first frame opens the screen
     s.add(step::plot_mode, 4);
     s.add(step::degree, 1, 1);
     s.add(step::degree, 1, 1); // 36 north, with the sea
-    s.add(step::zoom, 1000);
-    s.add(step::rest, 5, 5);
-    for (int i = 0; i < 30; ++i)
-        s.add(step::wait, 0, 0, 0.04);
-    int drifted = 0;
+    std::vector<size_t> row_start;
+    for (const auto& r : rows) {
+        row_start.push_back(s.steps.size());
+        if (row_start.size() == 2) s.add(step::period, 40);
+        s.add(step::zoom, r.zoom, r.over);
+        if (row_start.size() == 1) s.add(step::rest, 5, 5);
+        for (int i = 0; i < r.waits; ++i)
+            s.add(step::wait, 0, 0, 0.04);
+    }
+    row_start.push_back(s.steps.size());
+    std::vector<int> drifted;
     compare_runs("water zoomed in", s.steps, {1024, 768}, &drifted);
-    // Some of them not drawn, for a move of less than a pixel.
-    if (!HasFailure() && !IsSkipped()) {
-        EXPECT_GT(drifted, 0);
+    if (HasFailure() || IsSkipped()) return;
+    for (size_t k = 0; k < sizeof rows / sizeof rows[0]; ++k) {
+        if (!rows[k].drifts) continue;
+        const auto in_row = std::count_if(drifted.begin(), drifted.end(), [&](int i) {
+            return (size_t)i >= row_start[k] && (size_t)i < row_start[k + 1];
+        });
+        EXPECT_GT(in_row, 0) << "zoom " << (float)rows[k].zoom / rows[k].over;
     }
 }

@@ -787,9 +787,13 @@ double car_from_eye(const RoadDef_t::RoadType& type)
 } // namespace
 
 // The preview zoomed 23 wheel steps on one car line, left alone: every lap
-// the car drives past the eye, where corners of its box stand behind it.
-// The frames it asks for are still drawn in part (within the preview), and
-// while it passes the eye the window shows the frame drawn afresh.
+// the car drives past the eye, where corners of its box stand behind it,
+// and on behind it, wholly behind the near plane. The frames it asks for are
+// still drawn in part (within the preview), and while it passes the eye the
+// window shows the frame drawn afresh. Wholly behind the near plane it shows
+// nothing and asks for no frame until it comes in front again: each step
+// after a frame drawn so shows the frame drawn afresh, up to and with the
+// one in which it is back.
 TEST_F(RoadPreviewFrames, ACarPastTheEyeIsDrawnInPart)
 {
     RoadDef_t::RoadType* type = roa_current_type();
@@ -802,10 +806,27 @@ TEST_F(RoadPreviewFrames, ACarPastTheEyeIsDrawnInPart)
     for (int i = 0; i < 3; ++i)
         step();
     int parts = 0, whole = 0, near = 0;
+    int behind = 0, behind_drawn = 0, behind_due = 0, back = 0;
+    bool was_behind = roa_cars_behind_eye() > 0;
     // Steps of a 25th of a second for longer than a lap of the car.
     for (int i = 0; i < 200; ++i) {
         const int drawn = MACIBM_frames_drawn();
         const bool in_part = step();
+        const bool is_behind = roa_cars_behind_eye() > 0;
+        if (was_behind) {
+            ++behind;
+            if (MACIBM_frames_drawn() != drawn) {
+                behind_drawn += is_behind;
+                back += !is_behind;
+            }
+            // Nor is a frame due for it: the loop would wake for nothing.
+            if (is_behind)
+                behind_due += redraw.area_due >= 0 && redraw.area_due <= xtim.sec_since_start;
+            EXPECT_EQ(fresh_differs(session.program.dir, "behind_eye"), 0) << "frame " << i;
+            was_behind = roa_cars_behind_eye() > 0;
+            continue;
+        }
+        was_behind = is_behind;
         if (MACIBM_frames_drawn() == drawn) continue;
         if (!in_part) {
             ++whole;
@@ -819,6 +840,10 @@ TEST_F(RoadPreviewFrames, ACarPastTheEyeIsDrawnInPart)
     EXPECT_EQ(whole, 0);
     EXPECT_GE(parts, 100);
     EXPECT_GE(near, 3);
+    EXPECT_GE(behind, 10);
+    EXPECT_EQ(behind_drawn, 0);
+    EXPECT_EQ(behind_due, 0);
+    EXPECT_GE(back, 1);
 }
 
 // A parked car line (speed 0) beside moving ones: the parked cars ask for

@@ -13,17 +13,21 @@
 #include "gfx/gl_state.h"
 #include "gfx/texture_manager.h"
 #include "gfx/image_io.h"
+#include "assets/obj_draw.h"
 #include "assets/obj_model.h"
 #include "foundation/file_list.h"
 #include "ui/file_panel.h"
 #include "ui/screens.h"
 #include "editor_fixture.h"
 #include "widget_fixture.h"
+#include "state_guard.h"
 #include "test_support.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -988,18 +992,36 @@ TEST_F(RoadReceivers, BoundsOfWhatIsDrawnFrameTheNextFrame)
     roa_reset();
 }
 
+namespace
+{
+
+// A view of `cam`'s matrices, the model scaled by zoom, in the viewport vp.
+roa_car_view car_view(const xcam_class& cam, float zoom, const int vp[4], int reach)
+{
+    roa_car_view v;
+    for (int i = 0; i < 16; ++i) {
+        v.proj[i] = cam.proj_matrix[i];
+        // Column-major: the zoom scales the first three columns.
+        v.mv[i] = cam.mv_matrix[i] * (i < 12 ? zoom : 1.0);
+    }
+    for (int k = 0; k < 4; ++k)
+        v.vp[k] = vp[k];
+    v.reach = reach;
+    return v;
+}
+
+} // namespace
+
 // A car drawn in the preview asks for the frame in which it has moved a
 // window pixel, or changed its model (every 2 s) if that comes first; a car
 // that stands still only for the change of its model.
 TEST_F(RoadReceivers, ACarAsksForTheFrameInWhichItHasMovedAPixel)
 {
-    state_guard keep(xcam, roa_preview_zoom, mnw.ui_scale, mnw.scr_ox, mnw.scr_oy);
-    mnw.ui_scale = 1;
-    mnw.scr_ox = mnw.scr_oy = 0;
     // A metre of the road is a window pixel at zoom 1.
-    glViewport(0, 0, 200, 200);
-    xcam.SetupOrtho(-100, 100, -100, 100, -1000, 1000);
-    xcam.Identity();
+    xcam_class cam;
+    cam.SetupOrtho(-100, 100, -100, 100, -1000, 1000);
+    cam.Identity();
+    const int vp[4] = {0, 0, 200, 200};
     const float p1[3] = {-100, 0, 0}, p2[3] = {100, 0, 0};
     const struct {
         float speed, zoom;
@@ -1019,8 +1041,207 @@ TEST_F(RoadReceivers, ACarAsksForTheFrameInWhichItHasMovedAPixel)
         RoadDef_t::CarSpec car;
         car.lat = 0.5f;
         car.speed = c.speed;
-        roa_preview_zoom = c.zoom;
-        EXPECT_NEAR(roa_car_moves_at(p1, p2, car, 8, c.t), c.at, 1e-4);
+        EXPECT_NEAR(roa_car_moves_at(car_view(cam, c.zoom, vp, 1), p1, p2, car, 8, c.t, nullptr),
+                    c.at, 1e-4);
+    }
+}
+
+// A car wholly behind the near plane shows nothing: it asks for no frame
+// until a corner of its box comes in front of the plane, driving on or at
+// the start of its next lap, and for none at all when it never does. One
+// with a corner in front of the plane and another behind the eye asks at
+// once: passing the eye it sweeps the view. One in front of the eye asks
+// for the frame in which a corner has moved a pixel, though it drives
+// straight at the eye and its centre stays on the same pixel. The eye
+// stands at the origin looking along -z, the near plane 10 m in front of
+// it; the road runs through the eye from z 100 to z -100 and the car is 30
+// m long, its front in front of the plane from z 5 on and its back behind
+// the eye until z -15.
+TEST_F(RoadReceivers, ACarWhollyBehindTheEyeAsksNoFrameUntilItComesInFront)
+{
+    xcam_class cam;
+    cam.SetupFrustum(-5, 5, -5, 5, 10, 1000);
+    cam.Identity();
+    const int vp[4] = {0, 0, 200, 200};
+    const roa_car_view view = car_view(cam, 1, vp, 1);
+    const float p1[3] = {0, 0, 100}, p2[3] = {0, 0, -100};
+    const float box[6] = {-1, 0, -15, 1, 1.5f, 15};
+    enum { at_once = -1, within_a_pixel = -2 };
+    const struct {
+        float speed;
+        int opposite;
+        double t, at;
+    } cases[] = {
+        // Towards the eye at 10 m/s: its front reaches the plane at 9.5 s.
+        {10, 0, 5.0, 9.5},
+        {10, 0, 9.45, 9.5},
+        {10, 0, 9.55, at_once},
+        {10, 0, 11.4, at_once},
+        {10, 0, 11.6, within_a_pixel},
+        // Away from it: behind until the lap starts again at z -100, at 20 s.
+        {10, 1, 15.0, 20},
+        {-10, 0, 15.0, 20},
+        // Standing behind the eye: never seen.
+        {0, 0, 3, HUGE_VAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "speed " << c.speed << " opposite " << c.opposite << " t " << c.t);
+        RoadDef_t::CarSpec car;
+        car.lat = 0.5f;
+        car.speed = c.speed;
+        car.opposite = c.opposite;
+        const double at = roa_car_moves_at(view, p1, p2, car, 8, c.t, box);
+        if (c.at == at_once) {
+            EXPECT_EQ(at, c.t);
+        } else if (c.at == within_a_pixel) {
+            EXPECT_GT(at, c.t);
+            EXPECT_LT(at, c.t + 0.01);
+        } else if (c.at == HUGE_VAL) {
+            EXPECT_EQ(at, HUGE_VAL);
+        } else {
+            // Never later, a little earlier at most.
+            EXPECT_LE(at, c.at);
+            EXPECT_GT(at, c.at - 0.01);
+        }
+    }
+}
+
+namespace
+{
+
+// The window positions of points seen through a view, as the GL puts them.
+std::vector<std::array<float, 2>> projected(const roa_car_view& view,
+                                            const std::vector<std::array<float, 3>>& points)
+{
+    std::vector<GLfloat> buffer(4 * points.size() + 16);
+    glFeedbackBuffer((GLsizei)buffer.size(), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    glViewport(view.vp[0], view.vp[1], view.vp[2], view.vp[3]);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(view.proj);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(view.mv);
+    glBegin(GL_POINTS);
+    for (const auto& p : points)
+        glVertex3f(p[0], p[1], p[2]);
+    glEnd();
+    const GLint n = glRenderMode(GL_RENDER);
+    std::vector<std::array<float, 2>> out;
+    for (GLint i = 0; i + 3 < n; i += 4) {
+        EXPECT_EQ(buffer[(size_t)i], (GLfloat)GL_POINT_TOKEN);
+        out.push_back({buffer[(size_t)i + 1], buffer[(size_t)i + 2]});
+    }
+    return out;
+}
+
+} // namespace
+
+// A car's window box, seen from its front, back and either side: it holds
+// every corner of the model's box as the GL projects them and reaches no
+// more than the pixel round them and a pixel's rounding beyond; with a
+// corner behind the eye it is the viewport, and wholly behind the near plane
+// nothing. The viewport doesn't start at 0, 0: the box is cut at the
+// viewport where it starts, which points and lines pass by their reach.
+TEST_F(RoadReceivers, ACarsBoxHoldsItsCornersAndNoMore)
+{
+    state_guard keep(mnw.x_res, mnw.y_res);
+    mnw.x_res = 1000;
+    mnw.y_res = 800;
+    obj_mod_struct model;
+    const float b[6] = {-1, 0, -2.5f, 1, 1.5f, 2.5f}; // 2 m wide, 1.5 m high, 5 m long
+    for (int k = 0; k < 6; ++k)
+        model.pool.box[k] = b[k];
+    // Driving along +x on the test road: its front faces +x.
+    roa_car_place at;
+    at.x = 3;
+    at.y = 0;
+    at.z = 2;
+    at.heading = 90;
+    const int vp[4] = {37, 51, 400, 300}, reach = 3;
+    const int vx1 = vp[0] + vp[2], vy1 = vp[1] + vp[3];
+    enum { corners, whole_viewport, cut, nothing };
+    const struct {
+        const char* name;
+        float zoom;
+        float heading, elevation, distance; // of the eye from the target
+        float target[3];                    // from the car
+        int expect;
+    } cases[] = {
+        {"front", 1, 0, 20, 30, {0, 0, 0}, corners},
+        {"back", 1, 180, 20, 30, {0, 0, 0}, corners},
+        {"left", 1, -90, 20, 30, {0, 0, 0}, corners},
+        {"right", 1, 90, 20, 30, {0, 0, 0}, corners},
+        {"near, off the view's middle", 1, 90, 20, 20, {6, 1, 0}, corners},
+        // Zoomed ten times: in front of the eye but wider than the view on
+        // every side.
+        {"wider than the view", 10, 90, 0, 25, {0, 0.75f, 0}, cut},
+        // The eye inside the box.
+        {"about the eye", 10, 90, 20, 5, {0, 0.7f, 0}, whole_viewport},
+        // The eye 30 m off, looking away from the car.
+        {"behind the eye", 1, 0, 20, 30, {-60, 0, 0}, nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        xcam_class cam;
+        // The preview's frustum: a tenth across the near distance, the
+        // height by the viewport's shape.
+        cam.SetupFrustum(-5, 5, -3.75, 3.75, 10, 1000);
+        cam.LookAtPtFromDir((at.x + c.target[0]) * c.zoom, (at.y + c.target[1]) * c.zoom,
+                            (at.z + c.target[2]) * c.zoom, c.heading, c.elevation, c.distance);
+        const roa_car_view view = car_view(cam, c.zoom, vp, reach);
+        int box[4] = {0, 0, 0, 0};
+        ASSERT_TRUE(roa_car_box(view, &model, at, box));
+        if (c.expect == nothing) {
+            EXPECT_GE(box[0], box[2]);
+            continue;
+        }
+        if (c.expect == whole_viewport) {
+            EXPECT_EQ(box[0], vp[0] - 1);
+            EXPECT_EQ(box[1], vp[1] - 1);
+            EXPECT_EQ(box[2], vx1 + 1);
+            EXPECT_EQ(box[3], vy1 + 1);
+            continue;
+        }
+        if (c.expect == cut) {
+            EXPECT_EQ(box[0], vp[0] - reach);
+            EXPECT_EQ(box[1], vp[1] - reach);
+            EXPECT_EQ(box[2], vx1 + reach);
+            EXPECT_EQ(box[3], vy1 + reach);
+            continue;
+        }
+        // The corners placed as plot_obj places the model.
+        float place[16];
+        obj_placement_matrix(at.x, at.y, at.z, at.heading, 0, 0, 1, place);
+        std::vector<std::array<float, 3>> points;
+        for (int corner = 0; corner < 8; ++corner) {
+            float m[3], p[3];
+            for (int k = 0; k < 3; ++k)
+                m[k] = (corner >> k) & 1 ? b[k + 3] : b[k];
+            for (int k = 0; k < 3; ++k)
+                p[k] = place[k] * m[0] + place[4 + k] * m[1] + place[8 + k] * m[2] + place[12 + k];
+            points.push_back({p[0], p[1], p[2]});
+        }
+        const auto seen = projected(view, points);
+        ASSERT_EQ(seen.size(), 8u) << "a corner outside the view";
+        float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+        for (const auto& w : seen) {
+            for (int k = 0; k < 2; ++k) {
+                lo[k] = std::min(lo[k], w[k]);
+                hi[k] = std::max(hi[k], w[k]);
+            }
+        }
+        // Inside the viewport, with room round it.
+        ASSERT_GT(lo[0], vp[0] + 2);
+        ASSERT_GT(lo[1], vp[1] + 2);
+        ASSERT_LT(hi[0], vx1 - 2);
+        ASSERT_LT(hi[1], vy1 - 2);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_LE(box[k], lo[k] - 1) << k;
+            EXPECT_GE(box[k], lo[k] - 2.01f) << k;
+            EXPECT_GE(box[k + 2], hi[k] + 1) << k;
+            EXPECT_LE(box[k + 2], hi[k] + 2.01f) << k;
+        }
     }
 }
 
