@@ -281,15 +281,18 @@ static bool library_exports(const std::string& name)
 
 bool DSF_NameFromFolder(int kind, int parent_kind, const std::string& to_dir,
                         const std::string& name, const std::string& file, std::string& out,
-                        std::string& why)
+                        std::string& why, int found_before)
 {
-    const bool there = file_is_there(file) == 1;
+    const bool there = found_before < 0 ? file_is_there(file) == 1 : found_before != 0;
     auto finds = [&](const std::string& candidate) {
         if (!name_readable(to_dir, candidate)) return false;
-        if (!there) return normal_path(to_dir + candidate) == normal_path(file);
+        if (!there && normal_path(to_dir + candidate) != normal_path(file)) return false;
         std::string found;
         DSF_LocateResourceSecondary(kind, parent_kind, to_dir, candidate, false, found);
-        return found_is(found, file);
+        // A file that isn't there is named so that the look-up finds no
+        // other: an image's look-up takes the name's last four characters
+        // for its extension, which a shorter form of the path can move.
+        return there ? found_is(found, file) : found.empty();
     };
     if (finds(name)) {
         out = name;
@@ -324,8 +327,11 @@ bool DSF_NameForFolder(int kind, int parent_kind, bool library, const std::strin
               (file.empty() ? from_dir + name : file) + " can't be named beside it from there.";
         return false;
     }
-    if (file.empty()) file = normal_path(from_dir + name);
-    if (!DSF_NameFromFolder(kind, parent_kind, to_dir, name, file, out, why)) return false;
+    // A name that finds nothing keeps finding nothing, though a file may lie
+    // at its path once the path is taken in its normal form.
+    const bool found = !file.empty();
+    if (!found) file = normal_path(from_dir + name);
+    if (!DSF_NameFromFolder(kind, parent_kind, to_dir, name, file, out, why, found)) return false;
     if (library && out != name && library_exports(out)) {
         why = file + " would be named " + out + " from there, which the scenery library exports.";
         return false;

@@ -127,13 +127,16 @@ size_t DSF_UseResourceSecondaryMultipleWithLibrary(int lon, int lat, int kind, i
 // to_dir finds that same file by it (so a file written into its own folder
 // keeps its names), else the path from to_dir to the file when the look-up
 // finds it by that. A file that is not there is named by the path from
-// to_dir alone (`name` when that is where it points from to_dir). False,
+// to_dir alone (`name` when that is where it points from to_dir), and only
+// by one by which the look-up finds no other file. False,
 // with `why` saying it, when no name can be written: the path would hold a
 // blank, or it can't be a name there (not within the install folder, too
 // long for a path, or the look-up finds another file by it).
+// found_before says whether the look-up found `file` where the name was
+// read (1) or found nothing there (0); -1 asks whether the file is there.
 bool DSF_NameFromFolder(int kind, int parent_kind, const std::string& to_dir,
                         const std::string& name, const std::string& file, std::string& out,
-                        std::string& why);
+                        std::string& why, int found_before = -1);
 
 // The same for a name that a definition in folder from_dir holds: its file
 // is what the look-up finds from there (from_dir followed by the name when

@@ -384,6 +384,38 @@ TEST_F(RoadDef, CarModelsComeFromTheLibraryFirst)
 // A car model named by a path of the scenery library keeps that name in
 // another folder, whose files are the library's wherever the road file lies;
 // one that is a file beside the road file as well can't be named from there.
+// A lit picture that isn't there stays a name that finds no picture: from
+// another folder its shorter path would find one (the image look-up takes
+// the last four characters for the extension, and a folder that isn't there
+// stops a path), and such a save is refused with nothing written.
+TEST_F(RoadDef, AMissingPictureIsNeverNamedAsOneThatIsThere)
+{
+    const std::string png = test_png(90, 90, 90);
+    dir.write("a/roads/road.png", png);
+    dir.write("a/roads/road_lit.png", png);
+    for (const char* lit : {"gone/../road_lit.png", "road_::ab"}) {
+        SCOPED_TRACE(lit);
+        dir.write("a/roads/test.net",
+                  std::string("A\n800\nROADS\nTEXTURE 0 road.png\nTEXTURE_LIT ") + lit +
+                      "\nROAD_TYPE 1 8 30 0 1 1 1\n");
+        RoadDef_t d;
+        ASSERT_EQ(d.ReadFromDef(-72, 42, "a/roads/test.net"), 1) << log();
+        ASSERT_EQ(d.lit_textures.size(), 1u);
+        EXPECT_EQ(d.lit_textures[0], 0) << "the lit picture is found";
+        dir.write("a/out.net", "earlier");
+        const size_t before = log().size();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(d.SaveToDef((dir.path() + "a/out.net").c_str()), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(TempDir::read(dir.path() + "a/out.net"), "earlier");
+        EXPECT_NE(log().find("can't be named from there", before), std::string::npos)
+            << log().substr(before);
+        // Into its own folder it is written as it was read.
+        EXPECT_EQ(d.SaveToDef((dir.path() + "a/roads/test.net").c_str()), 1)
+            << log().substr(before);
+    }
+}
+
 TEST_F(RoadDef, ALibraryCarModelKeepsItsNameInAnotherFolder)
 {
     dir.write("Custom Scenery/Lib/cars/van.obj", "A\n800\nOBJ\n\n");
