@@ -24,9 +24,7 @@ static float as_read_back(float v, std::string* text)
 {
     *text = std::string();
     str_appendf(*text, "%f", v);
-    xmap_class x;
-    x.use_memory((const unsigned char*)text->data(), text->size());
-    return x.TXT_flt_scan();
+    return xmap_float_read_back(*text);
 }
 
 // The one rule for a tree's width and height and the grid's spacing, which

@@ -332,9 +332,7 @@ static std::string road_real(float v, int min_decimals)
     for (int d = min_decimals; d <= 38; ++d) {
         char buf[96];
         snprintf(buf, sizeof buf, "%.*f", d, (double)v);
-        xmap_class x;
-        x.use_memory((const unsigned char*)buf, strlen(buf));
-        if (x.TXT_flt_scan() == v) return buf;
+        if (xmap_float_read_back(buf) == v) return buf;
         if (first.empty()) first = buf;
     }
     // Very large or very small values no decimal reads back exactly.
@@ -346,10 +344,7 @@ static std::string road_real(float v, int min_decimals)
 // small for any decimal (about 1e-36 down) comes back as 0.
 static float road_real_read_back(float v, int min_decimals)
 {
-    const std::string text = road_real(v, min_decimals);
-    xmap_class x;
-    x.use_memory((const unsigned char*)text.data(), text.size());
-    return x.TXT_flt_scan();
+    return xmap_float_read_back(road_real(v, min_decimals));
 }
 
 // Whether a name written alone comes back whole from the reader's word

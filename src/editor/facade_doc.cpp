@@ -140,15 +140,18 @@ static int fac_save()
 
 // [SECTION] File commands
 
+int fac_check_save(int dirty, const std::string& name, int (*save)())
+{
+    if (!dirty) return 1;
+    const int answer = fac_question(name);
+    if (answer == 3) return 0;
+    if (answer == 1) return save();
+    return 1;
+}
+
 int check_save_fac()
 {
-    if (!fac_is_dirty) return 1;
-    const int answer = fac_question(stg.facade_file_name);
-    if (answer == 3) return 0;
-    // A failed save stops the command as well, so that it can't go on to
-    // drop the changes the user asked to keep.
-    if (answer == 1) return fac_write();
-    return 1;
+    return fac_check_save(fac_is_dirty, stg.facade_file_name, fac_write);
 }
 
 void handle_new_facade()

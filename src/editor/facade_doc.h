@@ -108,6 +108,12 @@ int fac_take_bitmap(const std::string& chosen);
 // The save-changes question with a message: 1 save, 2 don't save, 3 cancel
 // (also when the screen was left another way).
 extern int (*fac_question)(const std::string& message);
+
+// The unsaved-changes question on the document `name`, asked only when it
+// is dirty; the answer "save" runs `save`. Non-zero to go on (no changes,
+// "don't save", or saved); 0 for "cancel" and when the save failed, so that
+// the command can't go on to drop the changes the user asked to keep.
+int fac_check_save(int dirty, const std::string& name, int (*save)());
 // The question before a save panel's choice replaces another file: 1
 // replace, 0 keep it (also when the screen was left another way).
 extern int (*fac_replace_question)(const std::string& path);

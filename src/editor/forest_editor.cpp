@@ -93,13 +93,7 @@ static void for_set_path(const std::string& path)
 
 int check_save_for()
 {
-    if (!for_is_dirty) return 1;
-    const int answer = fac_question(stg.forest_file_name);
-    if (answer == 3) return 0;
-    // A failed save stops the command, so that it can't go on to drop the
-    // changes the user asked to keep.
-    if (answer == 1) return handle_save_forest();
-    return 1;
+    return fac_check_save(for_is_dirty, stg.forest_file_name, handle_save_forest);
 }
 
 void handle_new_forest()

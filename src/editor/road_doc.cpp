@@ -67,13 +67,8 @@ constexpr int roa_unnamed_text = 680;
 
 int check_save_roa()
 {
-    if (!roa_is_dirty) return 1;
-    const int answer = fac_question(road_path.empty() ? stls[roa_unnamed_text + 1] : road_path);
-    if (answer == 3) return 0;
-    // A failed or cancelled save stops the command, so that it can't go on
-    // to drop the changes the user asked to keep.
-    if (answer == 1) return roa_save();
-    return 1;
+    return fac_check_save(roa_is_dirty, road_path.empty() ? stls[roa_unnamed_text + 1] : road_path,
+                          roa_save);
 }
 
 void roa_open()

@@ -812,6 +812,13 @@ bool xmap_all_finite(std::initializer_list<float> values)
     return true;
 }
 
+float xmap_float_read_back(const std::string& text)
+{
+    xmap_class x;
+    x.use_memory((const unsigned char*)text.data(), text.size());
+    return x.TXT_flt_scan();
+}
+
 double xmap_class::TXT_dob_scan_sci()
 {
     return scan_real(true);

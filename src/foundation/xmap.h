@@ -173,3 +173,7 @@ class xmap_class
 // True when every value is a finite number: a real scanned from a token too
 // long for a float reads as infinite.
 bool xmap_all_finite(std::initializer_list<float> values);
+
+// The real the text readers take from `text` (TXT_flt_scan): what a value
+// written as text comes back as.
+float xmap_float_read_back(const std::string& text);
