@@ -149,9 +149,18 @@ int fac_check_save(int dirty, const std::string& name, int (*save)())
     return 1;
 }
 
+// The question's Save: the facade path written, and the facade saved,
+// whatever the command that asked does next.
+static int fac_write_saved()
+{
+    if (!fac_write()) return 0;
+    fac_is_dirty = 0;
+    return 1;
+}
+
 int check_save_fac()
 {
-    return fac_check_save(fac_is_dirty, stg.facade_file_name, fac_write);
+    return fac_check_save(fac_is_dirty, stg.facade_file_name, fac_write_saved);
 }
 
 void handle_new_facade()

@@ -77,8 +77,8 @@ int handle_save_facade();
 
 // The unsaved-changes question that New, Open and the program's end ask. Returns non-zero
 // to go on: at once when there are no changes, and after the answers "save"
-// (1, only when the facade was written to the facade path; the mark stays
-// set) and "don't save"
+// (1, only when the facade was written to the facade path; the mark is
+// cleared then) and "don't save"
 // (2, or any other than 3). Returns 0 for "cancel" (3) and when the save of
 // answer 1 failed.
 int check_save_fac();
