@@ -15,6 +15,7 @@
 #include "ui/text.h"
 
 #include <cstring>
+#include <utility>
 
 FacadeObj_t facade;
 int fac_is_dirty = 0;
@@ -178,21 +179,26 @@ void handle_new_facade()
 
     // An empty facade with no textures, day or lit: the file and the screen
     // name none, whatever the facade before showed. The other fields
-    // (two-sided, blending, hard surfaces) stay as they were.
-    facade.texture.clear();
-    facade.tex_ref = 0;
-    facade.texture_lit.clear();
-    facade.tex_lit_ref = 0;
-    facade.lods.clear();
-    facade.ring = 1;
+    // (two-sided, blending, hard surfaces) stay as they were. It replaces the
+    // document only once written: refused, the facade that was open stays,
+    // with its path and its mark.
+    FacadeObj_t fresh = facade;
+    fresh.texture.clear();
+    fresh.tex_ref = 0;
+    fresh.texture_lit.clear();
+    fresh.tex_lit_ref = 0;
+    fresh.lods.clear();
+    fresh.ring = 1;
+    std::string why;
+    if (!SaveFacadeObjFile(path.c_str(), fresh, &why)) {
+        MACIBM_alert(0, "Warning: there was a problem creating the facade file:", path,
+                     "Nothing was written or changed.", why, ALERT_warning);
+        return;
+    }
+    facade = std::move(fresh);
     fac_set_path(path);
     fac_reset_view();
     fac_is_dirty = 0;
-
-    if (!SaveFacadeObjFile(stg.facade_file_name, facade))
-        MACIBM_alert(0,
-                     "Warning: there was a problem creating the facade file:", stg.facade_file_name,
-                     "You may not be able to save your work!", "", ALERT_warning);
 }
 
 void handle_open_facade()

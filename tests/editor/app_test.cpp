@@ -213,6 +213,23 @@ TEST_F(App, QuitAsksAboutUnsavedFacadeChanges)
     }
 }
 
+namespace
+{
+
+// The road network of the Quit tests in memory, as its file holds it without
+// its texture: one texture, road type 1 10 m wide and 30 m long, white.
+void put_roads_in_memory()
+{
+    roads.texture_names = {"road.png"};
+    roads.textures = {0};
+    RoadDef_t::RoadType& type = roads.road_types[1];
+    type.width = 10;
+    type.length = 30;
+    type.color_r = type.color_g = type.color_b = 1;
+}
+
+} // namespace
+
 // Quit with unsaved work asks about each changed document in turn (facade,
 // forest, roads), each with the save-changes question naming its file, and
 // ends the program only when no question was cancelled and every save that
@@ -288,12 +305,7 @@ TEST_F(App, QuitAsksAboutEachChangedDocumentInTurn)
         // then edited where it is to be changed.
         ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
         ASSERT_EQ(io_read_forest("woods/oak.for", forest), 1);
-        roads.texture_names = {"road.png"};
-        roads.textures = {0};
-        RoadDef_t::RoadType& type = roads.road_types[1];
-        type.width = 10;
-        type.length = 30;
-        type.color_r = type.color_g = type.color_b = 1;
+        put_roads_in_memory();
         const std::string fac_path = has(fails, 'F') ? "gone/house.fac" : "town/house.fac";
         const std::string for_path = has(fails, 'T') ? "gone/oak.for" : "woods/oak.for";
         const std::string roa_path = c.new_roads       ? ""
@@ -420,6 +432,85 @@ TEST_F(App, TheReplaceQuestionUpToTheLongestPath)
                       !fits)
                 << log().substr(log_before);
         }
+}
+
+// A New or Save As whose file can't be written (its folder isn't there)
+// leaves the document that was open as it was: its content, its name and its
+// mark; the name shown as saved is the one a save wrote. Each command also
+// with a file it writes.
+TEST_F(App, ARefusedNewOrSaveAsKeepsTheDocumentThatWasOpen)
+{
+    enum { fac_new, fac_save_as, for_new, for_save_as, roa_save_as };
+    const struct {
+        int cmd;
+        const char* chosen; // in the panel
+        bool written;
+    } cases[] = {
+        {fac_new, "gone/new.fac", false},     {fac_new, "town/new.fac", true},
+        {fac_save_as, "gone/new.fac", false}, {fac_save_as, "town/new.fac", true},
+        {for_new, "gone/new.for", false},     {for_new, "woods/new.for", true},
+        {for_save_as, "gone/new.for", false}, {for_save_as, "woods/new.for", true},
+        {roa_save_as, "gone/new.net", false}, {roa_save_as, "nets/new.net", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.cmd << " into " << c.chosen);
+        APP_reset_editors();
+        for (const char* f : {"town/new.fac", "woods/new.for", "nets/new.net"})
+            std::remove((dir.path() + f).c_str());
+        put_facade("town/house.fac", 5);
+        dir.write("woods/oak.for", "A\n800\nFOREST\n\nTEXTURE \nLOD 1000\nSPACING 30 30\n"
+                                   "TREE 0.1 0.2 0.3 0.4 0.15 50 4 8 2 0 oak\n");
+        ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
+        ASSERT_EQ(io_read_forest("woods/oak.for", forest), 1);
+        dir.write("nets/main.net", "");
+        put_roads_in_memory();
+        // Save As: the document's own file can't be written, so Save asks for
+        // another.
+        const bool save_as = c.cmd == fac_save_as || c.cmd == for_save_as;
+        const std::string fac_path = save_as ? "gone/house.fac" : "town/house.fac";
+        const std::string for_path = save_as ? "gone/oak.for" : "woods/oak.for";
+        set_path(fac_path);
+        strcpy(stg.forest_file_name, for_path.c_str());
+        road_path = "nets/main.net";
+        fac_is_dirty = for_is_dirty = roa_is_dirty = 1;
+        script = modal_script();
+        script.answer = 2; // New's question: don't save
+        script.panel_ok = 1;
+        script.panel_path = c.chosen;
+
+        int doc = 0; // 0 facade, 1 forest, 2 roads
+        switch (c.cmd) {
+        case fac_new:
+            handle_new_facade();
+            break;
+        case fac_save_as:
+            handle_save_facade();
+            break;
+        case for_new:
+            handle_new_forest();
+            doc = 1;
+            break;
+        case for_save_as:
+            handle_save_forest();
+            doc = 1;
+            break;
+        default:
+            roa_save();
+            doc = 2;
+            break;
+        }
+        EXPECT_EQ(exists(c.chosen), c.written);
+        const std::string name = doc == 0 ? path() : doc == 1 ? stg.forest_file_name : road_path;
+        const std::string before = doc == 0 ? fac_path : doc == 1 ? for_path : "nets/main.net";
+        EXPECT_EQ(name, c.written ? c.chosen : before);
+        const int dirty = doc == 0 ? fac_is_dirty : doc == 1 ? for_is_dirty : roa_is_dirty;
+        EXPECT_EQ(dirty, c.written ? 0 : 1);
+        // What the document holds: New's empty document only once written.
+        const bool emptied = c.written && (c.cmd == fac_new || c.cmd == for_new);
+        EXPECT_EQ(facade.lods.size(), c.cmd == fac_new && emptied ? 0u : 1u);
+        EXPECT_EQ(forest.layers.size(), c.cmd == for_new && emptied ? 0u : 1u);
+        EXPECT_EQ(roads.road_types.size(), 1u);
+    }
 }
 
 namespace

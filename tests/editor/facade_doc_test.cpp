@@ -351,12 +351,13 @@ TEST_F(FacadeDoc, NewEmptiesTheFacadeAndWritesItAtOnce)
     EXPECT_EQ(path(), "town/plain.fac");
     EXPECT_TRUE(exists("town/plain.fac"));
 
-    // A file that can't be created: the warning, the new document stays open.
+    // A file that can't be created: the warning, the facade that was open
+    // stays open.
     script.panel_path = "gone/new.fac";
     handle_new_facade();
-    EXPECT_EQ(path(), "gone/new.fac");
+    EXPECT_EQ(path(), "town/plain.fac");
     EXPECT_NE(log().find("Warning: there was a problem creating the facade file:\n"
-                         "gone/new.fac\nYou may not be able to save your work!\n"),
+                         "gone/new.fac\nNothing was written or changed.\n"),
               std::string::npos)
         << log();
 }
