@@ -105,6 +105,7 @@ static int fac_path_fits(const std::string& path, const char* what)
 // Returns the writer's result.
 static int fac_write()
 {
+    if (!APP_may_write(stg.facade_file_name)) return 0;
     std::string why;
     if (SaveFacadeObjFile(stg.facade_file_name, facade, &why)) return 1;
     MACIBM_alert(0, "Warning: there was a problem saving the facade file:", stg.facade_file_name,
@@ -127,7 +128,7 @@ static int fac_save()
     // A name typed without an extension gets the facade one.
     path = APP_with_extension(path, ".fac", false);
     if (!fac_path_fits(path, "Warning: the path of the facade file is too long:")) return 0;
-    if (!APP_may_replace(path, stg.facade_file_name)) return 0;
+    if (!APP_may_write(path) || !APP_may_replace(path, stg.facade_file_name)) return 0;
     // The texture names are written relative to the new file's folder.
     std::string why;
     if (!SaveFacadeObjFile(path.c_str(), facade, &why)) {
@@ -175,7 +176,7 @@ void handle_new_facade()
     if (!fac_path_fits(path, "Warning: the path of the new facade file is too long:")) return;
     // A file there, the document's own too, is emptied only when the user
     // says so; cancelled, the document and the file stay as they were.
-    if (!APP_may_replace(path, std::string())) return;
+    if (!APP_may_write(path) || !APP_may_replace(path, std::string())) return;
 
     // An empty facade with no textures, day or lit: the file and the screen
     // name none, whatever the facade before showed. The other fields

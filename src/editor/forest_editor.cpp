@@ -72,6 +72,7 @@ static int for_read(const std::string& path)
 // that can't be written.
 static int for_write(const std::string& path, const forest_info_struct& written = forest)
 {
+    if (!APP_may_write(path)) return 0;
     errno = 0;
     // Why: a name the file can't hold from its folder, the system's word on
     // the file, or a value.

@@ -105,7 +105,7 @@ static int roa_write(const std::string& path)
                      ALERT_warning);
         return 0;
     }
-    if (!APP_may_replace(path, road_path)) return 0;
+    if (!APP_may_write(path) || !APP_may_replace(path, road_path)) return 0;
     const std::string full = app_path + path;
     xer << " Saving: " << full << "\n";
     // The writer warns with the path when the file can't be written.

@@ -513,6 +513,59 @@ TEST_F(App, ARefusedNewOrSaveAsKeepsTheDocumentThatWasOpen)
     }
 }
 
+// No document is written outside the install folder, whatever its path
+// holds (a facade path from the settings file, say): a path whose ".."
+// steps climb above it is refused with a warning naming it, and nothing is
+// written; one whose steps stay inside is written. (The install folder here
+// is a folder of the test's own, so that a write above it stays in the
+// test's folder.)
+TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
+{
+    dir.write("inst/town/keep", "");
+    ScopedInstallFolder inside(dir.path() + "inst/");
+    const struct {
+        const char* name;  // the document's path without its extension
+        const char* lands; // where it would be written, below the test's folder
+        bool written;
+    } cases[] = {
+        {"town/../in", "inst/in", true},
+        {"../out", "out", false},
+        {"town/../../out", "out", false},
+        {"town:..:..:out", "out", false},
+    };
+    for (const char* ext : {".fac", ".for", ".net"})
+        for (const auto& c : cases) {
+            const std::string path = std::string(c.name) + ext;
+            const std::string lands = std::string(c.lands) + ext;
+            SCOPED_TRACE(path);
+            APP_reset_editors();
+            std::remove((dir.path() + lands).c_str());
+            script = modal_script();
+            script.answer = 1;
+            const size_t log_before = log().size();
+            if (ext[1] == 'f' && ext[2] == 'a') {
+                put_facade("inst/town/house.fac", 5);
+                ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
+                set_path(path);
+                EXPECT_EQ(handle_save_facade(), c.written ? 1 : 0);
+            } else if (ext[2] == 'o') {
+                strcpy(stg.forest_file_name, path.c_str());
+                EXPECT_EQ(handle_save_forest(), c.written ? 1 : 0);
+            } else {
+                put_roads_in_memory();
+                road_path = path;
+                roa_is_dirty = 1;
+                EXPECT_EQ(check_save_roa(), c.written ? 1 : 0);
+            }
+            EXPECT_EQ(TempDir::read(dir.path() + lands).empty(), !c.written);
+            EXPECT_EQ(log().find("Warning: a file outside the install folder can't be written:\n" +
+                                     path + "\nNothing was written.\n",
+                                 log_before) != std::string::npos,
+                      !c.written)
+                << log().substr(log_before);
+        }
+}
+
 namespace
 {
 
