@@ -77,6 +77,14 @@ int APP_path_fits(const std::string& path, const char* what)
     return 0;
 }
 
+int APP_may_write(const std::string& path)
+{
+    if (data_path_allowed(path)) return 1;
+    MACIBM_alert(0, "Warning: a file outside the install folder can't be written:", path,
+                 "Nothing was written.", "", ALERT_warning);
+    return 0;
+}
+
 int APP_may_replace(const std::string& path, const std::string& own)
 {
     if (!file_is_there(path)) return 1;

@@ -64,6 +64,12 @@ int APP_slot_loaded(int slot);
 // warning naming the path, with `what` as its first line, when not.
 int APP_path_fits(const std::string& path, const char* what);
 
+// Whether a document may be written to path (relative to the install
+// folder): only inside the install folder, where its panels list it, so a
+// path that is absolute or whose ".." steps climb above the install folder
+// is refused with a warning naming it, and nothing is written.
+int APP_may_write(const std::string& path);
+
 // Whether a document whose own file is `own` (its path now, or empty) may be
 // written to `path`, both relative to the install folder, as a save panel
 // handed it back: yes when nothing is there or it is the document's own

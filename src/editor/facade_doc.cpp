@@ -15,6 +15,7 @@
 #include "ui/text.h"
 
 #include <cstring>
+#include <utility>
 
 FacadeObj_t facade;
 int fac_is_dirty = 0;
@@ -104,6 +105,7 @@ static int fac_path_fits(const std::string& path, const char* what)
 // Returns the writer's result.
 static int fac_write()
 {
+    if (!APP_may_write(stg.facade_file_name)) return 0;
     std::string why;
     if (SaveFacadeObjFile(stg.facade_file_name, facade, &why)) return 1;
     MACIBM_alert(0, "Warning: there was a problem saving the facade file:", stg.facade_file_name,
@@ -126,7 +128,7 @@ static int fac_save()
     // A name typed without an extension gets the facade one.
     path = APP_with_extension(path, ".fac", false);
     if (!fac_path_fits(path, "Warning: the path of the facade file is too long:")) return 0;
-    if (!APP_may_replace(path, stg.facade_file_name)) return 0;
+    if (!APP_may_write(path) || !APP_may_replace(path, stg.facade_file_name)) return 0;
     // The texture names are written relative to the new file's folder.
     std::string why;
     if (!SaveFacadeObjFile(path.c_str(), facade, &why)) {
@@ -149,9 +151,18 @@ int fac_check_save(int dirty, const std::string& name, int (*save)())
     return 1;
 }
 
+// The question's Save: the facade path written, and the facade saved,
+// whatever the command that asked does next.
+static int fac_write_saved()
+{
+    if (!fac_write()) return 0;
+    fac_is_dirty = 0;
+    return 1;
+}
+
 int check_save_fac()
 {
-    return fac_check_save(fac_is_dirty, stg.facade_file_name, fac_write);
+    return fac_check_save(fac_is_dirty, stg.facade_file_name, fac_write_saved);
 }
 
 void handle_new_facade()
@@ -165,25 +176,30 @@ void handle_new_facade()
     if (!fac_path_fits(path, "Warning: the path of the new facade file is too long:")) return;
     // A file there, the document's own too, is emptied only when the user
     // says so; cancelled, the document and the file stay as they were.
-    if (!APP_may_replace(path, std::string())) return;
+    if (!APP_may_write(path) || !APP_may_replace(path, std::string())) return;
 
     // An empty facade with no textures, day or lit: the file and the screen
     // name none, whatever the facade before showed. The other fields
-    // (two-sided, blending, hard surfaces) stay as they were.
-    facade.texture.clear();
-    facade.tex_ref = 0;
-    facade.texture_lit.clear();
-    facade.tex_lit_ref = 0;
-    facade.lods.clear();
-    facade.ring = 1;
+    // (two-sided, blending, hard surfaces) stay as they were. It replaces the
+    // document only once written: refused, the facade that was open stays,
+    // with its path and its mark.
+    FacadeObj_t fresh = facade;
+    fresh.texture.clear();
+    fresh.tex_ref = 0;
+    fresh.texture_lit.clear();
+    fresh.tex_lit_ref = 0;
+    fresh.lods.clear();
+    fresh.ring = 1;
+    std::string why;
+    if (!SaveFacadeObjFile(path.c_str(), fresh, &why)) {
+        MACIBM_alert(0, "Warning: there was a problem creating the facade file:", path,
+                     "Nothing was written or changed.", why, ALERT_warning);
+        return;
+    }
+    facade = std::move(fresh);
     fac_set_path(path);
     fac_reset_view();
     fac_is_dirty = 0;
-
-    if (!SaveFacadeObjFile(stg.facade_file_name, facade))
-        MACIBM_alert(0,
-                     "Warning: there was a problem creating the facade file:", stg.facade_file_name,
-                     "You may not be able to save your work!", "", ALERT_warning);
 }
 
 void handle_open_facade()

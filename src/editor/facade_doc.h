@@ -57,9 +57,11 @@ void fac_reset();
 
 // Menu command New: the unsaved-changes question, the save panel (suggesting
 // "Untitiled.fac"), then an empty facade, without day or lit texture, at the
-// chosen path, written there at once. A path longer than the facade path can
-// hold, or too long to name a file in the install folder, is refused with a
-// warning and nothing changes.
+// chosen path, written there at once; it becomes the document only once
+// written. A path longer than the facade path can hold, or too long to name
+// a file in the install folder, or a file that can't be written, is refused
+// with a warning and nothing changes: the facade that was open stays, with
+// its path and its mark.
 void handle_new_facade();
 
 // Menu command Open: the unsaved-changes question, the open panel, then the
@@ -77,8 +79,8 @@ int handle_save_facade();
 
 // The unsaved-changes question that New, Open and the program's end ask. Returns non-zero
 // to go on: at once when there are no changes, and after the answers "save"
-// (1, only when the facade was written to the facade path; the mark stays
-// set) and "don't save"
+// (1, only when the facade was written to the facade path; the mark is
+// cleared then) and "don't save"
 // (2, or any other than 3). Returns 0 for "cancel" (3) and when the save of
 // answer 1 failed.
 int check_save_fac();

@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 forest_info_struct forest;
 int for_is_dirty = 0;
@@ -66,15 +67,17 @@ static int for_read(const std::string& path)
     return 0;
 }
 
-// Writes the forest to path; a failure is shown with the path and why: the
-// system's word on the file, or a value that can't be written.
-static int for_write(const std::string& path)
+// Writes the forest (or another: the one New makes) to path; a failure is
+// shown with the path and why: the system's word on the file, or a value
+// that can't be written.
+static int for_write(const std::string& path, const forest_info_struct& written = forest)
 {
+    if (!APP_may_write(path)) return 0;
     errno = 0;
     // Why: a name the file can't hold from its folder, the system's word on
     // the file, or a value.
     std::string why;
-    if (io_write_forest(path, forest, &why)) return 1;
+    if (io_write_forest(path, written, &why)) return 1;
     const int err = errno;
     if (why.empty())
         why = err ? std::string(strerror(err))
@@ -106,14 +109,18 @@ void handle_new_forest()
     // says so; cancelled, the document and the file stay as they were.
     if (!APP_may_replace(path, std::string())) return;
 
-    // An empty forest; the texture stays, on screen and in the new file.
-    forest.layers.clear();
-    forest.lod = 20000.0f;
-    forest.spacing_x = forest.spacing_z = 100.0f;
-    forest.random_x = forest.random_z = 100.0f;
+    // An empty forest; the texture stays, on screen and in the new file. It
+    // replaces the document only once written: refused, the forest that was
+    // open stays, with its path and its mark.
+    forest_info_struct fresh = forest;
+    fresh.layers.clear();
+    fresh.lod = 20000.0f;
+    fresh.spacing_x = fresh.spacing_z = 100.0f;
+    fresh.random_x = fresh.random_z = 100.0f;
+    if (!for_write(path, fresh)) return;
+    forest = std::move(fresh);
     for_set_path(path);
     for_is_dirty = 0;
-    for_write(path);
 }
 
 void handle_open_forest()

@@ -69,9 +69,11 @@ std::string GenTreeName(int n);
 
 // Menu command New: the unsaved-changes question, the save panel, then an
 // empty forest (no layers, LOD 20000, spacing and random 100 x 100; the
-// texture kept) at the chosen path, written there at once. Cancelled, or a
-// path too long for the forest path: nothing changes (a warning for the
-// latter).
+// texture kept) at the chosen path, written there at once; it becomes the
+// document only once written. Cancelled, a path too long for the forest
+// path, or a file that can't be written: nothing changes, the forest that
+// was open staying with its path and its mark (a warning for the latter
+// two).
 void handle_new_forest();
 
 // Menu command Open: the unsaved-changes question, the open panel, then the

@@ -65,12 +65,6 @@ int roa_reread()
 // Text of the question's name for road types that have no file yet.
 constexpr int roa_unnamed_text = 680;
 
-int check_save_roa()
-{
-    return fac_check_save(roa_is_dirty, road_path.empty() ? stls[roa_unnamed_text + 1] : road_path,
-                          roa_save);
-}
-
 void roa_open()
 {
     if (!check_save_roa()) return;
@@ -99,12 +93,11 @@ std::string roa_unreadable_part()
     return std::string();
 }
 
-int roa_save()
+// Writes the network to path (one that fits), asking first when it would
+// replace another file; once written, path is the road path and the
+// network is saved. Returns 1 when written.
+static int roa_write(const std::string& path)
 {
-    std::string chosen = road_path;
-    if (!fac_file_panel(999, 0, &chosen)) return 0;
-    const std::string path = APP_with_extension(chosen, ".net", true);
-    if (!APP_path_fits(path, "Warning: the path of the road file is too long:")) return 0;
     // A file the reader would refuse as a whole must not replace a good one.
     const std::string why = roa_unreadable_part();
     if (!why.empty()) {
@@ -112,7 +105,7 @@ int roa_save()
                      ALERT_warning);
         return 0;
     }
-    if (!APP_may_replace(path, road_path)) return 0;
+    if (!APP_may_write(path) || !APP_may_replace(path, road_path)) return 0;
     const std::string full = app_path + path;
     xer << " Saving: " << full << "\n";
     // The writer warns with the path when the file can't be written.
@@ -120,6 +113,28 @@ int roa_save()
     road_path = path;
     roa_is_dirty = 0;
     return 1;
+}
+
+int roa_save()
+{
+    std::string chosen = road_path;
+    if (!fac_file_panel(999, 0, &chosen)) return 0;
+    const std::string path = APP_with_extension(chosen, ".net", true);
+    if (!APP_path_fits(path, "Warning: the path of the road file is too long:")) return 0;
+    return roa_write(path);
+}
+
+// The question's Save writes the file the question names; only a network
+// with no file yet asks for one.
+static int roa_save_named()
+{
+    return road_path.empty() ? roa_save() : roa_write(road_path);
+}
+
+int check_save_roa()
+{
+    return fac_check_save(roa_is_dirty, road_path.empty() ? stls[roa_unnamed_text + 1] : road_path,
+                          roa_save_named);
 }
 
 std::string roa_object_name(const std::string& road_file, const std::string& chosen)

@@ -69,8 +69,10 @@ void roa_open();
 // The unsaved-changes question that Open Roads and the program's end ask,
 // naming the road path (or, with none yet, language text 680). Returns
 // non-zero to go on: at once without changes, after "save" (1) only when
-// "Save Roads" wrote the definition, and after "don't save" (any answer but
-// 1 and 3). Returns 0 for "cancel" (3).
+// the definition was written, and after "don't save" (any answer but 1 and
+// 3). Returns 0 for "cancel" (3). "Save" writes the road path, with no
+// panel; only a network without one yet gets the save panel of "Save
+// Roads". Written, the network is saved whatever its command does next.
 int check_save_roa();
 
 // "Save Roads": the save panel from the road path; the chosen name with

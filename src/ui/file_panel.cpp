@@ -169,6 +169,15 @@ std::string saved_name(std::string name, int file_type)
     return name + ext;
 }
 
+// Why a typed name can't be a file's name in the folder shown, or "".
+std::string name_refusal(const std::string& name)
+{
+    if (std::any_of(name.begin(), name.end(), is_separator))
+        return "A file name may not hold a separator (/, : or \\).";
+    if (name == "." || name == "..") return "A file name may not be . or ..";
+    return std::string();
+}
+
 // Leaves the panel for the screen it was opened from, handing back result,
 // unless something else has already switched the screen (then 0).
 int leave(int open_save, int remembered, int result)
@@ -318,6 +327,7 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
         if (!folder_changed && save && return_hit) {
             // An empty name would hand back the bare folder, which the
             // caller would then write to: Save and Return wait for a name.
+            const std::string refusal = name_refusal(stl_input);
             if (utf8_length(stl_input) > (size_t)panel_name_max) {
                 // Cut short, the name would save under one the user didn't
                 // type: refused, and the panel opens again for another.
@@ -325,6 +335,14 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
                              "Type a name of at most " + std::to_string(panel_name_max) +
                                  " characters; nothing was saved.",
                              "", ALERT_warning);
+            } else if (!refusal.empty()) {
+                // A typed name is a file in the folder shown: one naming
+                // another folder would write where no panel lists it, even
+                // outside the install folder.
+                MACIBM_alert(open_save, "Warning: this file name can't be used:", stl_input,
+                             refusal,
+                             "Type the name of a file in the folder shown; nothing was saved.",
+                             ALERT_warning);
             } else if (!stl_input.empty()) {
                 const std::string name = saved_name(stl_input, file_type);
                 const std::string result = file_path ? wrk_path + name : name;

@@ -30,11 +30,12 @@ constexpr int BTN_file_types = 18;
 // with the file it names highlighted in the middle row when it is listed.
 // On the save panel the typed name gets the type's extension, replacing the
 // user's own; Save and Return do nothing while the name is empty, and a name
-// of more than 30 characters is refused with a warning that reopens the
-// panel. Returns 1 with the result in *path when a file was picked or a name
-// saved; 0 when cancelled (Cancel or Escape), when something else switched
-// the screen, or when a quit closed it (app_leave_modal); *path is then
-// untouched. Bad arguments are fatal alerts.
+// of more than 30 characters, or one that is no file name of the folder
+// shown (holding a separator '/', ':' or '\\', or "." or ".."), is refused
+// with a warning naming it that reopens the panel. Returns 1 with the result in *path when a file
+// was picked or a name saved; 0 when cancelled (Cancel or Escape), when something else switched the
+// screen, or when a quit closed it (app_leave_modal); *path is then untouched. Bad arguments are
+// fatal alerts.
 int BTN_opensave(int open_save, int file_path, int file_type, std::string* path);
 
 // The panel's loop runs this between two passes: one frame of the program

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -212,21 +213,42 @@ TEST_F(App, QuitAsksAboutUnsavedFacadeChanges)
     }
 }
 
+namespace
+{
+
+// The road network of the Quit tests in memory, as its file holds it without
+// its texture: one texture, road type 1 10 m wide and 30 m long, white.
+void put_roads_in_memory()
+{
+    roads.texture_names = {"road.png"};
+    roads.textures = {0};
+    RoadDef_t::RoadType& type = roads.road_types[1];
+    type.width = 10;
+    type.length = 30;
+    type.color_r = type.color_g = type.color_b = 1;
+}
+
+} // namespace
+
 // Quit with unsaved work asks about each changed document in turn (facade,
 // forest, roads), each with the save-changes question naming its file, and
 // ends the program only when no question was cancelled and every save that
-// was chosen was written. "Save" writes the whole edited document; a
-// document not saved keeps its file byte for byte.
+// was chosen was written. "Save" writes the whole edited document to the file
+// the question names, with no panel; only a network with no file yet gets the
+// save panel. A document saved is marked saved, whatever the quit does next;
+// a document not saved keeps its file byte for byte and its mark.
 TEST_F(App, QuitAsksAboutEachChangedDocumentInTurn)
 {
     // Documents by letter: F facade, T forest (trees), R roads.
     const struct {
         const char* changed;
         std::vector<int> answers; // one a question, in turn
-        const char* fails; // whose save fails (facade, forest: no folder; roads: panel cancelled)
+        const char* fails; // whose save fails (no folder; a new network: its panel cancelled)
         const char* asked; // the documents asked about, in order
         const char* saved;
         int quit;
+        bool new_roads = false; // the network has no file yet
+        int panels = 0;         // save panels opened
     } cases[] = {
         {"", {}, "", "", "", 1},
         {"F", {1}, "", "F", "F", 1},
@@ -238,6 +260,8 @@ TEST_F(App, QuitAsksAboutEachChangedDocumentInTurn)
         {"R", {1}, "", "R", "R", 1},
         {"R", {2}, "", "R", "", 1},
         {"R", {3}, "", "R", "", 0},
+        {"R", {1}, "", "R", "R", 1, true, 1},
+        {"R", {2}, "", "R", "", 1, true, 0},
         {"FT", {1, 1}, "", "FT", "FT", 1},
         {"FT", {1, 2}, "", "FT", "F", 1},
         {"FT", {2, 1}, "", "FT", "T", 1},
@@ -249,42 +273,47 @@ TEST_F(App, QuitAsksAboutEachChangedDocumentInTurn)
         {"FR", {3}, "", "F", "", 0},
         {"FR", {2, 2}, "", "FR", "", 1},
         {"FTR", {1, 1, 1}, "", "FTR", "FTR", 1},
+        {"FTR", {1, 1, 3}, "", "FTR", "FT", 0},
         {"FTR", {2, 2, 3}, "", "FTR", "", 0},
         // A chosen save that fails ends the asking; nothing after it is asked.
+        // (A forest save that fails asks for another path: cancelled.)
         {"FT", {1}, "F", "F", "", 0},
-        {"TR", {1}, "T", "T", "", 0},
+        {"TR", {1}, "T", "T", "", 0, false, 1},
         {"R", {1}, "R", "R", "", 0},
+        {"R", {1}, "R", "R", "", 0, true, 1},
     };
     const std::string old_roads =
         "A\n800\nROADS\n\nTEXTURE 0 road.png\n\nROAD_TYPE 1 10 30 0 1 1 1\n";
     const std::string old_forest = "A\n800\nFOREST\n\nTEXTURE \nLOD 1000\nSPACING 30 30\n"
                                    "TREE 0.1 0.2 0.3 0.4 0.15 50 4 8 2 0 oak\n";
+    state_guard texts(stls[681]);
+    stls[681] = "the new road file";
     for (const auto& c : cases) {
         const std::string changed = c.changed, fails = c.fails;
-        SCOPED_TRACE(testing::Message() << "changed " << changed << " answers "
-                                        << testing::PrintToString(c.answers) << " fails " << fails);
+        SCOPED_TRACE(testing::Message()
+                     << "changed " << changed << " answers " << testing::PrintToString(c.answers)
+                     << " fails " << fails << (c.new_roads ? " new roads" : ""));
         auto has = [](const std::string& set, char d) { return set.find(d) != std::string::npos; };
         APP_reset_editors();
         put_facade("town/house.fac", 5);
         const std::string facade_before = TempDir::read(dir.path() + "town/house.fac");
         dir.write("woods/oak.for", old_forest);
         dir.write("nets/main.net", old_roads);
+        std::remove((dir.path() + "nets/new.net").c_str());
 
         // Each document read (the roads' in memory, without their texture),
         // then edited where it is to be changed.
         ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
         ASSERT_EQ(io_read_forest("woods/oak.for", forest), 1);
-        roads.texture_names = {"road.png"};
-        roads.textures = {0};
-        RoadDef_t::RoadType& type = roads.road_types[1];
-        type.width = 10;
-        type.length = 30;
-        type.color_r = type.color_g = type.color_b = 1;
+        put_roads_in_memory();
         const std::string fac_path = has(fails, 'F') ? "gone/house.fac" : "town/house.fac";
         const std::string for_path = has(fails, 'T') ? "gone/oak.for" : "woods/oak.for";
+        const std::string roa_path = c.new_roads       ? ""
+                                     : has(fails, 'R') ? "gone/main.net"
+                                                       : "nets/main.net";
         set_path(fac_path);
         strcpy(stg.forest_file_name, for_path.c_str());
-        road_path = "nets/main.net";
+        road_path = roa_path;
         if (has(changed, 'F')) facade.lods[0].walls[0].min_width = 6;
         if (has(changed, 'T')) forest.lod = 2000;
         if (has(changed, 'R')) roads.road_types[1].width = 12;
@@ -294,23 +323,31 @@ TEST_F(App, QuitAsksAboutEachChangedDocumentInTurn)
         app_done = 0;
         script = modal_script();
         script.answers = c.answers;
-        // Save Roads' panel, on the road file (a forest save that fails asks
-        // for another path too: cancelled).
-        script.panel_ok = has(changed, 'R') && fails.empty();
-        script.panel_path = "nets/main.net";
+        // The save panel of a network with no file yet chooses a new file.
+        script.panel_ok = c.new_roads && !has(fails, 'R');
+        script.panel_path = "nets/new.net";
+        const std::string roa_file = c.new_roads ? "nets/new.net" : "nets/main.net";
 
         EXPECT_EQ(APP_quit_asks(), changed.empty() ? 0 : 1);
         APP_handlemenu(cmd_quit);
         std::vector<std::string> asked;
         for (const char* d = c.asked; *d; ++d)
-            asked.push_back(*d == 'F' ? fac_path : *d == 'T' ? for_path : road_path);
+            asked.push_back(*d == 'F'   ? fac_path
+                            : *d == 'T' ? for_path
+                                        : (c.new_roads ? "the new road file" : roa_path));
         EXPECT_EQ(script.questions, asked);
         EXPECT_EQ(app_done, c.quit);
         EXPECT_TRUE(script.replaces.empty());
+        ASSERT_EQ(script.panels.size(), (size_t)c.panels);
+        for (const auto& panel : script.panels)
+            EXPECT_EQ(panel.open_save, 999);
+        if (c.new_roads && c.panels) {
+            EXPECT_EQ(script.panels[0].start, "");
+        }
 
         const std::string fac_now = TempDir::read(dir.path() + "town/house.fac");
         const std::string for_now = TempDir::read(dir.path() + "woods/oak.for");
-        const std::string roa_now = TempDir::read(dir.path() + "nets/main.net");
+        const std::string roa_now = TempDir::read(dir.path() + roa_file);
         if (has(c.saved, 'F')) {
             FacadeObj_t back;
             ASSERT_EQ(ReadFacadeObjFile("town/house.fac", back), 1);
@@ -326,9 +363,16 @@ TEST_F(App, QuitAsksAboutEachChangedDocumentInTurn)
         }
         if (has(c.saved, 'R')) {
             EXPECT_NE(roa_now.find("\nROAD_TYPE 1   12.000000  "), std::string::npos) << roa_now;
+            EXPECT_EQ(road_path, roa_file);
         } else {
-            EXPECT_EQ(roa_now, old_roads);
+            EXPECT_EQ(roa_now, c.new_roads ? "" : old_roads);
+            EXPECT_EQ(road_path, roa_path);
         }
+        // The marks: cleared for a document saved, kept for one changed and
+        // not saved; so the next Quit asks about those alone.
+        EXPECT_EQ(fac_is_dirty, has(changed, 'F') && !has(c.saved, 'F') ? 1 : 0);
+        EXPECT_EQ(for_is_dirty, has(changed, 'T') && !has(c.saved, 'T') ? 1 : 0);
+        EXPECT_EQ(roa_is_dirty, has(changed, 'R') && !has(c.saved, 'R') ? 1 : 0);
     }
 }
 
@@ -386,6 +430,138 @@ TEST_F(App, TheReplaceQuestionUpToTheLongestPath)
             EXPECT_EQ(TempDir::read(dir.path() + chosen), "kept");
             EXPECT_EQ(log().find("is too long:\n" + chosen + "\n", log_before) != std::string::npos,
                       !fits)
+                << log().substr(log_before);
+        }
+}
+
+// A New or Save As whose file can't be written (its folder isn't there)
+// leaves the document that was open as it was: its content, its name and its
+// mark; the name shown as saved is the one a save wrote. Each command also
+// with a file it writes.
+TEST_F(App, ARefusedNewOrSaveAsKeepsTheDocumentThatWasOpen)
+{
+    enum { fac_new, fac_save_as, for_new, for_save_as, roa_save_as };
+    const struct {
+        int cmd;
+        const char* chosen; // in the panel
+        bool written;
+    } cases[] = {
+        {fac_new, "gone/new.fac", false},     {fac_new, "town/new.fac", true},
+        {fac_save_as, "gone/new.fac", false}, {fac_save_as, "town/new.fac", true},
+        {for_new, "gone/new.for", false},     {for_new, "woods/new.for", true},
+        {for_save_as, "gone/new.for", false}, {for_save_as, "woods/new.for", true},
+        {roa_save_as, "gone/new.net", false}, {roa_save_as, "nets/new.net", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.cmd << " into " << c.chosen);
+        APP_reset_editors();
+        for (const char* f : {"town/new.fac", "woods/new.for", "nets/new.net"})
+            std::remove((dir.path() + f).c_str());
+        put_facade("town/house.fac", 5);
+        dir.write("woods/oak.for", "A\n800\nFOREST\n\nTEXTURE \nLOD 1000\nSPACING 30 30\n"
+                                   "TREE 0.1 0.2 0.3 0.4 0.15 50 4 8 2 0 oak\n");
+        ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
+        ASSERT_EQ(io_read_forest("woods/oak.for", forest), 1);
+        dir.write("nets/main.net", "");
+        put_roads_in_memory();
+        // Save As: the document's own file can't be written, so Save asks for
+        // another.
+        const bool save_as = c.cmd == fac_save_as || c.cmd == for_save_as;
+        const std::string fac_path = save_as ? "gone/house.fac" : "town/house.fac";
+        const std::string for_path = save_as ? "gone/oak.for" : "woods/oak.for";
+        set_path(fac_path);
+        strcpy(stg.forest_file_name, for_path.c_str());
+        road_path = "nets/main.net";
+        fac_is_dirty = for_is_dirty = roa_is_dirty = 1;
+        script = modal_script();
+        script.answer = 2; // New's question: don't save
+        script.panel_ok = 1;
+        script.panel_path = c.chosen;
+
+        int doc = 0; // 0 facade, 1 forest, 2 roads
+        switch (c.cmd) {
+        case fac_new:
+            handle_new_facade();
+            break;
+        case fac_save_as:
+            handle_save_facade();
+            break;
+        case for_new:
+            handle_new_forest();
+            doc = 1;
+            break;
+        case for_save_as:
+            handle_save_forest();
+            doc = 1;
+            break;
+        default:
+            roa_save();
+            doc = 2;
+            break;
+        }
+        EXPECT_EQ(exists(c.chosen), c.written);
+        const std::string name = doc == 0 ? path() : doc == 1 ? stg.forest_file_name : road_path;
+        const std::string before = doc == 0 ? fac_path : doc == 1 ? for_path : "nets/main.net";
+        EXPECT_EQ(name, c.written ? c.chosen : before);
+        const int dirty = doc == 0 ? fac_is_dirty : doc == 1 ? for_is_dirty : roa_is_dirty;
+        EXPECT_EQ(dirty, c.written ? 0 : 1);
+        // What the document holds: New's empty document only once written.
+        const bool emptied = c.written && (c.cmd == fac_new || c.cmd == for_new);
+        EXPECT_EQ(facade.lods.size(), c.cmd == fac_new && emptied ? 0u : 1u);
+        EXPECT_EQ(forest.layers.size(), c.cmd == for_new && emptied ? 0u : 1u);
+        EXPECT_EQ(roads.road_types.size(), 1u);
+    }
+}
+
+// No document is written outside the install folder, whatever its path
+// holds (a facade path from the settings file, say): a path whose ".."
+// steps climb above it is refused with a warning naming it, and nothing is
+// written; one whose steps stay inside is written. (The install folder here
+// is a folder of the test's own, so that a write above it stays in the
+// test's folder.)
+TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
+{
+    dir.write("inst/town/keep", "");
+    ScopedInstallFolder inside(dir.path() + "inst/");
+    const struct {
+        const char* name;  // the document's path without its extension
+        const char* lands; // where it would be written, below the test's folder
+        bool written;
+    } cases[] = {
+        {"town/../in", "inst/in", true},
+        {"../out", "out", false},
+        {"town/../../out", "out", false},
+        {"town:..:..:out", "out", false},
+    };
+    for (const char* ext : {".fac", ".for", ".net"})
+        for (const auto& c : cases) {
+            const std::string path = std::string(c.name) + ext;
+            const std::string lands = std::string(c.lands) + ext;
+            SCOPED_TRACE(path);
+            APP_reset_editors();
+            std::remove((dir.path() + lands).c_str());
+            script = modal_script();
+            script.answer = 1;
+            const size_t log_before = log().size();
+            if (ext[1] == 'f' && ext[2] == 'a') {
+                put_facade("inst/town/house.fac", 5);
+                ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
+                set_path(path);
+                EXPECT_EQ(handle_save_facade(), c.written ? 1 : 0);
+            } else if (ext[2] == 'o') {
+                strcpy(stg.forest_file_name, path.c_str());
+                EXPECT_EQ(handle_save_forest(), c.written ? 1 : 0);
+            } else {
+                put_roads_in_memory();
+                road_path = path;
+                roa_is_dirty = 1;
+                EXPECT_EQ(check_save_roa(), c.written ? 1 : 0);
+            }
+            EXPECT_EQ(TempDir::read(dir.path() + lands).empty(), !c.written);
+            EXPECT_EQ(log().find("Warning: a file outside the install folder can't be written:\n" +
+                                     path + "\nNothing was written.\n",
+                                 log_before) != std::string::npos,
+                      !c.written)
                 << log().substr(log_before);
         }
 }

@@ -279,6 +279,7 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
     DemoProgram program;
     const TempDir& dir = program.dir;
     dir.write(textures + "shop.fac", facade_text(7));
+    dir.write(textures + "away/keep", "");
     // A picture cut short (as "head -c 300" leaves it), and a facade naming it.
     const std::string picture = TempDir::read(dir.path() + textures + "townhouse.png");
     ASSERT_GT(picture.size(), 300u);
@@ -338,29 +339,38 @@ TEST(EditorSession, TabsMenusPanelsAndQuestionsOnTheSample)
         EXPECT_EQ(fac_is_dirty, 1);
     });
 
-    // Save, then New through the save panel with a typed name.
+    // Save, then New through the save panel, in a folder of its own, with a
+    // typed name.
     add_menu_command("save", cmd_save_facade);
     add_check("saved", [] { EXPECT_EQ(fac_is_dirty, 0); });
     add_menu_command("new", cmd_new_facade);
+    add_panel_pick("enter the folder", screen_save_panel, 0, "away", -1);
     add_typed_name("corner.fac");
     add_check("new facade", [] {
-        EXPECT_EQ(std::string(stg.facade_file_name), textures + "corner.fac");
+        EXPECT_EQ(std::string(stg.facade_file_name), textures + "away/corner.fac");
         EXPECT_TRUE(facade.lods.empty());
         EXPECT_EQ(fac_is_dirty, 0);
     });
 
-    // New in a folder that doesn't exist: the warning stays up until closed
-    // (the Return that closed the panel doesn't close it).
+    // New once that folder is gone, the panel still in it: the warning stays
+    // up until closed (the Return that closed the panel doesn't close it), and
+    // the facade that was open stays, with its name and its mark.
     add_menu_command("new, nowhere", cmd_new_facade);
-    add_typed_name("nosuch/x.fac");
+    steps.push_back({"the folder goes", [] { return on(screen_save_panel); },
+                     [&dir] { std::filesystem::remove_all(dir.path() + textures + "away"); }});
+    add_typed_name("x.fac");
     add_alert_ok("the file could not be made",
                  "Warning: there was a problem creating the facade file:\n" + textures +
-                     "nosuch/x.fac");
+                     "away/x.fac");
+    add_check("the facade that was open stays", [] {
+        EXPECT_EQ(std::string(stg.facade_file_name), textures + "away/corner.fac");
+        EXPECT_EQ(fac_is_dirty, 0);
+    });
     // Save can't write there either: after its warning the save panel asks
     // for another name, where the work is saved.
     add_menu_command("save, nowhere", cmd_save_facade);
     add_alert_ok("the save failed", "Warning: there was a problem saving the facade file:\n" +
-                                        textures + "nosuch/x.fac");
+                                        textures + "away/corner.fac");
     add_typed_name("rescued.fac");
     add_check("saved under another name", [&dir] {
         EXPECT_EQ(std::string(stg.facade_file_name), textures + "rescued.fac");

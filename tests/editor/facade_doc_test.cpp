@@ -79,8 +79,8 @@ TEST_F(FacadeDoc, UnsavedChangesQuestion)
             EXPECT_EQ(script.questions[0], c.path);
         }
         EXPECT_EQ(TempDir::read(dir.path() + "house.fac") != "old", c.written == 1);
-        // The save from the question leaves the mark set.
-        EXPECT_EQ(fac_is_dirty, c.dirty);
+        // A save from the question marks the facade saved.
+        EXPECT_EQ(fac_is_dirty, c.written ? 0 : c.dirty);
         const std::string added = log().substr(log_before.size());
         EXPECT_EQ(added.find("Warning: there was a problem saving the facade file:\n" +
                              std::string(c.path) + "\n") != std::string::npos,
@@ -119,9 +119,10 @@ TEST_F(FacadeDoc, NewAndOpenAskFirst)
             EXPECT_EQ(script.panels[0].open_save, open ? 998 : 999);
             EXPECT_EQ(script.panels[0].file_type, 0);
             EXPECT_EQ(script.panels[0].start, open ? "" : "Untitiled.fac");
-            // The panel was cancelled: nothing changed.
+            // The panel was cancelled: nothing changed but the mark of a save
+            // from the question.
             EXPECT_EQ(path(), c.path);
-            EXPECT_EQ(fac_is_dirty, c.dirty);
+            EXPECT_EQ(fac_is_dirty, c.answer == 1 ? 0 : c.dirty);
         }
 }
 
@@ -350,12 +351,13 @@ TEST_F(FacadeDoc, NewEmptiesTheFacadeAndWritesItAtOnce)
     EXPECT_EQ(path(), "town/plain.fac");
     EXPECT_TRUE(exists("town/plain.fac"));
 
-    // A file that can't be created: the warning, the new document stays open.
+    // A file that can't be created: the warning, the facade that was open
+    // stays open.
     script.panel_path = "gone/new.fac";
     handle_new_facade();
-    EXPECT_EQ(path(), "gone/new.fac");
+    EXPECT_EQ(path(), "town/plain.fac");
     EXPECT_NE(log().find("Warning: there was a problem creating the facade file:\n"
-                         "gone/new.fac\nYou may not be able to save your work!\n"),
+                         "gone/new.fac\nNothing was written or changed.\n"),
               std::string::npos)
         << log();
 }

@@ -177,8 +177,11 @@ TEST_F(RoadDoc, OpenAsksBeforeDroppingUnsavedEdits)
         {1, "nets/old.net", 3, "nets/other.net", {}, "nets/old.net", 20, false},
         {1, "nets/old.net", 0, "nets/other.net", {998}, "nets/old.net", 9, false},
         {1, "nets/old.net", 2, "nets/other.net", {998}, "nets/old.net", 9, false},
-        {1, "nets/old.net", 1, "nets/old.net", {999, 998}, "nets/old.net", 20, true},
-        {1, "nets/old.net", 1, "", {999}, "nets/old.net", 20, false},
+        // "Save" writes the road path with no panel; only a network with no
+        // file yet gets the save panel (cancelled here: Open stops).
+        {1, "nets/old.net", 1, "nets/old.net", {998}, "nets/old.net", 20, true},
+        {1, "nets/old.net", 1, "", {998}, "nets/old.net", 20, true},
+        {1, "", 1, "", {999}, "the new road file", 20, false},
         {1, "", 3, "nets/other.net", {}, "the new road file", 20, false},
         {1, "", 2, "nets/other.net", {998}, "the new road file", 9, false},
     };

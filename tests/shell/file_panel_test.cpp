@@ -303,6 +303,47 @@ TEST_F(FilePanel, SavePanelRefusesANameTooLong)
     EXPECT_NE(shown.find(std::string(31, 'n')), std::string::npos) << shown;
 }
 
+// A typed name is the name of a file in the folder shown: one holding a
+// separator, or that is "." or "..", would write into another folder (even
+// outside the install folder), so Return refuses it with a warning naming it
+// and saying why, and the panel stays open. Dots elsewhere are a name's own.
+TEST_F(FilePanel, SavePanelTakesOnlyAFileNameOfTheFolderShown)
+{
+    const char* separator = "A file name may not hold a separator (/, : or \\).";
+    const char* dots = "A file name may not be . or ..";
+    const struct {
+        const char* typed;
+        const char* why; // null: saved
+    } cases[] = {
+        {"x", nullptr},      {".x", nullptr},     {"..x", nullptr},   {"x.", nullptr},
+        {".", dots},         {"..", dots},        {"a/b", separator}, {"a:b", separator},
+        {"../x", separator}, {"a\\b", separator},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string path = "Custom Scenery:Pack:barn";
+        script = {[&] {
+                      stl_input = c.typed;
+                      return_hit = 1;
+                  },
+                  [&] {
+                      EXPECT_EQ(mnw.scr_id, screen_save_panel);
+                      cancel();
+                  }};
+        testing::internal::CaptureStderr();
+        const int saved = run(screen_save_panel, 1, 0, &path);
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(saved, c.why ? 0 : 1);
+        EXPECT_EQ(path, c.why ? std::string("Custom Scenery:Pack:barn")
+                              : std::string("Custom Scenery/Pack/") + c.typed);
+        EXPECT_EQ(frames, c.why ? 2 : 1);
+        EXPECT_EQ(shown.find(std::string("Warning: this file name can't be used: ") + c.typed +
+                             "\n\n" + (c.why ? c.why : "")) != std::string::npos,
+                  c.why != nullptr)
+            << shown;
+    }
+}
+
 // Folder names come from the disk as UTF-8 and are listed with their bytes:
 // entered, the working folder holds them. The list and the name bar show
 // each letter with its cell, and one the font has none for
