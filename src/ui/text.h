@@ -67,14 +67,15 @@ std::string OGL_fit_string(const std::string& s, float width);
 // The same, keeping the end of s: "..." and its longest end that fits.
 std::string OGL_fit_string_end(const std::string& s, float width);
 
-// s made to take at most `rows` lines, none wider than wrap, when drawn with
-// OGL_string at that wrap width: a line that would pass the width ends
-// before the word that passes it (the blank before that word becomes a line
-// feed), a word that does not fit a line by itself goes on in the next (a
-// line feed is put where the line is full), no wrapped line starts with a
-// blank, and a text that needs more lines ends its last line with "..."
-// (*cut, when given, tells whether it was cut). Lines break as OGL_string
-// breaks them, so a text that fits comes back unchanged.
+// s made to take at most `rows` lines (an empty line between two line feeds
+// among them), none wider than wrap, when drawn with OGL_string at that wrap
+// width: a line that would pass the width ends before the word that passes it
+// (the blank before that word becomes a line feed), a word that does not fit
+// a line by itself goes on in the next (a line feed is put where the line is
+// full), no wrapped line starts with a blank, and a text that needs more
+// lines ends its last line with "..." (*cut, when given, tells whether it was
+// cut). Lines break as OGL_string breaks them, so a text that fits comes back
+// unchanged.
 std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut = nullptr);
 
 // Draws value in `digits` fixed cells (leading zeros shown) with `decimals`

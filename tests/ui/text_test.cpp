@@ -424,3 +424,33 @@ TEST(FitText, LinesBreakBeforeTheWordThatPassesTheEnd)
     for (const auto& c : cases)
         EXPECT_EQ(OGL_fit_lines(c.text, c.wrap, 3), c.fitted) << c.text << " in " << c.wrap;
 }
+
+// An empty row (a line feed after a line feed) is a row OGL_string gives the
+// text: it counts towards the rows allowed like a row of letters.
+TEST(FitText, EmptyRowsCountAsRows)
+{
+    const struct {
+        const char* text;
+        int rows;
+        const char* fitted;
+        bool cut;
+    } cases[] = {
+        {"a\n\nb", 3, "a\n\nb", false},
+        {"a\n\nb", 2, "a...", true},
+        {"ab\n\n\n\n\ncd", 6, "ab\n\n\n\n\ncd", false},
+        {"ab\n\n\n\n\ncd", 5, "ab...", true},
+        // The blank line between a message and its reason; the reason takes
+        // two rows at 100 units, wrapped before "the".
+        {"Could not save.\n\nThe reason is that the disk is full.", 4,
+         "Could not save.\n\nThe reason is that the disk is full.", false},
+        {"Could not save.\n\nThe reason is that the disk is full.", 3,
+         "Could not save.\n\nThe reason is t...", true},
+        // Line feeds at the end start rows that show nothing.
+        {"a\nb\n\n", 2, "a\nb\n\n", false},
+    };
+    for (const auto& c : cases) {
+        bool cut = !c.cut;
+        EXPECT_EQ(OGL_fit_lines(c.text, 100, c.rows, &cut), c.fitted) << c.text << " in " << c.rows;
+        EXPECT_EQ(cut, c.cut) << c.text << " in " << c.rows;
+    }
+}
