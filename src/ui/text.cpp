@@ -71,9 +71,11 @@ float advance_at(const std::string& s, size_t i, size_t* size)
 
 unsigned char OGL_font_byte(int code_point)
 {
-    if (code_point < 0x80) return (unsigned char)code_point;
+    // Tab, line feed and return lay the text out and draw nothing.
+    if (code_point == 9 || code_point == 10 || code_point == 13) return (unsigned char)code_point;
     int column, row;
-    if (code_point <= 0xFF && ATL_font_cell((unsigned char)code_point, &column, &row))
+    if (code_point >= 0 && code_point <= 0xFF &&
+        ATL_font_cell((unsigned char)code_point, &column, &row))
         return (unsigned char)code_point;
     return OGL_stand_in;
 }
