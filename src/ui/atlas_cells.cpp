@@ -18,6 +18,7 @@ const unsigned char atlas_font_grid[ATL_FONT_ROWS][ATL_FONT_COLUMNS] = {
      '_', '+', '=', '[', ']', '|', '\\', '\'', ':', ';'},
     {'<', '.', '>', ',', '?', '/', '`', 0xFB, 0xC1, 0xE1, 0xC9,
      0xE9, 0xCD, 0xED, 0xD3, 0xF3, 0xDA, 0xFA, 0xD1, 0xF1, 0xBF},
+    {'"', '{', '}', '~'},
 };
 // clang-format on
 
@@ -36,6 +37,7 @@ struct font_tables {
         memset(advance, 0, sizeof advance);
         for (int r = 0; r < ATL_FONT_ROWS; ++r)
             for (int c = 0; c < ATL_FONT_COLUMNS; ++c) {
+                if (!atlas_font_grid[r][c]) continue;
                 column[atlas_font_grid[r][c]] = (signed char)c;
                 row[atlas_font_grid[r][c]] = (signed char)r;
             }
@@ -46,9 +48,9 @@ struct font_tables {
         } widths[] = {
             {2, ",."},
             {3, "!':;`Iil\xFB"},
-            {4, " ()*[]|frt"},
+            {4, " \"()*[]{|}frt"},
             {5, "$/?EFJLScjks"},
-            {6, "+-=^_\\0123456789BKPRZabdeghnopquvxyz"
+            {6, "+-=^_\\~0123456789BKPRZabdeghnopquvxyz"
                 "\xBF\xC1\xC9\xCD\xD1\xD3\xDA\xE1\xE9\xED\xF1\xF3\xFA"},
             {7, "<>ACDGHNTUVXY"},
             {8, "#%&OQmw"},
@@ -226,14 +228,20 @@ std::vector<atlas_cell_t> ATL_all_cells()
         cells.push_back({name, kind, id, r, flags});
     };
 
-    add("font 100", ATL_KIND_FONT, 100,
-        {ATL_FONT_PROP_X0, ATL_FONT_PROP_X0 + ATL_FONT_COLUMNS * ATL_FONT_CELL_W, ATL_FONT_Y0,
-         ATL_FONT_Y0 + ATL_FONT_ROWS * ATL_FONT_CELL_H},
-        0);
-    add("font 101/102", ATL_KIND_FONT, 101,
-        {ATL_FONT_MONO_X0, ATL_FONT_MONO_X0 + ATL_FONT_COLUMNS * ATL_FONT_CELL_W, ATL_FONT_Y0,
-         ATL_FONT_Y0 + ATL_FONT_ROWS * ATL_FONT_CELL_H},
-        0);
+    // Each font: its full rows, and its last row's cells.
+    const int full_rows_t1 = ATL_FONT_Y0 + (ATL_FONT_ROWS - 1) * ATL_FONT_CELL_H;
+    const struct {
+        const char* name;
+        int charset, x0;
+    } fonts[] = {{"font 100", 100, ATL_FONT_PROP_X0}, {"font 101/102", 101, ATL_FONT_MONO_X0}};
+    for (const auto& f : fonts) {
+        add(f.name, ATL_KIND_FONT, f.charset,
+            {f.x0, f.x0 + ATL_FONT_COLUMNS * ATL_FONT_CELL_W, ATL_FONT_Y0, full_rows_t1}, 0);
+        add(std::string(f.name) + " last row", ATL_KIND_FONT, f.charset,
+            {f.x0, f.x0 + ATL_FONT_LAST_ROW_CELLS * ATL_FONT_CELL_W, full_rows_t1,
+             full_rows_t1 + ATL_FONT_CELL_H},
+            0);
+    }
 
     for (const atlas_bar_t& b : atlas_bars)
         add("bar " + std::to_string(b.style), ATL_KIND_BAR, b.style, ATL_bar_rect(b), b.flags);

@@ -24,15 +24,18 @@ struct atlas_rect_t {
 // [SECTION] Bitmap fonts (charsets 100 to 102)
 //
 // Charset 100 is proportional; 101 and 102 share one set of monospaced
-// glyphs drawn at advances 6 and 10. Each font is a grid of 21 x 5 cells of
-// 8 x 11 pixels: the cell of column c and row r starts at (x0 + 8c, 11r).
-// A glyph's baseline lies two pixels above its cell's bottom; the two rows
-// below it hold descenders.
+// glyphs drawn at advances 6 and 10. Each font is a grid of 21 columns of
+// 8 x 11 pixel cells: the cell of column c and row r starts at (x0 + 8c,
+// 11r). Five rows are full; the sixth holds four cells (double quote,
+// braces, tilde), because the file icons lie beside them. A glyph's
+// baseline lies two pixels above its cell's bottom; the two rows below it
+// hold descenders.
 enum {
     ATL_FONT_CELL_W = 8,
     ATL_FONT_CELL_H = 11,
     ATL_FONT_COLUMNS = 21,
-    ATL_FONT_ROWS = 5,
+    ATL_FONT_ROWS = 6,
+    ATL_FONT_LAST_ROW_CELLS = 4,
     ATL_FONT_DESCENT = 2,
     ATL_FONT_PROP_X0 = 0,
     ATL_FONT_MONO_X0 = 168,
@@ -40,7 +43,8 @@ enum {
     ATL_FONT_MONO_ADVANCE = 6, // the narrower monospaced advance (charset 101)
 };
 
-// The byte shown in each cell, by row (bottom row first) and column.
+// The byte shown in each cell, by row (bottom row first) and column; 0 past
+// the last row's cells, where there is no cell.
 extern const unsigned char atlas_font_grid[ATL_FONT_ROWS][ATL_FONT_COLUMNS];
 
 // Cell of a byte in charsets 100 to 102. Returns 1 with its column and row
@@ -49,7 +53,7 @@ extern const unsigned char atlas_font_grid[ATL_FONT_ROWS][ATL_FONT_COLUMNS];
 int ATL_font_cell(unsigned char byte, int* column, int* row);
 
 // Advance of a byte in the proportional charset 100, in interface units
-// (0 for bytes without a glyph: control bytes, double quote, braces, tilde).
+// (0 for bytes without a cell: control bytes, DEL, most of Latin-1).
 int ATL_prop_advance(unsigned char byte);
 
 // [SECTION] Horizontal bars (BTN_frame1)

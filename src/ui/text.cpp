@@ -71,9 +71,11 @@ float advance_at(const std::string& s, size_t i, size_t* size)
 
 unsigned char OGL_font_byte(int code_point)
 {
-    if (code_point < 0x80) return (unsigned char)code_point;
+    // Tab, line feed and return lay the text out and draw nothing.
+    if (code_point == 9 || code_point == 10 || code_point == 13) return (unsigned char)code_point;
     int column, row;
-    if (code_point <= 0xFF && ATL_font_cell((unsigned char)code_point, &column, &row))
+    if (code_point >= 0 && code_point <= 0xFF &&
+        ATL_font_cell((unsigned char)code_point, &column, &row))
         return (unsigned char)code_point;
     return OGL_stand_in;
 }
@@ -196,11 +198,13 @@ void lay_out(const std::string& s, float start, float base, float wrap, int adv,
     }
 }
 
-// How s lies in charset 100 under a wrap width: its rows, the first byte of
-// its row `row` (npos when it has no such row), the first glyph that ends
-// past the wrap width while not the first of its row (npos when none) and
-// the first byte of that glyph's row, and the first blank that starts a row
-// the wrapping began (not one after a line feed; npos when none).
+// How s lies in charset 100 under a wrap width: its rows up to its last
+// glyph (an empty row between two line feeds is one of them), the first
+// glyph at or past its row `row` (npos when it has none), the first glyph
+// that ends past the wrap width while not the first of its row (npos when
+// none) and the first byte of that glyph's row, and the first blank that
+// starts a row the wrapping began (not one after a line feed; npos when
+// none).
 struct text_rows {
     int rows = 0;
     size_t row_start = std::string::npos;
@@ -220,7 +224,9 @@ text_rows rows_of(const std::string& s, float wrap, int row)
             this_row = i;
             if (r.rows > 0 && s[i] == ' ' && s[i - 1] != '\n' && r.blank_start == std::string::npos)
                 r.blank_start = i;
-            if (r.rows++ == row && r.row_start == std::string::npos) r.row_start = i;
+            // Rows are 10 units apart from the baseline 0 down.
+            r.rows = (int)lroundf(-base / 10.0f) + 1;
+            if (r.rows > row && r.row_start == std::string::npos) r.row_start = i;
         }
         if (pen > 0 && pen + a > wrap && r.overflow == std::string::npos) {
             r.overflow = i;

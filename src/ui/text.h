@@ -8,8 +8,8 @@
 //   102  the same glyphs, 10 units per character (number fields)
 //   103  two bytes per glyph, 15 units each, slot 379, 13 x 13 cells
 // Charsets 100..102 share one layout of 8 x 11 cells (ui/atlas_cells.h);
-// texture coordinate = atlas pixel / 512. Bytes without a cell of their own
-// draw the blank cell (0, 0) of the space.
+// texture coordinate = atlas pixel / 512. Every printable ASCII character
+// has a cell of its own.
 //
 // Every width in the interface is a sum of charset-100 advances. Main
 // thread, GL context current.
@@ -25,9 +25,9 @@ constexpr float OGL_nowrap = 9999.0f; // a wrap width of this or more wraps noth
 extern float oglp;
 
 // Texts are UTF-8 (foundation/strutil.h): each character is drawn with the
-// font's cell of its code point; ASCII bytes without a cell draw the blank
-// with no advance, and a letter the font has no cell for draws the stand-in,
-// so that no letter of a name goes unseen.
+// font's cell of its code point, and a character the font has no cell for
+// (a control byte but tab, line feed and return, DEL, most letters past
+// ASCII) draws the stand-in, so that no character of a text goes unseen.
 constexpr unsigned char OGL_stand_in = '?';
 
 // The byte of the font that draws a code point.
@@ -67,14 +67,15 @@ std::string OGL_fit_string(const std::string& s, float width);
 // The same, keeping the end of s: "..." and its longest end that fits.
 std::string OGL_fit_string_end(const std::string& s, float width);
 
-// s made to take at most `rows` lines, none wider than wrap, when drawn with
-// OGL_string at that wrap width: a line that would pass the width ends
-// before the word that passes it (the blank before that word becomes a line
-// feed), a word that does not fit a line by itself goes on in the next (a
-// line feed is put where the line is full), no wrapped line starts with a
-// blank, and a text that needs more lines ends its last line with "..."
-// (*cut, when given, tells whether it was cut). Lines break as OGL_string
-// breaks them, so a text that fits comes back unchanged.
+// s made to take at most `rows` lines (an empty line between two line feeds
+// among them), none wider than wrap, when drawn with OGL_string at that wrap
+// width: a line that would pass the width ends before the word that passes it
+// (the blank before that word becomes a line feed), a word that does not fit
+// a line by itself goes on in the next (a line feed is put where the line is
+// full), no wrapped line starts with a blank, and a text that needs more
+// lines ends its last line with "..." (*cut, when given, tells whether it was
+// cut). Lines break as OGL_string breaks them, so a text that fits comes back
+// unchanged.
 std::string OGL_fit_lines(const std::string& s, float wrap, int rows, bool* cut = nullptr);
 
 // Draws value in `digits` fixed cells (leading zeros shown) with `decimals`

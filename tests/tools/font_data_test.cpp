@@ -55,6 +55,7 @@ TEST(FontData, BothFontsDrawEveryCellAtItsAdvance)
     for (int r = 0; r < ATL_FONT_ROWS; ++r)
         for (int c = 0; c < ATL_FONT_COLUMNS; ++c) {
             unsigned char b = atlas_font_grid[r][c];
+            if (!b) continue; // past the last row's cells
             SCOPED_TRACE(b);
             for (const art_font* font : {&f.prop, &f.mono}) {
                 const art_glyph& g = font->glyph[b];
@@ -84,13 +85,13 @@ TEST(FontData, BothFontsDrawEveryCellAtItsAdvance)
 TEST(FontData, GlyphsShareBaselineAndHeights)
 {
     fonts f;
-    const std::string descending = "gjpqy,;_()[]|$";
-    const std::string floating = "'`^*-=+";
+    const std::string descending = "gjpqy,;_()[]{}|$";
+    const std::string floating = "'`^*-=+\"~";
     for (const art_font* font : {&f.prop, &f.mono})
         for (int r = 0; r < ATL_FONT_ROWS; ++r)
             for (int c = 0; c < ATL_FONT_COLUMNS; ++c) {
                 unsigned char b = atlas_font_grid[r][c];
-                if (b == ' ') continue;
+                if (b == ' ' || !b) continue;
                 SCOPED_TRACE(std::string(font->mono ? "mono " : "prop ") + std::to_string(b));
                 int top, bottom;
                 ink_rows(font->glyph[b], &top, &bottom);
@@ -128,8 +129,8 @@ TEST(FontData, BadGlyphFilesAreRefusedWithTheLine)
          "proportional.txt:2: row of 'i' is 4 wide, its advance is 3"},
         {"too few rows", "# a comment\nglyph i\n" + blank_rows(3, 5),
          "proportional.txt:2: glyph 'i' needs 11 rows"},
-        {"no such cell", "glyph \"\n" + blank_rows(0),
-         "proportional.txt:1: byte '\"' has no cell in the atlas"},
+        {"no such cell", "glyph 0x7F\n" + blank_rows(0),
+         "proportional.txt:1: byte 0x7F has no cell in the atlas"},
         {"twice", good_i + good_i, "proportional.txt:13: byte 'i' is drawn twice"},
         {"bad name", "glyph ii\n", "proportional.txt:1: bad character \"ii\""},
         {"bad hex", "glyph 0xZZ\n", "proportional.txt:1: bad character \"0xZZ\""},
@@ -172,6 +173,10 @@ TEST(FontData, TextIsSetWithTheAdvances)
     EXPECT_EQ(ART_get(img, 17, 5).a, 255); // i's stem
     EXPECT_EQ(ART_get(img, 16, 5).a, 0);   // the gap between them
     // Bytes without a glyph draw nothing and take no room in charset 100.
-    EXPECT_EQ(ART_text(&img, f.prop, 0, 5, "a\"~{b", {255, 255, 255, 255}), 12);
+    EXPECT_EQ(ART_text(&img, f.prop, 0, 5,
+                       "a\x7F\x01"
+                       "b",
+                       {255, 255, 255, 255}),
+              12);
     EXPECT_EQ(ART_text(&img, f.mono, 0, 5, "ab", {255, 255, 255, 255}, 1, 10), 20);
 }

@@ -86,6 +86,7 @@ TEST(InterfaceAtlas, GlyphsStandInTheirCells)
         int x0 = font->mono ? ATL_FONT_MONO_X0 : ATL_FONT_PROP_X0;
         for (int r = 0; r < ATL_FONT_ROWS; ++r)
             for (int c = 0; c < ATL_FONT_COLUMNS; ++c) {
+                if (!atlas_font_grid[r][c]) continue; // past the last row's cells
                 const art_glyph& g = font->glyph[atlas_font_grid[r][c]];
                 for (int row = 0; row < ATL_FONT_CELL_H; ++row)
                     for (int col = 0; col < ATL_FONT_CELL_W; ++col) {

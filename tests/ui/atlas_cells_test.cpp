@@ -73,6 +73,11 @@ TEST(AtlasCells, FontGridHoldsEachByteOnce)
     std::set<int> seen;
     for (int r = 0; r < ATL_FONT_ROWS; ++r)
         for (int c = 0; c < ATL_FONT_COLUMNS; ++c) {
+            // The last row ends after its cells.
+            if (r == ATL_FONT_ROWS - 1 && c >= ATL_FONT_LAST_ROW_CELLS) {
+                EXPECT_EQ(atlas_font_grid[r][c], 0) << c;
+                continue;
+            }
             EXPECT_TRUE(seen.insert(atlas_font_grid[r][c]).second)
                 << "byte " << (int)atlas_font_grid[r][c];
             int column, row;
@@ -80,7 +85,10 @@ TEST(AtlasCells, FontGridHoldsEachByteOnce)
             EXPECT_EQ(column, c);
             EXPECT_EQ(row, r);
         }
-    EXPECT_EQ(seen.size(), 105u);
+    EXPECT_EQ(seen.size(), 109u);
+    // Every printable ASCII character is among them.
+    for (int b = 32; b <= 126; ++b)
+        EXPECT_EQ(seen.count(b), 1u) << b;
 }
 
 TEST(AtlasCells, FontCellOfBytes)
@@ -89,12 +97,12 @@ TEST(AtlasCells, FontCellOfBytes)
         unsigned char byte;
         int has, column, row;
     } cases[] = {
-        {' ', 1, 0, 0},  {'0', 1, 1, 0},   {'e', 1, 20, 0},  {'H', 1, 4, 1},  {'i', 1, 7, 1},
-        {'P', 1, 20, 1}, {'p', 1, 0, 2},   {'z', 1, 20, 2},  {'!', 1, 0, 3},  {'@', 1, 1, 3},
-        {'|', 1, 16, 3}, {'\\', 1, 17, 3}, {';', 1, 20, 3},  {'<', 1, 0, 4},  {'`', 1, 6, 4},
-        {0xFB, 1, 7, 4}, {0xC1, 1, 8, 4},  {0xBF, 1, 20, 4}, {'"', 0, 0, 0},  {'~', 0, 0, 0},
-        {'{', 0, 0, 0},  {'}', 0, 0, 0},   {10, 0, 0, 0},    {0x7F, 0, 0, 0}, {0xFF, 0, 0, 0},
-        {0xC0, 0, 0, 0},
+        {' ', 1, 0, 0},  {'0', 1, 1, 0},   {'e', 1, 20, 0},  {'H', 1, 4, 1}, {'i', 1, 7, 1},
+        {'P', 1, 20, 1}, {'p', 1, 0, 2},   {'z', 1, 20, 2},  {'!', 1, 0, 3}, {'@', 1, 1, 3},
+        {'|', 1, 16, 3}, {'\\', 1, 17, 3}, {';', 1, 20, 3},  {'<', 1, 0, 4}, {'`', 1, 6, 4},
+        {0xFB, 1, 7, 4}, {0xC1, 1, 8, 4},  {0xBF, 1, 20, 4}, {'"', 1, 0, 5}, {'{', 1, 1, 5},
+        {'}', 1, 2, 5},  {'~', 1, 3, 5},   {0, 0, 0, 0},     {10, 0, 0, 0},  {0x7F, 0, 0, 0},
+        {0xFF, 0, 0, 0}, {0xC0, 0, 0, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.byte);
@@ -124,7 +132,7 @@ TEST(AtlasCells, ProportionalAdvancesMatchTheWidthList)
         {')', 4},  {'*', 4},  {'+', 6},  {',', 2}, {'-', 6}, {'.', 2}, {'/', 5},  {'5', 6},
         {':', 3},  {';', 3},  {'<', 7},  {'=', 6}, {'>', 7}, {'?', 5}, {'@', 9},  {'[', 4},
         {'\\', 6}, {']', 4},  {'^', 6},  {'_', 6}, {'`', 3}, {'|', 4}, {0xBF, 6}, {0xC1, 6},
-        {0xD1, 6}, {0xFA, 6}, {0xFB, 3}, {'"', 0}, {'{', 0}, {'}', 0}, {'~', 0},  {0, 0},
+        {0xD1, 6}, {0xFA, 6}, {0xFB, 3}, {'"', 4}, {'{', 4}, {'}', 4}, {'~', 6},  {0, 0},
         {9, 0},    {0xC0, 0}, {0xFF, 0},
     };
     for (const auto& o : others)

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <fstream>
 #include <string>
@@ -59,9 +60,11 @@ class Gallery : public UiGL
         return px;
     }
 
+    // The bytes of a row of the cell table (the last row ends after its cells).
     std::string font_row(int r)
     {
-        return std::string((const char*)atlas_font_grid[r], ATL_FONT_COLUMNS);
+        return std::string((const char*)atlas_font_grid[r],
+                           strnlen((const char*)atlas_font_grid[r], ATL_FONT_COLUMNS));
     }
 };
 
@@ -84,8 +87,9 @@ void draw_gallery()
     // Fonts: every cell of the table in each charset, then running text.
     BTN_frame2(15, 20, 470, 984, 210, "Fonts");
     for (int r = 0; r < ATL_FONT_ROWS; ++r) {
-        std::string row((const char*)atlas_font_grid[r], ATL_FONT_COLUMNS);
-        float y = 640 - 14 * r;
+        std::string row((const char*)atlas_font_grid[r],
+                        strnlen((const char*)atlas_font_grid[r], ATL_FONT_COLUMNS));
+        float y = 650 - 14 * r;
         OGL_string(42, 30, y, row, OGL_nowrap, 100);
         OGL_string(44, 220, y, row, OGL_nowrap, 101);
         OGL_string(44, 380, y, row, OGL_nowrap, 102);
@@ -176,13 +180,13 @@ TEST_F(Gallery, EveryGlyphShowsInkWithinItsAdvance)
     for (int charset : {100, 101, 102}) {
         glClear(GL_COLOR_BUFFER_BIT);
         for (int r = 0; r < ATL_FONT_ROWS; ++r)
-            for (int c = 0; c < ATL_FONT_COLUMNS; ++c)
+            for (int c = 0; c < (int)font_row(r).size(); ++c)
                 OGL_string(0, 10 + 12 * c, 100 + 20 * r, font_row(r).substr(c, 1), OGL_nowrap,
                            charset);
         std::vector<unsigned char> px = read_window();
         auto lit = [&](int x, int y) { return px[((size_t)y * gl.width() + x) * 4 + 1] > 128; };
         for (int r = 0; r < ATL_FONT_ROWS; ++r)
-            for (int c = 0; c < ATL_FONT_COLUMNS; ++c) {
+            for (int c = 0; c < (int)font_row(r).size(); ++c) {
                 unsigned char b = atlas_font_grid[r][c];
                 int adv = charset == 100 ? ATL_prop_advance(b) : charset == 101 ? 6 : 10;
                 int x0 = 10 + 12 * c, y0 = 98 + 20 * r, ink = 0, outside = 0;

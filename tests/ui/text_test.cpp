@@ -82,7 +82,7 @@ TEST_F(Text, PenPositions)
          15,
          100,
          {{0, 0}, {6, 0}, {12, 0}, {0, -10}, {5, -10}, {11, -10}, {0, -20}, {6, -20}}},
-        {"double quote and tilde advance 0", "\"~A", 0, OGL_nowrap, 100, {{0, 0}, {0, 0}, {0, 0}}},
+        {"double quote 4, tilde 6", "\"~A", 0, OGL_nowrap, 100, {{0, 0}, {4, 0}, {10, 0}}},
         {"empty", "", 0, OGL_nowrap, 100, {}},
     };
     for (const auto& c : cases) {
@@ -96,22 +96,97 @@ TEST_F(Text, PenPositions)
     }
 }
 
-TEST_F(Text, BytesWithoutACellDrawTheBlank)
+// Every printable ASCII character drawn alone, in each charset, covers
+// pixels of its own cell; the blank covers none and advances.
+TEST_F(Text, EveryPrintableCharacterIsDrawn)
 {
-    std::vector<fb_glyph> g =
-        glyphs([] { OGL_string(0, 0, 0, std::string("\"{}~\x7f\x01", 6), OGL_nowrap, 100); });
-    ASSERT_EQ(g.size(), 6u);
-    for (const fb_glyph& x : g) {
-        EXPECT_EQ(x.c, ' ');
-        EXPECT_EQ(x.x, 0);
+    for (int charset : {100, 101, 102})
+        for (int b = 32; b <= 126; ++b) {
+            std::vector<fb_glyph> g =
+                glyphs([&] { OGL_string(0, 0, 0, std::string(1, (char)b), OGL_nowrap, charset); },
+                       charset == 100 ? ATL_FONT_PROP_X0 : ATL_FONT_MONO_X0);
+            ASSERT_EQ(g.size(), 1u) << b;
+            EXPECT_EQ(g[0].c, (char)b) << charset;
+        }
+    plain_view();
+    // 16 characters a row, 20 units apart both ways.
+    auto at = [](int b, float* x, float* y) {
+        *x = 10.0f + 20.0f * (float)((b - 32) % 16);
+        *y = 10.0f + 20.0f * (float)((b - 32) / 16);
+    };
+    for (int charset : {100, 101, 102}) {
+        SCOPED_TRACE(charset);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (int b = 32; b <= 126; ++b) {
+            float x, y;
+            at(b, &x, &y);
+            OGL_string(0, x, y, std::string(1, (char)b), OGL_nowrap, charset);
+        }
+        for (int b = 32; b <= 126; ++b) {
+            float x, y;
+            at(b, &x, &y);
+            // The cell lies from (x, y - 2), 8 x 11.
+            int lit = 0;
+            for (int py = (int)y - 2; py < (int)y + 9; ++py)
+                for (int px = (int)x; px < (int)x + 8; ++px)
+                    if ((rgb(px, py) & 0xff00) > 0x8000) ++lit;
+            EXPECT_EQ(lit > 0, b != ' ') << (char)b;
+        }
+    }
+    EXPECT_EQ(OGL_strwidth(" "), 4);
+    for (int b = 33; b <= 126; ++b)
+        EXPECT_GT(OGL_strwidth(std::string(1, (char)b)), 0) << (char)b;
+}
+
+// A character the font has no cell for draws the stand-in '?' (5 units):
+// control bytes but tab, line feed and return (which lay out and draw
+// nothing), and DEL.
+TEST_F(Text, BytesWithoutACellDrawTheStandIn)
+{
+    const struct {
+        std::string text, drawn;
+        float width;
+    } cases[] = {
+        {std::string(1, '\0'), "?", 5},
+        {"\x01", "?", 5},
+        {"\x08", "?", 5},
+        {"\t", "", 0},
+        {"\n", "", 0},
+        {"\x0B", "?", 5},
+        {"\x0C", "?", 5},
+        {"\r", "", 0},
+        {"\x0E", "?", 5},
+        {"\x1F", "?", 5},
+        {" ", " ", 4},
+        {"~", "~", 6},
+        {"\x7F", "?", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((int)(unsigned char)c.text[0]);
+        std::string drawn;
+        for (const fb_glyph& g : glyphs([&] { OGL_string(0, 0, 0, c.text, 100, 100); }))
+            drawn += g.c;
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(OGL_strwidth(c.text), c.width);
     }
 }
 
+// The separators of a label string are ordinary characters of a text: an
+// alert's line or a field's contents shows them.
+TEST_F(Text, LabelSeparatorsAreDrawnInText)
+{
+    std::vector<fb_glyph> g = glyphs([] { OGL_string(0, 0, 0, "a\"b{ c}|~", OGL_nowrap, 100); });
+    std::string drawn;
+    for (const fb_glyph& x : g)
+        drawn += x.c;
+    EXPECT_EQ(drawn, "a\"b{ c}|~");
+    // a 6, '"' 4, b 6, '{' 4, blank 4, c 5, '}' 4, '|' 4: '~' starts at 37.
+    EXPECT_EQ(g.back().x, 37);
+}
+
 // Texts are UTF-8: a letter draws the font's cell of its code point, and a
-// letter the font has none for draws the stand-in '?' (5 units) where the
-// font has no cell, the ASCII bytes without one (the blank, no advance)
-// left as they are. A byte that starts no UTF-8 sequence (a text of an
-// older 8-bit file) is the letter of its code.
+// letter the font has none for draws the stand-in '?' (5 units). A byte that starts no UTF-8
+// sequence (a text of an older 8-bit file) is the letter of its code.
 TEST_F(Text, LettersDrawTheirCellsAndOthersTheStandIn)
 {
     const struct {
@@ -127,7 +202,7 @@ TEST_F(Text, LettersDrawTheirCellsAndOthersTheStandIn)
          "d?",
          22},                                       // Łódź
         {"\xE2\x82\xAC\xF0\x9F\x98\x80", "??", 10}, // three and four bytes
-        {"\x7F\xC2\x80", " ?", 5},                  // ASCII without a cell; U+0080
+        {"\x7F\xC2\x80", "??", 10},                 // ASCII without a cell; U+0080
         {"\xFE\xC3", "??", 10},                     // 8-bit bytes without a cell
     };
     for (const auto& c : cases) {
@@ -143,13 +218,16 @@ TEST_F(Text, LettersDrawTheirCellsAndOthersTheStandIn)
 // grid as well.
 TEST_F(Text, EveryCellOfTheTable)
 {
-    const std::string rows[5] = {" 0123456789AaBbCcDdEe", "FfGgHhIiJjKkLlMmNnOoP",
-                                 "pQqRrSsTtUuVvWwXxYyZz", "!@#$%^&*()-_+=[]|\\':;",
-                                 "<.>,?/`\xFB\xC1\xE1\xC9\xE9\xCD\xED\xD3\xF3\xDA\xFA\xD1\xF1\xBF"};
-    for (int r = 0; r < 5; ++r) {
+    const std::string rows[6] = {" 0123456789AaBbCcDdEe",
+                                 "FfGgHhIiJjKkLlMmNnOoP",
+                                 "pQqRrSsTtUuVvWwXxYyZz",
+                                 "!@#$%^&*()-_+=[]|\\':;",
+                                 "<.>,?/`\xFB\xC1\xE1\xC9\xE9\xCD\xED\xD3\xF3\xDA\xFA\xD1\xF1\xBF",
+                                 "\"{}~"};
+    for (int r = 0; r < 6; ++r) {
         std::vector<fb_quad> q = quads([&] { OGL_string(0, 0, 0, rows[r], OGL_nowrap, 101); });
-        ASSERT_EQ(q.size(), 21u);
-        for (int c = 0; c < 21; ++c) {
+        ASSERT_EQ(q.size(), rows[r].size());
+        for (int c = 0; c < (int)rows[r].size(); ++c) {
             EXPECT_NEAR3(q[c].s0, 168 + 8 * c) << rows[r][c];
             EXPECT_NEAR3(q[c].t0, 11 * r) << rows[r][c];
             EXPECT_EQ(q[c].x0, 6 * c);
@@ -171,7 +249,9 @@ TEST_F(Text, ProportionalWidths)
         {"<>ACDGHNTUVXY", 91},
         {"#%&OQmw", 56},
         {"@MW", 27},
-        {"\"{}~\t\n", 0},
+        {"\"{}", 12},
+        {"~", 6},
+        {"\t\n\r", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OGL_strwidth(c.text), c.width) << c.text;
@@ -423,4 +503,34 @@ TEST(FitText, LinesBreakBeforeTheWordThatPassesTheEnd)
     };
     for (const auto& c : cases)
         EXPECT_EQ(OGL_fit_lines(c.text, c.wrap, 3), c.fitted) << c.text << " in " << c.wrap;
+}
+
+// An empty row (a line feed after a line feed) is a row OGL_string gives the
+// text: it counts towards the rows allowed like a row of letters.
+TEST(FitText, EmptyRowsCountAsRows)
+{
+    const struct {
+        const char* text;
+        int rows;
+        const char* fitted;
+        bool cut;
+    } cases[] = {
+        {"a\n\nb", 3, "a\n\nb", false},
+        {"a\n\nb", 2, "a...", true},
+        {"ab\n\n\n\n\ncd", 6, "ab\n\n\n\n\ncd", false},
+        {"ab\n\n\n\n\ncd", 5, "ab...", true},
+        // The blank line between a message and its reason; the reason takes
+        // two rows at 100 units, wrapped before "the".
+        {"Could not save.\n\nThe reason is that the disk is full.", 4,
+         "Could not save.\n\nThe reason is that the disk is full.", false},
+        {"Could not save.\n\nThe reason is that the disk is full.", 3,
+         "Could not save.\n\nThe reason is t...", true},
+        // Line feeds at the end start rows that show nothing.
+        {"a\nb\n\n", 2, "a\nb\n\n", false},
+    };
+    for (const auto& c : cases) {
+        bool cut = !c.cut;
+        EXPECT_EQ(OGL_fit_lines(c.text, 100, c.rows, &cut), c.fitted) << c.text << " in " << c.rows;
+        EXPECT_EQ(cut, c.cut) << c.text << " in " << c.rows;
+    }
 }

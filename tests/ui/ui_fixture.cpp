@@ -133,7 +133,7 @@ std::vector<fb_glyph> UiGL::glyphs(const std::function<void()>& f, float x0)
     std::map<std::pair<int, int>, char> byte_of;
     for (int r = 0; r < ATL_FONT_ROWS; ++r)
         for (int c = 0; c < ATL_FONT_COLUMNS; ++c)
-            byte_of[{c, r}] = (char)atlas_font_grid[r][c];
+            if (atlas_font_grid[r][c]) byte_of[{c, r}] = (char)atlas_font_grid[r][c];
 
     std::vector<fb_glyph> out;
     for (const fb_quad& q : quads(f)) {

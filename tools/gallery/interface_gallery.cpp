@@ -276,10 +276,10 @@ float section_fonts(gallery& g, float top)
         for (int r = 0; r < ATL_FONT_ROWS; ++r) {
             std::string row;
             for (int c = 0; c < ATL_FONT_COLUMNS; ++c)
-                row += (char)atlas_font_grid[r][c];
+                if (atlas_font_grid[r][c]) row += (char)atlas_font_grid[r][c];
             text(g, 110, y - 12.0f * r, row, charsets[f], palette(g.atlas, 0x2a));
         }
-        y -= 66;
+        y -= 12 * ATL_FONT_ROWS + 6;
     }
     static const char* lines[] = {
         "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs!",
@@ -300,13 +300,13 @@ float section_fonts(gallery& g, float top)
     text(g, 16, y, "Numbers 102: 0 1 2 3 4 5 6 7 8 9", 102, palette(g.atlas, 0x2c));
     y -= 14;
     // The same at twice the size, to see single pixels.
-    art_image big = ART_image(560, 84, {0, 0, 0, 0});
+    art_image big = ART_image(560, 13 * ATL_FONT_ROWS + 19, {0, 0, 0, 0});
     std::swap(big, g.out);
-    float yy = 72;
+    float yy = (float)g.out.h - 12;
     for (int r = 0; r < ATL_FONT_ROWS; ++r) {
         std::string row;
         for (int c = 0; c < ATL_FONT_COLUMNS; ++c)
-            row += (char)atlas_font_grid[r][c];
+            if (atlas_font_grid[r][c]) row += (char)atlas_font_grid[r][c];
         text(g, 4, yy, row, 100, {1, 1, 1});
         text(g, 140, yy, row, 101, {1, 1, 1});
         yy -= 13;

@@ -93,7 +93,7 @@ int ART_parse_font(const std::string& text, const std::string& name, bool mono, 
     for (int r = 0; r < ATL_FONT_ROWS; ++r)
         for (int c = 0; c < ATL_FONT_COLUMNS; ++c) {
             unsigned char b = atlas_font_grid[r][c];
-            if (!font->glyph[b].drawn) missing += " " + byte_name(b);
+            if (b && !font->glyph[b].drawn) missing += " " + byte_name(b);
         }
     if (!missing.empty()) {
         *err = name + ": no glyph for" + missing;

@@ -137,6 +137,7 @@ void draw_font(art_image* img, const art_font& font, int x0)
 {
     for (int r = 0; r < ATL_FONT_ROWS; ++r)
         for (int c = 0; c < ATL_FONT_COLUMNS; ++c) {
+            if (!atlas_font_grid[r][c]) continue; // past the last row's cells
             const art_glyph& g = font.glyph[atlas_font_grid[r][c]];
             int cx = x0 + c * ATL_FONT_CELL_W, cy = ATL_FONT_Y0 + r * ATL_FONT_CELL_H;
             for (int row = 0; row < ATL_FONT_CELL_H; ++row)
