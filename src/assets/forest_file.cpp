@@ -203,15 +203,18 @@ static bool texture_name_for(const std::string& path, int slot, std::string& nam
 // The trunk position of a tree as written: the file keeps it in texture
 // units, the tree as a fraction of the width, and the fraction is the
 // written value over the written width. Of the floats next to sc times the
-// width, the one whose written text reads back closest to sc is written
-// (the product itself unless another is strictly closer), so that once
-// saved, a tree reads back a fraction that writes the same text again.
+// width as written, the one whose written text reads back closest to sc is
+// written (the product itself unless another is strictly closer), so that
+// once saved, a tree reads back a fraction that writes the same text again.
+// The width as written, not the edges' difference: beside an edge far from
+// 0 a narrow tree's difference misses it by float steps of the edge (0.1%
+// of a width of 0.000025 at 0.5), which scaled the trunk on every save.
 static std::string trunk_offset_text(const tree_info_struct& tr)
 {
     const int kTries = 4; // floats tried on each side of the product
     std::string width_text, best_text, text;
     const float w = as_read_back(tr.s2 - tr.s1, &width_text);
-    const float product = tr.sc * (tr.s2 - tr.s1);
+    const float product = tr.sc * w;
     float best = std::fabs(as_read_back(product, &best_text) / w - tr.sc);
     float down = product, up = product;
     for (int i = 0; i < kTries && best > 0; ++i) {

@@ -101,6 +101,15 @@ TEST_F(ForestFile, TreesWriteTheSameTextAfterEverySave)
         "TREE 0.250000 0.125000 0.250000 0.625000 0.125000 100.000000 10.000000 20.000000 2 0 "
         "oak\n",
         "TREE 0.100000 0.200000 0.300000 0.400000 0.033333 40.000000 3.000000 7.500000 4 0 \n",
+        // Narrow beside an edge far from 0: the edges' difference is not the
+        // width as written (0.000025 - 0.1%), which once scaled the trunk on
+        // every save.
+        "TREE 0.500000 0.000000 0.000025 0.500000 0.125000 50.000000 5.000000 9.000000 2 0 "
+        "narrow\n",
+        "TREE 0.500000 0.000000 0.000025 0.500000 5.125000 50.000000 5.000000 9.000000 2 0 "
+        "narrow\n",
+        "TREE 0.750000 0.000000 0.000001 0.500000 -0.250000 50.000000 5.000000 9.000000 2 0 "
+        "narrowest\n",
     };
     for (const char* tree : trees) {
         SCOPED_TRACE(tree);
