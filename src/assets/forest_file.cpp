@@ -203,15 +203,18 @@ static bool texture_name_for(const std::string& path, int slot, std::string& nam
 // The trunk position of a tree as written: the file keeps it in texture
 // units, the tree as a fraction of the width, and the fraction is the
 // written value over the written width. Of the floats next to sc times the
-// width, the one whose written text reads back closest to sc is written
-// (the product itself unless another is strictly closer), so that once
-// saved, a tree reads back a fraction that writes the same text again.
+// width as written, the one whose written text reads back closest to sc is
+// written (the product itself unless another is strictly closer), so that
+// once saved, a tree reads back a fraction that writes the same text again.
+// The width as written, not the edges' difference: beside an edge far from
+// 0 a narrow tree's difference misses it by float steps of the edge (0.1%
+// of a width of 0.000025 at 0.5), which scaled the trunk on every save.
 static std::string trunk_offset_text(const tree_info_struct& tr)
 {
     const int kTries = 4; // floats tried on each side of the product
     std::string width_text, best_text, text;
     const float w = as_read_back(tr.s2 - tr.s1, &width_text);
-    const float product = tr.sc * (tr.s2 - tr.s1);
+    const float product = tr.sc * w;
     float best = std::fabs(as_read_back(product, &best_text) / w - tr.sc);
     float down = product, up = product;
     for (int i = 0; i < kTries && best > 0; ++i) {
@@ -228,9 +231,64 @@ static std::string trunk_offset_text(const tree_info_struct& tr)
     return best_text;
 }
 
-// The canonical text of a forest file; false when a value can't be written
-// so that it reads back (not a finite number, a comment with a line end).
-static bool forest_text(const forest_info_struct& forest, const std::string& texture,
+// Why a value can't be written so that it reads back: the part it belongs
+// to ("" for the forest's own), the field, what it holds ("%g": a width of
+// 1e-07 shows what six decimals would lose) and what is wrong with it.
+static std::string refusal(const std::string& part, const char* field, float v, const char* why)
+{
+    std::string text = part.empty() ? "The " : part + ": the ";
+    str_appendf(text, "%s of %g %s", field, (double)v, why);
+    return text;
+}
+
+std::string io_forest_unwritable(const forest_info_struct& forest)
+{
+    static const char* const not_finite = "is not a finite number.";
+    static const char* const not_positive = "is not greater than 0 to six decimals.";
+    const std::string line_ends("\r\n\0", 3);
+    const std::pair<const char*, float> own[] = {{"LOD", forest.lod},
+                                                 {"spacing x", forest.spacing_x},
+                                                 {"spacing z", forest.spacing_z},
+                                                 {"random x", forest.random_x},
+                                                 {"random z", forest.random_z}};
+    for (const auto& f : own)
+        if (!std::isfinite(f.second)) return refusal("", f.first, f.second, not_finite);
+    if (!forest_positive_as_written(forest.spacing_x))
+        return refusal("", "spacing x", forest.spacing_x, not_positive);
+    if (!forest_positive_as_written(forest.spacing_z))
+        return refusal("", "spacing z", forest.spacing_z, not_positive);
+    for (size_t i = 0; i < forest.layers.size(); ++i)
+        for (size_t k = 0; k < forest.layers[i].trees.size(); ++k) {
+            const tree_info_struct& tr = forest.layers[i].trees[k];
+            // The tree as the lists show it: its layer, its row and its
+            // comment (the row's name), unless that can't be shown on a line;
+            // in brackets, as the alert's font has no quotation marks.
+            const bool one_line = tr.comment.find_first_of(line_ends) == std::string::npos;
+            std::string part = "Layer " + std::to_string(i + 1) + ", tree " + std::to_string(k + 1);
+            if (one_line && !tr.comment.empty()) part += " (" + tr.comment + ")";
+            const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1;
+            const std::pair<const char*, float> fields[] = {{"S1", tr.s1},
+                                                            {"T1", tr.t1},
+                                                            {"width (S2 - S1)", w},
+                                                            {"height (T2 - T1)", h},
+                                                            {"trunk (SC x width)", tr.sc * w},
+                                                            {"Percent", tr.percent},
+                                                            {"Min H", tr.min_h},
+                                                            {"Max H", tr.max_h}};
+            for (const auto& f : fields)
+                if (!std::isfinite(f.second)) return refusal(part, f.first, f.second, not_finite);
+            if (!forest_positive_as_written(w))
+                return refusal(part, "width (S2 - S1)", w, not_positive);
+            if (!forest_positive_as_written(h))
+                return refusal(part, "height (T2 - T1)", h, not_positive);
+            if (!one_line) return part + ": the comment holds a line end.";
+        }
+    return std::string();
+}
+
+// The canonical text of a forest file, of values that io_forest_unwritable
+// takes.
+static void forest_text(const forest_info_struct& forest, const std::string& texture,
                         std::string& t)
 {
     t = "A\n800\nFOREST\n\n";
@@ -239,22 +297,13 @@ static bool forest_text(const forest_info_struct& forest, const std::string& tex
     t += "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
     str_appendf(t, "SPACING %f %f\nRANDOM %f %f\n", forest.spacing_x, forest.spacing_z,
                 forest.random_x, forest.random_z);
-    bool ok = xmap_all_finite({forest.lod, forest.spacing_x, forest.spacing_z, forest.random_x,
-                               forest.random_z}) &&
-              forest_positive_as_written(forest.spacing_x) &&
-              forest_positive_as_written(forest.spacing_z);
     for (size_t i = 0; i < forest.layers.size(); ++i)
         for (const tree_info_struct& tr : forest.layers[i].trees) {
-            const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1, offset = tr.sc * w;
-            ok = ok &&
-                 xmap_all_finite({tr.s1, tr.t1, w, h, offset, tr.percent, tr.min_h, tr.max_h}) &&
-                 forest_positive_as_written(w) && forest_positive_as_written(h) &&
-                 tr.comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+            const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1;
             str_appendf(t, "TREE %f %f %f %f %s %f %f %f %d %d %s\n", tr.s1, tr.t1, w, h,
                         trunk_offset_text(tr).c_str(), tr.percent, tr.min_h, tr.max_h, tr.quads,
                         (int)i, tr.comment.c_str());
         }
-    return ok;
 }
 
 int io_write_forest(const std::string& path, const forest_info_struct& forest, std::string* why)
@@ -267,6 +316,11 @@ int io_write_forest(const std::string& path, const forest_info_struct& forest, s
         return 0;
     }
     errno = err;
-    if (!forest_text(forest, texture, text)) return 0;
+    refused = io_forest_unwritable(forest);
+    if (!refused.empty()) {
+        if (why) *why = refused;
+        return 0;
+    }
+    forest_text(forest, texture, text);
     return replace_file_text(app_full_path(path), text);
 }

@@ -60,14 +60,23 @@ int io_read_forest(const std::string& path, forest_info_struct& forest);
 int io_read_forest_data(const std::string& path, const unsigned char* data, size_t size,
                         forest_info_struct& forest);
 
+// Why forest can't be written so that it reads back, naming the value: the
+// part (the forest's own, or "Layer 2, tree 1 (oak)": the lists' rows, from
+// 1), the field (the editor's label, or the width "S2 - S1" and height
+// "T2 - T1" of a tree) and what it holds: a value that is not a finite
+// number, a tree's width or height or a spacing that is not greater than 0
+// as written (s1 past s2, t1 past t2), a comment with a line end. "" when
+// every value can be written.
+std::string io_forest_unwritable(const forest_info_struct& forest);
+
 // Writes forest as a forest file in its canonical form (path relative to the
 // install folder; ':' and '\\' separate as '/'). The text goes to a new file
 // beside the target, which then replaces it, so a failed write leaves any
 // earlier file as it was. Returns 1 when everything was written; 0 when it
-// couldn't be, or when a value could not be read back: one that is not a
-// finite number, or a tree's width or height or a spacing that is not
-// greater than 0 as written (s1 past s2, t1 past t2). Nothing is reported
-// here: the caller reports.
+// couldn't be (errno then holds the system's word), or when a value could
+// not be read back (io_forest_unwritable: *why, when given, says which, and
+// errno is as it was before the call). Nothing is reported here: the caller
+// reports.
 //
 // TEXTURE names the texture slot's picture relative to the folder of path,
 // as the reader finds it from there (packages/resource_locate.h,

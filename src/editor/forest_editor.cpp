@@ -159,6 +159,14 @@ static void for_say_empty_layers()
 
 int handle_save_forest()
 {
+    // A value that can't be written so that it reads back can't be under
+    // any name: the alert names it, and no save panel is offered.
+    const std::string unwritable = io_forest_unwritable(forest);
+    if (!unwritable.empty()) {
+        MACIBM_alert(0, "Could not save forest file", "", unwritable, stg.forest_file_name,
+                     ALERT_warning);
+        return 0;
+    }
     if (!stg.forest_file_name[0] || !for_write(stg.forest_file_name)) {
         // No path, or one that can't be written: the save panel asks for
         // another, so that the forest always has a way to be saved.
@@ -355,23 +363,27 @@ static void for_tree_panel()
     if (for_cur_tree < 0 || for_cur_tree >= (int)trees.size()) return;
     tree_info_struct& tr = trees[(size_t)for_cur_tree];
     int changed = 0;
-    // The edges push each other: a left edge stepped past the right one
-    // takes it along, and so on, so that no rectangle turns inside out.
-    if (BTN_flt_range(450, 140, &tr.s1, 5, 4, 0, 1, "S1")) {
-        follow_lower(tr.s1, &tr.s2, 1.0f);
+    // The edges push each other: a left edge stepped up to the right one
+    // takes it along, one step of the field (0.0001) beyond, and so on, so
+    // that a rectangle is always at least a step wide and high; the file
+    // can't hold a tree of no width or height. A lower edge stops a step
+    // short of 1, an upper one a step above 0.
+    const float step = 0.0001f;
+    if (BTN_flt_range(450, 140, &tr.s1, 5, 4, 0, 1 - step, "S1")) {
+        follow_lower(tr.s1, &tr.s2, 1.0f, step);
         changed = 1;
     }
     changed |= BTN_flt_range(450, 90, &tr.sc, 5, 4, 0, 1, "SC");
-    if (BTN_flt_range(450, 40, &tr.s2, 5, 4, 0, 1, "S2")) {
-        follow_upper(&tr.s1, tr.s2);
+    if (BTN_flt_range(450, 40, &tr.s2, 5, 4, step, 1, "S2")) {
+        follow_upper(&tr.s1, tr.s2, step);
         changed = 1;
     }
-    if (BTN_flt_range(550, 140, &tr.t1, 5, 4, 0, 1, "T1")) {
-        follow_lower(tr.t1, &tr.t2, 1.0f);
+    if (BTN_flt_range(550, 140, &tr.t1, 5, 4, 0, 1 - step, "T1")) {
+        follow_lower(tr.t1, &tr.t2, 1.0f, step);
         changed = 1;
     }
-    if (BTN_flt_range(550, 90, &tr.t2, 5, 4, 0, 1, "T2")) {
-        follow_upper(&tr.t1, tr.t2);
+    if (BTN_flt_range(550, 90, &tr.t2, 5, 4, step, 1, "T2")) {
+        follow_upper(&tr.t1, tr.t2, step);
         changed = 1;
     }
     // The last two columns stand 20 units further right than the others'

@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -101,6 +103,15 @@ TEST_F(ForestFile, TreesWriteTheSameTextAfterEverySave)
         "TREE 0.250000 0.125000 0.250000 0.625000 0.125000 100.000000 10.000000 20.000000 2 0 "
         "oak\n",
         "TREE 0.100000 0.200000 0.300000 0.400000 0.033333 40.000000 3.000000 7.500000 4 0 \n",
+        // Narrow beside an edge far from 0: the edges' difference is not the
+        // width as written (0.000025 - 0.1%), which once scaled the trunk on
+        // every save.
+        "TREE 0.500000 0.000000 0.000025 0.500000 0.125000 50.000000 5.000000 9.000000 2 0 "
+        "narrow\n",
+        "TREE 0.500000 0.000000 0.000025 0.500000 5.125000 50.000000 5.000000 9.000000 2 0 "
+        "narrow\n",
+        "TREE 0.750000 0.000000 0.000001 0.500000 -0.250000 50.000000 5.000000 9.000000 2 0 "
+        "narrowest\n",
     };
     for (const char* tree : trees) {
         SCOPED_TRACE(tree);
@@ -412,4 +423,59 @@ TEST_F(ForestFile, TreeSizesAreGreaterThanZeroAsWritten)
         EXPECT_EQ(read_text(std::string("A\n800\nFOREST\n") + tree, back), c.kept ? 1 : 0);
         testing::internal::GetCapturedStderr();
     }
+}
+
+// A value that can't be written so that it reads back is named with its part
+// (the lists' rows, counted from 1), its field and what it holds; nothing is
+// written, and errno stays as it was (the texture's look-ups before leave
+// their own there), so that a caller can't take the system's word on some
+// other file for the reason.
+TEST_F(ForestFile, RefusedValuesAreNamedAndLeaveErrnoAsItWas)
+{
+    // A picture in a subfolder: naming it from the file's folder tries names
+    // that aren't there, which leaves ENOENT in errno.
+    dir.write("forests/tex/t2.png", test_png(20, 120, 40));
+    forest_info_struct f;
+    ASSERT_EQ(read_text("A\n800\nFOREST\nTEXTURE tex/t2.png\n"
+                        "TREE 0.1 0.1 0.2 0.2 0.1 50 4 8 2 0 oak\n"
+                        "TREE 0.5 0.5 0.25 0.25 0.1 50 4 8 2 1 \n"
+                        "TREE 0.5 0.5 0.25 0.25 0.1 50 4 8 2 1 birch\n",
+                        f),
+              1);
+    ASSERT_NE(f.texture, 0);
+    const struct {
+        void (*edit)(forest_info_struct&);
+        const char* why;
+    } cases[] = {
+        {[](forest_info_struct& b) { b.spacing_z = 0.0000001f; },
+         "The spacing z of 1e-07 is not greater than 0 to six decimals."},
+        {[](forest_info_struct& b) { b.random_x = INFINITY; },
+         "The random x of inf is not a finite number."},
+        {[](forest_info_struct& b) { b.layers[0].trees[0].max_h = NAN; },
+         "Layer 1, tree 1 (oak): the Max H of nan is not a finite number."},
+        {[](forest_info_struct& b) { b.layers[1].trees[1].s1 = b.layers[1].trees[1].s2; },
+         "Layer 2, tree 2 (birch): the width (S2 - S1) of 0 is not greater than 0 to six "
+         "decimals."},
+        {[](forest_info_struct& b) { b.layers[1].trees[0].t1 = 1; },
+         "Layer 2, tree 1: the height (T2 - T1) of -0.25 is not greater than 0 to six "
+         "decimals."},
+        {[](forest_info_struct& b) { b.layers[1].trees[1].sc = INFINITY; },
+         "Layer 2, tree 2 (birch): the trunk (SC x width) of inf is not a finite number."},
+        {[](forest_info_struct& b) { b.layers[0].trees[0].comment = "two\nlines"; },
+         "Layer 1, tree 1: the comment holds a line end."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        forest_info_struct bad = f;
+        c.edit(bad);
+        EXPECT_EQ(io_forest_unwritable(bad), c.why);
+        dir.write("forests/kept.for", "earlier");
+        std::string why;
+        errno = 0;
+        EXPECT_EQ(io_write_forest("forests:kept.for", bad, &why), 0);
+        EXPECT_EQ(errno, 0) << strerror(errno);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(TempDir::read(dir.path() + "forests/kept.for"), "earlier");
+    }
+    EXPECT_EQ(io_forest_unwritable(f), "");
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -252,19 +253,47 @@ TEST_F(ForestDoc, NewIntoAnotherFolderNamesTheTextureFromThere)
     tex_hash.clear();
 }
 
+// A value that can't be written so that it reads back is named in Save's
+// alert with its tree and field; no name can help, so no save panel opens,
+// with or without a path, and the file and the mark stay.
 TEST_F(ForestDoc, AFailedSaveSaysWhy)
 {
-    dir.write("woods/good.for", forest_text("oak"));
-    ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
-    set_forest_path("woods/good.for");
-    forest.lod = std::numeric_limits<float>::quiet_NaN();
-    for_is_dirty = 1;
-    EXPECT_EQ(handle_save_forest(), 0);
-    EXPECT_NE(log().find("Could not save forest file\n\nA value of the forest can't be written so "
-                         "that it reads back.\nwoods/good.for\n"),
-              std::string::npos)
-        << log();
-    EXPECT_EQ(for_is_dirty, 1);
+    const struct {
+        const char* path;
+        void (*edit)(forest_info_struct&);
+        const char* why;
+    } cases[] = {
+        {"woods/good.for", [](forest_info_struct& f) { f.lod = NAN; },
+         "The LOD of nan is not a finite number."},
+        // Edges that meet: a tree of no width, or of no height.
+        {"woods/good.for",
+         [](forest_info_struct& f) { f.layers[0].trees[0].s1 = f.layers[0].trees[0].s2; },
+         "Layer 1, tree 1 (oak): the width (S2 - S1) of 0 is not greater than 0 to six "
+         "decimals."},
+        {"", [](forest_info_struct& f) { f.layers[0].trees[0].t2 = f.layers[0].trees[0].t1; },
+         "Layer 1, tree 1 (oak): the height (T2 - T1) of 0 is not greater than 0 to six "
+         "decimals."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        dir.write("woods/good.for", forest_text("oak"));
+        ASSERT_EQ(io_read_forest("woods/good.for", forest), 1);
+        set_forest_path(c.path);
+        c.edit(forest);
+        for_is_dirty = 1;
+        script = modal_script();
+        script.panel_ok = 1;
+        script.panel_path = "woods/other.for";
+        EXPECT_EQ(handle_save_forest(), 0);
+        EXPECT_NE(log().find(std::string("Could not save forest file\n\n") + c.why + "\n" + c.path +
+                             "\n"),
+                  std::string::npos)
+            << log();
+        EXPECT_TRUE(script.panels.empty());
+        EXPECT_EQ(for_is_dirty, 1);
+        EXPECT_EQ(TempDir::read(dir.path() + "woods/good.for"), forest_text("oak"));
+        EXPECT_FALSE(exists("woods/other.for"));
+    }
 }
 
 // The file keeps layers only through their trees: Save says which layers
@@ -593,8 +622,10 @@ TEST_F(ForestPanels, AddLayerThenAddTreeFillsAndBoxesTheNewLayer)
     EXPECT_EQ(for_cur_tree, 0);
 }
 
-// The edge fields push each other: stepped past the other edge, an edge
-// takes it along (to the end of the range at most); up to it, not.
+// The edge fields push each other: stepped up to the other edge or past
+// it, an edge takes it along to one step of the field (0.0001) beyond; to a
+// step short of it, not. A lower edge stops a step short of 1, an upper one
+// a step above 0, so that no rectangle is ever less than a step wide or high.
 TEST_F(ForestPanels, EdgesNeverPassEachOther)
 {
     const struct {
@@ -605,15 +636,27 @@ TEST_F(ForestPanels, EdgesNeverPassEachOther)
         bool s; // the s edges, else the t edges
     } cases[] = {
         {"S1 up, below S2", 465, 150, 0.1f, 0.3f, 0.2f, 0.3f, true},
-        {"S1 up to S2", 465, 150, 0.2f, 0.3f, 0.3f, 0.3f, true},
-        {"S1 up past S2", 465, 150, 0.25f, 0.3f, 0.35f, 0.35f, true},
-        {"S1 up past the end", 465, 150, 0.95f, 0.97f, 1, 1, true},
+        {"S1 up to a step below S2", 465, 150, 0.2f, 0.3001f, 0.3f, 0.3001f, true},
+        {"S1 up to S2", 465, 150, 0.2f, 0.3f, 0.3f, 0.3001f, true},
+        {"S1 up past S2", 465, 150, 0.25f, 0.3f, 0.35f, 0.3501f, true},
+        {"S1 up to a step below the end", 465, 150, 0.8999f, 1, 0.9999f, 1, true},
+        {"S1 up past the end", 465, 150, 0.95f, 0.97f, 0.9999f, 1, true},
         {"S2 down, above S1", 465, 30, 0.1f, 0.3f, 0.1f, 0.2f, true},
-        {"S2 down past S1", 465, 30, 0.25f, 0.3f, 0.2f, 0.2f, true},
-        {"T1 up past T2", 565, 150, 0.55f, 0.6f, 0.65f, 0.65f, false},
+        {"S2 down to a step above S1", 465, 30, 0.1999f, 0.3f, 0.1999f, 0.2f, true},
+        {"S2 down to S1", 465, 30, 0.2f, 0.3f, 0.1999f, 0.2f, true},
+        {"S2 down past S1", 465, 30, 0.25f, 0.3f, 0.1999f, 0.2f, true},
+        {"S2 down to a step above 0", 465, 30, 0, 0.1001f, 0, 0.0001f, true},
+        {"S2 down past 0", 465, 30, 0, 0.05f, 0, 0.0001f, true},
+        {"T1 up to a step below T2", 565, 150, 0.5f, 0.6001f, 0.6f, 0.6001f, false},
+        {"T1 up to T2", 565, 150, 0.5f, 0.6f, 0.6f, 0.6001f, false},
+        {"T1 up past T2", 565, 150, 0.55f, 0.6f, 0.65f, 0.6501f, false},
         {"T1 up, below T2", 565, 150, 0.2f, 0.6f, 0.3f, 0.6f, false},
-        {"T2 down past T1", 565, 80, 0.55f, 0.6f, 0.5f, 0.5f, false},
+        {"T1 up past the end", 565, 150, 0.95f, 0.97f, 0.9999f, 1, false},
+        {"T2 down to a step above T1", 565, 80, 0.4999f, 0.6f, 0.4999f, 0.5f, false},
+        {"T2 down to T1", 565, 80, 0.5f, 0.6f, 0.4999f, 0.5f, false},
+        {"T2 down past T1", 565, 80, 0.55f, 0.6f, 0.4999f, 0.5f, false},
         {"T2 down, above T1", 565, 80, 0.2f, 0.6f, 0.2f, 0.5f, false},
+        {"T2 down past 0", 565, 80, 0, 0.05f, 0, 0.0001f, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,7 +2,8 @@
 // demo's sample forest package in a copy of the demo install folder (so the
 // texture it names may be found), and when read whole, written and read back twice, which must give
 // the same forest again (to the six decimals the file keeps: a rectangle is stored as its edges, so
-// a width written again may differ in its last float bit); then saved into other folders, where it
+// a width written again may differ in its last float bit) and the written text again, byte for
+// byte; then saved into other folders, where it
 // must name the same picture or be refused for want of a name. What was read is
 // built over a square of 600 m, as a tile's cell would. Nothing of a forest
 // file may end the program.
@@ -128,6 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!same_forest(again, third)) {
         fprintf(stderr, "a forest file reads back changed:\n%s\n",
                 whole_file(folder + pack_dir + "g.for").c_str());
+        abort();
+    }
+    // Saved unedited in its own folder, a written file is written again byte for byte.
+    if (whole_file(folder + pack_dir + "g.for") != whole_file(folder + pack_dir + "h.for")) {
+        fprintf(stderr, "a forest file saved unedited changes:\n%s\nto\n%s\n",
+                whole_file(folder + pack_dir + "g.for").c_str(),
+                whole_file(folder + pack_dir + "h.for").c_str());
         abort();
     }
     unlink((folder + pack_dir + "g.for").c_str());
