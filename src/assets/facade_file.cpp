@@ -250,35 +250,36 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
 // The canonical text of a facade file.
 static std::string facade_text(const FacadeObj_t& fac)
 {
+    auto f = [](double v) { return xmap_real_text(v, 6); };
     std::string t = "A\n800\nFACADE\n\n";
     str_appendf(t, "TEXTURE %s\n", fac.texture.c_str());
     if (!fac.texture_lit.empty()) str_appendf(t, "TEXTURE_LIT %s\n", fac.texture_lit.c_str());
     str_appendf(t, "RING %d\n", fac.ring);
     str_appendf(t, "TWO_SIDED %d\n", fac.two_sided);
-    if (fac.no_blend != 0.0f) str_appendf(t, "NO_BLEND %f\n", fac.no_blend);
+    if (fac.no_blend != 0.0f) str_appendf(t, "NO_BLEND %s\n", f(fac.no_blend).c_str());
     if (!fac.hard_roof_name.empty()) str_appendf(t, "HARD_ROOF %s\n", fac.hard_roof_name.c_str());
     if (!fac.hard_wall_name.empty()) str_appendf(t, "HARD_WALL %s\n", fac.hard_wall_name.c_str());
     for (const FacadeLOD_t& lod : fac.lods) {
-        str_appendf(t, "LOD %f %f\n", lod.near_dist, lod.far_dist);
+        str_appendf(t, "LOD %s %s\n", f(lod.near_dist).c_str(), f(lod.far_dist).c_str());
         for (size_t i = 0; i < lod.roof_s.size() && i < lod.roof_t.size(); ++i)
-            str_appendf(t, "  ROOF %lf %lf\n", lod.roof_s[i], lod.roof_t[i]);
+            str_appendf(t, "  ROOF %s %s\n", f(lod.roof_s[i]).c_str(), f(lod.roof_t[i]).c_str());
         for (const FacadeWall_t& w : lod.walls) {
-            str_appendf(t, "  WALL %lf %lf\n", w.min_width, w.max_width);
-            str_appendf(t, "    SCALE %lf %lf\n", w.x_scale, w.y_scale);
-            str_appendf(t, "    ROOF_SLOPE %lf\n", w.roof_slope);
+            str_appendf(t, "  WALL %s %s\n", f(w.min_width).c_str(), f(w.max_width).c_str());
+            str_appendf(t, "    SCALE %s %s\n", f(w.x_scale).c_str(), f(w.y_scale).c_str());
+            str_appendf(t, "    ROOF_SLOPE %s\n", f(w.roof_slope).c_str());
             // The counts label the spans by position; never past the list.
             size_t i = 0;
             for (auto run : {std::make_pair("LEFT", w.left), std::make_pair("CENTER", w.center),
                              std::make_pair("RIGHT", w.right)})
                 for (int k = 0; k < run.second && i < w.s_panels.size(); ++k, ++i)
-                    str_appendf(t, "    %s %f %f\n", run.first, w.s_panels[i].first,
-                                w.s_panels[i].second);
+                    str_appendf(t, "    %s %s %s\n", run.first, f(w.s_panels[i].first).c_str(),
+                                f(w.s_panels[i].second).c_str());
             i = 0;
             for (auto run : {std::make_pair("BOTTOM", w.bottom), std::make_pair("MIDDLE", w.middle),
                              std::make_pair("TOP", w.top)})
                 for (int k = 0; k < run.second && i < w.t_floors.size(); ++k, ++i)
-                    str_appendf(t, "    %s %f %f\n", run.first, w.t_floors[i].first,
-                                w.t_floors[i].second);
+                    str_appendf(t, "    %s %s %s\n", run.first, f(w.t_floors[i].first).c_str(),
+                                f(w.t_floors[i].second).c_str());
         }
     }
     return t;

@@ -19,11 +19,11 @@
 // factor (at most 1), RGB or RGBA as the file has it.
 static const int forest_tex_flags = tex_flag_double | tex_flag_clamp | tex_flag_mipmap | 5;
 
-// A value as "%f" writes it and as the reader takes it back.
+// A value as the writer writes it (six places, xmap_real_text) and as the
+// reader takes it back.
 static float as_read_back(float v, std::string* text)
 {
-    *text = std::string();
-    str_appendf(*text, "%f", v);
+    *text = xmap_real_text(v, 6);
     return xmap_float_read_back(*text);
 }
 
@@ -235,10 +235,12 @@ static bool forest_text(const forest_info_struct& forest, const std::string& tex
 {
     t = "A\n800\nFOREST\n\n";
     str_appendf(t, "TEXTURE %s\n\n", texture.c_str());
-    str_appendf(t, "LOD %f\n\n", forest.lod);
+    auto f = [](float v) { return xmap_real_text(v, 6); };
+    str_appendf(t, "LOD %s\n\n", f(forest.lod).c_str());
     t += "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
-    str_appendf(t, "SPACING %f %f\nRANDOM %f %f\n", forest.spacing_x, forest.spacing_z,
-                forest.random_x, forest.random_z);
+    str_appendf(t, "SPACING %s %s\nRANDOM %s %s\n", f(forest.spacing_x).c_str(),
+                f(forest.spacing_z).c_str(), f(forest.random_x).c_str(),
+                f(forest.random_z).c_str());
     bool ok = xmap_all_finite({forest.lod, forest.spacing_x, forest.spacing_z, forest.random_x,
                                forest.random_z}) &&
               forest_positive_as_written(forest.spacing_x) &&
@@ -250,8 +252,9 @@ static bool forest_text(const forest_info_struct& forest, const std::string& tex
                  xmap_all_finite({tr.s1, tr.t1, w, h, offset, tr.percent, tr.min_h, tr.max_h}) &&
                  forest_positive_as_written(w) && forest_positive_as_written(h) &&
                  tr.comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-            str_appendf(t, "TREE %f %f %f %f %s %f %f %f %d %d %s\n", tr.s1, tr.t1, w, h,
-                        trunk_offset_text(tr).c_str(), tr.percent, tr.min_h, tr.max_h, tr.quads,
+            str_appendf(t, "TREE %s %s %s %s %s %s %s %s %d %d %s\n", f(tr.s1).c_str(),
+                        f(tr.t1).c_str(), f(w).c_str(), f(h).c_str(), trunk_offset_text(tr).c_str(),
+                        f(tr.percent).c_str(), f(tr.min_h).c_str(), f(tr.max_h).c_str(), tr.quads,
                         (int)i, tr.comment.c_str());
         }
     return ok;

@@ -322,18 +322,19 @@ int RoadDef_t::ReadFromDefData(int lon, int lat, const char* path, const unsigne
 
 // [SECTION] Writing
 
-// A real as a plain decimal (the reader takes no exponent) with at least
-// min_decimals decimals, and more when it needs them to read back as the
-// same float through the data-file reader.
+// A real as a plain decimal (the reader takes no exponent) with
+// min_decimals decimals, the shortest that reads back as the same float
+// through the data-file reader (xmap_real_text), and more decimals when
+// none of min_decimals places does.
 static std::string road_real(float v, int min_decimals)
 {
-    std::string first;
+    const std::string first = xmap_real_text(v, min_decimals);
+    if (xmap_float_read_back(first) == v) return first;
     // Past 38 decimals the reader's divisor is no longer a finite float.
-    for (int d = min_decimals; d <= 38; ++d) {
+    for (int d = min_decimals + 1; d <= 38; ++d) {
         char buf[96];
         snprintf(buf, sizeof buf, "%.*f", d, (double)v);
         if (xmap_float_read_back(buf) == v) return buf;
-        if (first.empty()) first = buf;
     }
     // Very large or very small values no decimal reads back exactly.
     return first;

@@ -522,6 +522,26 @@ TEST_F(RoadDef, RealsAreWrittenToReadBackExactly)
     EXPECT_EQ(text.find("e+"), std::string::npos) << text;
 }
 
+// A value stepped to a decimal is written as that decimal, padded to six
+// places, not as its float's own digits; a file so written keeps its bytes.
+TEST_F(RoadDef, ASteppedValueIsWrittenAsTheNumberShown)
+{
+    const std::string text = "A\n800\nROADS\n\nTEXTURE 0 road.png\n\n\n"
+                             "ROAD_TYPE 0   8.000000  32.100000 0   1.0 1.0 1.0\n"
+                             "OBJECT     lamp.obj  0.500000 0.000000   1  150.100000 40.100000\n"
+                             "\n\n";
+    RoadDef_t d;
+    ASSERT_EQ(read_text(text, d), 1) << log();
+    // The values as the editor's steps store them: the floats nearest the
+    // decimals shown.
+    const RoadDef_t::RoadType& t = d.road_types.at(0);
+    EXPECT_EQ(t.length, 32.1f);
+    EXPECT_EQ(t.objects.at(0).spacing, 150.1f);
+    EXPECT_EQ(t.objects.at(0).offset, 40.1f);
+    ASSERT_EQ(d.SaveToDef((dir.path() + "roads/out.net").c_str()), 1);
+    EXPECT_EQ(TempDir::read(dir.path() + "roads/out.net"), text);
+}
+
 TEST_F(RoadDef, FailedSaveWarnsAndKeepsTheEarlierFile)
 {
     RoadDef_t d;
