@@ -10,7 +10,10 @@
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 FacadeWall_t::FacadeWall_t()
     : min_width(0), max_width(0), x_scale(0), y_scale(0), roof_slope(0), left(0), center(0),
@@ -285,28 +288,44 @@ static std::string facade_text(const FacadeObj_t& fac)
     return t;
 }
 
-// Every number of a facade is finite: "inf" or "nan" would read back as
-// something else entirely.
-static bool facade_finite(const FacadeObj_t& fac)
+// Why a number of the facade can't be written, or "": each is finite,
+// since "inf" or "nan" would read back as something else entirely. The
+// parts are named as the editor lists them, the fields by their statements.
+static std::string facade_not_finite(const FacadeObj_t& fac)
 {
-    bool ok = std::isfinite(fac.no_blend);
-    for (const FacadeLOD_t& lod : fac.lods) {
-        ok = ok && std::isfinite(lod.near_dist) && std::isfinite(lod.far_dist);
-        for (double v : lod.roof_s)
-            ok = ok && std::isfinite(v);
-        for (double v : lod.roof_t)
-            ok = ok && std::isfinite(v);
-        for (const FacadeWall_t& w : lod.walls) {
-            ok = ok && std::isfinite(w.min_width) && std::isfinite(w.max_width) &&
-                 std::isfinite(w.x_scale) && std::isfinite(w.y_scale) &&
-                 std::isfinite(w.roof_slope);
-            for (const auto& span : w.s_panels)
-                ok = ok && std::isfinite(span.first) && std::isfinite(span.second);
-            for (const auto& span : w.t_floors)
-                ok = ok && std::isfinite(span.first) && std::isfinite(span.second);
+    auto check = [](const std::string& part,
+                    std::initializer_list<std::pair<const char*, double>> fields) {
+        for (const auto& f : fields)
+            if (!std::isfinite(f.second))
+                return part + ": its " + f.first + " is " + xmap_real_text(f.second, 6) +
+                       ", which a facade file can't hold.";
+        return std::string();
+    };
+    std::string why = check("The facade", {{"NO_BLEND", fac.no_blend}});
+    for (size_t l = 0; l < fac.lods.size() && why.empty(); ++l) {
+        const FacadeLOD_t& lod = fac.lods[l];
+        const std::string at = "LOD " + std::to_string(l);
+        why = check(at, {{"near distance", lod.near_dist}, {"far distance", lod.far_dist}});
+        for (size_t i = 0; i < lod.roof_s.size() && i < lod.roof_t.size() && why.empty(); ++i)
+            why = check(at + ", roof point " + std::to_string(i),
+                        {{"ROOF s", lod.roof_s[i]}, {"ROOF t", lod.roof_t[i]}});
+        for (size_t k = 0; k < lod.walls.size() && why.empty(); ++k) {
+            const FacadeWall_t& w = lod.walls[k];
+            const std::string wall = at + ", wall " + std::to_string(k);
+            why = check(wall, {{"minimum width", w.min_width},
+                               {"maximum width", w.max_width},
+                               {"SCALE x", w.x_scale},
+                               {"SCALE y", w.y_scale},
+                               {"ROOF_SLOPE", w.roof_slope}});
+            for (size_t i = 0; i < w.s_panels.size() && why.empty(); ++i)
+                why = check(wall + ", panel " + std::to_string(i),
+                            {{"s1", w.s_panels[i].first}, {"s2", w.s_panels[i].second}});
+            for (size_t i = 0; i < w.t_floors.size() && why.empty(); ++i)
+                why = check(wall + ", floor " + std::to_string(i),
+                            {{"t1", w.t_floors[i].first}, {"t2", w.t_floors[i].second}});
         }
     }
-    return ok;
+    return why;
 }
 
 // The facade with its texture names as a facade file at path writes them:
@@ -333,9 +352,9 @@ static std::string facade_names_for(const FacadeObj_t& fac, const std::string& p
 
 int SaveFacadeObjFile(const char* path, FacadeObj_t& fac, std::string* why)
 {
-    if (!facade_finite(fac)) return 0;
+    std::string refused = facade_not_finite(fac);
     FacadeObj_t named;
-    const std::string refused = facade_names_for(fac, path, named);
+    if (refused.empty()) refused = facade_names_for(fac, path, named);
     if (!refused.empty()) {
         if (why) *why = refused;
         return 0;
@@ -346,7 +365,10 @@ int SaveFacadeObjFile(const char* path, FacadeObj_t& fac, std::string* why)
 
     // The new text replaces the file only once it is wholly on disk: a full
     // disk or a failed write leaves the old file.
-    if (!replace_file_text(full, text)) return 0;
+    if (!replace_file_text(full, text)) {
+        if (why) *why = strerror(errno);
+        return 0;
+    }
     fac.texture = named.texture;
     fac.texture_lit = named.texture_lit;
     fac.read_from = path;

@@ -106,8 +106,9 @@ static int fac_write()
 {
     std::string why;
     if (SaveFacadeObjFile(stg.facade_file_name, facade, &why)) return 1;
-    MACIBM_alert(0, "Warning: there was a problem saving the facade file:", stg.facade_file_name,
-                 "Your changes have not been saved!", why, ALERT_warning);
+    MACIBM_alert(0, "Warning: there was a problem saving the facade file:",
+                 normal_path(stg.facade_file_name), "Your changes have not been saved!", why,
+                 ALERT_warning);
     return 0;
 }
 
@@ -130,7 +131,7 @@ static int fac_save()
     // The texture names are written relative to the new file's folder.
     std::string why;
     if (!SaveFacadeObjFile(path.c_str(), facade, &why)) {
-        MACIBM_alert(0, "Warning: there was a problem saving the facade file:", path,
+        MACIBM_alert(0, "Warning: there was a problem saving the facade file:", normal_path(path),
                      "Your changes have not been saved!", why, ALERT_warning);
         return 0;
     }

@@ -756,8 +756,8 @@ TEST(Xmap, RealTextIsTheShortestDecimalThatReadsBack)
         {-32.1f, 6, "-32.100000"},
         {40.0f, 6, "40.000000"}, // no places
         {0.1f, 6, "0.100000"},
-        {1e-6f, 6, "0.000001"}, // six places
-        {4e-7f, 6, "0.000000"}, // none of six places reads back
+        {1e-6f, 6, "0.000001"},                      // six places
+        {4e-7f, 6, "0.000000"},                      // none of six places reads back
         {std::nextafter(1.0f, 2.0f), 6, "1.000000"}, // seven places needed
         {1500.123456789, 6, "1500.123457"},          // a double that is no float
         {16777216.0f, 6, "16777216.000000"},
