@@ -10,7 +10,10 @@
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 
 FacadeWall_t::FacadeWall_t()
     : min_width(0), max_width(0), x_scale(0), y_scale(0), roof_slope(0), left(0), center(0),
@@ -250,62 +253,79 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
 // The canonical text of a facade file.
 static std::string facade_text(const FacadeObj_t& fac)
 {
+    auto f = [](double v) { return xmap_real_text(v, 6); };
     std::string t = "A\n800\nFACADE\n\n";
     str_appendf(t, "TEXTURE %s\n", fac.texture.c_str());
     if (!fac.texture_lit.empty()) str_appendf(t, "TEXTURE_LIT %s\n", fac.texture_lit.c_str());
     str_appendf(t, "RING %d\n", fac.ring);
     str_appendf(t, "TWO_SIDED %d\n", fac.two_sided);
-    if (fac.no_blend != 0.0f) str_appendf(t, "NO_BLEND %f\n", fac.no_blend);
+    if (fac.no_blend != 0.0f) str_appendf(t, "NO_BLEND %s\n", f(fac.no_blend).c_str());
     if (!fac.hard_roof_name.empty()) str_appendf(t, "HARD_ROOF %s\n", fac.hard_roof_name.c_str());
     if (!fac.hard_wall_name.empty()) str_appendf(t, "HARD_WALL %s\n", fac.hard_wall_name.c_str());
     for (const FacadeLOD_t& lod : fac.lods) {
-        str_appendf(t, "LOD %f %f\n", lod.near_dist, lod.far_dist);
+        str_appendf(t, "LOD %s %s\n", f(lod.near_dist).c_str(), f(lod.far_dist).c_str());
         for (size_t i = 0; i < lod.roof_s.size() && i < lod.roof_t.size(); ++i)
-            str_appendf(t, "  ROOF %lf %lf\n", lod.roof_s[i], lod.roof_t[i]);
+            str_appendf(t, "  ROOF %s %s\n", f(lod.roof_s[i]).c_str(), f(lod.roof_t[i]).c_str());
         for (const FacadeWall_t& w : lod.walls) {
-            str_appendf(t, "  WALL %lf %lf\n", w.min_width, w.max_width);
-            str_appendf(t, "    SCALE %lf %lf\n", w.x_scale, w.y_scale);
-            str_appendf(t, "    ROOF_SLOPE %lf\n", w.roof_slope);
+            str_appendf(t, "  WALL %s %s\n", f(w.min_width).c_str(), f(w.max_width).c_str());
+            str_appendf(t, "    SCALE %s %s\n", f(w.x_scale).c_str(), f(w.y_scale).c_str());
+            str_appendf(t, "    ROOF_SLOPE %s\n", f(w.roof_slope).c_str());
             // The counts label the spans by position; never past the list.
             size_t i = 0;
             for (auto run : {std::make_pair("LEFT", w.left), std::make_pair("CENTER", w.center),
                              std::make_pair("RIGHT", w.right)})
                 for (int k = 0; k < run.second && i < w.s_panels.size(); ++k, ++i)
-                    str_appendf(t, "    %s %f %f\n", run.first, w.s_panels[i].first,
-                                w.s_panels[i].second);
+                    str_appendf(t, "    %s %s %s\n", run.first, f(w.s_panels[i].first).c_str(),
+                                f(w.s_panels[i].second).c_str());
             i = 0;
             for (auto run : {std::make_pair("BOTTOM", w.bottom), std::make_pair("MIDDLE", w.middle),
                              std::make_pair("TOP", w.top)})
                 for (int k = 0; k < run.second && i < w.t_floors.size(); ++k, ++i)
-                    str_appendf(t, "    %s %f %f\n", run.first, w.t_floors[i].first,
-                                w.t_floors[i].second);
+                    str_appendf(t, "    %s %s %s\n", run.first, f(w.t_floors[i].first).c_str(),
+                                f(w.t_floors[i].second).c_str());
         }
     }
     return t;
 }
 
-// Every number of a facade is finite: "inf" or "nan" would read back as
-// something else entirely.
-static bool facade_finite(const FacadeObj_t& fac)
+// Why a number of the facade can't be written, or "": each is finite,
+// since "inf" or "nan" would read back as something else entirely. The
+// parts are named as the editor lists them, the fields by their statements.
+static std::string facade_not_finite(const FacadeObj_t& fac)
 {
-    bool ok = std::isfinite(fac.no_blend);
-    for (const FacadeLOD_t& lod : fac.lods) {
-        ok = ok && std::isfinite(lod.near_dist) && std::isfinite(lod.far_dist);
-        for (double v : lod.roof_s)
-            ok = ok && std::isfinite(v);
-        for (double v : lod.roof_t)
-            ok = ok && std::isfinite(v);
-        for (const FacadeWall_t& w : lod.walls) {
-            ok = ok && std::isfinite(w.min_width) && std::isfinite(w.max_width) &&
-                 std::isfinite(w.x_scale) && std::isfinite(w.y_scale) &&
-                 std::isfinite(w.roof_slope);
-            for (const auto& span : w.s_panels)
-                ok = ok && std::isfinite(span.first) && std::isfinite(span.second);
-            for (const auto& span : w.t_floors)
-                ok = ok && std::isfinite(span.first) && std::isfinite(span.second);
+    auto check = [](const std::string& part,
+                    std::initializer_list<std::pair<const char*, double>> fields) {
+        for (const auto& f : fields)
+            if (!std::isfinite(f.second))
+                return part + ": its " + f.first + " is " + xmap_real_text(f.second, 6) +
+                       ", which a facade file can't hold.";
+        return std::string();
+    };
+    std::string why = check("The facade", {{"NO_BLEND", fac.no_blend}});
+    for (size_t l = 0; l < fac.lods.size() && why.empty(); ++l) {
+        const FacadeLOD_t& lod = fac.lods[l];
+        const std::string at = "LOD " + std::to_string(l);
+        why = check(at, {{"near distance", lod.near_dist}, {"far distance", lod.far_dist}});
+        for (size_t i = 0; i < lod.roof_s.size() && i < lod.roof_t.size() && why.empty(); ++i)
+            why = check(at + ", roof point " + std::to_string(i),
+                        {{"ROOF s", lod.roof_s[i]}, {"ROOF t", lod.roof_t[i]}});
+        for (size_t k = 0; k < lod.walls.size() && why.empty(); ++k) {
+            const FacadeWall_t& w = lod.walls[k];
+            const std::string wall = at + ", wall " + std::to_string(k);
+            why = check(wall, {{"minimum width", w.min_width},
+                               {"maximum width", w.max_width},
+                               {"SCALE x", w.x_scale},
+                               {"SCALE y", w.y_scale},
+                               {"ROOF_SLOPE", w.roof_slope}});
+            for (size_t i = 0; i < w.s_panels.size() && why.empty(); ++i)
+                why = check(wall + ", panel " + std::to_string(i),
+                            {{"s1", w.s_panels[i].first}, {"s2", w.s_panels[i].second}});
+            for (size_t i = 0; i < w.t_floors.size() && why.empty(); ++i)
+                why = check(wall + ", floor " + std::to_string(i),
+                            {{"t1", w.t_floors[i].first}, {"t2", w.t_floors[i].second}});
         }
     }
-    return ok;
+    return why;
 }
 
 // The facade with its texture names as a facade file at path writes them:
@@ -332,9 +352,9 @@ static std::string facade_names_for(const FacadeObj_t& fac, const std::string& p
 
 int SaveFacadeObjFile(const char* path, FacadeObj_t& fac, std::string* why)
 {
-    if (!facade_finite(fac)) return 0;
+    std::string refused = facade_not_finite(fac);
     FacadeObj_t named;
-    const std::string refused = facade_names_for(fac, path, named);
+    if (refused.empty()) refused = facade_names_for(fac, path, named);
     if (!refused.empty()) {
         if (why) *why = refused;
         return 0;
@@ -345,7 +365,10 @@ int SaveFacadeObjFile(const char* path, FacadeObj_t& fac, std::string* why)
 
     // The new text replaces the file only once it is wholly on disk: a full
     // disk or a failed write leaves the old file.
-    if (!replace_file_text(full, text)) return 0;
+    if (!replace_file_text(full, text)) {
+        if (why) *why = strerror(errno);
+        return 0;
+    }
     fac.texture = named.texture;
     fac.texture_lit = named.texture_lit;
     fac.read_from = path;

@@ -88,8 +88,10 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& fac);
 // Writes fac as a facade file in its canonical form (path relative to the
 // install folder). The text goes to a new file beside the target, which then
 // replaces it, so a failed write leaves any earlier file as it was. A facade
-// holding a number that is not finite is not written. Returns 1 when
-// everything was written, else 0.
+// holding a number that is not finite is not written, and *why (when given)
+// names the part (LOD, wall, panel or floor, by index from 0), the field and
+// its value. Returns 1 when everything was written, else 0, with *why the
+// system's reason when the write failed.
 //
 // The texture names of a facade read from a file (read_from) are written
 // relative to the folder of path, so that the file names the same pictures

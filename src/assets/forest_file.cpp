@@ -19,17 +19,17 @@
 // factor (at most 1), RGB or RGBA as the file has it.
 static const int forest_tex_flags = tex_flag_double | tex_flag_clamp | tex_flag_mipmap | 5;
 
-// A value as "%f" writes it and as the reader takes it back.
+// A value as the writer writes it (six places, xmap_real_text) and as the
+// reader takes it back.
 static float as_read_back(float v, std::string* text)
 {
-    *text = std::string();
-    str_appendf(*text, "%f", v);
+    *text = xmap_real_text(v, 6);
     return xmap_float_read_back(*text);
 }
 
 // The one rule for a tree's width and height and the grid's spacing, which
 // the reader applies to what it reads and the writer to what it writes:
-// greater than 0 as written. "%f" keeps six decimals, so a size below
+// greater than 0 as written. Six places are written, so a size below
 // 0.0000005 is written as 0, and a rectangle's edges in the wrong order
 // give a negative one.
 static bool forest_positive_as_written(float v)
@@ -293,15 +293,18 @@ static void forest_text(const forest_info_struct& forest, const std::string& tex
 {
     t = "A\n800\nFOREST\n\n";
     str_appendf(t, "TEXTURE %s\n\n", texture.c_str());
-    str_appendf(t, "LOD %f\n\n", forest.lod);
+    auto f = [](float v) { return xmap_real_text(v, 6); };
+    str_appendf(t, "LOD %s\n\n", f(forest.lod).c_str());
     t += "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
-    str_appendf(t, "SPACING %f %f\nRANDOM %f %f\n", forest.spacing_x, forest.spacing_z,
-                forest.random_x, forest.random_z);
+    str_appendf(t, "SPACING %s %s\nRANDOM %s %s\n", f(forest.spacing_x).c_str(),
+                f(forest.spacing_z).c_str(), f(forest.random_x).c_str(),
+                f(forest.random_z).c_str());
     for (size_t i = 0; i < forest.layers.size(); ++i)
         for (const tree_info_struct& tr : forest.layers[i].trees) {
             const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1;
-            str_appendf(t, "TREE %f %f %f %f %s %f %f %f %d %d %s\n", tr.s1, tr.t1, w, h,
-                        trunk_offset_text(tr).c_str(), tr.percent, tr.min_h, tr.max_h, tr.quads,
+            str_appendf(t, "TREE %s %s %s %s %s %s %s %s %d %d %s\n", f(tr.s1).c_str(),
+                        f(tr.t1).c_str(), f(w).c_str(), f(h).c_str(), trunk_offset_text(tr).c_str(),
+                        f(tr.percent).c_str(), f(tr.min_h).c_str(), f(tr.max_h).c_str(), tr.quads,
                         (int)i, tr.comment.c_str());
         }
 }

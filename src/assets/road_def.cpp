@@ -12,6 +12,7 @@
 #include "packages/resource_locate.h"
 #include "packages/scenery_errors.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -322,18 +323,19 @@ int RoadDef_t::ReadFromDefData(int lon, int lat, const char* path, const unsigne
 
 // [SECTION] Writing
 
-// A real as a plain decimal (the reader takes no exponent) with at least
-// min_decimals decimals, and more when it needs them to read back as the
-// same float through the data-file reader.
+// A real as a plain decimal (the reader takes no exponent) with
+// min_decimals decimals, the shortest that reads back as the same float
+// through the data-file reader (xmap_real_text), and more decimals when
+// none of min_decimals places does.
 static std::string road_real(float v, int min_decimals)
 {
-    std::string first;
+    const std::string first = xmap_real_text(v, min_decimals);
+    if (xmap_float_read_back(first) == v) return first;
     // Past 38 decimals the reader's divisor is no longer a finite float.
-    for (int d = min_decimals; d <= 38; ++d) {
+    for (int d = min_decimals + 1; d <= 38; ++d) {
         char buf[96];
         snprintf(buf, sizeof buf, "%.*f", d, (double)v);
         if (xmap_float_read_back(buf) == v) return buf;
-        if (first.empty()) first = buf;
     }
     // Very large or very small values no decimal reads back exactly.
     return first;
@@ -467,36 +469,101 @@ static std::string road_unreadable(const RoadDef_t& def)
             ++textures;
             break;
         }
+    // Every real is a finite number: "nan" or "inf" reads back as another.
+    // The fields are named as in the definition's parts.
+    auto not_finite = [](const std::string& part,
+                         std::initializer_list<std::pair<const char*, float>> fields) {
+        for (const auto& f : fields)
+            if (!std::isfinite(f.second))
+                return part + ": its " + f.first + " is " + xmap_real_text(f.second, 6) +
+                       ", which a road file can't hold.";
+        return std::string();
+    };
     // The reader's limits on numbers hold for the values as written (the
     // decimals road_text writes them with): a tiny width is written as 0.
     auto too_close = [](float spacing) { return spacing > 0 && spacing < road_min_object_spacing; };
     for (const auto& entry : def.road_types) {
         const std::string type = "Road type " + std::to_string(entry.first);
         const RoadDef_t::RoadType& t = entry.second;
+        if (!(why = not_finite(type, {{"width", t.width},
+                                      {"length", t.length},
+                                      {"red", t.color_r},
+                                      {"green", t.color_g},
+                                      {"blue", t.color_b}}))
+                 .empty())
+            return why;
+        for (size_t i = 0; i < t.segments.size(); ++i) {
+            const RoadDef_t::SegPart& s = t.segments[i];
+            if (!(why = not_finite(type + ", segment " + std::to_string(i), {{"near", s.lod_near},
+                                                                             {"far", s.lod_far},
+                                                                             {"lat1", s.lat1},
+                                                                             {"height1", s.height1},
+                                                                             {"s1", s.s1},
+                                                                             {"lat2", s.lat2},
+                                                                             {"height2", s.height2},
+                                                                             {"s2", s.s2}}))
+                     .empty())
+                return why;
+        }
+        for (size_t i = 0; i < t.wires.size(); ++i) {
+            const RoadDef_t::WireSpec& w = t.wires[i];
+            if (!(why = not_finite(type + ", wire " + std::to_string(i), {{"near", w.lod_near},
+                                                                          {"far", w.lod_far},
+                                                                          {"lat", w.lat},
+                                                                          {"height", w.height},
+                                                                          {"droop", w.droop}}))
+                     .empty())
+                return why;
+        }
+        for (size_t i = 0; i < t.objects.size(); ++i) {
+            const RoadDef_t::ObjSpec& o = t.objects[i];
+            if (!(why =
+                      not_finite(type + ", object " + std::to_string(i), {{"lat", o.lat},
+                                                                          {"rotation", o.rotation},
+                                                                          {"spacing", o.spacing},
+                                                                          {"offset", o.offset}}))
+                     .empty())
+                return why;
+        }
+        for (size_t i = 0; i < t.cars.size(); ++i) {
+            const RoadDef_t::CarSpec& c = t.cars[i];
+            if (!(why = not_finite(type + ", car " + std::to_string(i),
+                                   {{"lat", c.lat}, {"speed", c.speed}, {"density", c.density}}))
+                     .empty())
+                return why;
+        }
+
         if (!(road_real_read_back(t.width, 6) > 0))
-            return type + " has a width that is not greater than 0.";
-        if (road_real_read_back(t.length, 6) == 0) return type + " has no texture repeat length.";
+            return type + ": its width " + road_real(t.width, 6) + " is not greater than 0.";
+        if (road_real_read_back(t.length, 6) == 0)
+            return type + " has no texture repeat length: its length is " + road_real(t.length, 6) +
+                   ".";
         if (t.texture < 0 || (size_t)t.texture >= textures)
             return type + " uses texture " + std::to_string(t.texture) + ", which is not defined.";
         // A surface is a name of the terrain's table, not a file: any word.
-        for (const RoadDef_t::SegPart& s : t.segments)
-            if (!road_word_reads_back(s.surface_name))
-                return type + ": a hard segment's surface \"" + s.surface_name +
-                       "\" holds a blank or a line end.";
-        for (const RoadDef_t::ObjSpec& o : t.objects) {
-            if (!(why = bad_name(type + ": an object", o.name, true)).empty()) return why;
+        for (size_t i = 0; i < t.segments.size(); ++i)
+            if (!road_word_reads_back(t.segments[i].surface_name))
+                return type + ", segment " + std::to_string(i) + ": its surface \"" +
+                       t.segments[i].surface_name + "\" holds a blank or a line end.";
+        for (size_t i = 0; i < t.objects.size(); ++i) {
+            const RoadDef_t::ObjSpec& o = t.objects[i];
+            const std::string part = type + ", object " + std::to_string(i);
+            if (!(why = bad_name(part, o.name, true)).empty()) return why;
             // The spacing held counts too: one the reader would refuse must
             // not be written as 0, which places one object per piece.
             if (too_close(o.spacing) || too_close(road_real_read_back(o.spacing, 6)))
-                return type + ": object " + o.name + " has a spacing below 0.1 metres.";
+                return part + ": " + o.name + " has a spacing of " + road_real(o.spacing, 6) +
+                       ", below 0.1 metres.";
         }
-        for (const RoadDef_t::CarSpec& c : t.cars) {
+        for (size_t i = 0; i < t.cars.size(); ++i) {
+            const RoadDef_t::CarSpec& c = t.cars[i];
+            const std::string part = type + ", car " + std::to_string(i);
             if (c.model_index < 0 || (size_t)c.model_index >= def.car_model_names.size())
-                return type + " has a car of model " + std::to_string(c.model_index) +
+                return part + " is of model " + std::to_string(c.model_index) +
                        ", which is not defined.";
             // The reader would take a car that stands as one of 1 m/s.
             if (!(road_real_read_back(c.speed, 1) > 0))
-                return type + " has a car whose speed is not greater than 0.";
+                return part + ": its speed " + road_real(c.speed, 1) + " is not greater than 0.";
         }
     }
     return std::string();
@@ -561,15 +628,17 @@ int RoadDef_t::SaveToDef(const char* full_path)
     std::string why = road_unreadable(*this);
     RoadDef_t named;
     if (why.empty()) why = road_names_for(*this, full, named);
-    if (!why.empty()) {
-        MACIBM_alert(0, "Could not save road file", full_path, why, "", ALERT_warning);
-        return 0;
-    }
+    // The file as every alert names one: install-relative, in normal form.
+    std::string shown;
+    shown = road_relative(full, shown) ? normal_path(shown) : full;
     std::string text;
     // The new text replaces the file only once it is wholly on disk: a full
     // disk or a failed write leaves the old file.
-    if (!road_text(named, text) || !replace_file_text(full, text)) {
-        MACIBM_alert(0, "Could not save road file", full_path, "", "", ALERT_warning);
+    if (why.empty() && !road_text(named, text))
+        why = "A value can't be written so that it reads back.";
+    if (why.empty() && !replace_file_text(full, text)) why = strerror(errno);
+    if (!why.empty()) {
+        MACIBM_alert(0, "Could not save road file", shown, why, "", ALERT_warning);
         return 0;
     }
     // Only the names change: references into the definition stay good.

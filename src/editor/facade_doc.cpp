@@ -108,8 +108,9 @@ static int fac_write()
     if (!APP_may_write(stg.facade_file_name)) return 0;
     std::string why;
     if (SaveFacadeObjFile(stg.facade_file_name, facade, &why)) return 1;
-    MACIBM_alert(0, "Warning: there was a problem saving the facade file:", stg.facade_file_name,
-                 "Your changes have not been saved!", why, ALERT_warning);
+    MACIBM_alert(0, "Warning: there was a problem saving the facade file:",
+                 normal_path(stg.facade_file_name), "Your changes have not been saved!", why,
+                 ALERT_warning);
     return 0;
 }
 
@@ -132,7 +133,7 @@ static int fac_save()
     // The texture names are written relative to the new file's folder.
     std::string why;
     if (!SaveFacadeObjFile(path.c_str(), facade, &why)) {
-        MACIBM_alert(0, "Warning: there was a problem saving the facade file:", path,
+        MACIBM_alert(0, "Warning: there was a problem saving the facade file:", normal_path(path),
                      "Your changes have not been saved!", why, ALERT_warning);
         return 0;
     }

@@ -82,7 +82,7 @@ static int for_write(const std::string& path, const forest_info_struct& written 
     if (why.empty())
         why = err ? std::string(strerror(err))
                   : std::string("A value of the forest can't be written so that it reads back.");
-    MACIBM_alert(0, "Could not save forest file", "", why, path, ALERT_warning);
+    MACIBM_alert(0, "Could not save forest file", "", why, normal_path(path), ALERT_warning);
     return 0;
 }
 

@@ -101,7 +101,7 @@ static int roa_write(const std::string& path)
     // A file the reader would refuse as a whole must not replace a good one.
     const std::string why = roa_unreadable_part();
     if (!why.empty()) {
-        MACIBM_alert(0, "Could not save road file", path, why, "Nothing was written.",
+        MACIBM_alert(0, "Could not save road file", normal_path(path), why, "Nothing was written.",
                      ALERT_warning);
         return 0;
     }

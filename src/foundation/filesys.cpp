@@ -358,11 +358,18 @@ int replace_file_text(const std::string& full, const std::string& text)
     if (fd < 0) return 0;
     struct stat old;
     if (stat(full.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+    // The caller may show why: the errno of the call that failed, taken
+    // right after it, not the clean-up's.
     bool ok = write_all(fd, text) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), full.c_str()) == 0) return 1;
-    // The caller may show why: the write's errno, not the clean-up's.
-    const int err = errno;
+    int err = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok) {
+        if (rename(temp.c_str(), full.c_str()) == 0) return 1;
+        err = errno;
+    }
     unlink(temp.c_str());
     errno = err;
     return 0;

@@ -49,7 +49,8 @@ int delete_file(const std::string& path);
 // beside it (path + ".saving", with the old file's permissions), which then
 // takes the old one's place only once it is wholly on disk, so a failed
 // write (a full disk, a missing folder) leaves any earlier file as it was.
-// Returns 1 when written, else 0; nothing is reported.
+// Returns 1 when written, else 0 with errno that of the call that failed;
+// nothing is reported.
 int replace_file_text(const std::string& full, const std::string& text);
 // 1 when the relative path names a folder (links followed), else 0.
 int dir_exists(const std::string& path);

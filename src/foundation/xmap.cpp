@@ -4,6 +4,7 @@
 #include "foundation/globals.h"
 #include "foundation/mempool.h"
 #include "foundation/paths.h"
+#include "foundation/strutil.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -817,6 +818,19 @@ float xmap_float_read_back(const std::string& text)
     xmap_class x;
     x.use_memory((const unsigned char*)text.data(), text.size());
     return x.TXT_flt_scan();
+}
+
+std::string xmap_real_text(double v, int decimals)
+{
+    std::string text;
+    for (int d = 0; d <= decimals; ++d) {
+        text.clear();
+        str_appendf(text, "%.*f", d, v);
+        if ((double)xmap_float_read_back(text) != v) continue;
+        if (d < decimals) text += std::string(d == 0 ? "." : "") + std::string(decimals - d, '0');
+        return text;
+    }
+    return text;
 }
 
 double xmap_class::TXT_dob_scan_sci()

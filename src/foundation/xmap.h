@@ -177,3 +177,12 @@ bool xmap_all_finite(std::initializer_list<float> values);
 // The real the text readers take from `text` (TXT_flt_scan): what a value
 // written as text comes back as.
 float xmap_float_read_back(const std::string& text);
+
+// A real as the text writers print one with `decimals` places: the shortest
+// decimal of at most that many places that reads back (xmap_float_read_back)
+// as v, padded with zeros to `decimals` places, so that a value stepped to
+// 40.1 is written 40.100000 and not as its float's own digits (40.099998).
+// Where no such decimal reads back as v (a float below about 5e-7 at six
+// places, one that needs more places, a double that is no float, infinity or
+// NaN) it is "%.*f" with `decimals` places, as printf writes it.
+std::string xmap_real_text(double v, int decimals);

@@ -303,10 +303,12 @@ bool DSF_NameFromFolder(int kind, int parent_kind, const std::string& to_dir,
         out = path;
         return true;
     }
+    // The file as an alert names it: install-relative, in normal form.
+    const std::string shown = normal_path(file);
     if (path.find_first_of(" \t") != std::string::npos)
-        why = file + " would be named " + path + " from there, which holds a blank.";
+        why = shown + " would be named " + path + " from there, which holds a blank.";
     else
-        why = file + " can't be named from there.";
+        why = shown + " can't be named from there.";
     return false;
 }
 
@@ -324,7 +326,8 @@ bool DSF_NameForFolder(int kind, int parent_kind, bool library, const std::strin
             return true;
         }
         why = name + " is a name of the scenery library, and its file " +
-              (file.empty() ? from_dir + name : file) + " can't be named beside it from there.";
+              normal_path(file.empty() ? from_dir + name : file) +
+              " can't be named beside it from there.";
         return false;
     }
     // A name that finds nothing keeps finding nothing, though a file may lie
@@ -333,7 +336,8 @@ bool DSF_NameForFolder(int kind, int parent_kind, bool library, const std::strin
     if (!found) file = normal_path(from_dir + name);
     if (!DSF_NameFromFolder(kind, parent_kind, to_dir, name, file, out, why, found)) return false;
     if (library && out != name && library_exports(out)) {
-        why = file + " would be named " + out + " from there, which the scenery library exports.";
+        why = normal_path(file) + " would be named " + out +
+              " from there, which the scenery library exports.";
         return false;
     }
     return true;

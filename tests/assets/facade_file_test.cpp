@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -267,6 +268,71 @@ TEST_F(FacadeFile, NonFiniteValuesAreNotWritten)
         EXPECT_EQ(TempDir::read(target), "A\n800\nFACADE\n") << i;
     }
     EXPECT_EQ(SaveFacadeObjFile("facades:kept.fac", good), 1);
+}
+
+// A number that can't be written is named with its part, its field and its
+// value, the parts by their index from 0 as the editor lists them.
+TEST_F(FacadeFile, ARefusedValueNamesItsPartAndField)
+{
+    FacadeObj_t good;
+    good.lods.resize(2);
+    good.lods[1].walls.resize(2);
+    good.lods[1].walls[1].s_panels = {{0.0f, 0.25f}, {0.25f, 0.5f}};
+    good.lods[1].walls[1].t_floors = {{0.0f, 0.5f}, {0.5f, 1.0f}};
+    good.lods[1].roof_s = {0.5, 0.25};
+    good.lods[1].roof_t = {0.5, 0.25};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        std::function<void(FacadeObj_t&)> spoil;
+        const char* why;
+    } cases[] = {
+        {[&](FacadeObj_t& f) { f.no_blend = nan; }, "The facade: its NO_BLEND is nan"},
+        {[&](FacadeObj_t& f) { f.lods[1].far_dist = inf; }, "LOD 1: its far distance is inf"},
+        {[&](FacadeObj_t& f) { f.lods[1].roof_t[1] = -inf; },
+         "LOD 1, roof point 1: its ROOF t is -inf"},
+        {[&](FacadeObj_t& f) { f.lods[1].walls[1].x_scale = inf; },
+         "LOD 1, wall 1: its SCALE x is inf"},
+        {[&](FacadeObj_t& f) { f.lods[1].walls[0].max_width = inf; },
+         "LOD 1, wall 0: its maximum width is inf"},
+        {[&](FacadeObj_t& f) { f.lods[1].walls[1].s_panels[1].second = inf; },
+         "LOD 1, wall 1, panel 1: its s2 is inf"},
+        {[&](FacadeObj_t& f) { f.lods[1].walls[1].t_floors[1].first = -inf; },
+         "LOD 1, wall 1, floor 1: its t1 is -inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        FacadeObj_t fac = good;
+        c.spoil(fac);
+        std::string why;
+        EXPECT_EQ(SaveFacadeObjFile("facades:kept.fac", fac, &why), 0);
+        EXPECT_EQ(why, std::string(c.why) + ", which a facade file can't hold.");
+    }
+}
+
+// A save the system refuses says why, in the system's words.
+TEST_F(FacadeFile, AFailedWriteGivesTheSystemsReason)
+{
+    FacadeObj_t fac;
+    fac.lods.resize(1);
+    const std::string target = dir.write("facades/kept.fac", "earlier");
+    ASSERT_EQ(symlink("/dev/full", (target + ".saving").c_str()), 0);
+    ASSERT_EQ(mkdir((dir.path() + "facades/folder.fac").c_str(), 0755), 0);
+    const struct {
+        const char* path;
+        int err;
+    } cases[] = {
+        {"facades:kept.fac", ENOSPC},   // a full disk
+        {"nowhere:kept.fac", ENOENT},   // no such folder
+        {"facades/folder.fac", EISDIR}, // the target a folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string why;
+        EXPECT_EQ(SaveFacadeObjFile(c.path, fac, &why), 0);
+        EXPECT_EQ(why, strerror(c.err));
+    }
+    EXPECT_EQ(TempDir::read(target), "earlier");
 }
 
 // Files the editor may be asked to open that it can't take: each is refused

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -522,6 +526,26 @@ TEST_F(RoadDef, RealsAreWrittenToReadBackExactly)
     EXPECT_EQ(text.find("e+"), std::string::npos) << text;
 }
 
+// A value stepped to a decimal is written as that decimal, padded to six
+// places, not as its float's own digits; a file so written keeps its bytes.
+TEST_F(RoadDef, ASteppedValueIsWrittenAsTheNumberShown)
+{
+    const std::string text = "A\n800\nROADS\n\nTEXTURE 0 road.png\n\n\n"
+                             "ROAD_TYPE 0   8.000000  32.100000 0   1.0 1.0 1.0\n"
+                             "OBJECT     lamp.obj  0.500000 0.000000   1  150.100000 40.100000\n"
+                             "\n\n";
+    RoadDef_t d;
+    ASSERT_EQ(read_text(text, d), 1) << log();
+    // The values as the editor's steps store them: the floats nearest the
+    // decimals shown.
+    const RoadDef_t::RoadType& t = d.road_types.at(0);
+    EXPECT_EQ(t.length, 32.1f);
+    EXPECT_EQ(t.objects.at(0).spacing, 150.1f);
+    EXPECT_EQ(t.objects.at(0).offset, 40.1f);
+    ASSERT_EQ(d.SaveToDef((dir.path() + "roads/out.net").c_str()), 1);
+    EXPECT_EQ(TempDir::read(dir.path() + "roads/out.net"), text);
+}
+
 TEST_F(RoadDef, FailedSaveWarnsAndKeepsTheEarlierFile)
 {
     RoadDef_t d;
@@ -663,6 +687,115 @@ TEST_F(RoadDef, WriterWritesOnlyWhatItsReaderTakesBack)
         EXPECT_EQ(b.objects[0].spacing, type1(d).objects[0].spacing);
         ASSERT_EQ(b.cars.size(), 1u);
         EXPECT_EQ(b.cars[0].speed, type1(d).cars[0].speed);
+    }
+}
+
+// A value the writer refuses is named with its road type, its part (by
+// index from 0, as the editor lists them), its field and its value.
+TEST_F(RoadDef, ARefusedValueNamesItsPartAndField)
+{
+    RoadDef_t good;
+    good.texture_names = {"road.png"};
+    good.car_model_names = {"car.obj"};
+    RoadDef_t::RoadType& t = good.road_types[3];
+    t.width = 8;
+    t.length = 30;
+    t.segments.resize(2);
+    t.wires.resize(2);
+    t.has_wires = 1;
+    t.objects.resize(2);
+    for (RoadDef_t::ObjSpec& o : t.objects) {
+        o.name = "lamp.obj";
+        o.spacing = 50;
+    }
+    t.cars.resize(2);
+    for (RoadDef_t::CarSpec& c : t.cars)
+        c.speed = 10;
+    auto type3 = [](RoadDef_t& d) -> RoadDef_t::RoadType& { return d.road_types.at(3); };
+    const struct {
+        std::function<void(RoadDef_t&)> spoil;
+        const char* why;
+    } cases[] = {
+        {[&](RoadDef_t& d) { type3(d).color_g = NAN; },
+         "Road type 3: its green is nan, which a road file can't hold."},
+        {[&](RoadDef_t& d) { type3(d).segments[1].height2 = INFINITY; },
+         "Road type 3, segment 1: its height2 is inf, which a road file can't hold."},
+        {[&](RoadDef_t& d) { type3(d).wires[1].droop = -INFINITY; },
+         "Road type 3, wire 1: its droop is -inf, which a road file can't hold."},
+        {[&](RoadDef_t& d) { type3(d).objects[1].offset = INFINITY; },
+         "Road type 3, object 1: its offset is inf, which a road file can't hold."},
+        {[&](RoadDef_t& d) { type3(d).cars[1].density = NAN; },
+         "Road type 3, car 1: its density is nan, which a road file can't hold."},
+        {[&](RoadDef_t& d) { type3(d).width = -1; },
+         "Road type 3: its width -1.000000 is not greater than 0."},
+        {[&](RoadDef_t& d) { type3(d).length = 0; },
+         "Road type 3 has no texture repeat length: its length is 0.000000."},
+        {[&](RoadDef_t& d) { type3(d).objects[1].spacing = 0.09f; },
+         "Road type 3, object 1: lamp.obj has a spacing of 0.090000, below 0.1 metres."},
+        {[&](RoadDef_t& d) { type3(d).objects[1].name.clear(); },
+         "Road type 3, object 1 has no name."},
+        {[&](RoadDef_t& d) { type3(d).segments[1].surface_name = "wet asphalt"; },
+         "Road type 3, segment 1: its surface \"wet asphalt\" holds a blank or a line end."},
+        {[&](RoadDef_t& d) { type3(d).cars[1].speed = -2; },
+         "Road type 3, car 1: its speed -2.0 is not greater than 0."},
+        {[&](RoadDef_t& d) { type3(d).cars[1].model_index = 1; },
+         "Road type 3, car 1 is of model 1, which is not defined."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        RoadDef_t d = good;
+        c.spoil(d);
+        const size_t before = log().size();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(d.SaveToDef((dir.path() + "roads/out.net").c_str()), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(
+            log().find(std::string("Could not save road file\nroads/out.net\n") + c.why, before),
+            std::string::npos)
+            << log().substr(before);
+    }
+    RoadDef_t d = good;
+    EXPECT_EQ(d.SaveToDef((dir.path() + "roads/out.net").c_str()), 1) << log();
+}
+
+// A refused save names the file it was to write, and the files of its
+// reason, relative to the install folder in normal form, and gives the
+// system's reason when the write failed.
+TEST_F(RoadDef, ARefusedSaveNamesFilesFromTheInstallFolder)
+{
+    dir.write("roads/sub/x.png", test_png(90, 90, 90));
+    const std::string deep = make_save_folders(dir, "roads/");
+    RoadDef_t d;
+    ASSERT_EQ(read_text("A\n800\nROADS\nTEXTURE 0 sub/../road.png\nROAD_TYPE 1 8 30 0 1 1 1\n", d),
+              1)
+        << log();
+    ASSERT_EQ(mkdir((dir.path() + "roads/folder.net").c_str(), 0755), 0);
+    // A definition read from no file keeps its names anywhere.
+    RoadDef_t plain;
+    plain.texture_names = {"road.png"};
+    plain.road_types[1].width = 8;
+    plain.road_types[1].length = 30;
+    const struct {
+        RoadDef_t* def;
+        std::string path; // below the install folder
+        std::string shown;
+    } cases[] = {
+        {&d, deep + "out.net",
+         "Could not save road file\n" + deep +
+             "out.net\nThe texture sub/../road.png: roads/road.png can't be "
+             "named from there.\n"},
+        {&plain, "roads/../gone/out.net",
+         "Could not save road file\ngone/out.net\n" + std::string(strerror(ENOENT)) + "\n"},
+        {&plain, "roads/folder.net",
+         "Could not save road file\nroads/folder.net\n" + std::string(strerror(EISDIR)) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const size_t before = log().size();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.def->SaveToDef((dir.path() + c.path).c_str()), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(log().find(c.shown, before), std::string::npos) << log().substr(before);
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -200,6 +202,18 @@ TEST_F(FacadeDoc, SaveWritesOrWarnsWithThePath)
                          "gone/house.fac\nYour changes have not been saved!\n"),
               std::string::npos)
         << log();
+
+    // The target a folder: the system's reason, and the path in normal form.
+    ASSERT_EQ(mkdir((dir.path() + "folder.fac").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir.path() + "sub").c_str(), 0755), 0);
+    set_path("sub/../folder.fac");
+    const size_t before = log().size();
+    EXPECT_EQ(handle_save_facade(), 0);
+    EXPECT_NE(log().find("Warning: there was a problem saving the facade file:\nfolder.fac\n"
+                         "Your changes have not been saved!\nIs a directory\n",
+                         before),
+              std::string::npos)
+        << log().substr(before);
 }
 
 // Save with no facade path (a restart that couldn't reopen the last file) or

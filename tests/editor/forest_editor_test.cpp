@@ -349,6 +349,13 @@ TEST_F(ForestDoc, FailedSaveWarnsKeepsTheMarkAndAsksForAnotherPath)
     ASSERT_EQ(script.panels.size(), 1u);
     EXPECT_EQ(script.panels[0].open_save, 999);
     EXPECT_EQ(script.panels[0].start, "gone/good.for");
+    // The file is named in normal form.
+    set_forest_path("woods/../gone/good.for");
+    const size_t before = log().size();
+    EXPECT_EQ(handle_save_forest(), 0);
+    EXPECT_NE(log().find("No such file or directory\ngone/good.for\n", before), std::string::npos)
+        << log().substr(before);
+    ASSERT_EQ(script.panels.size(), 2u);
 
     script.panel_ok = 1;
     script.panel_path = "woods/saved.for";

@@ -250,8 +250,9 @@ TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
     EXPECT_EQ(script.panels[0].start, "nets/old.net");
     EXPECT_EQ(roa_is_dirty, 1);
 
-    // A folder that doesn't exist: the writer's warning with the full path;
-    // the road path and the mark stay.
+    // A folder that doesn't exist: the writer's warning with the path from
+    // the install folder and the system's reason; the road path and the
+    // mark stay.
     script.panel_ok = 1;
     script.panel_path = "gone/new";
     EXPECT_EQ(roa_save(), 0);
@@ -259,7 +260,9 @@ TEST_F(RoadDoc, SaveAppendsTheExtensionAndAFailedSaveWarnsAndKeepsTheMark)
     EXPECT_EQ(roa_is_dirty, 1);
     const std::string full = dir.path() + "gone/new.net";
     EXPECT_NE(log().find(" Saving: " + full + "\n"), std::string::npos) << log();
-    EXPECT_NE(log().find("Could not save road file\n" + full), std::string::npos) << log();
+    EXPECT_NE(log().find("Could not save road file\ngone/new.net\nNo such file or directory\n"),
+              std::string::npos)
+        << log();
 
     // A path too long for a file name: refused before anything is spelt out.
     script.panel_path = std::string(600, 'a');

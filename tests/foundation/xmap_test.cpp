@@ -740,3 +740,39 @@ TEST(XmapDeathTest, ProgrammingErrorsEndTheProgram)
     EXPECT_EXIT(m.x.retry(m.dir.path() + "f.dat"), testing::ExitedWithCode(1),
                 "not Q-System relative");
 }
+
+// A real is written as the shortest decimal of at most the places asked
+// for that reads back as it, padded to them; where none does, as "%.*f"
+// writes it.
+TEST(Xmap, RealTextIsTheShortestDecimalThatReadsBack)
+{
+    const struct {
+        double v;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {40.1f, 6, "40.100000"},   // "%f": 40.099998
+        {150.1f, 6, "150.100000"}, // "%f": 150.100006
+        {-32.1f, 6, "-32.100000"},
+        {40.0f, 6, "40.000000"}, // no places
+        {0.1f, 6, "0.100000"},
+        {1e-6f, 6, "0.000001"},                      // six places
+        {4e-7f, 6, "0.000000"},                      // none of six places reads back
+        {std::nextafter(1.0f, 2.0f), 6, "1.000000"}, // seven places needed
+        {1500.123456789, 6, "1500.123457"},          // a double that is no float
+        {16777216.0f, 6, "16777216.000000"},
+        {0.0f, 6, "0.000000"},
+        {-0.0f, 6, "-0.000000"},
+        {NAN, 6, "nan"},
+        {INFINITY, 6, "inf"},
+        {-INFINITY, 6, "-inf"},
+        {40.1f, 1, "40.1"},
+        {40.0f, 1, "40.0"},
+        {40.0f, 0, "40"},
+        {0.05f, 1, "0.1"}, // none of one place reads back
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(xmap_real_text(c.v, c.decimals), c.text);
+    }
+}
