@@ -485,13 +485,29 @@ TEST_F(FacadeFile, SavedIntoAnotherFolderNamesTheSamePictures)
         EXPECT_EQ(out, want);
         EXPECT_EQ(fac.texture, c.texture);
         EXPECT_EQ(fac.texture_lit, c.lit);
-        FacadeObj_t back;
-        ASSERT_EQ(ReadFacadeObjFile((folder + "out.fac").c_str(), back), 1) << log();
-        EXPECT_EQ(normal_path(tman.refs[(size_t)back.tex_ref].path),
-                  normal_path(tman.refs[(size_t)read.tex_ref].path));
-        EXPECT_EQ(normal_path(tman.refs[(size_t)back.tex_lit_ref].path),
-                  normal_path(tman.refs[(size_t)read.tex_lit_ref].path));
-        ASSERT_EQ(SaveFacadeObjFile((folder + "again.fac").c_str(), back), 1);
-        EXPECT_EQ(TempDir::read(dir.path() + folder + "again.fac"), out);
+        // Read back from there, the file names the same pictures, and
+        // written again there it is the same text.
+        auto names_the_same_pictures = [&](const std::string& at) {
+            const std::string text = TempDir::read(dir.path() + at + "out.fac");
+            FacadeObj_t back;
+            ASSERT_EQ(ReadFacadeObjFile((at + "out.fac").c_str(), back), 1) << text << log();
+            EXPECT_EQ(normal_path(tman.refs[(size_t)back.tex_ref].path),
+                      normal_path(tman.refs[(size_t)read.tex_ref].path));
+            EXPECT_EQ(normal_path(tman.refs[(size_t)back.tex_lit_ref].path),
+                      normal_path(tman.refs[(size_t)read.tex_lit_ref].path));
+            ASSERT_EQ(SaveFacadeObjFile((at + "again.fac").c_str(), back), 1);
+            EXPECT_EQ(TempDir::read(dir.path() + at + "again.fac"), text);
+        };
+        names_the_same_pictures(folder);
+
+        // The facade holds what it wrote, and the file it wrote as the one
+        // it was read from: saved again to that file it writes the same
+        // text, and saved on into a folder one deeper it names the same
+        // pictures from there.
+        ASSERT_EQ(SaveFacadeObjFile((folder + "out.fac").c_str(), fac, &why), 1) << why;
+        EXPECT_EQ(TempDir::read(dir.path() + folder + "out.fac"), out);
+        dir.write(folder + "on/x", "");
+        ASSERT_EQ(SaveFacadeObjFile((folder + "on/out.fac").c_str(), fac, &why), 1) << why;
+        names_the_same_pictures(folder + "on/");
     }
 }

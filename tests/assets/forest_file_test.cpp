@@ -391,6 +391,40 @@ TEST_F(ForestFile, SavedAnywhereNamesTheSamePicture)
     }
 }
 
+// A picture whose full path is as long as a path may be, or a character
+// shorter, is read and written back under its name, into the forest's own
+// folder; one a character longer is not found. The forest file's own path
+// is four characters shorter than its picture's.
+TEST_F(ForestFile, APictureAtTheLongestFullPathIsReadAndWrittenBack)
+{
+    for (size_t full : {full_path_max - 1, full_path_max, full_path_max + 1}) {
+        SCOPED_TRACE(full);
+        // The picture's folder: "long/", folders of 100 characters, and a
+        // last one of what the length of the row leaves.
+        std::string folder = "long/";
+        size_t rest = full - dir.path().size() - folder.size() - std::string("tex_t.png").size();
+        for (; rest > 102; rest -= 101)
+            folder += std::string(100, 'd') + "/";
+        folder += std::string(rest - 1, 'e') + "/";
+        ASSERT_EQ(dir.path().size() + folder.size() + std::string("tex_t.png").size(), full);
+        dir.write(folder + "tex_t.png", test_png(20, 120, 40));
+        dir.write(folder + "w.for", "A\n800\nFOREST\nTEXTURE tex_t.png\nLOD 5\n");
+        forest_info_struct f;
+        testing::internal::CaptureStderr();
+        const int read = io_read_forest(folder + "w.for", f);
+        testing::internal::GetCapturedStderr();
+        if (full > full_path_max) {
+            EXPECT_EQ(read, 0);
+            continue;
+        }
+        ASSERT_EQ(read, 1) << log();
+        std::string why;
+        ASSERT_EQ(io_write_forest(folder + "w.for", f, &why), 1) << why;
+        EXPECT_NE(TempDir::read(dir.path() + folder + "w.for").find("TEXTURE tex_t.png\n"),
+                  std::string::npos);
+    }
+}
+
 // A tree's width and height are greater than 0 as the file writes them, to
 // six decimals: the writer writes only what the reader takes, and the reader
 // takes only what the writer can write again.

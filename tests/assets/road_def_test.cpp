@@ -892,23 +892,39 @@ TEST_F(RoadDef, SavedIntoAnotherFolderNamesTheSameFiles)
 
         // Read back from there, the file names the same pictures and objects,
         // and written again there it is the same text.
-        RoadDef_t back;
-        ASSERT_EQ(back.ReadFromDef(-72, 42, (folder + "out.net").c_str()), 1)
-            << out << log().substr(before);
-        ASSERT_EQ(back.textures.size(), canonical.textures.size());
-        for (size_t i = 0; i < back.textures.size(); ++i)
-            EXPECT_EQ(normal_path(tman.refs[(size_t)back.textures[i]].path),
-                      normal_path(tman.refs[(size_t)canonical.textures[i]].path));
-        EXPECT_GT(back.lit_textures[0], 0);
-        EXPECT_EQ(back.lit_textures[1], 0);
-        for (size_t i = 0; i < 2; ++i)
-            EXPECT_EQ(normal_path(back.road_types.at(1).objects[i].model->path),
-                      normal_path(canonical.road_types.at(1).objects[i].model->path));
-        ASSERT_EQ(back.car_models.size(), 1u);
-        ASSERT_EQ(back.car_models[0].size(), 1u);
-        EXPECT_EQ(normal_path(back.car_models[0][0]->path),
-                  normal_path(canonical.car_models[0][0]->path));
-        ASSERT_EQ(back.SaveToDef((dir.path() + folder + "again.net").c_str()), 1);
-        EXPECT_EQ(TempDir::read(dir.path() + folder + "again.net"), out);
+        auto names_the_same_files = [&](const std::string& at) {
+            const std::string file = at + "out.net", text = TempDir::read(dir.path() + file);
+            RoadDef_t back;
+            ASSERT_EQ(back.ReadFromDef(-72, 42, file.c_str()), 1) << text << log().substr(before);
+            ASSERT_EQ(back.textures.size(), canonical.textures.size());
+            for (size_t i = 0; i < back.textures.size(); ++i)
+                EXPECT_EQ(normal_path(tman.refs[(size_t)back.textures[i]].path),
+                          normal_path(tman.refs[(size_t)canonical.textures[i]].path));
+            EXPECT_GT(back.lit_textures[0], 0);
+            EXPECT_EQ(back.lit_textures[1], 0);
+            for (size_t i = 0; i < 2; ++i)
+                EXPECT_EQ(normal_path(back.road_types.at(1).objects[i].model->path),
+                          normal_path(canonical.road_types.at(1).objects[i].model->path));
+            ASSERT_EQ(back.car_models.size(), 1u);
+            ASSERT_EQ(back.car_models[0].size(), 1u);
+            EXPECT_EQ(normal_path(back.car_models[0][0]->path),
+                      normal_path(canonical.car_models[0][0]->path));
+            const std::string again = at + "again.net";
+            ASSERT_EQ(back.SaveToDef((dir.path() + again).c_str()), 1);
+            EXPECT_EQ(TempDir::read(dir.path() + again), text);
+        };
+        names_the_same_files(folder);
+
+        // The definition holds what it wrote, and the file it wrote as the
+        // one it was read from: saved again to that file it writes the same
+        // text, and saved on into a folder one deeper it names the same
+        // files from there.
+        ASSERT_EQ(d.SaveToDef((dir.path() + folder + "out.net").c_str()), 1)
+            << log().substr(before);
+        EXPECT_EQ(TempDir::read(dir.path() + folder + "out.net"), out);
+        dir.write(folder + "on/x", "");
+        ASSERT_EQ(d.SaveToDef((dir.path() + folder + "on/out.net").c_str()), 1)
+            << log().substr(before);
+        names_the_same_files(folder + "on/");
     }
 }

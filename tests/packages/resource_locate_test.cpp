@@ -1,6 +1,7 @@
 #include "packages/resource_locate.h"
 
 #include "foundation/globals.h"
+#include "foundation/paths.h"
 #include "packages/scenery_packages.h"
 #include "test_support.h"
 
@@ -236,4 +237,87 @@ TEST_F(ResourceLocate, LibraryFirstThenTheFolders)
               "'Resources/objects/lib/car.obj'\n"
               "Failed to find resource 'lib/car.obj' (parent = 'roads:' at "
               "'Resources/lib/car.obj'\n");
+}
+
+// The name a definition read from one folder writes for a resource when it
+// is saved into another: each row gives the name as read, the folders and
+// the name written there, or the refusal. Objects lie in "top/roads/" and
+// "top/other/", the installation's own post.obj in "Resources/objects/"; the
+// library exports libcar.obj, lamp.obj and roads/car.obj. A row with a file
+// names it to DSF_NameFromFolder, as a forest's writer does; the others ask
+// DSF_NameForFolder.
+TEST_F(ResourceLocate, NamesWrittenIntoAnotherFolder)
+{
+    for (const char* file : {"top/roads/car.obj", "top/roads/lamp.obj", "top/other/lamp.obj",
+                             "Resources/objects/post.obj", "Resources/roads/stray.obj",
+                             "my roads/car.obj", "top/roads/road.png"})
+        dir.write(file, "x");
+    scenery_packages = {"Custom Scenery/Lib/"};
+    package_problems = {0};
+    package_is_custom = {1};
+    dir.write("Custom Scenery/Lib/cars/van.obj", "x");
+    const std::string lib = "A\n800\nLIBRARY\nEXPORT libcar.obj cars/van.obj\n"
+                            "EXPORT lamp.obj cars/van.obj\nEXPORT roads/car.obj cars/van.obj\n";
+    DSF_ReadLibrary(0, "Custom Scenery/Lib/library.txt", (const unsigned char*)lib.data(),
+                    lib.size());
+    // A name of a file not there whose path from "top/" gives a full path of
+    // the length given, in folders of 100 characters.
+    auto missing_of_length = [&](size_t full) {
+        std::string name = "x.obj";
+        const size_t fixed = dir.path().size() + std::string("top/roads/").size();
+        while (fixed + name.size() + 101 <= full)
+            name = std::string(100, 'n') + "/" + name;
+        return std::string(full - fixed - name.size(), 'm') + name;
+    };
+    const std::string at_limit = missing_of_length(full_path_max),
+                      past_limit = missing_of_length(full_path_max + 1);
+
+    const struct {
+        int kind;
+        bool library;
+        std::string from, to, name;
+        std::string file; // asks DSF_NameFromFolder about this file, when given
+        std::string out;  // empty: refused
+        const char* why;
+    } rows[] = {
+        // Kept where the look-up from there finds the same file by it.
+        {3, false, "top/roads/", "top/other/", "post.obj", "", "post.obj", ""},
+        // Else the path from the new folder.
+        {3, false, "top/roads/", "top/", "car.obj", "", "roads/car.obj", ""},
+        {1, false, "", "top/", "road.png", "top/roads/road.png", "roads/road.png", ""},
+        // By its name the look-up from there finds another file.
+        {3, false, "top/roads/", "top/other/", "lamp.obj", "", "../roads/lamp.obj", ""},
+        // Not there: the path from the new folder, by which nothing is found.
+        {3, false, "top/roads/", "top/", "gone.obj", "", "roads/gone.obj", ""},
+        {1, false, "", "top/", "gone.png", "top/roads/gone.png", "roads/gone.png", ""},
+        {3, false, "top/roads/", "top/", "stray.obj", "", "", "can't be named from there"},
+        // The library's names stay, unless the look-up finds a file beside
+        // one in either folder; none of its paths names another file.
+        {3, true, "top/roads/", "top/", "libcar.obj", "", "libcar.obj", ""},
+        {3, true, "top/roads/", "top/", "lamp.obj", "", "", "is a name of the scenery library"},
+        {3, true, "top/roads/", "top/other/", "lamp.obj", "", "", "is a name of the scenery"},
+        {3, true, "top/roads/", "top/", "car.obj", "", "", "which the scenery library exports"},
+        {3, true, "top/roads/", "top/other/", "car.obj", "", "../roads/car.obj", ""},
+        // A blank in the path, a path out of the install folder or through
+        // its own full path, and full paths at and past the limit.
+        {3, false, "my roads/", "top/", "car.obj", "", "", "which holds a blank"},
+        {3, false, "top/", "top/roads/", "../../x.obj", "", "", "can't be named from there"},
+        {3, false, "top/", "top/roads/", "sub" + dir.path() + "x.obj", "", "", "can't be"},
+        {3, false, "top/roads/", "top/", at_limit, "", "roads/" + at_limit, ""},
+        {3, false, "top/roads/", "top/", past_limit, "", "", "can't be named from there"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.to + " from " + r.from + ": " + r.name.substr(0, 40));
+        std::string out = "stale", why;
+        const bool named =
+            r.file.empty() ? DSF_NameForFolder(r.kind, 4, r.library, r.from, r.to, r.name, out, why)
+                           : DSF_NameFromFolder(r.kind, 2, r.to, r.name, r.file, out, why);
+        if (r.out.empty()) {
+            EXPECT_FALSE(named) << out;
+            EXPECT_NE(why.find(r.why), std::string::npos) << why;
+            continue;
+        }
+        EXPECT_TRUE(named) << why;
+        EXPECT_EQ(out, r.out);
+    }
 }
