@@ -968,7 +968,7 @@ class ModalFrames : public FreshFrames
     }
     // What the window shows once the frames asked for are presented (two
     // frames, the clock standing), against the frame drawn afresh at the
-    // same time, presented two frames later.
+    // same time, presented two frames later and read in the frame after.
     void expect_fresh(const std::string& what)
     {
         static screenshot shown;
@@ -979,8 +979,10 @@ class ModalFrames : public FreshFrames
             MACIBM_draw_every_frame = 1;
         });
         steps.push_back([] {});
+        // Read once no pass has drawn over it: the offscreen window's buffer
+        // is what it shows, and a pass draws into it before its frame.
+        steps.push_back([] { MACIBM_draw_every_frame = 0; });
         steps.push_back([dir, what] {
-            MACIBM_draw_every_frame = 0;
             const screenshot fresh = read_shown();
             const int n = differing(shown, fresh, {0, 0, shown.w, shown.h});
             EXPECT_EQ(n, 0) << what;
