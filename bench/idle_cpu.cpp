@@ -20,6 +20,13 @@
 // road tab with the sample network open, whose preview drives cars; and the
 // highway cut to its first car line with the preview zoomed 23 wheel steps,
 // whose car drives through the eye every lap.
+// BM_idle_modal does the same for the modal screens left alone over the
+// facade tab: the open and save panels (on the sample's folder, nothing
+// typed), the replace question, the unsaved-changes question and an alert.
+// Each run ends by reading back what the window shows and a frame drawn
+// afresh at once after it, which must be the same picture ("shown_fresh" 1):
+// the frames measured showed the screen as it stands.
+//
 // VELDMARK_BENCH_DEMO names another install folder (a copy of the demo
 // folder holding the big generated tile in place of the sample tile).
 //
@@ -31,19 +38,26 @@
 #include "engine/geoid.h"
 #include "engine/pmap.h"
 #include "foundation/globals.h"
+#include "foundation/alert.h"
 #include "foundation/redraw.h"
+#include "shell/alert_screen.h"
 #include "shell/frame_loop.h"
 #include "shell/prefs.h"
+#include "ui/file_panel.h"
+#include "ui/screens.h"
 
 #include "demo_program.h"
 
 #include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -184,7 +198,146 @@ void BM_idle(benchmark::State& state)
                    (state.range(1) ? ", every frame drawn" : ", changed frames drawn"));
 }
 
+// [SECTION] The modal screens at rest
+
+// A modal screen runs its own loop; the frame clock, read once a frame,
+// runs the measurement from inside it and then closes the screen.
+enum modal_kind { open_panel, save_panel, replace_question, unsaved_question, alert };
+const char* const modal_names[] = {"open panel", "save panel", "replace question",
+                                   "unsaved-changes question", "alert"};
+constexpr int modal_count = (int)(sizeof modal_names / sizeof modal_names[0]);
+
+// What the window shows: its front buffer.
+std::vector<unsigned char> read_front()
+{
+    std::vector<unsigned char> rgb((size_t)mnw.x_res * mnw.y_res * 3);
+    glFinish();
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, mnw.x_res, mnw.y_res, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadBuffer(GL_BACK);
+    return rgb;
+}
+
+struct modal_run {
+    enum { settling, measuring, shown, fresh, done } phase = settling;
+    double (*clock)() = nullptr; // the program's clock
+    double seconds = 0, until = 0, cpu = 0, started = 0;
+    int screen = 0, frames = 0, on_screen = 1, same = 0, tries = 0, attempts = 0;
+    std::vector<unsigned char> picture;
+};
+modal_run run;
+
+double modal_clock()
+{
+    const double t = run.clock();
+    switch (run.phase) {
+    case modal_run::settling:
+        if (t < run.until) break;
+        run.phase = modal_run::measuring;
+        run.until = t + run.seconds;
+        run.started = t;
+        run.cpu = process_seconds();
+        run.frames = MACIBM_frames_drawn();
+        break;
+    case modal_run::measuring:
+        run.on_screen &= mnw.scr_id == run.screen;
+        if (t < run.until) break;
+        run.cpu = process_seconds() - run.cpu;
+        run.started = t - run.started;
+        run.frames = MACIBM_frames_drawn() - run.frames;
+        run.phase = modal_run::shown;
+        break;
+    case modal_run::shown:
+        // The frame this one's pass draws afresh is shown two reads later.
+        run.picture = read_front();
+        MACIBM_draw_every_frame = 1;
+        run.phase = modal_run::fresh;
+        run.tries = 0;
+        break;
+    case modal_run::fresh:
+        if (++run.tries < 2) break;
+        MACIBM_draw_every_frame = 0;
+        run.same = read_front() == run.picture;
+        // A caret's step between the two: once more.
+        if (!run.same && ++run.attempts < 3) {
+            run.phase = modal_run::shown;
+            break;
+        }
+        run.phase = modal_run::done;
+        MACIBM_startwind(screen_main); // the modal screen's loop ends
+        break;
+    case modal_run::done:
+        break;
+    }
+    return t;
+}
+
+// range(0): the screen; range(1): 1 every frame drawn, 0 only changed ones.
+void BM_idle_modal(benchmark::State& state)
+{
+    if (!ready()) {
+        state.SkipWithError("no GL window of 1024 x 768");
+        return;
+    }
+    const char* env = getenv("VELDMARK_IDLE_SECONDS");
+    const int kind = (int)state.range(0);
+    setup_for_mode(mode_facade);
+    REDRAW_ask();
+    run_frames(settle_seconds);
+    const std::string name = modal_names[kind];
+    for (auto _ : state) {
+        run = modal_run();
+        run.seconds = env && atof(env) > 0 ? atof(env) : 20.0;
+        run.clock = MACIBM_frame_clock;
+        run.until = run.clock() + settle_seconds;
+        MACIBM_frame_clock = modal_clock;
+        MACIBM_draw_every_frame = (int)state.range(1);
+        std::string path = kSample;
+        switch (kind) {
+        case open_panel:
+        case save_panel:
+            run.screen = kind == open_panel ? screen_open_panel : screen_save_panel;
+            BTN_opensave(run.screen, 1, 0, &path);
+            break;
+        case replace_question:
+        case unsaved_question:
+            run.screen = screen_save_question;
+            if (kind == replace_question)
+                MACIBM_replace_alert(path);
+            else
+                MACIBM_nuke_alert(path, 1);
+            break;
+        case alert:
+            run.screen = screen_alert;
+            MACIBM_alert(0, "The sample is left alone.", path, "", "", ALERT_warning);
+            break;
+        }
+        MACIBM_frame_clock = run.clock;
+        MACIBM_draw_every_frame = 0;
+        if (run.phase != modal_run::done || !run.on_screen) {
+            state.SkipWithError(("the " + name + " closed before its time was up").c_str());
+            break;
+        }
+        if (!run.same) {
+            state.SkipWithError(
+                ("the window doesn't show the " + name + " as drawn afresh").c_str());
+            break;
+        }
+        state.counters["cpu_%"] = 100.0 * run.cpu / run.started;
+        state.counters["frames"] = run.frames;
+        state.counters["shown_fresh"] = run.same;
+    }
+    state.SetLabel(name + (state.range(1) ? ", every frame drawn" : ", changed frames drawn"));
+}
+
 } // namespace
+
+BENCHMARK(BM_idle_modal)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, modal_count - 1, 1), {1, 0}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_idle)
     ->ArgsProduct({benchmark::CreateDenseRange(0, scene_count - 1, 1), {1, 0}})

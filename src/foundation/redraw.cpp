@@ -164,6 +164,25 @@ void REDRAW_frame_end()
     redraw.drawing = 0;
 }
 
+int REDRAW_pass()
+{
+    // Only a frame of the frame loop since the last pass says that nothing
+    // changed; a pass after another with no frame between draws.
+    if (redraw.pass == pass_none && !redraw.pass_due && !redraw.asked) {
+        redraw.pass = pass_skipped;
+        return 0;
+    }
+    redraw.pass_due = 0;
+    redraw.pass = pass_drawn;
+    REDRAW_frame_begin();
+    return 1;
+}
+
+void REDRAW_pass_ask()
+{
+    redraw.pass_due = 1;
+}
+
 void REDRAW_init()
 {
     redraw = redraw_state();

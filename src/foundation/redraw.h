@@ -55,7 +55,15 @@ struct redraw_state {
     // load): what that frame drew before it is lost from the window's buffer.
     int torn = 0;
     int drawing = 0; // the frame loop is drawing a frame
+    // A modal screen's passes (REDRAW_pass): the next one draws; what the
+    // last one did (pass_none when the screen doesn't ask, as the about
+    // screen, whose every pass draws).
+    int pass_due = 1;
+    int pass = 0;
 };
+
+// What the last pass of a modal screen did (redraw_state::pass).
+enum { pass_none = 0, pass_drawn = 1, pass_skipped = 2 };
 
 extern redraw_state redraw;
 
@@ -140,6 +148,21 @@ int REDRAW_step_animations(double now, int take, int* only_in = nullptr);
 // own while drawing tears the frame.
 void REDRAW_frame_begin();
 void REDRAW_frame_end();
+
+// A modal screen (an alert, a question, a file panel) draws itself, in a
+// loop of its own, before each frame of the frame loop, which presents it.
+// Each pass asks first whether it draws: 1 when something that feeds the
+// screen changed since the last pass drawn (the frame loop decides it as
+// for a frame, after the events of the frame before the pass), when
+// anything asked for a frame (REDRAW_ask), or the screen was just opened
+// (REDRAW_pass_ask), and when no frame ran since the last pass (a test's
+// scripted frame); the pass's pictures then ask anew as a frame's do.
+// On 0 the pass draws nothing, takes no input (a pass without events has
+// none), and the frame after it presents nothing.
+int REDRAW_pass();
+
+// The next pass of a modal screen draws: the screen was opened.
+void REDRAW_pass_ask();
 
 // No frame asked for: start-up and finish-up.
 void REDRAW_init();

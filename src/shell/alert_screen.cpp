@@ -1,6 +1,7 @@
 #include "shell/alert_screen.h"
 
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "shell/frame_loop.h"
 #include "shell/keys.h"
@@ -78,6 +79,11 @@ void MACIBM_alert_screen(int ret_screen, const std::string& line1, const std::st
         if (app_leave_modal()) {
             if (kind != 2) MACIBM_startwind(ret_screen);
             return;
+        }
+        // Nothing on it changed: the window keeps showing the last pass.
+        if (!REDRAW_pass()) {
+            MACIBM_event_proc();
+            continue;
         }
         OGL_plot_back_col();
         BTN_fillwin(1, 21);
@@ -172,6 +178,10 @@ static int ask(int title, int before, const std::string& name, int after,
         if (app_leave_modal()) {
             MACIBM_startwind(screen_main);
             return left_answer;
+        }
+        if (!REDRAW_pass()) {
+            MACIBM_event_proc();
+            continue;
         }
         OGL_plot_back_col();
         BTN_fillwin(1, 21);

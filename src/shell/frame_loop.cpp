@@ -80,8 +80,10 @@ void APL_handlewin(const MACIBM_event& ev)
         mnw.release = 1;
         break;
     case ev_update:
-        // The window was uncovered: the current screen is opened again.
-        if (!mnw.no_update_redraw) MACIBM_startwind(mnw.scr_id);
+        // The window was uncovered: the current screen is drawn again, as
+        // it stands (what is being typed, the field that has the keyboard,
+        // an open menu); opening it anew would forget them.
+        if (!mnw.no_update_redraw) REDRAW_ask();
         break;
     case ev_activate:
         // The window became active again: its context current, the desktop's
@@ -303,7 +305,7 @@ enum { frame_none = 0, frame_whole = 1, frame_part = 2 };
 // part, inside `box`,
 // over the last frame where the back buffer still holds it; one whose
 // pictures show nothing otherwise (their boxes empty) is not drawn.
-static int frame_due(int events, float now, int box[4])
+static int frame_due(int events, float now, int box[4], int pass)
 {
     // A picture presented since the last drawn frame (a progress line) hides it.
     const bool since = now - fl.drawn_at >= redraw_min_period;
@@ -314,8 +316,9 @@ static int frame_due(int events, float now, int box[4])
         (took && !only_in) || redraw.presents != fl.presents || (stepped && !steps_in);
     if (MACIBM_draw_every_frame || !fl.drawn_once || events > 0 || asked || fl.drawn_events)
         return frame_whole;
-    if (mnw.held || mnw.scr_modal || mnw.scr_id != screen_main || qtim.is_recording)
-        return frame_whole;
+    // A modal screen that doesn't ask before its passes (pass_none) drew one.
+    const bool ungated = mnw.scr_modal ? pass == pass_none : mnw.scr_id != screen_main;
+    if (mnw.held || ungated || qtim.is_recording) return frame_whole;
     if (fl.help_waiting && now - mnw.time_moved > 1.0f) return frame_whole;
     if (!(current_inputs() == fl.drawn)) return frame_whole;
     if (!took && !stepped) return frame_none;
@@ -360,6 +363,12 @@ void MACIBM_event_proc()
         win_started = 1;
         MACIBM_startwind(mnw.scr_id);
     }
+
+    // What the modal screen's pass before this frame did: this frame
+    // presents it when it drew. Its pictures asked as a frame's do.
+    const int pass = redraw.pass;
+    redraw.pass = pass_none;
+    if (pass == pass_drawn) REDRAW_frame_end();
 
     // 5-8. The mouse as it is now, then every pending event. No second window
     // is ever opened here, so the main window is always the one in front.
@@ -467,11 +476,30 @@ void MACIBM_event_proc()
     // anything that feeds them changed since the last drawn frame: the
     // window keeps showing that frame otherwise.
     int part[4];
-    const int due = frame_due(events, now, part);
+    int due = frame_due(events, now, part, pass);
+    // A modal screen's pass is drawn whole, before the frame that presents
+    // it: what this frame decides is whether the next pass draws, and the
+    // pass drawn before it is presented.
+    const bool gated = mnw.scr_modal && pass != pass_none;
+    if (gated) {
+        if (due != frame_none) {
+            redraw.pass_due = 1;
+            fl.drawn_once = 1;
+            fl.drawn = current_inputs(); // what the next pass sees
+            fl.help_waiting = 0;         // a modal screen shows no hover help
+            fl.drawn_events = events > 0;
+            fl.drawn_at = now;
+        }
+        due = pass == pass_drawn ? frame_whole : frame_none;
+    }
     // A frame whose events ended the program draws nothing: no one would
     // see it.
     const bool draw = due != frame_none && !app_done;
-    if (draw) {
+    if (draw && gated) {
+        // Over the pass: the menus (the panel's folder pop-up).
+        MACIBM_draw_menus();
+        if (redraw.torn) REDRAW_ask();
+    } else if (draw) {
         REDRAW_frame_begin();
         // The back buffer holds the last frame: this one inside the part.
         if (due == frame_part) OGL_frame_clip(part);

@@ -34,7 +34,7 @@ void MACIBM_event_proc();
 void MACIBM_frame_loop_init();
 
 // Dispatches one event: keys to the keyboard, mouse down to the menus (after
-// setting click), mouse up, window updates (the current screen reopened),
+// setting click), mouse up, window updates (the screen drawn again as it stands),
 // activation, the wheel, the window's close request (menu command 305 on the
 // main screen; on another, app_quit_asked, so that the modal screen closes
 // and the frame loop runs 305 once the main screen is back) and the system's

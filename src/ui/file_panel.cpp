@@ -24,6 +24,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,15 @@ const panel_type panel_types[BTN_file_types] = {
 constexpr int panel_name_max = 30; // characters of a typed name
 constexpr int panel_type_fdr = 8;  // folder descriptions (".FDR"): their comment is shown
 constexpr int panel_text_cancel = 606;
+
+// The save panel's caret blinks in whole steps, so that a panel left alone
+// draws two frames a second: lit (alpha 1) for half a second of the frame
+// clock, then dim (0.4, the least of the blink) for the next half.
+constexpr double panel_caret_step = 0.5; // seconds
+// A panel left alone lists its folder again this often (seconds of the
+// frame clock), and draws when the listing changed: a file saved there by
+// another program shows.
+constexpr double panel_relist_period = 1.0;
 
 // Folder names are cut with "..." to fit: in the pop-up and its field to
 // panel_folder_width units, which keeps the field and the pop-up inside the
@@ -178,6 +188,17 @@ std::string name_refusal(const std::string& name)
     return std::string();
 }
 
+// The listing as a drawn pass showed it: each entry's name and type.
+typedef std::vector<std::pair<std::string, int>> panel_listing;
+
+panel_listing listing_of(int n)
+{
+    panel_listing l;
+    for (int i = 0; i < n; ++i)
+        l.emplace_back(g_file[i], g_file_type[i]);
+    return l;
+}
+
 // Leaves the panel for the screen it was opened from, handing back result,
 // unless something else has already switched the screen (then 0).
 int leave(int open_save, int remembered, int result)
@@ -261,14 +282,33 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
     MACIBM_startwind(open_save);
 
     std::vector<std::string> prefix;
+    panel_listing shown_listing;
+    double listed_at = xtim.sec_since_start;
     while (mnw.scr_id == open_save) {
         // A quit (the program ending, or the window's close button) closes
         // the panel as Cancel does.
         if (app_leave_modal()) return leave(open_save, remembered, 0);
+        if (!REDRAW_pass()) {
+            // Nothing on it changed: the window keeps showing the last pass,
+            // unless the folder's listing changed.
+            const double now = xtim.sec_since_start;
+            if (now < listed_at || now >= listed_at + panel_relist_period) {
+                listed_at = now;
+                if (listing_of(opensave_getitems(file_type)) != shown_listing) {
+                    REDRAW_ask();
+                    continue;
+                }
+            }
+            if (!BTN_opensave_frame) return leave(open_save, remembered, 0);
+            BTN_opensave_frame();
+            continue;
+        }
         OGL_plot_back_col();
         BTN_fillwin(1, 21);
 
         n = opensave_getitems(file_type);
+        shown_listing = listing_of(n);
+        listed_at = xtim.sec_since_start;
         const int clicked = BTN_big_name_list(open_save, 0, 20, 180, 0, 0, &centre, &highlighted, 0,
                                               n - 1, &stl_input, nullptr);
         const bool have_entry = n > 0;
@@ -283,8 +323,9 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             const std::string shown = OGL_fit_string_end(stl_input, name_right - 26);
             OGL_string(44, 25, 49, shown, OGL_nowrap, 100);
             const float cx = 26 + OGL_strwidth(shown);
-            OGL_line(44, mnw.blink, cx, 48, cx, 55);
-            REDRAW_ask_at(xtim.sec_since_start); // the caret blinks
+            const double step = std::floor(xtim.sec_since_start / panel_caret_step);
+            OGL_line(44, std::fmod(step, 2.0) == 0 ? 1.0f : 0.4f, cx, 48, cx, 55);
+            REDRAW_ask_at((step + 1) * panel_caret_step); // the caret's next step
         } else if (have_entry) {
             OGL_string(44, 25, 49, OGL_fit_string(g_file[highlighted], name_right - 25), 510, 100);
         }

@@ -1,6 +1,7 @@
 #include "ui/screens.h"
 
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "ui/draw2d.h"
 #include "ui/interface_space.h"
@@ -39,6 +40,7 @@ void MACIBM_startwind(int screen)
         mnw.scr_dy = f.dy;
     }
     mnw.scr_id = screen;
+    REDRAW_pass_ask(); // a modal screen's first pass draws
     mnw.menu_open = -1;
     mnw.field_active = -1;
 

@@ -23,16 +23,20 @@
 #include "engine/pmap.h"
 #include "engine/region.h"
 #include "engine/world_start.h"
+#include "foundation/alert.h"
 #include "foundation/globals.h"
 #include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
 #include "gfx/texture_manager.h"
+#include "shell/alert_screen.h"
 #include "shell/app_hooks.h"
 #include "shell/frame_loop.h"
+#include "shell/menus.h"
 #include "platform/sdl_window.h"
 #include "shell/startup.h"
+#include "ui/file_panel.h"
 #include "ui/screens.h"
 #include "editor_fixture.h"
 #include "program_on_clock.h"
@@ -43,8 +47,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -906,4 +912,236 @@ TEST_F(RoadPreviewFrames, AChangeElsewhereDrawsTheWholeWindow)
         ASSERT_EQ(stg.edit_mode, tab);
         EXPECT_EQ(fresh_differs(session.program.dir, "tab"), 0) << tab;
     }
+}
+
+// [SECTION] The modal screens, left alone and changed
+
+namespace
+{
+
+// A modal screen runs a loop of its own: the frame clock, read once in each
+// of its frames, runs the test's steps from inside it, one a frame.
+class ModalFrames : public FreshFrames
+{
+  protected:
+    static std::vector<std::function<void()>> steps;
+    static size_t next;
+    static int mark;
+
+    static double script_clock()
+    {
+        if (next < steps.size()) {
+            steps[next++]();
+        } else if (next++ == steps.size()) {
+            ADD_FAILURE() << "the screen is still open after its steps";
+            MACIBM_startwind(screen_main);
+        }
+        return clock_now;
+    }
+
+    // Runs the screen that `open` opens with the steps added.
+    static void run_modal(const std::function<void()>& open)
+    {
+        next = 0;
+        double (*clock)() = MACIBM_frame_clock;
+        MACIBM_frame_clock = script_clock;
+        open();
+        MACIBM_frame_clock = clock;
+        EXPECT_EQ(next, steps.size()) << "closed before its last steps";
+        steps.clear();
+    }
+
+    static void frames(int n, double dt)
+    {
+        for (int i = 0; i < n; ++i)
+            steps.push_back([dt] { clock_now += dt; });
+    }
+    // The frames drawn from here ...
+    static void mark_frames()
+    {
+        steps.push_back([] { mark = MACIBM_frames_drawn(); });
+    }
+    // ... up to here.
+    static void expect_drawn(int n, const std::string& what)
+    {
+        steps.push_back([n, what] { EXPECT_EQ(MACIBM_frames_drawn() - mark, n) << what; });
+    }
+    // What the window shows once the frames asked for are presented (two
+    // frames, the clock standing), against the frame drawn afresh at the
+    // same time, presented two frames later and read in the frame after.
+    void expect_fresh(const std::string& what)
+    {
+        static screenshot shown;
+        const TempDir* dir = &session.program.dir;
+        frames(2, 0);
+        steps.push_back([] {
+            shown = read_shown();
+            MACIBM_draw_every_frame = 1;
+        });
+        steps.push_back([] {});
+        // Read once no pass has drawn over it: the offscreen window's buffer
+        // is what it shows, and a pass draws into it before its frame.
+        steps.push_back([] { MACIBM_draw_every_frame = 0; });
+        steps.push_back([dir, what] {
+            const screenshot fresh = read_shown();
+            const int n = differing(shown, fresh, {0, 0, shown.w, shown.h});
+            EXPECT_EQ(n, 0) << what;
+            if (n) {
+                keep(*dir, shown, "modal_shown");
+                keep(*dir, fresh, "modal_fresh");
+            }
+        });
+    }
+    // Left alone from just after a step of the save panel's caret to just
+    // before its next (half a second of the frame clock): no frame drawn;
+    // then the caret's step, drawn in one frame on the panel and in none
+    // elsewhere.
+    void left_alone(bool caret, const std::string& what)
+    {
+        steps.push_back([] {
+            const double t = xtim.sec_since_start;
+            clock_now += std::floor(t * 2) / 2 + 0.51 - t;
+        });
+        frames(3, 0.02);
+        mark_frames();
+        frames(8, 0.05);
+        expect_drawn(0, what + " left alone");
+        mark_frames();
+        frames(3, 0.05);
+        expect_drawn(caret ? 1 : 0, what + ", the caret's step");
+        expect_fresh(what + ", the caret's step");
+    }
+    // The mouse moved, and a click where nothing is, outside the screen's
+    // frame: the frame after each, and the one after the click's, drawn.
+    void touched(const std::string& what)
+    {
+        mark_frames();
+        steps.push_back([] { push_move(500, 15); });
+        frames(2, 0.02);
+        expect_drawn(1, what + ", a move");
+        expect_fresh(what + ", a move");
+        mark_frames();
+        steps.push_back([] { TEST_push_click(5, mnw.y_res - 5); });
+        frames(3, 0.02);
+        expect_drawn(2, what + ", a click");
+        expect_fresh(what + ", a click");
+    }
+    static void key(SDL_Scancode sc, const char* text)
+    {
+        steps.push_back([sc, text] { TEST_push_key(sc, text); });
+    }
+};
+
+std::vector<std::function<void()>> ModalFrames::steps;
+size_t ModalFrames::next = 0;
+int ModalFrames::mark = 0;
+
+const char sample_facade[] = "Custom Scenery/Sample Facade/townhouse.fac";
+
+} // namespace
+
+// The questions and an alert left alone draw nothing, and draw what changed
+// on them (the mouse, a click): the window shows the frame drawn afresh.
+TEST_F(ModalFrames, QuestionsAndAlertsDrawOnlyWhatChanged)
+{
+    const struct {
+        const char* name;
+        void (*open)();
+    } screens[] = {
+        {"replace question", [] { EXPECT_EQ(MACIBM_replace_alert(sample_facade), 0); }},
+        {"unsaved-changes question", [] { EXPECT_EQ(MACIBM_nuke_alert(sample_facade, 1), 3); }},
+        {"alert", [] { MACIBM_alert(0, "Left alone.", sample_facade, "", "", ALERT_warning); }},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        frames(3, 0.1);
+        expect_fresh("opened");
+        left_alone(false, s.name);
+        touched(s.name);
+        key(SDL_SCANCODE_ESCAPE, nullptr); // Cancel, or the alert's button
+        frames(1, 0.02);
+        run_modal(s.open);
+        EXPECT_EQ(mnw.scr_id, screen_main);
+    }
+}
+
+// The open panel the same way, and its folder pop-up: opened, and its
+// first item lit under the mouse.
+TEST_F(ModalFrames, TheOpenPanelDrawsOnlyWhatChanged)
+{
+    frames(3, 0.1);
+    expect_fresh("opened");
+    left_alone(false, "open panel");
+    touched("open panel");
+    mark_frames();
+    steps.push_back(
+        [] { TEST_push_click((int)(170 + mnw.scr_ox), mnw.y_res - (int)(440 + mnw.scr_oy)); });
+    frames(3, 0.02);
+    expect_drawn(2, "the pop-up opened");
+    steps.push_back([] {
+        ASSERT_EQ(mnw.menu_open, menu_popup);
+        const menu_rect& r = menu[menu_popup].items[0].rect;
+        push_move(r.x1 + 5 + mnw.scr_ox, r.y1 + 6 + mnw.scr_oy);
+    });
+    frames(2, 0.02);
+    expect_fresh("the pop-up's first item lit");
+    left_alone(false, "the pop-up");
+    key(SDL_SCANCODE_ESCAPE, nullptr); // the pop-up closes
+    frames(2, 0.02);
+    // A file saved into the folder by another program shows within the
+    // second the panel lists it again in.
+    mark_frames();
+    steps.push_back(
+        [this] { session.program.dir.write("Custom Scenery/Sample Facade/a.fac", ""); });
+    frames(11, 0.1);
+    expect_drawn(2, "a file added");
+    expect_fresh("a file added");
+    key(SDL_SCANCODE_ESCAPE, nullptr); // the panel closes
+    frames(1, 0.02);
+    std::string path = sample_facade;
+    run_modal([&path] { EXPECT_EQ(BTN_opensave(screen_open_panel, 1, 0, &path), 0); });
+}
+
+// The save panel draws its caret's steps alone while left alone, and what
+// is typed; the window uncovered in the middle of the typing redraws the
+// panel with the name kept.
+TEST_F(ModalFrames, TheSavePanelDrawsItsCaretAndWhatIsTyped)
+{
+    frames(3, 0.1);
+    expect_fresh("opened");
+    left_alone(true, "save panel");
+    touched("save panel");
+    mark_frames();
+    steps.push_back([] {
+        for (const char* c : {"C", "a", "f", "e"})
+            TEST_push_key(SDL_SCANCODE_A + (std::tolower(*c) - 'a'), c);
+    });
+    frames(3, 0.02);
+    expect_drawn(2, "typed");
+    expect_fresh("typed");
+    mark_frames();
+    steps.push_back([] {
+        SDL_Event e;
+        memset(&e, 0, sizeof e);
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&e);
+    });
+    frames(3, 0.02);
+    expect_drawn(2, "uncovered");
+    steps.push_back([] {
+        EXPECT_EQ(stl_input, "Cafe");
+        EXPECT_EQ(mnw.scr_id, screen_save_panel);
+    });
+    expect_fresh("uncovered");
+    steps.push_back([this] { keep(session.program.dir, read_shown(), "save_panel_uncovered"); });
+    key(SDL_SCANCODE_X, "X");
+    frames(3, 0.02);
+    expect_fresh("typed after");
+    steps.push_back([] { EXPECT_EQ(stl_input, "CafeX"); });
+    left_alone(true, "save panel with a name");
+    key(SDL_SCANCODE_ESCAPE, nullptr);
+    frames(1, 0.02);
+    std::string path = sample_facade;
+    run_modal([&path] { EXPECT_EQ(BTN_opensave(screen_save_panel, 1, 0, &path), 0); });
 }

@@ -5,6 +5,7 @@
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 #include "platform/events.h"
+#include "ui/screens.h"
 #include "ui/text_entry.h"
 #include "frame_fixture.h"
 #include "test_support.h"
@@ -172,6 +173,33 @@ TEST_F(KeyboardFrames, AKeyWithControlOrCommandTypesNothingIntoAField)
     BTN_enterstring(100, 100, &comment, 30, 1024, "Comment");
     EXPECT_EQ(comment, "no");
     EXPECT_EQ(mnw.field_active, 1024);
+}
+
+// The window uncovered in the middle of the typing into a tab's text field
+// (the forest's comment, field 1024) draws it again as it stands: the
+// field keeps the keyboard and what was typed, and the typing goes on.
+// Opening the screen anew still forgets both.
+TEST_F(KeyboardFrames, TheWindowUncoveredKeepsWhatIsTypedAndTheField)
+{
+    std::string comment = "old";
+    mnw.field_active = 1024;
+    stl_input.clear();
+    push_key(SDL_SCANCODE_C, 0, "C");
+    push_key(SDL_SCANCODE_A, 0, "a");
+    frame();
+    BTN_enterstring(100, 100, &comment, 20, 1024, "Comment:");
+    push_window(SDL_WINDOWEVENT_EXPOSED);
+    frame();
+    EXPECT_EQ(mnw.field_active, 1024);
+    push_key(SDL_SCANCODE_F, 0, "f");
+    push_key(SDL_SCANCODE_E, 0, "e");
+    frame();
+    BTN_enterstring(100, 100, &comment, 20, 1024, "Comment:");
+    EXPECT_EQ(comment, "Cafe");
+    EXPECT_EQ(mnw.field_active, 1024);
+    MACIBM_startwind(screen_main);
+    EXPECT_EQ(mnw.field_active, -1);
+    EXPECT_EQ(stl_input, "");
 }
 
 TEST_F(Keyboard, ReturnOnASubScreenIsAClickAndReachesNoOne)
