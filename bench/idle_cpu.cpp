@@ -34,6 +34,7 @@
 //     SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" bench_idle_cpu
 #include "editor/app.h"
 #include "editor/facade_doc.h"
+#include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 #include "engine/geoid.h"
 #include "engine/pmap.h"
@@ -64,6 +65,7 @@ namespace
 
 const char kSample[] = "Custom Scenery/Sample Facade/townhouse.fac";
 const char kRoads[] = "Resources/default scenery/Sample Objects/roads/roads.net";
+const char kForest[] = "Resources/default scenery/Sample Forest/mixed_woods.for";
 
 // What the editor shows while it idles.
 struct scene {
@@ -74,6 +76,8 @@ struct scene {
     int latitude = 34;        // the degree view's south edge (the demo's longitude, -118)
     int one_car = 0;          // the highway cut to its first car line
     int zoom_steps = 0;       // wheel steps the road preview is zoomed in
+    int field = -1;           // the text field that has the keyboard (its blinking caret),
+                              // on the sample forest
 };
 const scene scenes[] = {
     {"degree view", mode_degree, 0, 0, 0},
@@ -89,6 +93,7 @@ const scene scenes[] = {
     {"degree view, plot mode 4, latitude 36", mode_degree, 4, 0, 0, 36},
     {"degree view, plot mode 4, oblique, latitude 36", mode_degree, 4, 1, 0, 36},
     {"roads, highway's first car line, zoomed 23 steps", mode_road, 0, 0, 1, 34, 1, 23},
+    {"forests, the comment field with the keyboard", mode_forest, 0, 0, 0, 34, 0, 0, 1024},
 };
 constexpr int demo_longitude = -118;
 constexpr int scene_count = (int)(sizeof scenes / sizeof scenes[0]);
@@ -140,6 +145,11 @@ bool open_scene(const scene& sc)
         geoid.check_ref(demo_longitude + 0.5f, sc.latitude + 0.5f);
     setup_for_mode(sc.tab);
     pmap.map_is_3d = sc.map_is_3d;
+    if (sc.field >= 0) {
+        strcpy(stg.forest_file_name, kForest);
+        for_first_time = 1;
+    }
+    mnw.field_active = sc.field;
     REDRAW_ask(); // the frame loop sees no event that changed the screen
     if (!sc.road_open) return true;
     run_frames(0.1); // the first road frame makes the test road
@@ -192,6 +202,11 @@ void BM_idle(benchmark::State& state)
     }
     MACIBM_draw_every_frame = 0;
     roa_preview_zoom = 1.0f;
+    if (sc.field >= 0) {
+        mnw.field_active = -1;
+        stg.forest_file_name[0] = 0;
+        for_first_time = 1;
+    }
     pmap.keep_picture = 1;
     stg.plot_mode = 0;
     state.SetLabel(std::string(sc.name) +

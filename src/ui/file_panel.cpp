@@ -65,10 +65,6 @@ constexpr int panel_name_max = 30; // characters of a typed name
 constexpr int panel_type_fdr = 8;  // folder descriptions (".FDR"): their comment is shown
 constexpr int panel_text_cancel = 606;
 
-// The save panel's caret blinks in whole steps, so that a panel left alone
-// draws two frames a second: lit (alpha 1) for half a second of the frame
-// clock, then dim (0.4, the least of the blink) for the next half.
-constexpr double panel_caret_step = 0.5; // seconds
 // A panel left alone lists its folder again this often (seconds of the
 // frame clock), and draws when the listing changed: a file saved there by
 // another program shows.
@@ -323,9 +319,7 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             const std::string shown = OGL_fit_string_end(stl_input, name_right - 26);
             OGL_string(44, 25, 49, shown, OGL_nowrap, 100);
             const float cx = 26 + OGL_strwidth(shown);
-            const double step = std::floor(xtim.sec_since_start / panel_caret_step);
-            OGL_line(44, std::fmod(step, 2.0) == 0 ? 1.0f : 0.4f, cx, 48, cx, 55);
-            REDRAW_ask_at((step + 1) * panel_caret_step); // the caret's next step
+            OGL_line(44, BTN_caret_alpha(), cx, 48, cx, 55);
         } else if (have_entry) {
             OGL_string(44, 25, 49, OGL_fit_string(g_file[highlighted], name_right - 25), 510, 100);
         }

@@ -1,6 +1,8 @@
 #include "ui/widget_common.h"
 
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
+#include "foundation/xtime.h"
 #include "foundation/window_state.h"
 #include "ui/labels.h"
 
@@ -14,6 +16,13 @@ int BTN_mouse_in(float x0, float x1, float y0, float y1)
 void BTN_set_help(const std::string& text)
 {
     stls[stls_help_slot] = text;
+}
+
+float BTN_caret_alpha()
+{
+    const double step = std::floor(xtim.sec_since_start / BTN_caret_step);
+    REDRAW_ask_at((step + 1) * BTN_caret_step);
+    return std::fmod(step, 2.0) == 0 ? 1.0f : 0.4f;
 }
 
 void BTN_piece(const atlas_rect_t& r, float x, float y, int colour)

@@ -22,5 +22,12 @@ void BTN_set_help(const std::string& text);
 // colour at alpha 1.
 void BTN_piece(const atlas_rect_t& r, float x, float y, int colour);
 
+// The alpha of a text caret at the frame clock's time: lit (1) for half a
+// second (BTN_caret_step), then dim (0.4, the least of the colours' blink)
+// for the next half. Drawing it asks for the frame of its next step, so a
+// field with the keyboard left alone draws two frames a second.
+float BTN_caret_alpha();
+constexpr double BTN_caret_step = 0.5; // seconds
+
 // The whole number nearest to v, halves away from zero.
 float BTN_nearest(float v);

@@ -4,6 +4,7 @@
 #include "foundation/redraw.h"
 #include "foundation/xtime.h"
 #include "foundation/window_state.h"
+#include "ui/widget_common.h"
 #include "widget_fixture.h"
 
 #include <cstring>
@@ -126,21 +127,47 @@ TEST_F(TextEntry, CharacterArrayForm)
 
 } // namespace
 
-// The caret of the field that has the keyboard blinks: drawing it asks for
-// a frame as soon as the least period between frames drawn for pictures
-// that change with time has passed; a field without the keyboard asks for
-// nothing.
-TEST_F(TextEntry, TheBlinkingCaretAsksForTheNextFrame)
+// The caret of the field that has the keyboard blinks in half-second
+// steps of the frame clock, lit then dim: drawing it asks for the frame of
+// its next step and for none before, so a field left alone draws two frames
+// a second; a field without the keyboard asks for nothing.
+TEST_F(TextEntry, TheCaretAsksForTheFrameOfItsNextStep)
 {
     std::string text = "oak";
-    for (int active : {0, 1}) {
-        mnw.field_active = active ? 1024 : -1;
+    const struct {
+        double now;
+        int active;
+        double next; // the step asked for
+    } rows[] = {
+        {10.0, 1, 10.5}, {10.49, 1, 10.5}, {10.5, 1, 11.0}, {10.99, 1, 11.0}, {10.2, 0, 10.5},
+    };
+    const double saved = xtim.sec_since_start;
+    for (const auto& r : rows) {
+        mnw.field_active = r.active ? 1024 : -1;
         frame(0, 0);
         REDRAW_init();
+        xtim.sec_since_start = r.now;
         BTN_enterstring(X, Y, &text, 20, 1024, "");
-        const double now = xtim.sec_since_start;
-        EXPECT_EQ(REDRAW_take(now, now - redraw_min_period * 0.99), 0) << active;
-        EXPECT_EQ(REDRAW_take(now, now - redraw_min_period), active) << active;
+        const double last_drawn = r.now - 10;
+        EXPECT_EQ(REDRAW_take(r.next - 1e-6, last_drawn), 0) << r.now;
+        EXPECT_EQ(REDRAW_take(r.next, last_drawn), r.active) << r.now;
     }
+    xtim.sec_since_start = saved;
     mnw.field_active = -1;
+}
+
+// The caret is lit (alpha 1) in the first half of each second of the frame
+// clock and dim (0.4) in the second.
+TEST_F(TextEntry, TheCaretIsLitThenDim)
+{
+    const double saved = xtim.sec_since_start;
+    const struct {
+        double now;
+        float alpha;
+    } rows[] = {{0.0, 1.0f}, {0.49, 1.0f}, {0.5, 0.4f}, {0.99, 0.4f}, {1.0, 1.0f}, {7.5, 0.4f}};
+    for (const auto& r : rows) {
+        xtim.sec_since_start = r.now;
+        EXPECT_FLOAT_EQ(BTN_caret_alpha(), r.alpha) << r.now;
+    }
+    xtim.sec_since_start = saved;
 }
