@@ -7,11 +7,12 @@ bash scripts/setup.sh
 
 JOBS=$(nproc)
 BUILD=${BUILD_DIR:-build-test}
+# Both builds fail on a warning in the project's own code (VELDMARK_WERROR).
 # Line tables (-g1) are all the sanitizers' reports need for file and line,
 # inlined calls included; full debug information (-g) cost a quarter or more
 # of each file's compile time.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-      -DVELDMARK_SANITIZE=ON -DVELDMARK_TESTS=ON -DVELDMARK_BENCH=OFF
+      -DVELDMARK_SANITIZE=ON -DVELDMARK_TESTS=ON -DVELDMARK_BENCH=OFF -DVELDMARK_WERROR=ON
 cmake --build "$BUILD" -j "$JOBS"
 
 # Tests that need a real X window find one here; the rest draw offscreen.
@@ -22,7 +23,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" \
 # demo folder and quit again, so that faults the sanitized build hides (or
 # that only show in an optimized one) can't slip through. The benchmarks are
 # built here, optimized and without sanitizers, as they are meant to run.
-cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDMARK_TESTS=OFF -DVELDMARK_BENCH=ON
+cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDMARK_TESTS=OFF -DVELDMARK_BENCH=ON \
+      -DVELDMARK_WERROR=ON
 cmake --build build-rel -j "$JOBS"
 SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/start_and_quit.sh build-rel/demo
 

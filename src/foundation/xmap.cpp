@@ -161,7 +161,10 @@ static const unsigned char* find_end(const unsigned char* p, const unsigned char
     return p;
 }
 
+#if !defined(XMAP_SSE2)
+// The 8-byte path of scan_real scales its whole digits by these.
 static const uint64_t powers_of_ten[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+#endif
 
 // The bytes from first to last into out, with end the end of the bytes.
 // A short token goes as 15 bytes, then cut: a copy of one size goes the

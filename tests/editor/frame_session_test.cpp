@@ -236,9 +236,12 @@ void act(const step& s)
 // shows those pictures, inside the boxes the frame loop knows them by, off
 // a frame drawn then by less than a pixel: nearly every pixel within a level
 // of the range of the pixels round it in that frame. A picture off by more
-// (waves frozen, a sea frame lost) shows many pixels beyond.
+// (waves frozen, a sea frame lost, a car frame lost) shows many pixels
+// beyond. Each box has a share of its own, of what its pictures' correct
+// frames leave beyond; the sessions run on the test's clock, so the frames
+// drawn and the shares don't depend on the machine's speed.
 constexpr int drift_levels = 1;
-// At most one pixel in this many of the boxes may lie beyond. Measured on
+// At most one pixel in this many of the water's box may lie beyond. Measured on
 // the sessions' own water at 36 north in 1024 x 768, 30 steps of 0.04 s
 // with the frame period they leave at each zoom from 1 to the map's cap of
 // 100000 in steps of 1.25 times: filtered texels of a move of less than a
@@ -256,13 +259,36 @@ constexpr int drift_levels = 1;
 // there and their mipmaps fill the water with nearly one colour, a level
 // off the next frame's, within drift_levels of it, so no share tells it
 // from a drift (nor does anyone see it).
-constexpr int drift_share = 200;
+constexpr int water_drift_share = 200;
+// At most one pixel in this many of the road preview's cars' box may lie
+// beyond. A car asks for the frame in which the corner of its box that
+// moves the most has moved by a pixel, so a frame not drawn shows the cars
+// as the frame drawn every step does: measured on the sessions here that
+// show cars (the seeded one in both windows, a road opened and its type
+// changed, one car line leaving the view and coming back: 196 steps on the
+// road screen, 150 of them with cars in the box), eleven runs: four alone,
+// three beside a parallel build of the whole program, two on two cores
+// (taskset -c 0,1) and two more with the build on the same two cores; not
+// one pixel of the box differed. Each of the four car frames of a road
+// opened and its type changed, lost, leaves 1 in 140 (1576 of 220,500), 1
+// in 130, 1 in 306 (the last, 290 of 88,788, which passes the water's
+// share) and 1 in 2043 (the third, 125 of 255,394) beyond; a fifth of that
+// is the bound.
+constexpr int cars_drift_share = 10000;
+
+// The share of the box that drifts on the current screen: the road
+// screen's is that of its preview's cars, the map's that of its water.
+int drift_share()
+{
+    return stg.edit_mode == mode_road ? cars_drift_share : water_drift_share;
+}
 
 // What a step showed otherwise than the frame drawn every step at it.
 struct picture_off {
     int outside = 0; // pixels that differ outside the drifting pictures' box
     int beyond = 0;  // pixels inside it beyond the drift of a move of less than a pixel
     int inside = 0;  // the box's pixels
+    int share = 1;   // at most one pixel in this many of the box may lie beyond
 };
 
 // Whether a channel of `shown` at (x, y) lies more than drift_levels
@@ -283,10 +309,12 @@ bool beyond_drift(const screenshot& every, const screenshot& shown, int x, int y
 }
 
 // `shown` measured against `every` with the box [box[0], box[2]) x
-// [box[1], box[3]) of the pictures that drift.
-picture_off measure_off(const screenshot& every, const screenshot& shown, const int box[4])
+// [box[1], box[3]) of the pictures that drift, and that box's share.
+picture_off measure_off(const screenshot& every, const screenshot& shown, const int box[4],
+                        int share)
 {
     picture_off m;
+    m.share = share;
     const int x0 = std::max(box[0], 0), y0 = std::max(box[1], 0);
     const int x1 = std::min(box[2], shown.w), y1 = std::min(box[3], shown.h);
     m.inside = std::max(0, x1 - x0) * std::max(0, y1 - y0);
@@ -305,7 +333,7 @@ picture_off measure_off(const screenshot& every, const screenshot& shown, const 
 
 bool within_drift(const picture_off& m)
 {
-    return m.outside == 0 && (long long)m.beyond * drift_share <= m.inside;
+    return m.outside == 0 && (long long)m.beyond * m.share <= m.inside;
 }
 
 // What the window showed after a step: its hash, and with the run that draws
@@ -391,7 +419,7 @@ bool run_script(const std::vector<step>& script, int w, int h, int every_frame, 
                 int box[4] = {0, 0, shown.w, shown.h};
                 if (!REDRAW_areas_box(clock_now, box))
                     box[0] = box[1] = 0, box[2] = shown.w, box[3] = shown.h;
-                const picture_off m = measure_off(every, shown, box);
+                const picture_off m = measure_off(every, shown, box, drift_share());
                 if (within_drift(m)) {
                     out->drifted.push_back((int)i);
                 } else {
@@ -439,8 +467,8 @@ void compare_runs(const std::string& name, const std::vector<step>& script, wind
                       << ") shows otherwise than every frame drawn: " << changed.off.outside
                       << " pixels outside the box of what drifts, " << changed.off.beyond
                       << " of its " << changed.off.inside
-                      << " beyond a drift of less than a pixel, the map's zoom "
-                      << changed.map_zoom;
+                      << " beyond a drift of less than a pixel (at most 1 in " << changed.off.share
+                      << "), the map's zoom " << changed.map_zoom;
         return;
     }
     ASSERT_EQ(every.shown.size(), changed.shown.size());
@@ -496,7 +524,8 @@ struct script_of {
 
 // A road opened, and its type changed: the preview's camera frames the
 // model it drew last, so the frame after each moves the whole view, while
-// the cars drive on.
+// the cars drive on. Any one of its car frames lost shows beyond the cars'
+// share (cars_drift_share).
 TEST(FrameSessions, ARoadOpenedAndItsTypeChanged)
 {
     script_of s;
@@ -566,7 +595,7 @@ TEST(FrameSessions, TheFacadeListsStartOnTheirFirstRows)
 // of steps of 0.04 s as a program idling so tunes it, at 7.5, where the
 // sea's texels come near a pixel and such a drift leaves the most pixels
 // beyond it, and at the map's cap, where every frame is drawn (see
-// drift_share). A sea frame lost in any of the rows shows beyond.
+// water_drift_share). A sea frame lost in any of the rows shows beyond.
 TEST(FrameSessions, TheWaterZoomedIn)
 {
     const struct {

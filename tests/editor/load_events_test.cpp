@@ -310,7 +310,9 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         ASSERT_NE(start_tile, nullptr);
         EXPECT_EQ(start_tile->has_scenery, cut ? 0 : 1) << "the rest of the tile was loaded";
         EXPECT_EQ(quit_at_bitmap_sent, row.at_bitmap != nullptr) << "no line of that texture";
-        if (ends) EXPECT_EQ(bitmap_lines_after_quit, 0) << "textures loaded after the quit";
+        if (ends) {
+            EXPECT_EQ(bitmap_lines_after_quit, 0) << "textures loaded after the quit";
+        }
         EXPECT_EQ(app_done, 0) << "the frame loop acts on the request";
 
         // The frame loop, as main runs it, ends the program in its first
@@ -327,9 +329,10 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         }
         EXPECT_EQ(app_done, ends ? 1 : 0);
         EXPECT_EQ(questions, kind == quit_by_close_button && row.unsaved ? 1 : 0);
-        if (ends)
+        if (ends) {
             EXPECT_EQ(tex_upload_serial, uploads_at_quit + (row.at_bitmap ? 1 : 0))
                 << "textures loaded after the quit was taken in";
+        }
 
         // What the finish-up writes: the settings as they were.
         pref.IO_set(pref_op_settings, 1);

@@ -63,11 +63,14 @@ std::string land_use_table()
     entry(15, "water");
     for (int b = 1; b < band_count; ++b)
         entry(bands[b].code, bands[b].name);
-    for (int code = 0; written < 80; ++code) {
+    // `entry` counts what it writes: up to 80 entries in all.
+    int code = 0;
+    while (written < 80) {
         bool used = code == 15;
         for (const band& b : bands)
             used = used || b.code == code;
         if (!used) entry(code, "grass");
+        ++code;
     }
     return t;
 }
