@@ -295,11 +295,7 @@ static std::string facade_not_finite(const FacadeObj_t& fac)
 {
     auto check = [](const std::string& part,
                     std::initializer_list<std::pair<const char*, double>> fields) {
-        for (const auto& f : fields)
-            if (!std::isfinite(f.second))
-                return part + ": its " + f.first + " is " + xmap_real_text(f.second, 6) +
-                       ", which a facade file can't hold.";
-        return std::string();
+        return xmap_not_finite_refusal(part, fields, "facade");
     };
     std::string why = check("The facade", {{"NO_BLEND", fac.no_blend}});
     for (size_t l = 0; l < fac.lods.size() && why.empty(); ++l) {

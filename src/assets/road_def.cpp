@@ -472,12 +472,8 @@ static std::string road_unreadable(const RoadDef_t& def)
     // Every real is a finite number: "nan" or "inf" reads back as another.
     // The fields are named as in the definition's parts.
     auto not_finite = [](const std::string& part,
-                         std::initializer_list<std::pair<const char*, float>> fields) {
-        for (const auto& f : fields)
-            if (!std::isfinite(f.second))
-                return part + ": its " + f.first + " is " + xmap_real_text(f.second, 6) +
-                       ", which a road file can't hold.";
-        return std::string();
+                         std::initializer_list<std::pair<const char*, double>> fields) {
+        return xmap_not_finite_refusal(part, fields, "road");
     };
     // The reader's limits on numbers hold for the values as written (the
     // decimals road_text writes them with): a tiny width is written as 0.

@@ -816,6 +816,17 @@ bool xmap_all_finite(std::initializer_list<float> values)
     return true;
 }
 
+std::string xmap_not_finite_refusal(const std::string& part,
+                                    std::initializer_list<std::pair<const char*, double>> fields,
+                                    const char* kind)
+{
+    for (const auto& f : fields)
+        if (!std::isfinite(f.second))
+            return part + ": its " + f.first + " is " + xmap_real_text(f.second, 6) + ", which a " +
+                   kind + " file can't hold.";
+    return std::string();
+}
+
 float xmap_float_read_back(const std::string& text)
 {
     xmap_class x;

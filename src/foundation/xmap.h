@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 // Files opened by xmap_class and not yet released.
 extern int mapped_files_open;
@@ -186,3 +187,11 @@ float xmap_float_read_back(const std::string& text);
 // places, one that needs more places, a double that is no float, infinity or
 // NaN) it is "%.*f" with `decimals` places, as printf writes it.
 std::string xmap_real_text(double v, int decimals);
+
+// Why a definition writer can't write one of a part's numbers, or "" when
+// every one is finite ("inf" or "nan" would read back as something else):
+// "<part>: its <field> is <value>, which a <kind> file can't hold." for the
+// first field that isn't.
+std::string xmap_not_finite_refusal(const std::string& part,
+                                    std::initializer_list<std::pair<const char*, double>> fields,
+                                    const char* kind);
