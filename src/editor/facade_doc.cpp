@@ -193,7 +193,7 @@ void handle_new_facade()
     fresh.ring = 1;
     std::string why;
     if (!SaveFacadeObjFile(path.c_str(), fresh, &why)) {
-        MACIBM_alert(0, "Warning: there was a problem creating the facade file:", path,
+        MACIBM_alert(0, "Warning: there was a problem creating the facade file:", normal_path(path),
                      "Nothing was written or changed.", why, ALERT_warning);
         return;
     }

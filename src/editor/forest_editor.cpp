@@ -163,8 +163,8 @@ int handle_save_forest()
     // any name: the alert names it, and no save panel is offered.
     const std::string unwritable = io_forest_unwritable(forest);
     if (!unwritable.empty()) {
-        MACIBM_alert(0, "Could not save forest file", "", unwritable, stg.forest_file_name,
-                     ALERT_warning);
+        MACIBM_alert(0, "Could not save forest file", "", unwritable,
+                     normal_path(stg.forest_file_name), ALERT_warning);
         return 0;
     }
     if (!stg.forest_file_name[0] || !for_write(stg.forest_file_name)) {
