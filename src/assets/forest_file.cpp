@@ -261,8 +261,8 @@ std::string io_forest_unwritable(const forest_info_struct& forest)
         for (size_t k = 0; k < forest.layers[i].trees.size(); ++k) {
             const tree_info_struct& tr = forest.layers[i].trees[k];
             // The tree as the lists show it: its layer, its row and its
-            // comment (the row's name), unless that can't be shown on a line;
-            // in brackets, as the alert's font has no quotation marks.
+            // comment (the row's name) in brackets, unless that can't be shown
+            // on a line.
             const bool one_line = tr.comment.find_first_of(line_ends) == std::string::npos;
             std::string part = "Layer " + std::to_string(i + 1) + ", tree " + std::to_string(k + 1);
             if (one_line && !tr.comment.empty()) part += " (" + tr.comment + ")";
