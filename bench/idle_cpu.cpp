@@ -168,6 +168,13 @@ bool open_scene(const scene& sc)
     return true;
 }
 
+// How long each run idles: VELDMARK_IDLE_SECONDS, 20 s by default.
+double idle_seconds()
+{
+    const char* env = getenv("VELDMARK_IDLE_SECONDS");
+    return env && atof(env) > 0 ? atof(env) : 20.0;
+}
+
 // range(0): the scene; range(1): 1 every frame drawn, 0 only changed ones.
 void BM_idle(benchmark::State& state)
 {
@@ -175,8 +182,7 @@ void BM_idle(benchmark::State& state)
         state.SkipWithError("no GL window of 1024 x 768");
         return;
     }
-    const char* env = getenv("VELDMARK_IDLE_SECONDS");
-    const double seconds = env && atof(env) > 0 ? atof(env) : 20.0;
+    const double seconds = idle_seconds();
     const scene& sc = scenes[state.range(0)];
     MACIBM_draw_every_frame = (int)state.range(1);
     pmap.keep_picture = !state.range(1);
@@ -295,7 +301,6 @@ void BM_idle_modal(benchmark::State& state)
         state.SkipWithError("no GL window of 1024 x 768");
         return;
     }
-    const char* env = getenv("VELDMARK_IDLE_SECONDS");
     const int kind = (int)state.range(0);
     setup_for_mode(mode_facade);
     REDRAW_ask();
@@ -303,7 +308,7 @@ void BM_idle_modal(benchmark::State& state)
     const std::string name = modal_names[kind];
     for (auto _ : state) {
         run = modal_run();
-        run.seconds = env && atof(env) > 0 ? atof(env) : 20.0;
+        run.seconds = idle_seconds();
         run.clock = MACIBM_frame_clock;
         run.until = run.clock() + settle_seconds;
         MACIBM_frame_clock = modal_clock;
