@@ -392,7 +392,10 @@ static void for_tree_panel()
     changed |= BTN_flt_range(670, 90, &tr.max_h, 3, 1, 0, 99, "Max H");
     changed |= BTN_flt_range(770, 140, &tr.percent, 3, 0, 0, 100, "Percent");
     changed |= BTN_int_range(770, 90, &tr.quads, 1, 1, 4, "Quads");
-    changed |= BTN_enterstring(650, 40, &tr.comment, 20, 1024, "Comment:");
+    // The comment is the tree's name in the list and the file: a click
+    // into the field takes the keyboard with it as it is (keep_text), and
+    // only typing that changes it marks the forest.
+    changed |= BTN_enterstring(650, 40, &tr.comment, 20, 1024, "Comment:", 1);
     if (changed) for_is_dirty = 1;
 }
 

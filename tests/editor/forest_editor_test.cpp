@@ -5,7 +5,9 @@
 #include "editor/forest_editor.h"
 
 #include "foundation/alert.h"
+#include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/strutil.h"
 #include "foundation/window_state.h"
 #include "gfx/texture_manager.h"
 #include "editor_fixture.h"
@@ -579,11 +581,14 @@ TEST_F(ForestPanels, FieldsAndButtonsMarkTheForest)
     EXPECT_EQ(for_cur_tree, 0);
     EXPECT_EQ(for_is_dirty, 1);
 
-    // The comment field empties the comment at once and marks the forest.
+    // The comment field takes the keyboard with the comment as it is: a
+    // click alone marks nothing.
     for_is_dirty = 0;
     click(660, 43);
-    EXPECT_EQ(forest.layers[0].trees[0].comment, "");
-    EXPECT_EQ(for_is_dirty, 1);
+    EXPECT_EQ(mnw.field_active, 1024);
+    EXPECT_EQ(forest.layers[0].trees[0].comment, "oak");
+    EXPECT_EQ(for_is_dirty, 0);
+    mnw.field_active = -1;
 
     // Deleting layer 0 of two leaves no selection for the rest of that
     // frame; the next frame selects the former layer 1.
@@ -602,6 +607,55 @@ TEST_F(ForestPanels, FieldsAndButtonsMarkTheForest)
     click(50, 20);
     EXPECT_EQ(forest.layers.size(), 2u);
     EXPECT_EQ(for_cur_layer, 1);
+}
+
+// A click into the comment field and one away, with this typed between:
+// the comment goes on from its end, and the forest is marked only when the
+// text changed. The field takes 20 characters; a longer comment read from a
+// file is kept whole, but typing can't lengthen it.
+TEST_F(ForestPanels, TheCommentFieldEditsTheCommentAsItIs)
+{
+    const std::string c19(19, 'c'), c20(20, 'c'), c21(21, 'c');
+    const struct {
+        std::string comment; // before
+        const char* typed;   // letters, '\b' a Backspace
+        std::string want;
+        int dirty;
+    } cases[] = {
+        {"oak", "", "oak", 0},    {"oak", "s", "oaks", 1}, {"oak", "\b", "oa", 1},
+        {"", "", "", 0},          {"", "\b", "", 0},       {"", "fir", "fir", 1},
+        {c19, "x", c19 + "x", 1}, {c20, "x", c20, 0},      {c20, "\b", c19, 1},
+        {c21, "", c21, 0},        {c21, "x", c21, 0},      {c21, "\b", c20, 1},
+        {c21, "\bx", c20, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment + " + " + c.typed);
+        tree_info_struct& t = forest.layers[0].trees[0];
+        t.comment = c.comment;
+        for_is_dirty = 0;
+        mnw.field_active = -1;
+        stl_input = "typed elsewhere";
+        handle_for();
+        click(660, 43);
+        ASSERT_EQ(mnw.field_active, 1024);
+        EXPECT_EQ(t.comment, c.comment);
+        // As the keyboard types, one frame each.
+        for (const char* k = c.typed; *k; ++k) {
+            if (*k == '\b')
+                utf8_pop_back(&stl_input);
+            else
+                utf8_append(&stl_input, *k);
+            handle_for();
+        }
+        // The click away: the frame loop takes the keyboard at the press.
+        field_active_at_press = mnw.field_active;
+        mnw.field_active = -1;
+        click(-1000, -1000);
+        field_active_at_press = -1;
+        EXPECT_EQ(t.comment, c.want);
+        EXPECT_EQ(GenTreeName(0), c.want);
+        EXPECT_EQ(for_is_dirty, c.dirty);
+    }
 }
 
 // Add Tree after Add layer fills the new layer, and its first tree is the
