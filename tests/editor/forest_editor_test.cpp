@@ -718,6 +718,36 @@ TEST_F(ForestPanels, EdgesNeverPassEachOther)
         {"T2 down past T1", 565, 80, 0.55f, 0.6f, 0.4999f, 0.5f, false},
         {"T2 down, above T1", 565, 80, 0.2f, 0.6f, 0.2f, 0.5f, false},
         {"T2 down past 0", 565, 80, 0, 0.05f, 0, 0.0001f, false},
+        // Edges read from a file at or past the ends of their ranges, or in
+        // the wrong order: clicked, the edge comes within its range (moved
+        // the way clicked where it can) and the other gives way.
+        {"S1 read at 1, up", 465, 150, 1, 1.0302f, 0.9999f, 1, true},
+        {"S1 read at 1, down", 465, 130, 1, 1.0302f, 0.9f, 1, true},
+        {"S1 read just below 1, up", 465, 150, 0.99995f, 1, 0.9999f, 1, true},
+        {"S1 read just above 1, up", 465, 150, 1.0001f, 1.1f, 0.9999f, 1, true},
+        {"S1 read just above 1, down", 465, 130, 1.0001f, 1.1f, 0.9001f, 1, true},
+        {"S1 read at 0, down", 465, 130, 0, 0.3f, 0, 0.3f, true},
+        {"S1 read below 0, up", 465, 150, -0.5f, 0.3f, 0, 0.3f, true},
+        {"S1 read below 0, down", 465, 130, -0.5f, 0.3f, 0, 0.3f, true},
+        {"S1 read inside out, down", 465, 130, 1.5f, 1.6f, 0.9999f, 1, true},
+        {"S1 read inside out, up", 465, 150, 0.6f, 0.4f, 0.7f, 0.7001f, true},
+        {"S2 read at 0, down", 465, 30, -0.5f, 0, 0, 0.0001f, true},
+        {"S2 read at 0, up", 465, 50, -0.5f, 0, 0, 0.1f, true},
+        {"S2 read just above 0, down", 465, 30, 0, 0.00005f, 0, 0.0001f, true},
+        {"S2 read below 0, down", 465, 30, -0.6f, -0.5f, 0, 0.0001f, true},
+        {"S2 read inside out, up", 465, 50, -0.4f, -0.5f, 0, 0.0001f, true},
+        {"S2 read at 1, up", 465, 50, 0.2f, 1, 0.2f, 1, true},
+        {"S2 read above 1, up", 465, 50, 0.2f, 1.5f, 0.2f, 1, true},
+        {"S2 read above 1, down", 465, 30, 0.2f, 1.5f, 0.2f, 1, true},
+        {"S2 read inside out, down", 465, 30, 0.6f, 0.4f, 0.2999f, 0.3f, true},
+        {"T1 read at 1, up", 565, 150, 1, 1.5f, 0.9999f, 1, false},
+        {"T1 read just below 1, up", 565, 150, 0.99995f, 1, 0.9999f, 1, false},
+        {"T1 read inside out, down", 565, 130, 1.5f, 1.2f, 0.9999f, 1, false},
+        {"T1 read below 0, up", 565, 150, -0.5f, 0.3f, 0, 0.3f, false},
+        {"T2 read at 0, down", 565, 80, -0.5f, 0, 0, 0.0001f, false},
+        {"T2 read just above 0, down", 565, 80, 0, 0.00005f, 0, 0.0001f, false},
+        {"T2 read inside out, up", 565, 100, -0.2f, -0.5f, 0, 0.0001f, false},
+        {"T2 read above 1, up", 565, 100, 0.2f, 1.5f, 0.2f, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
