@@ -765,6 +765,42 @@ TEST_F(ForestPanels, EdgesNeverPassEachOther)
     }
 }
 
+// A height stepped in its field is written as the number shown, padded to
+// six places, not as its float's own digits: above 16 those are not the
+// decimal (40.1 is 40.099998 to "%f").
+TEST_F(ForestPanels, ASteppedHeightIsWrittenAsTheNumberShown)
+{
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
+    const struct {
+        float x, y; // the tenths cell of Min H or Max H, its upper or lower half
+        bool max;   // Max H, else Min H
+        float held, stepped;
+        const char* heights; // as written
+    } cases[] = {
+        {695, 150, false, 16.1f, 16.2f, "16.200000 8.000000"},
+        {695, 130, false, 32.2f, 32.1f, "32.100000 8.000000"},
+        {695, 100, true, 40.0f, 40.1f, "4.000000 40.100000"},
+        {695, 80, true, 99.0f, 98.9f, "4.000000 98.900000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heights);
+        tree_info_struct& t = forest.layers[0].trees[0];
+        t.min_h = 4;
+        t.max_h = 8;
+        float& h = c.max ? t.max_h : t.min_h;
+        h = c.held;
+        handle_for();
+        click(c.x, c.y);
+        EXPECT_EQ(h, c.stepped);
+        ASSERT_EQ(io_write_forest("out.for", forest), 1);
+        const std::string text = TempDir::read(dir.path() + "out.for");
+        EXPECT_NE(text.find(std::string(" 50.000000 ") + c.heights + " 2 0 oak\n"),
+                  std::string::npos)
+            << text;
+    }
+}
+
 TEST(ForestNames, RowsOfTheLists)
 {
     EXPECT_EQ(GenLayerName(0), "Layer 1");
