@@ -367,22 +367,29 @@ static void for_tree_panel()
     // takes it along, one step of the field (0.0001) beyond, and so on, so
     // that a rectangle is always at least a step wide and high; the file
     // can't hold a tree of no width or height. A lower edge stops a step
-    // short of 1, an upper one a step above 0.
+    // short of 1, an upper one a step above 0. An edge read from a file may
+    // lie outside its range, where the field's step leaves it (no farther
+    // out, but not in): clicked, it comes within the range first, so that
+    // the other edge can give way to it.
     const float step = 0.0001f;
     if (BTN_flt_range(450, 140, &tr.s1, 5, 4, 0, 1 - step, "S1")) {
+        tr.s1 = std::clamp(tr.s1, 0.0f, 1 - step);
         follow_lower(tr.s1, &tr.s2, 1.0f, step);
         changed = 1;
     }
     changed |= BTN_flt_range(450, 90, &tr.sc, 5, 4, 0, 1, "SC");
     if (BTN_flt_range(450, 40, &tr.s2, 5, 4, step, 1, "S2")) {
+        tr.s2 = std::clamp(tr.s2, step, 1.0f);
         follow_upper(&tr.s1, tr.s2, step);
         changed = 1;
     }
     if (BTN_flt_range(550, 140, &tr.t1, 5, 4, 0, 1 - step, "T1")) {
+        tr.t1 = std::clamp(tr.t1, 0.0f, 1 - step);
         follow_lower(tr.t1, &tr.t2, 1.0f, step);
         changed = 1;
     }
     if (BTN_flt_range(550, 90, &tr.t2, 5, 4, step, 1, "T2")) {
+        tr.t2 = std::clamp(tr.t2, step, 1.0f);
         follow_upper(&tr.t1, tr.t2, step);
         changed = 1;
     }
@@ -392,7 +399,10 @@ static void for_tree_panel()
     changed |= BTN_flt_range(670, 90, &tr.max_h, 3, 1, 0, 99, "Max H");
     changed |= BTN_flt_range(770, 140, &tr.percent, 3, 0, 0, 100, "Percent");
     changed |= BTN_int_range(770, 90, &tr.quads, 1, 1, 4, "Quads");
-    changed |= BTN_enterstring(650, 40, &tr.comment, 20, 1024, "Comment:");
+    // The comment is the tree's name in the list and the file: a click
+    // into the field takes the keyboard with it as it is (keep_text), and
+    // only typing that changes it marks the forest.
+    changed |= BTN_enterstring(650, 40, &tr.comment, 20, 1024, "Comment:", 1);
     if (changed) for_is_dirty = 1;
 }
 

@@ -12,10 +12,11 @@
 #include "ui/text.h"
 #include "ui/widget_common.h"
 
+#include <algorithm>
 #include <cstring>
 
 int BTN_enterstring(float x, float y, std::string* text, int max_chars, int field,
-                    std::string label)
+                    std::string label, int keep_text)
 {
     BTN_layout_scope control("text field");
     std::string name, unit, help;
@@ -40,6 +41,11 @@ int BTN_enterstring(float x, float y, std::string* text, int max_chars, int fiel
                 // The frame loop took the keyboard from every field at the
                 // press; the field that had it takes it back, text kept.
                 mnw.field_active = field;
+            } else if (keep_text) {
+                // The same for a field that keeps its text: the buffer starts
+                // from the text, so that typing goes on at its end.
+                mnw.field_active = field;
+                stl_input = *text;
             } else {
                 mnw.field_active = field;
                 text->clear();
@@ -52,10 +58,15 @@ int BTN_enterstring(float x, float y, std::string* text, int max_chars, int fiel
 
     const float cx = x + 1 + OGL_strwidth(OGL_fit_string_end(*text, room));
     OGL_line(44, BTN_caret_alpha(), cx, y - 0.5f, cx, y + 6.5f);
-    // Characters, not bytes: a letter typed is never cut in two.
-    utf8_cut(&stl_input, max_chars < 0 ? 0 : (size_t)max_chars);
+    // Characters, not bytes: a letter typed is never cut in two. A kept
+    // text longer than the field (read from a file) loses nothing to the
+    // cut: only what is typed past the longer of the two is dropped.
+    size_t limit = max_chars < 0 ? 0 : (size_t)max_chars;
+    if (keep_text) limit = std::max(limit, utf8_length(*text));
+    utf8_cut(&stl_input, limit);
+    const int changed = keep_text && stl_input != *text;
     *text = stl_input;
-    return 0;
+    return changed;
 }
 
 void BTN_copy_to_chars(const std::string& s, char* out)

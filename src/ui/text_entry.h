@@ -19,8 +19,13 @@
 // click made the field active (its text has just been emptied), else 0. The
 // string shown is the one the previous frame left: what the keyboard adds
 // in a frame shows in the next.
+//
+// With keep_text, a click takes the keyboard with the text as it stands,
+// the caret at its end, and the result is 1 in a frame in which the typing
+// changed the text, else 0; a text longer than max_chars is kept whole, and
+// typing can't lengthen it.
 int BTN_enterstring(float x, float y, std::string* text, int max_chars, int field,
-                    std::string label);
+                    std::string label, int keep_text = 0);
 
 // The same for a character array of at least max_chars + 1 bytes; a text of
 // more than 499 characters is a fatal alert "String too long!".

@@ -93,8 +93,14 @@ TEST_F(ForestFile, TreesWriteTheSameTextAfterEverySave)
     // The trunk is kept as a fraction of the width: far outside the
     // rectangle, each save once moved it by a float step.
     const std::string head = "A\n800\nFOREST\n\nTEXTURE trees.png\n\nLOD 20000.000000\n\n"
-                             "SCALE_X 1.0\nSCALE_Y 1.0\n\nSPACING 100.000000 100.000000\n"
-                             "RANDOM 0.000000 0.000000\n";
+                             "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
+    // Every tree below under each grid: reals above 16 are written as the
+    // decimal read, not as their floats' own six decimals (150.1 is
+    // 150.100006 to "%f").
+    const char* grids[] = {
+        "SPACING 100.000000 100.000000\nRANDOM 0.000000 0.000000\n",
+        "SPACING 150.100000 40.100000\nRANDOM 16.200000 98.900000\n",
+    };
     const char* trees[] = {
         "TREE 0.500000 0.000000 0.250002 746.000000 5904.025400 0.000000 0.000000 0.000000 0 0 \n",
         "TREE 0.500000 0.000000 0.250002 746.000000 -5904.025400 0.000000 0.000000 0.000000 0 0 \n",
@@ -112,18 +118,25 @@ TEST_F(ForestFile, TreesWriteTheSameTextAfterEverySave)
         "narrow\n",
         "TREE 0.750000 0.000000 0.000001 0.500000 -0.250000 50.000000 5.000000 9.000000 2 0 "
         "narrowest\n",
+        // Heights above 16.
+        "TREE 0.250000 0.125000 0.250000 0.625000 0.125000 100.000000 16.200000 40.100000 2 0 "
+        "tall\n",
+        "TREE 0.250000 0.125000 0.250000 0.625000 0.125000 100.000000 32.100000 98.900000 2 0 "
+        "tallest\n",
     };
-    for (const char* tree : trees) {
-        SCOPED_TRACE(tree);
-        const std::string text = head + tree;
-        dir.write("forests/cycle.for", text);
-        for (int cycle = 0; cycle < 8; ++cycle) {
-            forest_info_struct f;
-            ASSERT_EQ(io_read_forest("forests:cycle.for", f), 1);
-            ASSERT_EQ(io_write_forest("forests:cycle.for", f), 1);
-            ASSERT_EQ(TempDir::read(dir.path() + "forests/cycle.for"), text) << "cycle " << cycle;
+    for (const char* grid : grids)
+        for (const char* tree : trees) {
+            SCOPED_TRACE(std::string(grid) + tree);
+            const std::string text = head + grid + tree;
+            dir.write("forests/cycle.for", text);
+            for (int cycle = 0; cycle < 8; ++cycle) {
+                forest_info_struct f;
+                ASSERT_EQ(io_read_forest("forests:cycle.for", f), 1);
+                ASSERT_EQ(io_write_forest("forests:cycle.for", f), 1);
+                ASSERT_EQ(TempDir::read(dir.path() + "forests/cycle.for"), text)
+                    << "cycle " << cycle;
+            }
         }
-    }
 }
 
 TEST_F(ForestFile, Fields)

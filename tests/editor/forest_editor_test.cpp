@@ -5,7 +5,9 @@
 #include "editor/forest_editor.h"
 
 #include "foundation/alert.h"
+#include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/strutil.h"
 #include "foundation/window_state.h"
 #include "gfx/texture_manager.h"
 #include "editor_fixture.h"
@@ -579,11 +581,14 @@ TEST_F(ForestPanels, FieldsAndButtonsMarkTheForest)
     EXPECT_EQ(for_cur_tree, 0);
     EXPECT_EQ(for_is_dirty, 1);
 
-    // The comment field empties the comment at once and marks the forest.
+    // The comment field takes the keyboard with the comment as it is: a
+    // click alone marks nothing.
     for_is_dirty = 0;
     click(660, 43);
-    EXPECT_EQ(forest.layers[0].trees[0].comment, "");
-    EXPECT_EQ(for_is_dirty, 1);
+    EXPECT_EQ(mnw.field_active, 1024);
+    EXPECT_EQ(forest.layers[0].trees[0].comment, "oak");
+    EXPECT_EQ(for_is_dirty, 0);
+    mnw.field_active = -1;
 
     // Deleting layer 0 of two leaves no selection for the rest of that
     // frame; the next frame selects the former layer 1.
@@ -602,6 +607,55 @@ TEST_F(ForestPanels, FieldsAndButtonsMarkTheForest)
     click(50, 20);
     EXPECT_EQ(forest.layers.size(), 2u);
     EXPECT_EQ(for_cur_layer, 1);
+}
+
+// A click into the comment field and one away, with this typed between:
+// the comment goes on from its end, and the forest is marked only when the
+// text changed. The field takes 20 characters; a longer comment read from a
+// file is kept whole, but typing can't lengthen it.
+TEST_F(ForestPanels, TheCommentFieldEditsTheCommentAsItIs)
+{
+    const std::string c19(19, 'c'), c20(20, 'c'), c21(21, 'c');
+    const struct {
+        std::string comment; // before
+        const char* typed;   // letters, '\b' a Backspace
+        std::string want;
+        int dirty;
+    } cases[] = {
+        {"oak", "", "oak", 0},    {"oak", "s", "oaks", 1}, {"oak", "\b", "oa", 1},
+        {"", "", "", 0},          {"", "\b", "", 0},       {"", "fir", "fir", 1},
+        {c19, "x", c19 + "x", 1}, {c20, "x", c20, 0},      {c20, "\b", c19, 1},
+        {c21, "", c21, 0},        {c21, "x", c21, 0},      {c21, "\b", c20, 1},
+        {c21, "\bx", c20, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment + " + " + c.typed);
+        tree_info_struct& t = forest.layers[0].trees[0];
+        t.comment = c.comment;
+        for_is_dirty = 0;
+        mnw.field_active = -1;
+        stl_input = "typed elsewhere";
+        handle_for();
+        click(660, 43);
+        ASSERT_EQ(mnw.field_active, 1024);
+        EXPECT_EQ(t.comment, c.comment);
+        // As the keyboard types, one frame each.
+        for (const char* k = c.typed; *k; ++k) {
+            if (*k == '\b')
+                utf8_pop_back(&stl_input);
+            else
+                utf8_append(&stl_input, *k);
+            handle_for();
+        }
+        // The click away: the frame loop takes the keyboard at the press.
+        field_active_at_press = mnw.field_active;
+        mnw.field_active = -1;
+        click(-1000, -1000);
+        field_active_at_press = -1;
+        EXPECT_EQ(t.comment, c.want);
+        EXPECT_EQ(GenTreeName(0), c.want);
+        EXPECT_EQ(for_is_dirty, c.dirty);
+    }
 }
 
 // Add Tree after Add layer fills the new layer, and its first tree is the
@@ -664,6 +718,36 @@ TEST_F(ForestPanels, EdgesNeverPassEachOther)
         {"T2 down past T1", 565, 80, 0.55f, 0.6f, 0.4999f, 0.5f, false},
         {"T2 down, above T1", 565, 80, 0.2f, 0.6f, 0.2f, 0.5f, false},
         {"T2 down past 0", 565, 80, 0, 0.05f, 0, 0.0001f, false},
+        // Edges read from a file at or past the ends of their ranges, or in
+        // the wrong order: clicked, the edge comes within its range (moved
+        // the way clicked where it can) and the other gives way.
+        {"S1 read at 1, up", 465, 150, 1, 1.0302f, 0.9999f, 1, true},
+        {"S1 read at 1, down", 465, 130, 1, 1.0302f, 0.9f, 1, true},
+        {"S1 read just below 1, up", 465, 150, 0.99995f, 1, 0.9999f, 1, true},
+        {"S1 read just above 1, up", 465, 150, 1.0001f, 1.1f, 0.9999f, 1, true},
+        {"S1 read just above 1, down", 465, 130, 1.0001f, 1.1f, 0.9001f, 1, true},
+        {"S1 read at 0, down", 465, 130, 0, 0.3f, 0, 0.3f, true},
+        {"S1 read below 0, up", 465, 150, -0.5f, 0.3f, 0, 0.3f, true},
+        {"S1 read below 0, down", 465, 130, -0.5f, 0.3f, 0, 0.3f, true},
+        {"S1 read inside out, down", 465, 130, 1.5f, 1.6f, 0.9999f, 1, true},
+        {"S1 read inside out, up", 465, 150, 0.6f, 0.4f, 0.7f, 0.7001f, true},
+        {"S2 read at 0, down", 465, 30, -0.5f, 0, 0, 0.0001f, true},
+        {"S2 read at 0, up", 465, 50, -0.5f, 0, 0, 0.1f, true},
+        {"S2 read just above 0, down", 465, 30, 0, 0.00005f, 0, 0.0001f, true},
+        {"S2 read below 0, down", 465, 30, -0.6f, -0.5f, 0, 0.0001f, true},
+        {"S2 read inside out, up", 465, 50, -0.4f, -0.5f, 0, 0.0001f, true},
+        {"S2 read at 1, up", 465, 50, 0.2f, 1, 0.2f, 1, true},
+        {"S2 read above 1, up", 465, 50, 0.2f, 1.5f, 0.2f, 1, true},
+        {"S2 read above 1, down", 465, 30, 0.2f, 1.5f, 0.2f, 1, true},
+        {"S2 read inside out, down", 465, 30, 0.6f, 0.4f, 0.2999f, 0.3f, true},
+        {"T1 read at 1, up", 565, 150, 1, 1.5f, 0.9999f, 1, false},
+        {"T1 read just below 1, up", 565, 150, 0.99995f, 1, 0.9999f, 1, false},
+        {"T1 read inside out, down", 565, 130, 1.5f, 1.2f, 0.9999f, 1, false},
+        {"T1 read below 0, up", 565, 150, -0.5f, 0.3f, 0, 0.3f, false},
+        {"T2 read at 0, down", 565, 80, -0.5f, 0, 0, 0.0001f, false},
+        {"T2 read just above 0, down", 565, 80, 0, 0.00005f, 0, 0.0001f, false},
+        {"T2 read inside out, up", 565, 100, -0.2f, -0.5f, 0, 0.0001f, false},
+        {"T2 read above 1, up", 565, 100, 0.2f, 1.5f, 0.2f, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -678,6 +762,42 @@ TEST_F(ForestPanels, EdgesNeverPassEachOther)
         EXPECT_NEAR(*lo, c.want_lo, 1e-6);
         EXPECT_NEAR(*hi, c.want_hi, 1e-6);
         EXPECT_EQ(for_is_dirty, 1);
+    }
+}
+
+// A height stepped in its field is written as the number shown, padded to
+// six places, not as its float's own digits: above 16 those are not the
+// decimal (40.1 is 40.099998 to "%f").
+TEST_F(ForestPanels, ASteppedHeightIsWrittenAsTheNumberShown)
+{
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
+    const struct {
+        float x, y; // the tenths cell of Min H or Max H, its upper or lower half
+        bool max;   // Max H, else Min H
+        float held, stepped;
+        const char* heights; // as written
+    } cases[] = {
+        {695, 150, false, 16.1f, 16.2f, "16.200000 8.000000"},
+        {695, 130, false, 32.2f, 32.1f, "32.100000 8.000000"},
+        {695, 100, true, 40.0f, 40.1f, "4.000000 40.100000"},
+        {695, 80, true, 99.0f, 98.9f, "4.000000 98.900000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heights);
+        tree_info_struct& t = forest.layers[0].trees[0];
+        t.min_h = 4;
+        t.max_h = 8;
+        float& h = c.max ? t.max_h : t.min_h;
+        h = c.held;
+        handle_for();
+        click(c.x, c.y);
+        EXPECT_EQ(h, c.stepped);
+        ASSERT_EQ(io_write_forest("out.for", forest), 1);
+        const std::string text = TempDir::read(dir.path() + "out.for");
+        EXPECT_NE(text.find(std::string(" 50.000000 ") + c.heights + " 2 0 oak\n"),
+                  std::string::npos)
+            << text;
     }
 }
 
