@@ -22,7 +22,10 @@
 // whose car drives through the eye every lap.
 // BM_idle_modal does the same for the modal screens left alone over the
 // facade tab: the open and save panels (on the sample's folder, nothing
-// typed), the replace question, the unsaved-changes question and an alert.
+// typed), the replace question, the unsaved-changes question, an alert and
+// the about screen once its version check failed (the version server
+// refuses at once, as a machine without a network does: the check waits
+// longer before each new attempt, each failing alike).
 // Each run ends by reading back what the window shows and a frame drawn
 // afresh at once after it, which must be the same picture ("shown_fresh" 1):
 // the frames measured showed the screen as it stands.
@@ -41,6 +44,7 @@
 #include "foundation/globals.h"
 #include "foundation/alert.h"
 #include "foundation/redraw.h"
+#include "shell/about.h"
 #include "shell/alert_screen.h"
 #include "shell/frame_loop.h"
 #include "shell/prefs.h"
@@ -223,9 +227,13 @@ void BM_idle(benchmark::State& state)
 
 // A modal screen runs its own loop; the frame clock, read once a frame,
 // runs the measurement from inside it and then closes the screen.
-enum modal_kind { open_panel, save_panel, replace_question, unsaved_question, alert };
-const char* const modal_names[] = {"open panel", "save panel", "replace question",
-                                   "unsaved-changes question", "alert"};
+enum modal_kind { open_panel, save_panel, replace_question, unsaved_question, alert, about };
+const char* const modal_names[] = {"open panel",
+                                   "save panel",
+                                   "replace question",
+                                   "unsaved-changes question",
+                                   "alert",
+                                   "about screen, its version check failed"};
 constexpr int modal_count = (int)(sizeof modal_names / sizeof modal_names[0]);
 
 // What the window shows: its front buffer.
@@ -332,6 +340,14 @@ void BM_idle_modal(benchmark::State& state)
             run.screen = screen_alert;
             MACIBM_alert(0, "The sample is left alone.", path, "", "", ALERT_warning);
             break;
+        case about: {
+            run.screen = screen_about;
+            const std::string server = about_version_server;
+            about_version_server = "127.0.0.1"; // nothing listens: refused at once
+            MACIBM_about();
+            about_version_server = server;
+            break;
+        }
         }
         MACIBM_frame_clock = run.clock;
         MACIBM_draw_every_frame = 0;

@@ -56,8 +56,7 @@ struct redraw_state {
     int torn = 0;
     int drawing = 0; // the frame loop is drawing a frame
     // A modal screen's passes (REDRAW_pass): the next one draws; what the
-    // last one did (pass_none when the screen doesn't ask, as the about
-    // screen, whose every pass draws).
+    // last one did (pass_none when no pass ran since the last frame).
     int pass_due = 1;
     int pass = 0;
 };
@@ -149,19 +148,22 @@ int REDRAW_step_animations(double now, int take, int* only_in = nullptr);
 void REDRAW_frame_begin();
 void REDRAW_frame_end();
 
-// A modal screen (an alert, a question, a file panel) draws itself, in a
-// loop of its own, before each frame of the frame loop, which presents it.
+// A modal screen (an alert, a question, a file panel, the about screen)
+// draws itself, in a loop of its own, before each frame of the frame loop,
+// which presents it.
 // Each pass asks first whether it draws: 1 when something that feeds the
 // screen changed since the last pass drawn (the frame loop decides it as
 // for a frame, after the events of the frame before the pass), when
 // anything asked for a frame (REDRAW_ask), or the screen was just opened
-// (REDRAW_pass_ask), and when no frame ran since the last pass (a test's
-// scripted frame); the pass's pictures then ask anew as a frame's do.
-// On 0 the pass draws nothing, takes no input (a pass without events has
-// none), and the frame after it presents nothing.
+// or changed without an event (REDRAW_pass_ask), and when no frame ran since the last pass (a
+// test's scripted frame); the pass's pictures then ask anew as a frame's do. On 0 the pass draws
+// nothing, takes no input (a pass without events has none), and the frame after it presents
+// nothing.
 int REDRAW_pass();
 
-// The next pass of a modal screen draws: the screen was opened.
+// The next pass of a modal screen draws: the screen was opened, or what it
+// shows changed without an event before the pass (the about screen's
+// version check got through, its download moved on).
 void REDRAW_pass_ask();
 
 // No frame asked for: start-up and finish-up.

@@ -4,6 +4,7 @@
 #include "foundation/filesys.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "foundation/xmap.h"
 #include "foundation/xtime.h"
@@ -332,10 +333,27 @@ void ABOUT_draw(about_state* st)
         st->ins_state = ins_downloading;
 }
 
+// What the screen shows of the record: the version line, the status line
+// (a download's percent) and the update button's label, none while no build
+// is offered.
+static std::string shown_of(const about_state& st)
+{
+    std::string button;
+    if (st.ins_state == ins_offered) button = st.is_beta ? "beta" : "final";
+    return ABOUT_version_line(st) + '\n' + ABOUT_status_line(st) + '\n' + button;
+}
+
 void ABOUT_frame(about_state* st)
 {
     ABOUT_version_check(st);
     ABOUT_update_step(st);
+    // A check or download that changed what the screen shows draws the
+    // pass; nothing else on it changes with time, so the window keeps
+    // showing the last pass drawn until something that feeds it changes.
+    const std::string shown = shown_of(*st);
+    if (shown != st->shown) REDRAW_pass_ask();
+    if (!REDRAW_pass()) return;
+    st->shown = shown;
     ABOUT_draw(st);
 }
 

@@ -66,6 +66,7 @@ struct about_state {
     int logged_failures = 0; // failed list downloads whose report went to the log
     float next_check = 0;    // no new version check starts before this time
     int signature_step = 0;  // state 2: 0 the archive is downloading, 1 its signature
+    std::string shown;       // what the last pass drawn showed of the record
 };
 
 extern about_state abt;
@@ -75,7 +76,9 @@ extern about_state abt;
 void MACIBM_about();
 
 // One frame of the about screen on the record: the version check, the update
-// step, the drawing.
+// step, and the drawing when the pass draws (REDRAW_pass): when what the
+// screen shows of the record changed (a check got through, a download's
+// percent) or anything else that feeds it (the mouse, a click or key).
 void ABOUT_frame(about_state* st);
 
 // Polls the version check (download slot 0) unless a "FINAL" line has been

@@ -296,8 +296,8 @@ enum { frame_none = 0, frame_whole = 1, frame_part = 2 };
 // Whether this frame is drawn: the first one; one after events, a move of
 // the mouse or another screen, window size or text field, and the one after
 // a drawn frame with events; every frame while the button is held (drags,
-// held arrows), a modal screen draws itself (it did so before this call) or
-// a movie records; when the hover help of the last drawn frame comes due;
+// held arrows) or a movie records, and a modal screen's with no pass of it
+// before; when the hover help of the last drawn frame comes due;
 // when anything asked for it (REDRAW_ask, or REDRAW_ask_at and a picture
 // that moves on from frame to frame, at most 30 times a second) or
 // presented a picture of its own. A frame asked for only by pictures that
@@ -316,7 +316,7 @@ static int frame_due(int events, float now, int box[4], int pass)
         (took && !only_in) || redraw.presents != fl.presents || (stepped && !steps_in);
     if (MACIBM_draw_every_frame || !fl.drawn_once || events > 0 || asked || fl.drawn_events)
         return frame_whole;
-    // A modal screen that doesn't ask before its passes (pass_none) drew one.
+    // A frame of a modal screen with no pass before it (pass_none) draws whole.
     const bool ungated = mnw.scr_modal ? pass == pass_none : mnw.scr_id != screen_main;
     if (mnw.held || ungated || qtim.is_recording) return frame_whole;
     if (fl.help_waiting && now - mnw.time_moved > 1.0f) return frame_whole;

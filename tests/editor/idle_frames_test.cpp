@@ -30,6 +30,7 @@
 #include "foundation/xtime.h"
 #include "gfx/camera.h"
 #include "gfx/texture_manager.h"
+#include "shell/about.h"
 #include "shell/alert_screen.h"
 #include "shell/app_hooks.h"
 #include "shell/frame_loop.h"
@@ -1144,4 +1145,42 @@ TEST_F(ModalFrames, TheSavePanelDrawsItsCaretAndWhatIsTyped)
     frames(1, 0.02);
     std::string path = sample_facade;
     run_modal([&path] { EXPECT_EQ(BTN_opensave(screen_save_panel, 1, 0, &path), 0); });
+}
+
+// The about screen once its version check failed (the version server
+// refuses at once, as without a network) draws nothing left alone, though
+// the check tries again; it draws what changed on it: the mouse, a click,
+// and the lines of a check that got through, which no event brings.
+TEST_F(ModalFrames, TheAboutScreenAtRestDrawsOnlyWhatChanged)
+{
+    state_guard keep(about_version_server, abt);
+    about_version_server = "127.0.0.1"; // nothing listens there
+    abt = about_state();
+    frames(3, 0.1);
+    steps.push_back([] { EXPECT_EQ(abt.check_failures, 1) << "the first check failed"; });
+    expect_fresh("opened");
+    mark_frames();
+    frames(30, 0.1); // the check tries again 2 s after it failed
+    expect_drawn(0, "about screen left alone");
+    steps.push_back([] { EXPECT_EQ(abt.check_failures, 2) << "the check tried again"; });
+    touched("about screen");
+    mark_frames();
+    steps.push_back([] {
+        // What the check decides from a list it read: this build is the
+        // current one.
+        abt.version_str_found = 1;
+        abt.version_str_net = "8.50";
+        abt.version_final = app_build_number;
+        ABOUT_decide(&abt);
+    });
+    frames(3, 0.02);
+    expect_drawn(1, "the check got through");
+    expect_fresh("the check got through");
+    mark_frames();
+    frames(10, 0.1);
+    expect_drawn(0, "about screen left alone after the check");
+    key(SDL_SCANCODE_RETURN, "\r"); // the screen closes
+    frames(1, 0.02);
+    run_modal([] { MACIBM_about(); });
+    EXPECT_EQ(mnw.scr_id, screen_main);
 }

@@ -3,8 +3,10 @@
 #include "shell/about.h"
 
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
 #include "ui_fixture.h"
+#include "state_guard.h"
 #include "widget_fixture.h"
 
 #include <string>
@@ -92,5 +94,44 @@ TEST_F(AboutButtons, UpdateButtonStartsTheDownloadOnlyWhenOffered)
         frame(442, 17, 1);
         ABOUT_draw(&st);
         EXPECT_EQ(st.ins_state, c.after) << c.state;
+    }
+}
+
+// A pass of the screen draws when what it shows of the record changed since
+// the last pass drawn, though the frame loop saw nothing change (the check
+// or the download moved on between frames), and only then.
+TEST_F(AboutButtons, APassDrawsWhenWhatItShowsOfTheRecordChanged)
+{
+    state_guard keep(redraw);
+    mnw.scr_id = 994;
+    mnw.scr_dx = 500;
+    mnw.scr_dy = 300;
+    const struct {
+        const char* what;
+        int state;
+        void (*change)(about_state*);
+        int drawn;
+    } cases[] = {
+        {"nothing", ins_finished, [](about_state*) {}, 0},
+        {"the version line", ins_finished, [](about_state* st) { st->version_str_net = "8.60"; },
+         1},
+        {"the status line", ins_finished, [](about_state* st) { st->err_msg = "x"; }, 1},
+        {"the update button's label", ins_offered, [](about_state* st) { st->is_beta = 1; }, 1},
+        {"a beta, no update button", ins_finished, [](about_state* st) { st->is_beta = 1; }, 0},
+    };
+    for (const auto& c : cases) {
+        about_state st;
+        st.version_str_found = 1; // no check runs
+        st.version_str_net = "8.50";
+        st.ins_state = c.state;
+        st.err_msg = "Your version of Aviorne is up to date.";
+        frame(0, 0);
+        REDRAW_pass_ask();
+        ABOUT_frame(&st);
+        ASSERT_EQ(redraw.pass, pass_drawn) << c.what;
+        redraw.pass = pass_none; // the frame after it: nothing changed
+        c.change(&st);
+        ABOUT_frame(&st);
+        EXPECT_EQ(redraw.pass, c.drawn ? pass_drawn : pass_skipped) << c.what;
     }
 }
