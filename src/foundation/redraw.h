@@ -154,11 +154,11 @@ void REDRAW_frame_end();
 // Each pass asks first whether it draws: 1 when something that feeds the
 // screen changed since the last pass drawn (the frame loop decides it as
 // for a frame, after the events of the frame before the pass), when
-// anything asked for a frame (REDRAW_ask), or the screen was just opened
-// or changed without an event (REDRAW_pass_ask), and when no frame ran since the last pass (a
-// test's scripted frame); the pass's pictures then ask anew as a frame's do. On 0 the pass draws
-// nothing, takes no input (a pass without events has none), and the frame after it presents
-// nothing.
+// anything asked for a frame (REDRAW_ask), the screen was just opened or
+// changed without an event (REDRAW_pass_ask), and when no frame ran since
+// the last pass (a test's scripted frame); the pass's pictures then ask
+// anew as a frame's do. On 0 the pass draws nothing, takes no input (a pass
+// without events has none), and the frame after it presents nothing.
 int REDRAW_pass();
 
 // The next pass of a modal screen draws: the screen was opened, or what it
