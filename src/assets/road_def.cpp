@@ -112,8 +112,11 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             if (!name_allowed(name)) return outside(name);
             std::string found;
             DSF_LocateResourceSecondary(1, 4, folder, name, true, found);
+            // Named from the install folder, in normal form: a name that
+            // climbed above it was refused just before.
             if (found.empty())
-                return refuse("Error, could not locate image for terrain: " + folder + name);
+                return refuse("Error, could not locate image for terrain: " +
+                              normal_path(folder + name));
             def.texture_offsets.push_back(offset);
             def.texture_names.push_back(name);
             def.textures.push_back(tman.load_texture(

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <vector>
 
 extern char** environ;
@@ -350,11 +351,29 @@ static bool write_all(int fd, const std::string& text)
     return true;
 }
 
+int open_beside(const std::string& full, std::string& temp)
+{
+    // The name is the folder's own, not the file's name with something
+    // added: any name the folder holds has a file beside it that fits.
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string folder = full.substr(0, full.find_last_of('/') + 1);
+    std::random_device random;
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string name = ".saving-";
+        for (int i = 0; i < 6; ++i)
+            name += letters[random() % (sizeof letters - 1)];
+        temp = folder + name;
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1; // errno is EEXIST
+}
+
 int replace_file_text(const std::string& full, const std::string& text)
 {
     if (full.empty()) return 0;
-    std::string temp = full + ".saving";
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    std::string temp;
+    int fd = open_beside(full, temp);
     if (fd < 0) return 0;
     struct stat old;
     if (stat(full.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);

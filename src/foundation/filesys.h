@@ -45,12 +45,17 @@ int rename_file(const std::string& folder, const std::string& old_name,
 // Deletes a file or link of the install folder; a path ending with a
 // separator names a folder, which must be empty.
 int delete_file(const std::string& path);
+// Makes a new empty file in the folder of the full path `full`, for writing,
+// under a name of its own that fits in any folder (".saving-" and six
+// letters or digits, 14 bytes); never over a file that is there. Returns
+// its descriptor and stores its full path in temp, or -1 with errno.
+int open_beside(const std::string& full, std::string& temp);
 // Replaces the file at a full path with text: the text goes to a new file
-// beside it (path + ".saving", with the old file's permissions), which then
+// beside it (open_beside, with the old file's permissions), which then
 // takes the old one's place only once it is wholly on disk, so a failed
-// write (a full disk, a missing folder) leaves any earlier file as it was.
-// Returns 1 when written, else 0 with errno that of the call that failed;
-// nothing is reported.
+// write (a full disk, a missing folder) leaves any earlier file as it was
+// and nothing else. Returns 1 when written, else 0 with errno that of the
+// call that failed; nothing is reported.
 int replace_file_text(const std::string& full, const std::string& text);
 // 1 when the relative path names a folder (links followed), else 0.
 int dir_exists(const std::string& path);

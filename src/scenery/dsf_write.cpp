@@ -2,6 +2,7 @@
 // plain IEEE 754 subtractions.
 #include "scenery/dsf_write.h"
 
+#include "foundation/filesys.h"
 #include "scenery/dsf_atoms.h"
 
 #include <unistd.h>
@@ -222,9 +223,15 @@ void WritePlanarNumericAtomDouble(FILE* f, int planes, int points, int encoding,
 
 int DSF_ReplaceFile(const char* path, void (*compose)(FILE* f, void* ref), void* ref)
 {
-    std::string beside = std::string(path) + ".new";
-    FILE* f = fopen(beside.c_str(), "wb");
-    if (!f) return 0;
+    std::string beside;
+    int fd = open_beside(path, beside);
+    if (fd < 0) return 0;
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        close(fd);
+        unlink(beside.c_str());
+        return 0;
+    }
     compose(f, ref);
     bool ok = fflush(f) == 0 && !ferror(f);
     ok = (fclose(f) == 0) && ok;

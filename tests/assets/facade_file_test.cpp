@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -316,23 +317,29 @@ TEST_F(FacadeFile, AFailedWriteGivesTheSystemsReason)
     FacadeObj_t fac;
     fac.lods.resize(1);
     const std::string target = dir.write("facades/kept.fac", "earlier");
-    ASSERT_EQ(symlink("/dev/full", (target + ".saving").c_str()), 0);
     ASSERT_EQ(mkdir((dir.path() + "facades/folder.fac").c_str(), 0755), 0);
     const struct {
         const char* path;
+        bool full; // the write refused midway, as on a full disk
         int err;
     } cases[] = {
-        {"facades:kept.fac", ENOSPC},   // a full disk
-        {"nowhere:kept.fac", ENOENT},   // no such folder
-        {"facades/folder.fac", EISDIR}, // the target a folder
+        {"facades:kept.fac", true, EFBIG},
+        {"nowhere:kept.fac", false, ENOENT},   // no such folder
+        {"facades/folder.fac", false, EISDIR}, // the target a folder
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::string why;
-        EXPECT_EQ(SaveFacadeObjFile(c.path, fac, &why), 0);
+        {
+            std::optional<ScopedFileSizeLimit> full;
+            if (c.full) full.emplace(2);
+            EXPECT_EQ(SaveFacadeObjFile(c.path, fac, &why), 0);
+        }
         EXPECT_EQ(why, strerror(c.err));
     }
     EXPECT_EQ(TempDir::read(target), "earlier");
+    EXPECT_EQ(TempDir::names(dir.path() + "facades/"),
+              "folder.fac house.png house_lit.png kept.fac wall.png");
 }
 
 // Files the editor may be asked to open that it can't take: each is refused
@@ -416,12 +423,13 @@ TEST_F(FacadeFile, FailedSaveLeavesTheOldFile)
     fac.lods.resize(1);
     std::string target = dir.write("facades/kept.fac", "A\n800\nFACADE\n\nTEXTURE old.png\n");
 
-    // A full disk: the new text can't be written.
-    ASSERT_EQ(symlink("/dev/full", (target + ".saving").c_str()), 0);
-    EXPECT_EQ(SaveFacadeObjFile("facades:kept.fac", fac), 0);
+    // The new text can't be written, as on a full disk.
+    {
+        ScopedFileSizeLimit full(2);
+        EXPECT_EQ(SaveFacadeObjFile("facades:kept.fac", fac), 0);
+    }
     EXPECT_EQ(TempDir::read(target), "A\n800\nFACADE\n\nTEXTURE old.png\n");
-    struct stat st;
-    EXPECT_NE(lstat((target + ".saving").c_str(), &st), 0);
+    EXPECT_EQ(TempDir::names(dir.path() + "facades/"), "house.png house_lit.png kept.fac wall.png");
 
     // A folder that isn't there.
     EXPECT_EQ(SaveFacadeObjFile("nowhere:kept.fac", fac), 0);
@@ -430,7 +438,7 @@ TEST_F(FacadeFile, FailedSaveLeavesTheOldFile)
     ASSERT_EQ(SaveFacadeObjFile("facades:kept.fac", fac), 1);
     EXPECT_EQ(TempDir::read(target),
               "A\n800\nFACADE\n\nTEXTURE wall.png\nRING 0\nTWO_SIDED 0\nLOD 0.000000 0.000000\n");
-    EXPECT_NE(lstat((target + ".saving").c_str(), &st), 0);
+    EXPECT_EQ(TempDir::names(dir.path() + "facades/"), "house.png house_lit.png kept.fac wall.png");
 }
 
 // A facade saved into another folder names the same pictures from there:

@@ -316,12 +316,13 @@ TEST_F(ForestFile, FailedWritesLeaveTheOldFile)
     f.layers[0].trees[0].t2 = 1;
     std::string target = dir.write("forests/kept.for", "old");
 
-    // A full disk: the new text can't be written.
-    ASSERT_EQ(symlink("/dev/full", (target + ".saving").c_str()), 0);
-    EXPECT_EQ(io_write_forest("forests:kept.for", f), 0);
+    // The new text can't be written, as on a full disk.
+    {
+        ScopedFileSizeLimit full(2);
+        EXPECT_EQ(io_write_forest("forests:kept.for", f), 0);
+    }
     EXPECT_EQ(TempDir::read(target), "old");
-    struct stat st;
-    EXPECT_NE(lstat((target + ".saving").c_str(), &st), 0);
+    EXPECT_EQ(TempDir::names(dir.path() + "forests/"), "kept.for trees.png");
 
     // A folder that isn't there.
     EXPECT_EQ(io_write_forest("nowhere:kept.for", f), 0);
@@ -347,6 +348,7 @@ TEST_F(ForestFile, FailedWritesLeaveTheOldFile)
     ASSERT_EQ(io_write_forest("forests:kept.for", f), 1);
     EXPECT_NE(TempDir::read(target).find("TREE 0.000000 0.000000 1.000000 1.000000 0.000000"),
               std::string::npos);
+    EXPECT_EQ(TempDir::names(dir.path() + "forests/"), "kept.for trees.png");
 }
 
 // A forest whose picture lies in a subfolder, saved unedited into its own

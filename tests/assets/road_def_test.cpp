@@ -272,8 +272,12 @@ TEST_F(RoadDef, RefusedStatementsWarnNamingTheLineAndLeaveTheDefinition)
         const char* body; // from line 4
         const char* why;
     } cases[] = {
+        // The image named from the install folder, in normal form.
         {"TEXTURE 0 gone.png\n",
-         "Line 4: Error, could not locate image for terrain: roads:gone.png"},
+         "Line 4: Error, could not locate image for terrain: roads/gone.png "},
+        {"TEXTURE 0 sub/../gone.png\n",
+         "Line 4: Error, could not locate image for terrain: roads/gone.png "},
+        {"TEXTURE 0 ../gone.png\n", "Line 4: Error, could not locate image for terrain: gone.png "},
         {"TEXTURE 0 /etc/passwd\n", "Line 4: The name /etc/passwd lies outside"},
         {"\nTEXTURE_BRIDGE 0 ../../../x.png\n", "Line 5: The name ../../../x.png lies outside"},
         {"TEXTURE_LIT ../../x.png\n", "Line 4: The name ../../x.png lies outside"},

@@ -514,15 +514,20 @@ TEST_F(App, ARefusedNewOrSaveAsKeepsTheDocumentThatWasOpen)
 }
 
 // No document is written outside the install folder, whatever its path
-// holds (a facade path from the settings file, say): a path whose ".."
-// steps climb above it is refused with a warning naming it, and nothing is
-// written; one whose steps stay inside is written. (The install folder here
-// is a folder of the test's own, so that a write above it stays in the
-// test's folder.)
+// holds (a facade path from the settings file, or a save panel's choice): a
+// path whose ".." steps climb above it is refused with a warning naming it,
+// and nothing is written; the document stays as it was, its name and its
+// mark too. One whose steps stay inside is written. Each document's direct
+// save, its Save As (its own file can't be written, so the panel asks) and
+// its New (the roads have none). (The install folder here is a folder of
+// the test's own, so that a write above it stays in the test's folder.)
 TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
 {
     dir.write("inst/town/keep", "");
+    dir.write("inst/woods/oak.for", "A\n800\nFOREST\n\nTEXTURE \nLOD 1000\nSPACING 30 30\n"
+                                    "TREE 0.1 0.2 0.3 0.4 0.15 50 4 8 2 0 oak\n");
     ScopedInstallFolder inside(dir.path() + "inst/");
+    enum { direct, save_as, made_new };
     const struct {
         const char* name;  // the document's path without its extension
         const char* lands; // where it would be written, below the test's folder
@@ -533,37 +538,66 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
         {"town/../../out", "out", false},
         {"town:..:..:out", "out", false},
     };
-    for (const char* ext : {".fac", ".for", ".net"})
-        for (const auto& c : cases) {
-            const std::string path = std::string(c.name) + ext;
-            const std::string lands = std::string(c.lands) + ext;
-            SCOPED_TRACE(path);
-            APP_reset_editors();
-            std::remove((dir.path() + lands).c_str());
-            script = modal_script();
-            script.answer = 1;
-            const size_t log_before = log().size();
-            if (ext[1] == 'f' && ext[2] == 'a') {
+    for (int cmd : {direct, save_as, made_new})
+        for (const char* ext : {".fac", ".for", ".net"})
+            for (const auto& c : cases) {
+                const int doc = ext[2] == 'a' ? 0 : ext[2] == 'o' ? 1 : 2;
+                if (cmd == made_new && doc == 2) continue;
+                const std::string path = std::string(c.name) + ext;
+                const std::string lands = std::string(c.lands) + ext;
+                SCOPED_TRACE(testing::Message() << "command " << cmd << " " << path);
+                APP_reset_editors();
+                std::remove((dir.path() + lands).c_str());
                 put_facade("inst/town/house.fac", 5);
                 ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
-                set_path(path);
-                EXPECT_EQ(handle_save_facade(), c.written ? 1 : 0);
-            } else if (ext[2] == 'o') {
-                strcpy(stg.forest_file_name, path.c_str());
-                EXPECT_EQ(handle_save_forest(), c.written ? 1 : 0);
-            } else {
+                ASSERT_EQ(io_read_forest("woods/oak.for", forest), 1);
                 put_roads_in_memory();
-                road_path = path;
-                roa_is_dirty = 1;
-                EXPECT_EQ(check_save_roa(), c.written ? 1 : 0);
+                // The document's own name: the path itself for a direct save,
+                // else one whose folder isn't there.
+                const std::string own = cmd == direct ? path
+                                        : doc == 0    ? "gone/house.fac"
+                                        : doc == 1    ? "gone/oak.for"
+                                                      : "gone/main.net";
+                set_path(doc == 0 ? own : "");
+                strcpy(stg.forest_file_name, doc == 1 ? own.c_str() : "");
+                road_path = doc == 2 ? own : "";
+                fac_is_dirty = for_is_dirty = roa_is_dirty = 1;
+                script = modal_script();
+                script.answer = cmd == made_new ? 2 : 1; // New: don't save; the roads: save
+                script.panel_ok = cmd != direct;
+                script.panel_path = path;
+                const size_t log_before = log().size();
+                const int written = c.written ? 1 : 0;
+                if (cmd == made_new && doc == 0)
+                    handle_new_facade();
+                else if (cmd == made_new)
+                    handle_new_forest();
+                else if (doc == 0)
+                    EXPECT_EQ(handle_save_facade(), written);
+                else if (doc == 1)
+                    EXPECT_EQ(handle_save_forest(), written);
+                else
+                    EXPECT_EQ(cmd == direct ? check_save_roa() : roa_save(), written);
+                EXPECT_EQ(TempDir::read(dir.path() + lands).empty(), !c.written);
+                EXPECT_EQ(
+                    log().find("Warning: a file outside the install folder can't be written:\n" +
+                                   path + "\nNothing was written.\n",
+                               log_before) != std::string::npos,
+                    !c.written)
+                    << log().substr(log_before);
+                // The document: written, it has the new name and is saved
+                // (New's empty one in its place); refused, it is as it was.
+                const std::string name = doc == 0   ? std::string(stg.facade_file_name)
+                                         : doc == 1 ? stg.forest_file_name
+                                                    : road_path;
+                EXPECT_EQ(name, c.written ? path : own);
+                const int dirty = doc == 0 ? fac_is_dirty : doc == 1 ? for_is_dirty : roa_is_dirty;
+                EXPECT_EQ(dirty, 1 - written);
+                const bool emptied = c.written && cmd == made_new;
+                EXPECT_EQ(facade.lods.size(), doc == 0 && emptied ? 0u : 1u);
+                EXPECT_EQ(forest.layers.size(), doc == 1 && emptied ? 0u : 1u);
+                EXPECT_EQ(roads.road_types.size(), 1u);
             }
-            EXPECT_EQ(TempDir::read(dir.path() + lands).empty(), !c.written);
-            EXPECT_EQ(log().find("Warning: a file outside the install folder can't be written:\n" +
-                                     path + "\nNothing was written.\n",
-                                 log_before) != std::string::npos,
-                      !c.written)
-                << log().substr(log_before);
-        }
 }
 
 namespace

@@ -161,6 +161,63 @@ TEST_F(FileSys, OverlongLinkPathIsFatal)
     EXPECT_EXIT(make_file_executable(rel.c_str()), testing::ExitedWithCode(1), "String too long!");
 }
 
+// [SECTION] Replacing a file's text
+
+// Every name the folder holds can be saved, a name too long for it is
+// refused with the system's reason, and the folder is left with the file
+// alone (or nothing) whichever way it went. 255 bytes is the longest name
+// of a folder entry.
+TEST_F(FileSys, ReplacedTextTakesEveryNameTheFolderHolds)
+{
+    static const struct {
+        size_t length; // bytes of the file name, ".for" included
+        int err;       // 0: saved
+    } cases[] = {
+        {249, 0}, {250, 0}, {254, 0}, {255, 0}, {256, ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string name = std::string(c.length - 4, 'n') + ".for";
+        const std::string full = tmp.path() + "Docs/" + name;
+        if (!c.err) {
+            tmp.write("Docs/" + name, "old");
+            ASSERT_EQ(chmod(full.c_str(), 0640), 0);
+        } else {
+            ASSERT_EQ(make_folder(tmp.path() + "Docs"), 0);
+        }
+        errno = 0;
+        EXPECT_EQ(replace_file_text(full, "new"), c.err ? 0 : 1);
+        EXPECT_EQ(errno, c.err);
+        EXPECT_EQ(TempDir::names(tmp.path() + "Docs/"), c.err ? "" : name);
+        if (!c.err) {
+            EXPECT_EQ(TempDir::read(full), "new");
+            EXPECT_EQ(mode_of(full), 0640u) << "the old file's permissions";
+            ASSERT_EQ(unlink(full.c_str()), 0);
+        }
+        ASSERT_EQ(rmdir((tmp.path() + "Docs").c_str()), 0);
+    }
+}
+
+// A write the system refuses midway leaves the old file and nothing else;
+// a new file gets the permissions any new file gets.
+TEST_F(FileSys, ReplacedTextLeavesOnlyTheFile)
+{
+    const std::string full = tmp.write("Docs/kept.fac", "old");
+    tmp.write("Docs/other.fac", "other");
+    {
+        ScopedFileSizeLimit full_disk(2);
+        EXPECT_EQ(replace_file_text(full, "new"), 0);
+        EXPECT_EQ(errno, EFBIG);
+    }
+    EXPECT_EQ(TempDir::read(full), "old");
+    EXPECT_EQ(TempDir::names(tmp.path() + "Docs/"), "kept.fac other.fac");
+
+    EXPECT_EQ(replace_file_text(tmp.path() + "Docs/new.fac", "new"), 1);
+    EXPECT_EQ(mode_of(tmp.path() + "Docs/new.fac"), 0666u & ~umask_now());
+    EXPECT_EQ(TempDir::names(tmp.path() + "Docs/"), "kept.fac new.fac other.fac");
+    EXPECT_EQ(TempDir::read(tmp.path() + "Docs/other.fac"), "other");
+}
+
 // [SECTION] Starting another program
 
 // A small program of the test's own: it writes its arguments, one a line,

@@ -661,8 +661,14 @@ TEST(DsfWriter, ReplaceFile)
     };
     EXPECT_EQ(DSF_ReplaceFile(path.c_str(), bad, nullptr), 0);
     EXPECT_EQ(TempDir::read(path), "old");
-    EXPECT_NE(access((path + ".new").c_str(), F_OK), 0);
+    EXPECT_EQ(TempDir::names(dir.path()), "tile.dsf");
     EXPECT_EQ(DSF_ReplaceFile(path.c_str(), good, nullptr), 1);
     EXPECT_EQ(hex(TempDir::read(path)), "0D 0C 0B 0A");
+    EXPECT_EQ(TempDir::names(dir.path()), "tile.dsf");
+    // A name the folder holds that leaves no room for anything added to it.
+    const std::string longest = dir.write(std::string(251, 't') + ".dsf", "old");
+    EXPECT_EQ(DSF_ReplaceFile(longest.c_str(), good, nullptr), 1);
+    EXPECT_EQ(hex(TempDir::read(longest)), "0D 0C 0B 0A");
+    EXPECT_EQ(TempDir::names(dir.path()), "tile.dsf " + std::string(251, 't') + ".dsf");
     EXPECT_EQ(DSF_ReplaceFile((dir.path() + "no/such/folder/tile.dsf").c_str(), good, nullptr), 0);
 }

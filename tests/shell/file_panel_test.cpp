@@ -317,7 +317,9 @@ TEST_F(FilePanel, SavePanelTakesOnlyAFileNameOfTheFolderShown)
     } cases[] = {
         {"x", nullptr},      {".x", nullptr},     {"..x", nullptr},   {"x.", nullptr},
         {".", dots},         {"..", dots},        {"a/b", separator}, {"a:b", separator},
-        {"../x", separator}, {"a\\b", separator},
+        {"../x", separator}, {"a\\b", separator}, {"/x", separator},  {":x", separator},
+        {"\\x", separator},  {"/..", separator},  {"x/", separator},  {"x:", separator},
+        {"x\\", separator},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -9,18 +9,21 @@
 #include <ftw.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -170,6 +173,33 @@ std::string TempDir::read(const std::string& path)
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+std::string TempDir::names(const std::string& folder)
+{
+    std::set<std::string> found;
+    std::error_code err;
+    for (const auto& e : std::filesystem::directory_iterator(folder, err))
+        found.insert(e.path().filename().string());
+    std::string out;
+    for (const std::string& n : found)
+        out += (out.empty() ? "" : " ") + n;
+    return out;
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(off_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &kept_);
+    struct rlimit limit = kept_;
+    limit.rlim_cur = (rlim_t)bytes;
+    kept_signal_ = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &kept_);
+    signal(SIGXFSZ, kept_signal_);
 }
 
 ScopedInstallFolder::ScopedInstallFolder(const std::string& path)

@@ -3,6 +3,9 @@
 
 #include "state_guard.h"
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
 #include <string>
 
 // A fresh, empty temporary folder for one test, removed with everything in
@@ -19,6 +22,9 @@ class TempDir
     std::string write(const std::string& rel, const std::string& bytes) const;
     // Reads a whole file; empty when it can't be read.
     static std::string read(const std::string& path);
+    // The names in a folder (a path ending with '/'), hidden ones too, in
+    // byte order and joined by blanks; "" for an empty or missing folder.
+    static std::string names(const std::string& folder);
     // Copies the demo install folder's folder rel (its path below the
     // install folder) to the same place below this one, over what is there.
     void copy_from_demo(const std::string& rel) const;
@@ -38,6 +44,22 @@ class ScopedInstallFolder
 
   private:
     state_guard kept_;
+};
+
+// While the object lives, a write that would make any file of this program
+// longer than `bytes` fails with EFBIG (instead of the signal that would end
+// the program): a write the system refuses midway, as on a full disk.
+class ScopedFileSizeLimit
+{
+  public:
+    explicit ScopedFileSizeLimit(off_t bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+  private:
+    struct rlimit kept_;
+    void (*kept_signal_)(int);
 };
 
 // Path of a fixture below testdata/.

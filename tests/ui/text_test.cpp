@@ -477,13 +477,15 @@ TEST(FitText, RowsOfAWrapWidth)
 
 // A line that would pass the wrap width ends before the word that passes it,
 // and no wrapped line starts with a blank. Advances: 'a' 6, 'm' and 'w' 8,
-// 'n' 6, 't' and the blank 4, '-' 6; OGL_string's estimate is 6 a byte.
+// 'b' and 'n' 6, 't' and the blank 4, '-' 6, '.' 2; OGL_string's estimate is
+// 6 a byte.
 TEST(FitText, LinesBreakBeforeTheWordThatPassesTheEnd)
 {
     const struct {
         const char* text;
         float wrap;
         const char* fitted;
+        int rows = 3;
     } cases[] = {
         // "aa want" is 40 wide, its blank ends at 44: the blank that passes
         // the end becomes the break, and "want" stays on its line.
@@ -497,12 +499,28 @@ TEST(FitText, LinesBreakBeforeTheWordThatPassesTheEnd)
         // Two blanks at a wrapped line's end: the second one doesn't start
         // the next line.
         {"mmm  bb", 27, "mmm\nbb"},
+        // Ten 'm' (80 units) then two blanks: laid out in one line, the
+        // second blank starts the wrapped line, and goes; then the 'm' are
+        // cut where each row is full. Rows of 24 to 31 units hold three of
+        // them, rows of 32 to 39 four; "bb" (12) fits after "m " (12) in
+        // rows of 24 and more, after "mm " (20) in rows of 32 and more.
+        // Narrower rows need one more than given, and the last ends in
+        // "..." (6).
+        {"mmmmmmmmmm  bb", 23, "mm\nmm\nmm\nmm...", 4},
+        {"mmmmmmmmmm  bb", 24, "mmm\nmmm\nmmm\nm bb", 4},
+        {"mmmmmmmmmm  bb", 27, "mmm\nmmm\nmmm\nm bb", 4},
+        {"mmmmmmmmmm  bb", 28, "mmm\nmmm\nmmm\nm bb", 4},
+        {"mmmmmmmmmm  bb", 31, "mmm\nmmm\nmmm..."},
+        {"mmmmmmmmmm  bb", 32, "mmmm\nmmmm\nmm bb"},
+        {"mmmmmmmmmm  bb", 35, "mmmm\nmmmm\nmm bb"},
+        {"mmmmmmmmmm  bb", 36, "mmmm\nmmmm\nmm bb"},
         // One word longer than the line (on a line of its own after "aa ")
         // is cut where the line is full.
         {"aa mmmmmm", 40, "aa mmmmm\nm"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(OGL_fit_lines(c.text, c.wrap, 3), c.fitted) << c.text << " in " << c.wrap;
+        EXPECT_EQ(OGL_fit_lines(c.text, c.wrap, c.rows), c.fitted)
+            << c.text << " in " << c.wrap << " by " << c.rows;
 }
 
 // An empty row (a line feed after a line feed) is a row OGL_string gives the
