@@ -37,6 +37,7 @@
 #include "platform/sdl_window.h"
 #include "shell/startup.h"
 #include "ui/file_panel.h"
+#include "ui/interface_space.h"
 #include "ui/screens.h"
 #include "editor_fixture.h"
 #include "program_on_clock.h"
@@ -47,6 +48,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -870,6 +872,52 @@ TEST_F(RoadPreviewFrames, AParkedCarLineBesideMovingOnes)
         EXPECT_EQ(fresh_differs(session.program.dir, "parked"), 0) << "step " << i;
     }
     EXPECT_GE(parts, 10);
+}
+
+// One car line left alone for over a minute of the frame clock, on a road
+// type with nothing else to draw: each frame it asks for is due at its
+// time, in part, and drawn asks for the next, at most 2 s on (its model's
+// change). Nothing else asks: one ask lost would leave the car standing for
+// good. Its 2,100 frames are drawn as a frame in part draws them, the
+// preview alone inside the box the car gives, without the rest of the
+// window, which would only cost time; the frame loop then draws the next
+// one in part.
+TEST_F(RoadPreviewFrames, ALoneCarLineAsksForEveryFrameOnAndOn)
+{
+    RoadDef_t::RoadType* type = roa_current_type();
+    ASSERT_TRUE(type);
+    ASSERT_GT(type->cars.size(), 1u);
+    type->cars.resize(1);
+    type->segments.clear();
+    type->wires.clear();
+    type->objects.clear();
+    REDRAW_ask();
+    for (int i = 0; i < 3; ++i)
+        step();
+    const double clock_start = clock_now - xtim.sec_since_start;
+    double drawn_at = xtim.sec_since_start;
+    for (int i = 0; i < 2100; ++i) {
+        const double due = redraw.area_due;
+        ASSERT_GE(due, 0) << "no frame asked for after frame " << i << ", at " << drawn_at << " s";
+        ASSERT_LE(due, drawn_at + 2.0) << "frame " << i;
+        const double t = std::max(due, drawn_at + redraw_min_period + 1e-6);
+        int only_in = 0, box[4];
+        ASSERT_TRUE(REDRAW_take(t, drawn_at, &only_in)) << "frame " << i;
+        ASSERT_TRUE(only_in) << "frame " << i;
+        ASSERT_TRUE(REDRAW_areas_box(t, box)) << "frame " << i;
+        ASSERT_TRUE(box[0] < box[2] && box[1] < box[3]) << "frame " << i;
+        xtim.sec_since_start = (float)t;
+        REDRAW_frame_begin();
+        OGL_frame_clip(box);
+        roa_preview();
+        OGL_frame_clip(nullptr);
+        REDRAW_frame_end();
+        drawn_at = xtim.sec_since_start;
+    }
+    EXPECT_GT(drawn_at, 60);
+    ASSERT_GE(redraw.area_due, 0);
+    clock_now = clock_start + std::max(redraw.area_due, drawn_at + redraw_min_period) + 1e-3;
+    EXPECT_TRUE(step(0));
 }
 
 // A change elsewhere than the cars draws the whole window: a field's arrow
