@@ -1193,3 +1193,87 @@ TEST_F(ModalFrames, TheSavePanelDrawsItsCaretAndWhatIsTyped)
     std::string path = sample_facade;
     run_modal([&path] { EXPECT_EQ(BTN_opensave(screen_save_panel, 1, 0, &path), 0); });
 }
+
+// A question or an alert opened within the second in which the mouse came to
+// rest over a field with hover help, before the help came up, draws nothing
+// left alone for seconds: a modal screen shows no hover help, so none comes
+// due.
+TEST_F(ModalFrames, AScreenOpenedWhileHoverHelpWaitsDrawsNothingLeftAlone)
+{
+    const struct {
+        const char* name;
+        void (*open)();
+    } screens[] = {
+        {"replace question", [] { EXPECT_EQ(MACIBM_replace_alert(sample_facade), 0); }},
+        {"alert", [] { MACIBM_alert(0, "Left alone.", sample_facade, "", "", ALERT_warning); }},
+    };
+    TEST_push_click(win_h(88 * mode_facade + 53), win_v(mnw.scr_dy - 38));
+    run(2);
+    ASSERT_EQ(stg.edit_mode, mode_facade);
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        push_move(40, 290);
+        run(2);
+        // The facade's nearest distance field, whose help comes up once
+        // the mouse rests there a second.
+        push_move(460, 680);
+        run(1);
+        ASSERT_FALSE(stls[stls_help_slot].empty());
+        run(3);
+        frames(3, 0.1);
+        mark_frames();
+        frames(6, 0.5);
+        expect_drawn(0, std::string(s.name) + " left alone");
+        key(SDL_SCANCODE_ESCAPE, nullptr);
+        frames(1, 0.02);
+        run_modal(s.open);
+        EXPECT_EQ(mnw.scr_id, screen_main);
+    }
+}
+
+// The open panel's folder pop-up shows once a click on the folder field
+// opens it: most of the pixels of its box change. (The frame drawn afresh
+// that the other tests compare with draws the menus as the panel's passes
+// do, and would miss it alike.)
+TEST_F(ModalFrames, TheOpenPanelsFolderPopUpShows)
+{
+    static screenshot before;
+    frames(3, 0.1);
+    frames(2, 0);
+    steps.push_back([] { before = read_shown(); });
+    steps.push_back(
+        [] { TEST_push_click((int)(170 + mnw.scr_ox), mnw.y_res - (int)(440 + mnw.scr_oy)); });
+    frames(3, 0.02);
+    frames(2, 0);
+    steps.push_back([this] {
+        ASSERT_EQ(mnw.menu_open, menu_popup);
+        // The box of its items.
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool any = false;
+        for (const item_struct& it : menu[menu_popup].items) {
+            if (it.text.empty()) continue;
+            const menu_rect& b = it.rect;
+            x0 = any ? std::min<int>(x0, b.x1) : b.x1;
+            y0 = any ? std::min<int>(y0, b.y1) : b.y1;
+            x1 = any ? std::max<int>(x1, b.x2) : b.x2;
+            y1 = any ? std::max<int>(y1, b.y2) : b.y2;
+            any = true;
+        }
+        const pixel_rect r = to_pixels(x0, y0, x1, y1);
+        const int area = (r.x1 - r.x0) * (r.y1 - r.y0);
+        ASSERT_GT(area, 0);
+        const screenshot after = read_shown();
+        const int n = differing(before, after, r);
+        EXPECT_GT(n, area / 2) << "of " << area;
+        if (n <= area / 2) {
+            keep(session.program.dir, before, "popup_before");
+            keep(session.program.dir, after, "popup_open");
+        }
+    });
+    key(SDL_SCANCODE_ESCAPE, nullptr); // the pop-up closes
+    frames(2, 0.02);
+    key(SDL_SCANCODE_ESCAPE, nullptr); // the panel closes
+    frames(1, 0.02);
+    std::string path = sample_facade;
+    run_modal([&path] { EXPECT_EQ(BTN_opensave(screen_open_panel, 1, 0, &path), 0); });
+}
