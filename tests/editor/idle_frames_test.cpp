@@ -38,6 +38,7 @@
 #include "platform/sdl_window.h"
 #include "shell/startup.h"
 #include "ui/file_panel.h"
+#include "ui/interface_space.h"
 #include "ui/screens.h"
 #include "editor_fixture.h"
 #include "program_on_clock.h"
@@ -48,6 +49,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -873,6 +875,52 @@ TEST_F(RoadPreviewFrames, AParkedCarLineBesideMovingOnes)
     EXPECT_GE(parts, 10);
 }
 
+// One car line left alone for over a minute of the frame clock, on a road
+// type with nothing else to draw: each frame it asks for is due at its
+// time, in part, and drawn asks for the next, at most 2 s on (its model's
+// change). Nothing else asks: one ask lost would leave the car standing for
+// good. Its 2,100 frames are drawn as a frame in part draws them, the
+// preview alone inside the box the car gives, without the rest of the
+// window, which would only cost time; the frame loop then draws the next
+// one in part.
+TEST_F(RoadPreviewFrames, ALoneCarLineAsksForEveryFrameOnAndOn)
+{
+    RoadDef_t::RoadType* type = roa_current_type();
+    ASSERT_TRUE(type);
+    ASSERT_GT(type->cars.size(), 1u);
+    type->cars.resize(1);
+    type->segments.clear();
+    type->wires.clear();
+    type->objects.clear();
+    REDRAW_ask();
+    for (int i = 0; i < 3; ++i)
+        step();
+    const double clock_start = clock_now - xtim.sec_since_start;
+    double drawn_at = xtim.sec_since_start;
+    for (int i = 0; i < 2100; ++i) {
+        const double due = redraw.area_due;
+        ASSERT_GE(due, 0) << "no frame asked for after frame " << i << ", at " << drawn_at << " s";
+        ASSERT_LE(due, drawn_at + 2.0) << "frame " << i;
+        const double t = std::max(due, drawn_at + redraw_min_period + 1e-6);
+        int only_in = 0, box[4];
+        ASSERT_TRUE(REDRAW_take(t, drawn_at, &only_in)) << "frame " << i;
+        ASSERT_TRUE(only_in) << "frame " << i;
+        ASSERT_TRUE(REDRAW_areas_box(t, box)) << "frame " << i;
+        ASSERT_TRUE(box[0] < box[2] && box[1] < box[3]) << "frame " << i;
+        xtim.sec_since_start = (float)t;
+        REDRAW_frame_begin();
+        OGL_frame_clip(box);
+        roa_preview();
+        OGL_frame_clip(nullptr);
+        REDRAW_frame_end();
+        drawn_at = xtim.sec_since_start;
+    }
+    EXPECT_GT(drawn_at, 60);
+    ASSERT_GE(redraw.area_due, 0);
+    clock_now = clock_start + std::max(redraw.area_due, drawn_at + redraw_min_period) + 1e-3;
+    EXPECT_TRUE(step(0));
+}
+
 // A change elsewhere than the cars draws the whole window: a field's arrow
 // clicked, the mouse over a tab, a click in the preview, another tab.
 TEST_F(RoadPreviewFrames, AChangeElsewhereDrawsTheWholeWindow)
@@ -1183,4 +1231,88 @@ TEST_F(ModalFrames, TheAboutScreenAtRestDrawsOnlyWhatChanged)
     frames(1, 0.02);
     run_modal([] { MACIBM_about(); });
     EXPECT_EQ(mnw.scr_id, screen_main);
+}
+
+// A question or an alert opened within the second in which the mouse came to
+// rest over a field with hover help, before the help came up, draws nothing
+// left alone for seconds: a modal screen shows no hover help, so none comes
+// due.
+TEST_F(ModalFrames, AScreenOpenedWhileHoverHelpWaitsDrawsNothingLeftAlone)
+{
+    const struct {
+        const char* name;
+        void (*open)();
+    } screens[] = {
+        {"replace question", [] { EXPECT_EQ(MACIBM_replace_alert(sample_facade), 0); }},
+        {"alert", [] { MACIBM_alert(0, "Left alone.", sample_facade, "", "", ALERT_warning); }},
+    };
+    TEST_push_click(win_h(88 * mode_facade + 53), win_v(mnw.scr_dy - 38));
+    run(2);
+    ASSERT_EQ(stg.edit_mode, mode_facade);
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        push_move(40, 290);
+        run(2);
+        // The facade's nearest distance field, whose help comes up once
+        // the mouse rests there a second.
+        push_move(460, 680);
+        run(1);
+        ASSERT_FALSE(stls[stls_help_slot].empty());
+        run(3);
+        frames(3, 0.1);
+        mark_frames();
+        frames(6, 0.5);
+        expect_drawn(0, std::string(s.name) + " left alone");
+        key(SDL_SCANCODE_ESCAPE, nullptr);
+        frames(1, 0.02);
+        run_modal(s.open);
+        EXPECT_EQ(mnw.scr_id, screen_main);
+    }
+}
+
+// The open panel's folder pop-up shows once a click on the folder field
+// opens it: most of the pixels of its box change. (The frame drawn afresh
+// that the other tests compare with draws the menus as the panel's passes
+// do, and would miss it alike.)
+TEST_F(ModalFrames, TheOpenPanelsFolderPopUpShows)
+{
+    static screenshot before;
+    frames(3, 0.1);
+    frames(2, 0);
+    steps.push_back([] { before = read_shown(); });
+    steps.push_back(
+        [] { TEST_push_click((int)(170 + mnw.scr_ox), mnw.y_res - (int)(440 + mnw.scr_oy)); });
+    frames(3, 0.02);
+    frames(2, 0);
+    steps.push_back([this] {
+        ASSERT_EQ(mnw.menu_open, menu_popup);
+        // The box of its items.
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool any = false;
+        for (const item_struct& it : menu[menu_popup].items) {
+            if (it.text.empty()) continue;
+            const menu_rect& b = it.rect;
+            x0 = any ? std::min<int>(x0, b.x1) : b.x1;
+            y0 = any ? std::min<int>(y0, b.y1) : b.y1;
+            x1 = any ? std::max<int>(x1, b.x2) : b.x2;
+            y1 = any ? std::max<int>(y1, b.y2) : b.y2;
+            any = true;
+        }
+        const pixel_rect r = to_pixels(x0, y0, x1, y1);
+        const int area = (r.x1 - r.x0) * (r.y1 - r.y0);
+        ASSERT_GT(area, 0);
+        const screenshot after = read_shown();
+        const int n = differing(before, after, r);
+        EXPECT_GT(n, area / 2) << "of " << area;
+        if (n <= area / 2) {
+            keep(session.program.dir, before, "popup_before");
+            keep(session.program.dir, after, "popup_open");
+        }
+    });
+    key(SDL_SCANCODE_ESCAPE, nullptr); // the pop-up closes
+    frames(2, 0.02);
+    key(SDL_SCANCODE_ESCAPE, nullptr); // the panel closes
+    frames(1, 0.02);
+    std::string path = sample_facade;
+    run_modal([&path] { EXPECT_EQ(BTN_opensave(screen_open_panel, 1, 0, &path), 0); });
 }
