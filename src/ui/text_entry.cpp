@@ -51,7 +51,7 @@ int BTN_enterstring(float x, float y, std::string* text, int max_chars, int fiel
     if (mnw.field_active != field) return 0;
 
     const float cx = x + 1 + OGL_strwidth(OGL_fit_string_end(*text, room));
-    OGL_line(44, BTN_caret_alpha(), cx, y - 0.5f, cx, y + 6.5f);
+    BTN_caret(cx, y - 0.5f, y + 6.5f);
     // Characters, not bytes: a letter typed is never cut in two.
     utf8_cut(&stl_input, max_chars < 0 ? 0 : (size_t)max_chars);
     *text = stl_input;
