@@ -73,8 +73,12 @@ void BTN_caret(float x, float y0, float y1)
         box[3] = std::max(box[3], b[3]);
     }
     caret_frame = xtim.frame_count;
-    const double step = std::floor(xtim.sec_since_start / BTN_caret_step);
-    REDRAW_ask_at_in((step + 1) * BTN_caret_step, caret_area);
+    const double next = (std::floor(xtim.sec_since_start / BTN_caret_step) + 1) * BTN_caret_step;
+    // A modal screen's passes are drawn whole.
+    if (mnw.scr_modal)
+        REDRAW_ask_at(next);
+    else
+        REDRAW_ask_at_in(next, caret_area);
     OGL_line(44, BTN_caret_alpha(), x, y0, x, y1);
 }
 

@@ -31,8 +31,8 @@ constexpr double BTN_caret_step = 0.5; // seconds
 // A text caret, the line from (x, y0) to (x, y1) in interface units, drawn
 // at BTN_caret_alpha. It asks for the frame of its next step inside the
 // window pixels the line touches, so a field with the keyboard left alone
-// draws two frames a second, each only where its caret is (on the main
-// screen; a modal screen draws its passes whole).
+// draws two frames a second, each only where its caret is; on a modal
+// screen, whose passes are drawn whole, it asks for the whole frame.
 void BTN_caret(float x, float y0, float y1);
 
 // The whole number nearest to v, halves away from zero.
