@@ -5,10 +5,10 @@
 // (default 20) without any input and reads the process's processor time
 // over that stretch. "cpu_%" is that time in percent of one core; "frames"
 // the frames drawn, "in_part" those of them drawn in part (the road
-// preview's cars where they were and are), "whole" the others, and
-// "behind_eye" those drawn while the road preview's cars stood wholly behind
-// its eye, as they did in the frame drawn before (nothing of them changed on
-// screen). range(1) 1 draws every frame, as
+// preview's cars where they were and are, a caret's box), "whole" the
+// others, and "behind_eye" those drawn while the road preview's cars stood
+// wholly behind its eye, as they did in the frame drawn before (nothing of
+// them changed on screen). range(1) 1 draws every frame, as
 // the loop did before it drew only changed frames, and the degree view's map
 // afresh in each, as before it kept its pictures, so both stand side by side
 // in one run.
@@ -152,6 +152,9 @@ bool open_scene(const scene& sc)
     if (sc.field >= 0) {
         strcpy(stg.forest_file_name, kForest);
         for_first_time = 1;
+        // The frame loop's first frame opens the main screen, which takes
+        // the keyboard from every field: the field takes it after that one.
+        run_frames(0.1);
     }
     mnw.field_active = sc.field;
     REDRAW_ask(); // the frame loop sees no event that changed the screen

@@ -319,7 +319,7 @@ int BTN_opensave(int open_save, int file_path, int file_type, std::string* path)
             const std::string shown = OGL_fit_string_end(stl_input, name_right - 26);
             OGL_string(44, 25, 49, shown, OGL_nowrap, 100);
             const float cx = 26 + OGL_strwidth(shown);
-            OGL_line(44, BTN_caret_alpha(), cx, 48, cx, 55);
+            BTN_caret(cx, 48, 55);
         } else if (have_entry) {
             OGL_string(44, 25, 49, OGL_fit_string(g_file[highlighted], name_right - 25), 510, 100);
         }

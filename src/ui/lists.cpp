@@ -111,7 +111,7 @@ int search_boxes(int kind, float X, float Y, int* current, int last, std::string
     const float tx = field == 0 ? X + 6 : X + 246;
     OGL_string(44, tx, Y - 132, *search, OGL_nowrap, 100);
     const float cx = tx + OGL_strwidth(*search);
-    OGL_line(44, BTN_caret_alpha(), cx, Y - 126, cx, Y - 132);
+    BTN_caret(cx, Y - 126, Y - 132);
     return result;
 }
 

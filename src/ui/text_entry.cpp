@@ -57,7 +57,7 @@ int BTN_enterstring(float x, float y, std::string* text, int max_chars, int fiel
     if (mnw.field_active != field) return 0;
 
     const float cx = x + 1 + OGL_strwidth(OGL_fit_string_end(*text, room));
-    OGL_line(44, BTN_caret_alpha(), cx, y - 0.5f, cx, y + 6.5f);
+    BTN_caret(cx, y - 0.5f, y + 6.5f);
     // Characters, not bytes: a letter typed is never cut in two. A kept
     // text longer than the field (read from a file) loses nothing to the
     // cut: only what is typed past the longer of the two is dropped.

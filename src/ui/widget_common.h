@@ -24,10 +24,16 @@ void BTN_piece(const atlas_rect_t& r, float x, float y, int colour);
 
 // The alpha of a text caret at the frame clock's time: lit (1) for half a
 // second (BTN_caret_step), then dim (0.4, the least of the colours' blink)
-// for the next half. Drawing it asks for the frame of its next step, so a
-// field with the keyboard left alone draws two frames a second.
+// for the next half.
 float BTN_caret_alpha();
 constexpr double BTN_caret_step = 0.5; // seconds
+
+// A text caret, the line from (x, y0) to (x, y1) in interface units, drawn
+// at BTN_caret_alpha. It asks for the frame of its next step inside the
+// window pixels the line touches, so a field with the keyboard left alone
+// draws two frames a second, each only where its caret is; on a modal
+// screen, whose passes are drawn whole, it asks for the whole frame.
+void BTN_caret(float x, float y0, float y1);
 
 // The whole number nearest to v, halves away from zero.
 float BTN_nearest(float v);

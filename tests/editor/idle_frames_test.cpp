@@ -40,6 +40,7 @@
 #include "ui/file_panel.h"
 #include "ui/interface_space.h"
 #include "ui/screens.h"
+#include "ui/widget_common.h"
 #include "editor_fixture.h"
 #include "program_on_clock.h"
 #include "scripted_events.h"
@@ -961,6 +962,73 @@ TEST_F(RoadPreviewFrames, AChangeElsewhereDrawsTheWholeWindow)
         ASSERT_EQ(stg.edit_mode, tab);
         EXPECT_EQ(fresh_differs(session.program.dir, "tab"), 0) << tab;
     }
+}
+
+// [SECTION] A text field holding the keyboard
+
+namespace
+{
+
+// The forest tab on the demo's sample forest, in a window of each size, its
+// Comment field holding the keyboard with a word typed, the mouse resting
+// outside the fields.
+class KeyboardFrames : public KeptMapFrames
+{
+  protected:
+    void SetUp() override
+    {
+        KeptMapFrames::SetUp();
+        if (IsSkipped()) return;
+        if (!PLAT_can_present_box()) GTEST_SKIP() << "the window presents no box of its own";
+        strcpy(stg.forest_file_name, "Resources/default scenery/Sample Forest/mixed_woods.for");
+        TEST_push_click(win_h(88 * mode_forest + 53), win_v(mnw.scr_dy - 38));
+        run(2);
+        ASSERT_EQ(stg.edit_mode, mode_forest);
+        TEST_push_click(win_h(700), win_v(44)); // the Comment field
+        run(2);
+        ASSERT_EQ(mnw.field_active, 1024);
+        for (const char* c : {"o", "a", "k"})
+            TEST_push_key(SDL_SCANCODE_A + (*c - 'a'), c);
+        push_move(20, 300);
+        run(3);
+    }
+    void TearDown() override { mnw.field_active = -1; }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Windows, KeyboardFrames,
+                         testing::Values(window_size{1024, 768}, window_size{1200, 900}),
+                         size_name);
+
+// Left alone, the caret's steps are drawn in part, one frame each, inside
+// the Comment field, and no frame whole: after steps that end lit and steps
+// that end dim the window shows the frame drawn afresh.
+TEST_P(KeyboardFrames, TheCaretsStepsAreDrawnInPart)
+{
+    const pixel_rect field = to_pixels(648, 36, 778, 50);
+    int ended[2] = {0, 0}; // dim, lit
+    for (int steps : {3, 2, 1, 4}) {
+        const int drawn = MACIBM_frames_drawn(), in_part = MACIBM_frames_drawn_in_part();
+        const double until =
+            (std::floor(xtim.sec_since_start / BTN_caret_step) + steps) * BTN_caret_step + 0.05;
+        while (xtim.sec_since_start < until) {
+            run(1);
+            int box[4];
+            ASSERT_TRUE(REDRAW_areas_box(xtim.sec_since_start, box));
+            EXPECT_TRUE(box[0] >= field.x0 && box[1] >= field.y0 && box[2] <= field.x1 &&
+                        box[3] <= field.y1)
+                << box[0] << " " << box[1] << " " << box[2] << " " << box[3];
+        }
+        EXPECT_EQ(MACIBM_frames_drawn_in_part() - in_part, steps);
+        EXPECT_EQ(MACIBM_frames_drawn() - drawn, steps) << "frames drawn whole";
+        const bool lit = BTN_caret_alpha() == 1.0f;
+        ++ended[lit];
+        EXPECT_EQ(fresh_differs(session.program.dir, lit ? "caret_lit" : "caret_dim"), 0)
+            << steps << " steps, " << (lit ? "lit" : "dim");
+    }
+    EXPECT_EQ(ended[0], 2);
+    EXPECT_EQ(ended[1], 2);
 }
 
 // [SECTION] The modal screens, left alone and changed

@@ -3,14 +3,18 @@
 #include "foundation/file_list.h"
 #include "foundation/globals.h"
 #include "foundation/nav_records.h"
+#include "foundation/redraw.h"
 #include "foundation/window_state.h"
+#include "foundation/xtime.h"
 #include "shell/keys.h"
 #include "shell/menus.h"
 #include "ui/atlas_cells.h"
 #include "widget_fixture.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -182,6 +186,46 @@ TEST_F(Lists, CodeBoxTakesFourCapitals)
     search = "abcde";
     BTN_big_name_list(BTN_list_airports, 0, 100, 300, 0, 0, &cur, &hil, 0, 0, &search, nullptr);
     EXPECT_EQ(search, "abcde") << "untouched while neither box is active";
+}
+
+// The caret of the name box and of the code box under a record list (drawn
+// downwards from its top) asks for its step inside the box of what the step
+// changes, that box and two pixels round it at most.
+TEST_F(Lists, TheSearchBoxesCaretsAskForTheirStepsInTheirBoxes)
+{
+    mnw.x_res = gl.width();
+    mnw.y_res = gl.height();
+    mnw.ui_scale = 1; // as the window's layout sets it
+    const double saved = xtim.sec_since_start;
+    const int saved_count = xtim.frame_count;
+    for (int field : {0, 1}) {
+        mnw.field_active = field;
+        std::string search = "AB";
+        int cur = 0, hil = 0;
+        frame(0, 0);
+        std::vector<unsigned char> shown[2];
+        int box[2][4];
+        for (int lit = 0; lit < 2; ++lit) {
+            plain_view();
+            REDRAW_init();
+            ++xtim.frame_count; // each drawing a frame of its own
+            xtim.sec_since_start = lit ? 4.1 : 4.6;
+            BTN_big_name_list(BTN_list_airports, 0, 100, 300, 0, 0, &cur, &hil, 0, 0, &search,
+                              nullptr);
+            shown[lit] = window_pixels();
+            ASSERT_TRUE(REDRAW_areas_box(xtim.sec_since_start, box[lit])) << field;
+        }
+        const int* b = box[0];
+        int c[4];
+        ASSERT_TRUE(changed_box(shown[0], shown[1], c)) << field;
+        EXPECT_TRUE(std::equal(b, b + 4, box[1])) << field;
+        EXPECT_TRUE(b[0] <= c[0] && b[1] <= c[1] && b[2] >= c[2] && b[3] >= c[3]) << field;
+        EXPECT_TRUE(b[0] >= c[0] - 2 && b[1] >= c[1] - 2 && b[2] <= c[2] + 2 && b[3] <= c[3] + 2)
+            << field;
+    }
+    mnw.field_active = -1;
+    xtim.sec_since_start = saved;
+    xtim.frame_count = saved_count;
 }
 
 TEST_F(Lists, RecordListsShowTheNavaidsAndTheInstalledAirports)

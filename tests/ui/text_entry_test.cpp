@@ -7,7 +7,11 @@
 #include "ui/widget_common.h"
 #include "widget_fixture.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -150,10 +154,69 @@ TEST_F(TextEntry, TheCaretAsksForTheFrameOfItsNextStep)
         BTN_enterstring(X, Y, &text, 20, 1024, "");
         const double last_drawn = r.now - 10;
         EXPECT_EQ(REDRAW_take(r.next - 1e-6, last_drawn), 0) << r.now;
-        EXPECT_EQ(REDRAW_take(r.next, last_drawn), r.active) << r.now;
+        int in = -1;
+        EXPECT_EQ(REDRAW_take(r.next, last_drawn, &in), r.active) << r.now;
+        EXPECT_EQ(in, r.active) << r.now << ": asked inside the caret's box";
     }
     xtim.sec_since_start = saved;
     mnw.field_active = -1;
+}
+
+// What the caret's step changes lies inside the window box its frame is
+// asked in, and that box is little more than the caret: the field drawn lit
+// and dim, with the screen's origin on whole and half pixels and the
+// interface at scales 1, 1.5 and 2 (the 2-D view that many pixels a unit),
+// differs there alone.
+TEST_F(TextEntry, TheCaretsStepChangesOnlyTheBoxItAsksIn)
+{
+    std::string text = "oak";
+    const struct {
+        float ox, oy, scale;
+    } rows[] = {{0, 0, 1}, {37, 21, 1}, {12.5f, 3.5f, 1}, {7, 3, 1.5f}, {10, 20, 2}};
+    const double saved = xtim.sec_since_start;
+    const int saved_count = xtim.frame_count;
+    const int w = gl.width(), h = gl.height();
+    mnw.x_res = w;
+    mnw.y_res = h;
+    mnw.field_active = 1024;
+    stl_input = text;
+    frame(0, 0);
+    for (const auto& r : rows) {
+        mnw.scr_ox = r.ox;
+        mnw.scr_oy = r.oy;
+        mnw.ui_scale = r.scale;
+        std::vector<unsigned char> shown[2];
+        int box[2][4];
+        for (int lit = 0; lit < 2; ++lit) {
+            plain_view();
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(0, w / r.scale, 0, h / r.scale, -1, 1);
+            glMatrixMode(GL_MODELVIEW);
+            REDRAW_init();
+            ++xtim.frame_count; // each drawing a frame of its own
+            xtim.sec_since_start = lit ? 10.2 : 10.7;
+            BTN_enterstring(X, Y, &text, 20, 1024, "");
+            shown[lit] = window_pixels();
+            ASSERT_TRUE(REDRAW_areas_box(xtim.sec_since_start, box[lit])) << r.scale;
+        }
+        const int* b = box[0];
+        EXPECT_TRUE(std::equal(b, b + 4, box[1])) << r.scale;
+        int c[4];
+        ASSERT_TRUE(changed_box(shown[0], shown[1], c)) << "the caret's step shows no change";
+        const std::string at = std::to_string(r.ox) + " " + std::to_string(r.oy) + " x" +
+                               std::to_string(r.scale) + ": " + std::to_string(b[0]) + " " +
+                               std::to_string(b[1]) + " " + std::to_string(b[2]) + " " +
+                               std::to_string(b[3]);
+        EXPECT_TRUE(b[0] <= c[0] && b[1] <= c[1] && b[2] >= c[2] && b[3] >= c[3]) << at;
+        // Two pixels of margin at most round the pixels that change.
+        EXPECT_TRUE(b[0] >= c[0] - 2 && b[1] >= c[1] - 2 && b[2] <= c[2] + 2 && b[3] <= c[3] + 2)
+            << at;
+    }
+    xtim.sec_since_start = saved;
+    xtim.frame_count = saved_count;
+    mnw.field_active = -1;
+    stl_input.clear();
 }
 
 // The caret is lit (alpha 1) in the first half of each second of the frame

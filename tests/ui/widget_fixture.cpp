@@ -3,6 +3,8 @@
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -104,4 +106,30 @@ std::vector<fb_quad> WidgetTest::pieces(const std::function<void()>& f, const at
             fabsf(q.t0 - r.t0) < 0.01f && fabsf(q.t1 - r.t1) < 0.01f)
             out.push_back(q);
     return out;
+}
+
+std::vector<unsigned char> WidgetTest::window_pixels() const
+{
+    std::vector<unsigned char> px((size_t)gl.width() * gl.height() * 4);
+    glReadPixels(0, 0, gl.width(), gl.height(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+bool WidgetTest::changed_box(const std::vector<unsigned char>& a,
+                             const std::vector<unsigned char>& b, int box[4]) const
+{
+    const int w = gl.width(), h = gl.height();
+    box[0] = w;
+    box[1] = h;
+    box[2] = box[3] = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = ((size_t)y * w + x) * 4;
+            if (std::equal(&a[i], &a[i] + 4, &b[i])) continue;
+            box[0] = std::min(box[0], x);
+            box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x + 1);
+            box[3] = std::max(box[3], y + 1);
+        }
+    return box[0] < box[2];
 }

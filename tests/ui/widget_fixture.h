@@ -37,4 +37,12 @@ class WidgetTest : public UiGL
                           float y_min = -1e30f, float y_max = 1e30f);
     // The quads f draws from the atlas piece r.
     std::vector<fb_quad> pieces(const std::function<void()>& f, const atlas_rect_t& r);
+
+    // The window's pixels, RGBA, rows bottom first.
+    std::vector<unsigned char> window_pixels() const;
+    // The least window pixel box [box[0], box[2]) x [box[1], box[3]) that
+    // holds every pixel in which two pictures of the window differ; false
+    // when none does.
+    bool changed_box(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+                     int box[4]) const;
 };
