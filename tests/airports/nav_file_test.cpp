@@ -433,14 +433,16 @@ TEST_F(NavFile, AFailedWriteKeepsTheOldFile)
     ScopedInstallFolder install(dir.path());
     const std::string nav = dir.write("Resources/Earth nav data/nav.dat", "old navaids");
     const std::string fix = dir.write("Resources/Earth nav data/fix.dat", "old fixes");
-    // The new text can't be put beside the old file.
-    std::filesystem::create_directories(nav + ".saving/x");
-    std::filesystem::create_directories(fix + ".saving/x");
+    // The new text can't be written, as on a full disk.
     sample_navaids();
-    EXPECT_EQ(IO_nav(1), 0);
-    EXPECT_EQ(IO_fix(1), 0);
+    {
+        ScopedFileSizeLimit full(16);
+        EXPECT_EQ(IO_nav(1), 0);
+        EXPECT_EQ(IO_fix(1), 0);
+    }
     EXPECT_EQ(TempDir::read(nav), "old navaids");
     EXPECT_EQ(TempDir::read(fix), "old fixes");
+    EXPECT_EQ(TempDir::names(dir.path() + "Resources/Earth nav data/"), "fix.dat nav.dat");
     // Nowhere to write at all on Mars.
     atmo.planet = 1;
     EXPECT_EQ(IO_nav(1), 0);
