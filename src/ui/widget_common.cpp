@@ -20,10 +20,16 @@ void BTN_set_help(const std::string& text)
     stls[stls_help_slot] = text;
 }
 
+// The caret's step at the frame clock's time: 0 from the start, one more
+// every BTN_caret_step.
+static double caret_step()
+{
+    return std::floor(xtim.sec_since_start / BTN_caret_step);
+}
+
 float BTN_caret_alpha()
 {
-    const double step = std::floor(xtim.sec_since_start / BTN_caret_step);
-    return std::fmod(step, 2.0) == 0 ? 1.0f : 0.4f;
+    return std::fmod(caret_step(), 2.0) == 0 ? 1.0f : 0.4f;
 }
 
 namespace
@@ -73,7 +79,7 @@ void BTN_caret(float x, float y0, float y1)
         box[3] = std::max(box[3], b[3]);
     }
     caret_frame = xtim.frame_count;
-    const double next = (std::floor(xtim.sec_since_start / BTN_caret_step) + 1) * BTN_caret_step;
+    const double next = (caret_step() + 1) * BTN_caret_step;
     // A modal screen's passes are drawn whole.
     if (mnw.scr_modal)
         REDRAW_ask_at(next);

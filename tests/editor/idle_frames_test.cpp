@@ -1155,20 +1155,25 @@ int ModalFrames::mark = 0;
 
 const char sample_facade[] = "Custom Scenery/Sample Facade/townhouse.fac";
 
+// The questions and an alert, each opened on the sample facade.
+struct modal_screen {
+    const char* name;
+    void (*open)();
+};
+const modal_screen replace_question = {"replace question",
+                                       [] { EXPECT_EQ(MACIBM_replace_alert(sample_facade), 0); }};
+const modal_screen unsaved_question = {"unsaved-changes question",
+                                       [] { EXPECT_EQ(MACIBM_nuke_alert(sample_facade, 1), 3); }};
+const modal_screen an_alert = {
+    "alert", [] { MACIBM_alert(0, "Left alone.", sample_facade, "", "", ALERT_warning); }};
+
 } // namespace
 
 // The questions and an alert left alone draw nothing, and draw what changed
 // on them (the mouse, a click): the window shows the frame drawn afresh.
 TEST_F(ModalFrames, QuestionsAndAlertsDrawOnlyWhatChanged)
 {
-    const struct {
-        const char* name;
-        void (*open)();
-    } screens[] = {
-        {"replace question", [] { EXPECT_EQ(MACIBM_replace_alert(sample_facade), 0); }},
-        {"unsaved-changes question", [] { EXPECT_EQ(MACIBM_nuke_alert(sample_facade, 1), 3); }},
-        {"alert", [] { MACIBM_alert(0, "Left alone.", sample_facade, "", "", ALERT_warning); }},
-    };
+    const modal_screen screens[] = {replace_question, unsaved_question, an_alert};
     for (const auto& s : screens) {
         SCOPED_TRACE(s.name);
         frames(3, 0.1);
@@ -1307,13 +1312,7 @@ TEST_F(ModalFrames, TheAboutScreenAtRestDrawsOnlyWhatChanged)
 // due.
 TEST_F(ModalFrames, AScreenOpenedWhileHoverHelpWaitsDrawsNothingLeftAlone)
 {
-    const struct {
-        const char* name;
-        void (*open)();
-    } screens[] = {
-        {"replace question", [] { EXPECT_EQ(MACIBM_replace_alert(sample_facade), 0); }},
-        {"alert", [] { MACIBM_alert(0, "Left alone.", sample_facade, "", "", ALERT_warning); }},
-    };
+    const modal_screen screens[] = {replace_question, an_alert};
     TEST_push_click(win_h(88 * mode_facade + 53), win_v(mnw.scr_dy - 38));
     run(2);
     ASSERT_EQ(stg.edit_mode, mode_facade);
