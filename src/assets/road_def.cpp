@@ -113,10 +113,14 @@ static int read_road(xmap_class& x, int lon, int lat, const std::string& path, R
             std::string found;
             DSF_LocateResourceSecondary(1, 4, folder, name, true, found);
             // Named from the install folder, in normal form: a name that
-            // climbed above it was refused just before.
-            if (found.empty())
+            // climbed above it was refused just before. The install folder
+            // itself has no normal form to show; it is named as the line
+            // gave it.
+            if (found.empty()) {
+                const std::string shown = normal_path(folder + name);
                 return refuse("Error, could not locate image for terrain: " +
-                              normal_path(folder + name));
+                              (shown.empty() ? name : shown));
+            }
             def.texture_offsets.push_back(offset);
             def.texture_names.push_back(name);
             def.textures.push_back(tman.load_texture(

@@ -245,14 +245,14 @@ static void lod_fields(float h, FacadeLOD_t* lod)
             455, h - 90, &lod->near_dist, 5, 0, 0, 99999,
             "Near Distance|Meters{ This is the nearest that this version of your facade will be "
             "visible")) {
-        follow_lower(lod->near_dist, &lod->far_dist, 99999.0f);
+        lower_end_clicked(&lod->near_dist, &lod->far_dist, 99999.0f);
         mark_edit();
     }
     if (BTN_flt_range(
             455, h - 140, &lod->far_dist, 5, 0, 0, 99999,
             "Far Distance|Meters{ This is the farthest that this version of your facade will be "
             "visible")) {
-        follow_upper(&lod->near_dist, lod->far_dist);
+        upper_end_clicked(&lod->near_dist, &lod->far_dist, 99999.0f);
         mark_edit();
     }
 }
@@ -264,14 +264,14 @@ static void wall_fields(float h, FacadeWall_t* w)
             620, h - 90, &w->min_width, 6, 2, 0, 9999,
             "Min Width|Meters{ This is the smallest wall length that can be built using this "
             "facade.")) {
-        follow_lower(w->min_width, &w->max_width, 9999.0);
+        lower_end_clicked(&w->min_width, &w->max_width, 9999.0);
         mark_edit();
     }
     if (BTN_dob_range(
             620, h - 140, &w->max_width, 6, 2, 0, 9999,
             "Max Width|Meters{ This is the longest wall length that can be built using this "
             "facade.")) {
-        follow_upper(&w->min_width, w->max_width);
+        upper_end_clicked(&w->min_width, &w->max_width, 9999.0);
         mark_edit();
     }
     if (BTN_dob_range(780, h - 90, &w->x_scale, 5, 2, 1, 99,

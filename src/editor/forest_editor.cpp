@@ -373,24 +373,20 @@ static void for_tree_panel()
     // the other edge can give way to it.
     const float step = 0.0001f;
     if (BTN_flt_range(450, 140, &tr.s1, 5, 4, 0, 1 - step, "S1")) {
-        tr.s1 = std::clamp(tr.s1, 0.0f, 1 - step);
-        follow_lower(tr.s1, &tr.s2, 1.0f, step);
+        lower_end_clicked(&tr.s1, &tr.s2, 1.0f, step);
         changed = 1;
     }
     changed |= BTN_flt_range(450, 90, &tr.sc, 5, 4, 0, 1, "SC");
     if (BTN_flt_range(450, 40, &tr.s2, 5, 4, step, 1, "S2")) {
-        tr.s2 = std::clamp(tr.s2, step, 1.0f);
-        follow_upper(&tr.s1, tr.s2, step);
+        upper_end_clicked(&tr.s1, &tr.s2, 1.0f, step);
         changed = 1;
     }
     if (BTN_flt_range(550, 140, &tr.t1, 5, 4, 0, 1 - step, "T1")) {
-        tr.t1 = std::clamp(tr.t1, 0.0f, 1 - step);
-        follow_lower(tr.t1, &tr.t2, 1.0f, step);
+        lower_end_clicked(&tr.t1, &tr.t2, 1.0f, step);
         changed = 1;
     }
     if (BTN_flt_range(550, 90, &tr.t2, 5, 4, step, 1, "T2")) {
-        tr.t2 = std::clamp(tr.t2, step, 1.0f);
-        follow_upper(&tr.t1, tr.t2, step);
+        upper_end_clicked(&tr.t1, &tr.t2, 1.0f, step);
         changed = 1;
     }
     // The last two columns stand 20 units further right than the others'

@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -41,11 +42,15 @@ class RoadDef : public AssetFolderTest
         dir.write("roads/lamp.obj", "A\n800\nOBJ\n\n");
         dir.write("roads/car.obj", "A\n800\nOBJ\n\n");
     }
-    // Reads a road file given as text from roads/test.net.
-    int read_text(const std::string& text, RoadDef_t& def)
+    // Reads a road file given as text from roads/test.net, or from the file
+    // given (an install-relative path with ':' separators).
+    int read_text(const std::string& text, RoadDef_t& def,
+                  const std::string& file = "roads:test.net")
     {
-        dir.write("roads/test.net", text);
-        return def.ReadFromDef(-72, 42, "roads:test.net");
+        std::string rel = file;
+        std::replace(rel.begin(), rel.end(), ':', '/');
+        dir.write(rel, text);
+        return def.ReadFromDef(-72, 42, file.c_str());
     }
     // A definition of one road type, for checking it stays as it was.
     static RoadDef_t before()
@@ -271,13 +276,23 @@ TEST_F(RoadDef, RefusedStatementsWarnNamingTheLineAndLeaveTheDefinition)
     struct Case {
         const char* body; // from line 4
         const char* why;
+        const char* file = "roads:test.net"; // where the road file lies
     } cases[] = {
-        // The image named from the install folder, in normal form.
+        // The image named from the install folder, in normal form; a name
+        // that is the install folder itself, whose normal form is empty, as
+        // the line gave it.
         {"TEXTURE 0 gone.png\n",
          "Line 4: Error, could not locate image for terrain: roads/gone.png "},
         {"TEXTURE 0 sub/../gone.png\n",
          "Line 4: Error, could not locate image for terrain: roads/gone.png "},
         {"TEXTURE 0 ../gone.png\n", "Line 4: Error, could not locate image for terrain: gone.png "},
+        {"TEXTURE 0 ../g\n", "Line 4: Error, could not locate image for terrain: g "},
+        {"TEXTURE 0 ../\n", "Line 4: Error, could not locate image for terrain: ../ "},
+        {"TEXTURE 0 ..\n", "Line 4: Error, could not locate image for terrain: .. "},
+        {"TEXTURE 0 ./../.\n", "Line 4: Error, could not locate image for terrain: ./../. "},
+        {"TEXTURE 0 ../../../../\n",
+         "Line 4: Error, could not locate image for terrain: ../../../../ ",
+         "Resources:default scenery:town:roads:test.net"},
         {"TEXTURE 0 /etc/passwd\n", "Line 4: The name /etc/passwd lies outside"},
         {"\nTEXTURE_BRIDGE 0 ../../../x.png\n", "Line 5: The name ../../../x.png lies outside"},
         {"TEXTURE_LIT ../../x.png\n", "Line 4: The name ../../x.png lies outside"},
@@ -318,10 +333,10 @@ TEST_F(RoadDef, RefusedStatementsWarnNamingTheLineAndLeaveTheDefinition)
         SCOPED_TRACE(c.body);
         RoadDef_t d = before();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(read_text(std::string("A\n800\nROADS\n") + c.body, d), 0);
+        EXPECT_EQ(read_text(std::string("A\n800\nROADS\n") + c.body, d, c.file), 0);
         std::string shown = testing::internal::GetCapturedStderr();
         EXPECT_NE(shown.find("This road file can't be read."), std::string::npos) << shown;
-        EXPECT_NE(shown.find("roads:test.net"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.file), std::string::npos) << shown;
         EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
         expect_as_before(d);
     }

@@ -4,6 +4,7 @@
 #include "editor/facade_editor.h"
 
 #include "editor/facade_doc.h"
+#include "test_support.h"
 #include "widget_fixture.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,9 @@ std::ostream& operator<<(std::ostream& os, const counts& c)
 } // namespace
 
 // Upper halves of the cells step up, lower halves down; units cells:
-// Near/Far Distance x 500, Min/Max Width x 655.
+// Near/Far Distance x 500, Min/Max Width x 655. The distances' fields range
+// from 0 to 99999, the widths' from 0 to 9999: after any click on an end, it
+// lies within its field's range and the range is never inside out.
 TEST_F(FacadePanels, DistancesAndWidthsCorrectTheOtherEnd)
 {
     const struct {
@@ -123,6 +126,45 @@ TEST_F(FacadePanels, DistancesAndWidthsCorrectTheOtherEnd)
         {"min up past max", 655, h - 80, true, 99, 50, 100, 100},
         {"min up below max", 655, h - 80, true, 10, 50, 11, 50},
         {"max down below min", 655, h - 150, true, 100, 100, 99, 99},
+        // Ends read from a file at, inside or past the ends of their fields'
+        // ranges: clicked, the end comes within its range (moved the way
+        // clicked where it can), then the other end gives way.
+        {"near read at the top, up", 500, h - 80, false, 99999, 99999, 99999, 99999},
+        {"near read a step below the top, up", 500, h - 80, false, 99998, 99999, 99999, 99999},
+        {"near read a step past the top, up", 500, h - 80, false, 100000, 100000, 99999, 99999},
+        {"near read past the top, up", 500, h - 80, false, 150000, 160000, 99999, 99999},
+        {"near read past the top, down", 500, h - 100, false, 150000, 160000, 99999, 99999},
+        {"near read at 0, down", 500, h - 100, false, 0, 300, 0, 300},
+        {"near read a step below 0, up", 500, h - 80, false, -1, 300, 0, 300},
+        {"near read a step below 0, down", 500, h - 100, false, -1, 300, 0, 300},
+        {"near read below 0, up", 500, h - 80, false, -5, 300, 0, 300},
+        {"far read at the top, up", 500, h - 130, false, 0, 99999, 0, 99999},
+        {"far read a step past the top, up", 500, h - 130, false, 0, 100000, 0, 99999},
+        {"far read a step past the top, down", 500, h - 150, false, 0, 100000, 0, 99999},
+        {"far read past the top, up", 500, h - 130, false, 150000, 160000, 99999, 99999},
+        {"far read past the top, down", 500, h - 150, false, 150000, 160000, 99999, 99999},
+        {"far read at 0, down", 500, h - 150, false, 0, 0, 0, 0},
+        {"far read a step above 0, down", 500, h - 150, false, 0, 1, 0, 0},
+        {"far read below 0, up", 500, h - 130, false, -10, -5, 0, 0},
+        {"far read below 0, down", 500, h - 150, false, 0, -5, 0, 0},
+        {"far read inside out, up", 500, h - 130, false, 500, 300, 301, 301},
+        {"min read at the top, up", 655, h - 80, true, 9999, 9999, 9999, 9999},
+        {"min read a step below the top, up", 655, h - 80, true, 9998.99, 9999, 9999, 9999},
+        {"min read a step past the top, up", 655, h - 80, true, 9999.01, 9999.01, 9999, 9999},
+        {"min read past the top, up", 655, h - 80, true, 12000, 15000, 9999, 9999},
+        {"min read past the top, down", 655, h - 100, true, 12000, 15000, 9999, 9999},
+        {"min read at 0, down", 655, h - 100, true, 0, 50, 0, 50},
+        {"min read a step below 0, up", 655, h - 80, true, -0.01, 50, 0.99, 50},
+        {"min read below 0, down", 655, h - 100, true, -5, 50, 0, 50},
+        {"max read at the top, up", 655, h - 130, true, 0, 9999, 0, 9999},
+        {"max read a step past the top, up", 655, h - 130, true, 0, 9999.01, 0, 9999},
+        {"max read past the top, up", 655, h - 130, true, 12000, 15000, 9999, 9999},
+        {"max read past the top, down", 655, h - 150, true, 12000, 15000, 9999, 9999},
+        {"max read at 0, down", 655, h - 150, true, 0, 0, 0, 0},
+        {"max read a step above 0, down", 655, h - 150, true, 0, 0.01, 0, 0},
+        {"max read below 0, up", 655, h - 130, true, -10, -5, 0, 0},
+        {"max read below 0, down", 655, h - 150, true, 0, -5, 0, 0},
+        {"max read inside out, down", 655, h - 150, true, 60, 50, 49, 49},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,10 +177,67 @@ TEST_F(FacadePanels, DistancesAndWidthsCorrectTheOtherEnd)
             lod.near_dist = (float)c.lo0, lod.far_dist = (float)c.hi0;
 
         click(c.x, c.y);
-        EXPECT_EQ(c.widths ? w.min_width : lod.near_dist, c.lo);
-        EXPECT_EQ(c.widths ? w.max_width : lod.far_dist, c.hi);
+        const double lo = c.widths ? w.min_width : lod.near_dist;
+        const double hi = c.widths ? w.max_width : lod.far_dist;
+        EXPECT_EQ(lo, c.lo);
+        EXPECT_EQ(hi, c.hi);
+        EXPECT_LE(lo, hi) << "inside out";
         EXPECT_EQ(fac_is_dirty, 1);
         EXPECT_EQ(fac_needs_rebuild, 1);
+    }
+}
+
+// A facade whose LOD distances and wall widths lie past their fields'
+// ranges is saved as it was read while nobody clicks; a click on an end
+// saves both pairs the right way round.
+TEST_F(FacadePanels, RangesReadPastTheirFieldsAreSavedAsReadOrTheRightWayRound)
+{
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
+    const std::string read = "A\n800\nFACADE\n\nTEXTURE \nRING 1\nTWO_SIDED 0\n"
+                             "LOD 150000.000000 160000.000000\n"
+                             "  WALL 12000.000000 15000.000000\n"
+                             "    SCALE 1.000000 1.000000\n"
+                             "    ROOF_SLOPE 0.000000\n"
+                             "    CENTER 0.000000 1.000000\n"
+                             "    MIDDLE 0.000000 1.000000\n";
+    const std::string lod_read = "LOD 150000.000000 160000.000000\n";
+    const std::string wall_read = "WALL 12000.000000 15000.000000\n";
+    const std::string lod_top = "LOD 99999.000000 99999.000000\n";
+    const std::string wall_top = "WALL 9999.000000 9999.000000\n";
+    const struct {
+        const char* what;
+        float x, y; // a units cell, its upper (up) or lower (down) half
+        int click;  // 0: the mouse only rests there
+        std::string lod, wall;
+    } cases[] = {
+        {"over Near, no click", 500, h - 80, 0, lod_read, wall_read},
+        {"over Min, no click", 655, h - 80, 0, lod_read, wall_read},
+        {"Near up", 500, h - 80, 1, lod_top, wall_read},
+        {"Near down", 500, h - 100, 1, lod_top, wall_read},
+        {"Far up", 500, h - 130, 1, lod_top, wall_read},
+        {"Far down", 500, h - 150, 1, lod_top, wall_read},
+        {"Min up", 655, h - 80, 1, lod_read, wall_top},
+        {"Min down", 655, h - 100, 1, lod_read, wall_top},
+        {"Max up", 655, h - 130, 1, lod_read, wall_top},
+        {"Max down", 655, h - 150, 1, lod_read, wall_top},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        dir.write("town/house.fac", read);
+        ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
+        frame(c.x, c.y, c.click);
+        fac_panels();
+        frame(-1000, -1000);
+        EXPECT_EQ(fac_is_dirty, c.click);
+        ASSERT_EQ(SaveFacadeObjFile("town/saved.fac", facade), 1);
+        const std::string saved = TempDir::read(dir.path() + "town/saved.fac");
+        if (!c.click) {
+            EXPECT_EQ(saved, read);
+        }
+        EXPECT_NE(saved.find("\n" + c.lod), std::string::npos) << saved;
+        EXPECT_NE(saved.find("  " + c.wall), std::string::npos) << saved;
     }
 }
 
