@@ -292,13 +292,24 @@ TEST_F(FreshFrames, APlotModeChange)
     }
 }
 
-// The help of the field under a resting mouse comes up over the map's kept
-// picture as over a map drawn afresh.
+// The help of the field under a resting mouse comes up once the mouse has
+// rested a second, in a frame that no event asks for: the window shows it,
+// as the frame drawn afresh at that time does. (The degree view's fields
+// have no help; the facade's nearest distance field has.)
 TEST_F(FreshFrames, AHover)
 {
-    run(2); // the map keeps its picture
-    push_move(75, 652);
-    run(15);
+    TEST_push_click(win_h(88 * mode_facade + 53), win_v(mnw.scr_dy - 38));
+    run(2);
+    ASSERT_EQ(stg.edit_mode, mode_facade);
+    push_move(460, 680);
+    run(1);
+    ASSERT_FALSE(stls[stls_help_slot].empty());
+    const screenshot waiting = read_shown();
+    run(11);
+    // The help's box, 420 x 80 units, stands from 410 left of the mouse
+    // and 10 below it: most of the pixels inside it changed.
+    const pixel_rect box = to_pixels(60, 680, 460, 740);
+    EXPECT_GT(differing(waiting, read_shown(), box), (box.x1 - box.x0) * (box.y1 - box.y0) / 2);
     EXPECT_EQ(stale_pixels(session.program.dir, "hover"), 0);
 }
 
@@ -379,7 +390,9 @@ TEST_P(KeptMapFrames, ChangesUnderTheKeptTerrain)
         {"oblique", [] { pmap.map_is_3d = 1, REDRAW_ask(); }},
         {"top_down", [] { pmap.map_is_3d = 0, REDRAW_ask(); }},
         {"tile", [] { TEST_push_click(win_h(95), win_v(660)); }},
-        {"hover", [] { push_move(75, 652); }},
+        // The mouse come to rest over the longitude field (the degree
+        // view's fields have no hover help).
+        {"mouse_rest", [] { push_move(75, 652); }},
     };
     water_map(0);
     for (const change& c : changes) {
@@ -392,7 +405,7 @@ TEST_P(KeptMapFrames, ChangesUnderTheKeptTerrain)
         const int in_part = MACIBM_frames_drawn_in_part();
         run(1);
         EXPECT_EQ(MACIBM_frames_drawn_in_part(), in_part) << c.name;
-        run(c.name == std::string("hover") ? 14 : 2);
+        run(2);
         ASSERT_TRUE(run_to_drawn());
         EXPECT_EQ(fresh_differs(session.program.dir, c.name), 0) << c.name;
     }

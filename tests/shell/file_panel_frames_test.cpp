@@ -38,8 +38,9 @@ class PanelFrames : public testing::Test
             dir.write(f, "");
         install = std::make_unique<ScopedInstallFolder>(dir.path());
         kept_.save(mnw, wrk_path);
-        mnw.x_res = 1024;
-        mnw.y_res = 768;
+        // The screen is the window's size: the panel is drawn whole into it.
+        mnw.x_res = gl.width();
+        mnw.y_res = gl.height();
         mnw.ui_scale = 1;
         mnw.scr_id = 0;
         mnw.scr_modal = 0;
@@ -81,11 +82,11 @@ class PanelFrames : public testing::Test
     // current screen).
     static void click(float x, float y)
     {
-        TEST_push_click((int)(x + mnw.scr_ox), 768 - (int)(y + mnw.scr_oy));
+        TEST_push_click((int)(x + mnw.scr_ox), mnw.y_res - (int)(y + mnw.scr_oy));
     }
     static void key(SDL_Scancode sc, const char* text) { TEST_push_key(sc, text); }
 
-    TestGLContext gl{320, 240}; // drawn, not read back
+    TestGLContext gl{1024, 768};
     TempDir dir;
     std::unique_ptr<ScopedInstallFolder> install;
     state_guard kept_;
