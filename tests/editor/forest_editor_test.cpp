@@ -612,9 +612,13 @@ TEST_F(ForestPanels, FieldsAndButtonsMarkTheForest)
 // A click into the comment field and one away, with this typed between:
 // the comment goes on from its end, and the forest is marked only when the
 // text changed. The field takes 20 characters; a longer comment read from a
-// file is kept whole, but typing can't lengthen it.
+// file is kept whole, but typing can't lengthen it. No blank is taken as
+// the first character, which the reader would skip: what is saved reads
+// back as the list shows it.
 TEST_F(ForestPanels, TheCommentFieldEditsTheCommentAsItIs)
 {
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
     const std::string c19(19, 'c'), c20(20, 'c'), c21(21, 'c');
     const struct {
         std::string comment; // before
@@ -626,7 +630,8 @@ TEST_F(ForestPanels, TheCommentFieldEditsTheCommentAsItIs)
         {"", "", "", 0},          {"", "\b", "", 0},       {"", "fir", "fir", 1},
         {c19, "x", c19 + "x", 1}, {c20, "x", c20, 0},      {c20, "\b", c19, 1},
         {c21, "", c21, 0},        {c21, "x", c21, 0},      {c21, "\b", c20, 1},
-        {c21, "\bx", c20, 1},
+        {c21, "\bx", c20, 1},     {"", " ", "", 0},        {"", " fir", "fir", 1},
+        {"f", " ", "f ", 1},      {"f", "\b ", "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.comment + " + " + c.typed);
@@ -655,6 +660,12 @@ TEST_F(ForestPanels, TheCommentFieldEditsTheCommentAsItIs)
         EXPECT_EQ(t.comment, c.want);
         EXPECT_EQ(GenTreeName(0), c.want);
         EXPECT_EQ(for_is_dirty, c.dirty);
+
+        std::string why;
+        ASSERT_EQ(io_write_forest("saved.for", forest, &why), 1) << why;
+        forest_info_struct back;
+        ASSERT_EQ(io_read_forest("saved.for", back), 1);
+        EXPECT_EQ(back.layers[0].trees[0].comment, GenTreeName(0));
     }
 }
 
