@@ -26,6 +26,11 @@ static float as_read_back(float v, std::string* text)
     *text = xmap_real_text(v, 6);
     return xmap_float_read_back(*text);
 }
+static float as_read_back(float v)
+{
+    std::string text;
+    return as_read_back(v, &text);
+}
 
 // The one rule for a tree's width and height and the grid's spacing, which
 // the reader applies to what it reads and the writer to what it writes:
@@ -34,8 +39,56 @@ static float as_read_back(float v, std::string* text)
 // give a negative one.
 static bool forest_positive_as_written(float v)
 {
-    std::string text;
-    return as_read_back(v, &text) > 0;
+    return as_read_back(v) > 0;
+}
+
+// What keeps a value of a tree from being taken: the field it belongs to
+// (the editor's label, or how it is made of the written values), the value
+// and what is wrong with it; field null when the tree is taken.
+struct tree_fault {
+    const char* field = nullptr;
+    float value = 0;
+    bool not_positive = false; // else not a finite number
+};
+
+// The one rule for a TREE statement, which the reader applies to the values
+// it read (s, w and offset over SCALE_X, t and h over SCALE_Y) and the
+// writer to what its text of a tree reads back as, so that nothing is
+// written that would not be read: sets the tree's edges, trunk and aspect
+// from the values (percent and heights are the tree's own already) and
+// returns the first that can't be taken. Width and height divide the trunk
+// position and the aspect; the tree is written with the edges' difference,
+// in which a small width far from 0 is lost.
+static tree_fault take_tree(float s, float t, float w, float h, float offset,
+                            tree_info_struct& tree)
+{
+    tree.s1 = s;
+    tree.t1 = t;
+    tree.s2 = s + w;
+    tree.t2 = t + h;
+    tree_fault fault;
+    if (!forest_positive_as_written(tree.s2 - tree.s1))
+        fault = {"width (S2 - S1)", tree.s2 - tree.s1, true};
+    else if (!forest_positive_as_written(tree.t2 - tree.t1))
+        fault = {"height (T2 - T1)", tree.t2 - tree.t1, true};
+    if (fault.field) return fault;
+    tree.sc = offset / w;
+    tree.aspect = w / h;
+    const std::pair<const char*, float> values[] = {{"S1", s},
+                                                    {"T1", t},
+                                                    {"width (S2 - S1)", w},
+                                                    {"height (T2 - T1)", h},
+                                                    {"trunk (SC x width)", offset},
+                                                    {"S2", tree.s2},
+                                                    {"T2", tree.t2},
+                                                    {"SC (trunk over width)", tree.sc},
+                                                    {"width over height", tree.aspect},
+                                                    {"Percent", tree.percent},
+                                                    {"Min H", tree.min_h},
+                                                    {"Max H", tree.max_h}};
+    for (const auto& v : values)
+        if (!std::isfinite(v.second)) return {v.first, v.second, false};
+    return fault;
 }
 
 static int read_forest(xmap_class& x, const std::string& path, forest_info_struct& out)
@@ -129,21 +182,11 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             x.TXT_str_scan_eoln(&tree.comment);
             if (x.number_fault())
                 return refuse(line_start, std::string("A TREE value ") + x.number_fault_verdict());
-            tree.s1 = s;
-            tree.t1 = t;
-            tree.s2 = s + w;
-            tree.t2 = t + h;
-            // Width and height divide the trunk position and the aspect; the
-            // tree is written with the edges' difference, in which a small
-            // width far from 0 is lost.
-            if (!forest_positive_as_written(tree.s2 - tree.s1) ||
-                !forest_positive_as_written(tree.t2 - tree.t1))
-                return refuse(line_start, "A TREE needs a width and a height greater than 0.");
-            tree.sc = offset / w;
-            tree.aspect = w / h;
-            if (!xmap_all_finite({s, t, w, h, offset, tree.s2, tree.t2, tree.sc, tree.aspect,
-                                  tree.percent, tree.min_h, tree.max_h}))
-                return refuse(line_start, "A TREE value is not a number.");
+            const tree_fault fault = take_tree(s, t, w, h, offset, tree);
+            if (fault.field)
+                return refuse(line_start, fault.not_positive
+                                              ? "A TREE needs a width and a height greater than 0."
+                                              : "A TREE value is not a number.");
             auto at = layer_of_number.find(layer);
             if (at == layer_of_number.end()) {
                 at = layer_of_number.emplace(layer, (int)forest.layers.size()).first;
@@ -281,6 +324,19 @@ std::string io_forest_unwritable(const forest_info_struct& forest)
                 return refusal(part, "width (S2 - S1)", w, not_positive);
             if (!forest_positive_as_written(h))
                 return refusal(part, "height (T2 - T1)", h, not_positive);
+            // The tree as the reader takes its written text back: a width far
+            // above its height divides to infinity once read, though every
+            // value written is finite.
+            tree_info_struct back;
+            back.percent = as_read_back(tr.percent);
+            back.min_h = as_read_back(tr.min_h);
+            back.max_h = as_read_back(tr.max_h);
+            const tree_fault fault =
+                take_tree(as_read_back(tr.s1), as_read_back(tr.t1), as_read_back(w),
+                          as_read_back(h), xmap_float_read_back(trunk_offset_text(tr)), back);
+            if (fault.field)
+                return refusal(part, fault.field, fault.value,
+                               fault.not_positive ? not_positive : not_finite);
             if (!one_line) return part + ": the comment holds a line end.";
         }
     return std::string();

@@ -65,8 +65,10 @@ int io_read_forest_data(const std::string& path, const unsigned char* data, size
 // 1), the field (the editor's label, or the width "S2 - S1" and height
 // "T2 - T1" of a tree) and what it holds: a value that is not a finite
 // number, a tree's width or height or a spacing that is not greater than 0
-// as written (s1 past s2, t1 past t2), a comment with a line end. "" when
-// every value can be written.
+// as written (s1 past s2, t1 past t2), a tree whose written values the
+// reader would refuse once read back (a width over height, or a trunk over
+// width, no longer finite: the field names what it is made of), a comment
+// with a line end. "" when every value can be written.
 std::string io_forest_unwritable(const forest_info_struct& forest);
 
 // Writes forest as a forest file in its canonical form (path relative to the

@@ -397,8 +397,9 @@ static void for_tree_panel()
     changed |= BTN_int_range(770, 90, &tr.quads, 1, 1, 4, "Quads");
     // The comment is the tree's name in the list and the file: a click
     // into the field takes the keyboard with it as it is (keep_text), and
-    // only typing that changes it marks the forest.
-    changed |= BTN_enterstring(650, 40, &tr.comment, 20, 1024, "Comment:", 1);
+    // only typing that changes it marks the forest. It takes no blank as
+    // its first character (no_leading_blank), which the reader would skip.
+    changed |= BTN_enterstring(650, 40, &tr.comment, 20, 1024, "Comment:", 1, 1);
     if (changed) for_is_dirty = 1;
 }
 

@@ -16,7 +16,7 @@
 #include <cstring>
 
 int BTN_enterstring(float x, float y, std::string* text, int max_chars, int field,
-                    std::string label, int keep_text)
+                    std::string label, int keep_text, int no_leading_blank)
 {
     BTN_layout_scope control("text field");
     std::string name, unit, help;
@@ -58,6 +58,9 @@ int BTN_enterstring(float x, float y, std::string* text, int max_chars, int fiel
 
     const float cx = x + 1 + OGL_strwidth(OGL_fit_string_end(*text, room));
     BTN_caret(cx, y - 0.5f, y + 6.5f);
+    // A blank typed first is not taken: the caret stands at the end, so a
+    // blank can lead only a text that was empty.
+    if (no_leading_blank) stl_input.erase(0, stl_input.find_first_not_of(" \t"));
     // Characters, not bytes: a letter typed is never cut in two. A kept
     // text longer than the field (read from a file) loses nothing to the
     // cut: only what is typed past the longer of the two is dropped.

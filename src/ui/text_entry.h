@@ -24,8 +24,12 @@
 // the caret at its end, and the result is 1 in a frame in which the typing
 // changed the text, else 0; a text longer than max_chars is kept whole, and
 // typing can't lengthen it.
+//
+// With no_leading_blank, a blank (space or tab) is never the text's first
+// character: typed into an empty text it is not taken, for a text that a
+// reader takes after the blanks that end the word before it.
 int BTN_enterstring(float x, float y, std::string* text, int max_chars, int field,
-                    std::string label, int keep_text = 0);
+                    std::string label, int keep_text = 0, int no_leading_blank = 0);
 
 // The same for a character array of at least max_chars + 1 bytes; a text of
 // more than 499 characters is a fatal alert "String too long!".

@@ -441,8 +441,10 @@ TEST_F(ForestFile, APictureAtTheLongestFullPathIsReadAndWrittenBack)
 }
 
 // A tree's width and height are greater than 0 as the file writes them, to
-// six decimals: the writer writes only what the reader takes, and the reader
-// takes only what the writer can write again.
+// six decimals, and the width over height, which the reader divides, is
+// finite as read (a height of 0.999171 under a width of 3.4e38 keeps it so,
+// the next below it doesn't): the writer writes only what the reader takes,
+// and the reader takes only what the writer can write again.
 TEST_F(ForestFile, TreeSizesAreGreaterThanZeroAsWritten)
 {
     const struct {
@@ -452,6 +454,7 @@ TEST_F(ForestFile, TreeSizesAreGreaterThanZeroAsWritten)
         {0.000001f, 0.5f, true},    {0.0000005f, 0.5f, false}, // just below 5e-7: "0.000000"
         {-0.25f, 0.5f, false},      {0.25f, 0.000001f, true},
         {0.25f, 0.0000005f, false}, {0.25f, -0.000001f, false},
+        {3.4e38f, 0.999171f, true}, {3.4e38f, 0.99917f, false}, // w / h finite as read, or not
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
@@ -464,6 +467,9 @@ TEST_F(ForestFile, TreeSizesAreGreaterThanZeroAsWritten)
         f.layers[0].trees.push_back(t);
         dir.write("forests/sized.for", "earlier");
         EXPECT_EQ(io_write_forest("forests:sized.for", f), c.kept ? 1 : 0);
+        if (!c.kept) {
+            EXPECT_EQ(TempDir::read(dir.path() + "forests/sized.for"), "earlier");
+        }
 
         char tree[160];
         snprintf(tree, sizeof tree, "TREE 0 0 %.7f %.7f 0 50 1 2 2 0 sized\n", c.w, c.h);
@@ -510,6 +516,14 @@ TEST_F(ForestFile, RefusedValuesAreNamedAndLeaveErrnoAsItWas)
          "decimals."},
         {[](forest_info_struct& b) { b.layers[1].trees[1].sc = INFINITY; },
          "Layer 2, tree 2 (birch): the trunk (SC x width) of inf is not a finite number."},
+        // Every value finite, but the width over height divides to infinity
+        // once read: a left edge far below 0, and T2 clicked down to a step
+        // above 0, which takes T1 up to 0.
+        {[](forest_info_struct& b) {
+             tree_info_struct& t = b.layers[0].trees[0];
+             t.s1 = -3.4e38f, t.s2 = 0, t.t1 = 0, t.t2 = 0.0001f;
+         },
+         "Layer 1, tree 1 (oak): the width over height of inf is not a finite number."},
         {[](forest_info_struct& b) { b.layers[0].trees[0].comment = "two\nlines"; },
          "Layer 1, tree 1: the comment holds a line end."},
     };

@@ -611,22 +611,32 @@ TEST_F(ForestPanels, FieldsAndButtonsMarkTheForest)
 
 // A click into the comment field and one away, with this typed between:
 // the comment goes on from its end, and the forest is marked only when the
-// text changed. The field takes 20 characters; a longer comment read from a
-// file is kept whole, but typing can't lengthen it.
+// text changed (a Backspace and a letter in one frame too). The field takes
+// 20 characters, accented letters one each; a longer comment read from a
+// file is kept whole, but typing can't lengthen it. No blank is taken as
+// the first character, which the reader would skip: what is saved reads
+// back as the list shows it.
 TEST_F(ForestPanels, TheCommentFieldEditsTheCommentAsItIs)
 {
+    TempDir dir;
+    ScopedInstallFolder install{dir.path()};
     const std::string c19(19, 'c'), c20(20, 'c'), c21(21, 'c');
+    std::string e15; // 15 accented letters, 30 bytes
+    for (int i = 0; i < 15; ++i)
+        e15 += "\xC3\xA9";
     const struct {
         std::string comment; // before
-        const char* typed;   // letters, '\b' a Backspace
+        const char* typed;   // letters, '\b' a Backspace; a frame each, '+' joins two
         std::string want;
         int dirty;
     } cases[] = {
-        {"oak", "", "oak", 0},    {"oak", "s", "oaks", 1}, {"oak", "\b", "oa", 1},
-        {"", "", "", 0},          {"", "\b", "", 0},       {"", "fir", "fir", 1},
-        {c19, "x", c19 + "x", 1}, {c20, "x", c20, 0},      {c20, "\b", c19, 1},
-        {c21, "", c21, 0},        {c21, "x", c21, 0},      {c21, "\b", c20, 1},
-        {c21, "\bx", c20, 1},
+        {"oak", "", "oak", 0},    {"oak", "s", "oaks", 1},   {"oak", "\b", "oa", 1},
+        {"", "", "", 0},          {"", "\b", "", 0},         {"", "fir", "fir", 1},
+        {c19, "x", c19 + "x", 1}, {c20, "x", c20, 0},        {c20, "\b", c19, 1},
+        {c21, "", c21, 0},        {c21, "x", c21, 0},        {c21, "\b", c20, 1},
+        {c21, "\bx", c20, 1},     {"oak", "\b+t", "oat", 1}, {e15, "abcdef", e15 + "abcde", 1},
+        {"", " ", "", 0},         {"", " fir", "fir", 1},    {"f", " ", "f ", 1},
+        {"f", "\b ", "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.comment + " + " + c.typed);
@@ -639,13 +649,14 @@ TEST_F(ForestPanels, TheCommentFieldEditsTheCommentAsItIs)
         click(660, 43);
         ASSERT_EQ(mnw.field_active, 1024);
         EXPECT_EQ(t.comment, c.comment);
-        // As the keyboard types, one frame each.
+        // As the keyboard types: the keys of a frame, then the frame.
         for (const char* k = c.typed; *k; ++k) {
+            if (*k == '+') continue;
             if (*k == '\b')
                 utf8_pop_back(&stl_input);
             else
                 utf8_append(&stl_input, *k);
-            handle_for();
+            if (k[1] != '+') handle_for();
         }
         // The click away: the frame loop takes the keyboard at the press.
         field_active_at_press = mnw.field_active;
@@ -655,6 +666,12 @@ TEST_F(ForestPanels, TheCommentFieldEditsTheCommentAsItIs)
         EXPECT_EQ(t.comment, c.want);
         EXPECT_EQ(GenTreeName(0), c.want);
         EXPECT_EQ(for_is_dirty, c.dirty);
+
+        std::string why;
+        ASSERT_EQ(io_write_forest("saved.for", forest, &why), 1) << why;
+        forest_info_struct back;
+        ASSERT_EQ(io_read_forest("saved.for", back), 1);
+        EXPECT_EQ(back.layers[0].trees[0].comment, GenTreeName(0));
     }
 }
 
