@@ -64,6 +64,7 @@ void MACIBM_install_hooks()
 
 void MACIBM_init(int argc, char const* const* argv)
 {
+    MACIBM_init_process();
     MACIBM_install_hooks();
     PLAT_init();
     PLAT_flush_events();
