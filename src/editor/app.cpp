@@ -26,6 +26,8 @@
 #include "ui/labels.h"
 #include "ui/screens.h"
 
+#include <cerrno>
+
 // [SECTION] Modes
 
 // The degree view's keys (zoom, pan and the tile capture) take mode 0's key
@@ -79,10 +81,30 @@ int APP_path_fits(const std::string& path, const char* what)
 
 int APP_may_write(const std::string& path)
 {
-    if (data_path_allowed(path)) return 1;
-    MACIBM_alert(0, "Warning: a file outside the install folder can't be written:", path,
-                 "Nothing was written.", "", ALERT_warning);
-    return 0;
+    const bool inside = data_path_allowed(path);
+    std::string full, target;
+    int err = 0;
+    // A path too long to name a file names none: the writer refuses it.
+    if (inside && app_path.size() + path.size() <= full_path_max) {
+        full = app_path + path;
+        set_dir_chars(full);
+        err = replaced_file(full, target);
+    }
+    if (!inside || err == EPERM) {
+        MACIBM_alert(0, "Warning: a file outside the install folder can't be written:", path,
+                     "Nothing was written.", inside ? "It is a link to a file outside it." : "",
+                     ALERT_warning);
+        return 0;
+    }
+    if (!full.empty() && !err && file_is_read_only(target)) {
+        // The file the links lead to, as every alert names a file.
+        const bool below = target.compare(0, app_path.size(), app_path) == 0;
+        MACIBM_alert(0, "Warning: a read-only file can't be written:",
+                     normal_path(below ? target.substr(app_path.size()) : path),
+                     "Nothing was written.", "", ALERT_warning);
+        return 0;
+    }
+    return 1;
 }
 
 int APP_may_replace(const std::string& path, const std::string& own)

@@ -66,8 +66,11 @@ int APP_path_fits(const std::string& path, const char* what);
 
 // Whether a document may be written to path (relative to the install
 // folder): only inside the install folder, where its panels list it, so a
-// path that is absolute or whose ".." steps climb above the install folder
-// is refused with a warning naming it, and nothing is written.
+// path that is absolute or whose ".." steps climb above the install folder,
+// or a symbolic link whose file lies outside it, is refused with a warning
+// naming it, and nothing is written. A file that no one may write (the file
+// a link leads to) is refused with a warning naming it (install-relative,
+// in normal form) and saying that it is read-only, whoever runs the editor.
 int APP_may_write(const std::string& path);
 
 // Whether a document whose own file is `own` (its path now, or empty) may be

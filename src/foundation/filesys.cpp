@@ -242,21 +242,30 @@ static std::string checked_full_path(const char* rel)
     return p;
 }
 
-int is_sim_link(const char* path, std::string* target)
+// The whole target of the symbolic link at a full path; false when it is
+// no link.
+static bool link_target(const std::string& path, std::string& target)
 {
-    std::string p = checked_full_path(path);
     // readlink neither terminates nor reports truncation: grow the buffer
     // until the whole target fits.
     std::vector<char> buf(512);
     for (;;) {
-        ssize_t n = readlink(p.c_str(), buf.data(), buf.size());
-        if (n < 0) return 0;
+        ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
+        if (n < 0) return false;
         if ((size_t)n < buf.size()) {
-            if (target) target->assign(buf.data(), (size_t)n);
-            return 1;
+            target.assign(buf.data(), (size_t)n);
+            return true;
         }
         buf.resize(buf.size() * 2);
     }
+}
+
+int is_sim_link(const char* path, std::string* target)
+{
+    std::string whole;
+    if (!link_target(checked_full_path(path), whole)) return 0;
+    if (target) *target = whole;
+    return 1;
 }
 
 int make_file_executable(const char* path)
@@ -338,6 +347,108 @@ int launch_app(const std::string& app, const std::string& path_arg)
     exit(1);
 }
 
+// [SECTION] Replacing a file
+
+// The source of the temporary names' letters; null: the system's random
+// source.
+static unsigned (*temp_name_draw)() = nullptr;
+
+void set_temp_name_draw(unsigned (*draw)())
+{
+    temp_name_draw = draw;
+}
+
+void filesys_reset()
+{
+    temp_name_draw = nullptr;
+}
+
+int open_beside(const std::string& full, std::string& temp)
+{
+    // The name is the folder's own, not the file's name with something
+    // added: any name the folder holds has a file beside it that fits.
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string folder = full.substr(0, full.find_last_of('/') + 1);
+    std::random_device random;
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string name = ".saving-";
+        for (int i = 0; i < 6; ++i) {
+            const unsigned draw = temp_name_draw ? temp_name_draw() : random();
+            name += letters[draw % (sizeof letters - 1)];
+        }
+        temp = folder + name;
+        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1; // errno is EEXIST
+}
+
+int replaced_file(const std::string& full, std::string& target)
+{
+    static const int max_links = 40;
+    // The search for links leaves errno as it was.
+    const int err = errno;
+    target = full;
+    std::string to;
+    for (int links = 0; link_target(target, to); ++links) {
+        if (links == max_links) return ELOOP;
+        const std::string next =
+            !to.empty() && to[0] == '/' ? to : target.substr(0, target.find_last_of('/') + 1) + to;
+        // Inside the install folder as data_path_allowed judges a relative
+        // path: by its names, not by where other links lead.
+        if (app_path.empty() || next.compare(0, app_path.size(), app_path) != 0) return EPERM;
+        const std::string rel = next.substr(app_path.size());
+        if (!data_path_allowed(rel)) return EPERM;
+        target = app_path + normal_path(rel);
+    }
+    errno = err;
+    return 0;
+}
+
+int file_is_read_only(const std::string& full)
+{
+    struct stat st;
+    return stat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
+int replace_file(const std::string& full, bool (*put)(int fd, void* ref), void* ref)
+{
+    if (full.empty()) return 0;
+    const int kept_errno = errno;
+    std::string target;
+    if (int err = replaced_file(full, target)) {
+        errno = err;
+        return 0;
+    }
+    if (file_is_read_only(target)) {
+        errno = EACCES;
+        return 0;
+    }
+    std::string temp;
+    int fd = open_beside(target, temp);
+    if (fd < 0) return 0;
+    struct stat old;
+    if (stat(target.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+    // The caller may show why: the errno of the call that failed, taken
+    // right after it, not the clean-up's.
+    bool ok = put(fd, ref) && fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok) {
+        if (rename(temp.c_str(), target.c_str()) == 0) {
+            errno = kept_errno;
+            return 1;
+        }
+        err = errno;
+    }
+    unlink(temp.c_str());
+    errno = err;
+    return 0;
+}
+
 // Writes all of text to fd; false on any failure, disk full included.
 static bool write_all(int fd, const std::string& text)
 {
@@ -351,45 +462,12 @@ static bool write_all(int fd, const std::string& text)
     return true;
 }
 
-int open_beside(const std::string& full, std::string& temp)
+static bool write_text(int fd, void* text)
 {
-    // The name is the folder's own, not the file's name with something
-    // added: any name the folder holds has a file beside it that fits.
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string folder = full.substr(0, full.find_last_of('/') + 1);
-    std::random_device random;
-    for (int tries = 0; tries < 100; ++tries) {
-        std::string name = ".saving-";
-        for (int i = 0; i < 6; ++i)
-            name += letters[random() % (sizeof letters - 1)];
-        temp = folder + name;
-        int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1; // errno is EEXIST
+    return write_all(fd, *(const std::string*)text);
 }
 
 int replace_file_text(const std::string& full, const std::string& text)
 {
-    if (full.empty()) return 0;
-    std::string temp;
-    int fd = open_beside(full, temp);
-    if (fd < 0) return 0;
-    struct stat old;
-    if (stat(full.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-    // The caller may show why: the errno of the call that failed, taken
-    // right after it, not the clean-up's.
-    bool ok = write_all(fd, text) && fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok) {
-        if (rename(temp.c_str(), full.c_str()) == 0) return 1;
-        err = errno;
-    }
-    unlink(temp.c_str());
-    errno = err;
-    return 0;
+    return replace_file(full, write_text, const_cast<std::string*>(&text));
 }

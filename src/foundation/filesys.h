@@ -47,15 +47,41 @@ int rename_file(const std::string& folder, const std::string& old_name,
 int delete_file(const std::string& path);
 // Makes a new empty file in the folder of the full path `full`, for writing,
 // under a name of its own that fits in any folder (".saving-" and six
-// letters or digits, 14 bytes); never over a file that is there. Returns
-// its descriptor and stores its full path in temp, or -1 with errno.
+// letters or digits, 14 bytes); never over a file that is there, whose name
+// is passed over for another. Returns its descriptor and stores its full
+// path in temp, or -1 with errno.
 int open_beside(const std::string& full, std::string& temp);
-// Replaces the file at a full path with text: the text goes to a new file
-// beside it (open_beside, with the old file's permissions), which then
-// takes the old one's place only once it is wholly on disk, so a failed
-// write (a full disk, a missing folder) leaves any earlier file as it was
-// and nothing else. Returns 1 when written, else 0 with errno that of the
-// call that failed; nothing is reported.
+// The source of the six letters of open_beside's names: each call's number,
+// taken modulo 36, picks the next letter of "a".."z", "0".."9". Null (as
+// filesys_reset leaves it) draws from the system's random source. Tests set
+// it to know the names that come next.
+void set_temp_name_draw(unsigned (*draw)());
+// Puts the module's state back as at start-up: the system's random source
+// for the temporary names.
+void filesys_reset();
+
+// The file that writing the full path `full` replaces: `full` itself, or,
+// when it is a symbolic link, the file at the end of its chain of links
+// (a relative target taken from its link's folder, each in its normal form).
+// Returns 0 and stores it in target; EPERM when a link's file lies outside
+// the install folder (app_path), as a path outside it is refused; ELOOP for
+// a chain of more than 40 links.
+int replaced_file(const std::string& full, std::string& target);
+// 1 when the full path names a file that no one may write: none of its
+// permission bits 0222 is set, whoever asks (root could write it all the
+// same); else 0, a missing file too.
+int file_is_read_only(const std::string& full);
+// Replaces the file that writing the full path replaces (replaced_file) with
+// what put(fd, ref) writes to a new file beside it (open_beside, with the
+// old file's permissions), which then takes the old one's place only once it
+// is wholly on disk: a link stays a link, and a failed write (a full disk, a
+// file past the size limit, a missing folder) leaves any earlier file as it
+// was and nothing else. put returns false, errno set, when a write failed.
+// A file no one may write is left as it is (EACCES). Returns 1 when written
+// (errno as it was), else 0 with errno that of the step that failed;
+// nothing is reported.
+int replace_file(const std::string& full, bool (*put)(int fd, void* ref), void* ref);
+// replace_file with the text as the whole new file.
 int replace_file_text(const std::string& full, const std::string& text);
 // 1 when the relative path names a folder (links followed), else 0.
 int dir_exists(const std::string& path);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,11 @@ void MACIBM_set_app_path(std::string* path)
     exe.resize((size_t)n);
     g_case_sensitive = 1;
     *path = MACIBM_install_folder_of(exe);
+}
+
+void MACIBM_init_process()
+{
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 void MACIBM_init_install()

@@ -25,6 +25,12 @@ extern float lookup_sin[361];
 extern float lookup_cos[361];
 
 // [SECTION] Start-up steps
+// The process's own settings, the very first step of start-up: SIGXFSZ is
+// ignored, so that a write past the file-size limit (ulimit -f) fails with
+// EFBIG, which the writer reports as it reports a full disk, instead of
+// ending the program with every unsaved change.
+void MACIBM_init_process();
+
 // All of them in order: MACIBM_init_tables, MACIBM_set_app_path(&app_path),
 // the install folder as current folder, MACIBM_open_logs.
 void MACIBM_init_install();

@@ -221,21 +221,38 @@ void WritePlanarNumericAtomDouble(FILE* f, int planes, int points, int encoding,
 
 // [SECTION] Whole files
 
+namespace
+{
+struct composed_file {
+    void (*compose)(FILE* f, void* ref);
+    void* ref;
+};
+} // namespace
+
+// The file's bytes through a stream of its own on the new file, which
+// replace_file syncs and closes: true when the stream reports no error.
+static bool write_composed(int fd, void* ref)
+{
+    const composed_file& c = *(const composed_file*)ref;
+    const int own = dup(fd);
+    FILE* f = own < 0 ? nullptr : fdopen(own, "wb");
+    if (!f) {
+        if (own >= 0) close(own);
+        return false;
+    }
+    c.compose(f, c.ref);
+    bool ok = fflush(f) == 0 && !ferror(f);
+    int err = errno;
+    if (fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    errno = err;
+    return ok;
+}
+
 int DSF_ReplaceFile(const char* path, void (*compose)(FILE* f, void* ref), void* ref)
 {
-    std::string beside;
-    int fd = open_beside(path, beside);
-    if (fd < 0) return 0;
-    FILE* f = fdopen(fd, "wb");
-    if (!f) {
-        close(fd);
-        unlink(beside.c_str());
-        return 0;
-    }
-    compose(f, ref);
-    bool ok = fflush(f) == 0 && !ferror(f);
-    ok = (fclose(f) == 0) && ok;
-    if (ok && rename(beside.c_str(), path) == 0) return 1;
-    unlink(beside.c_str());
-    return 0;
+    composed_file c = {compose, ref};
+    return replace_file(path, write_composed, &c);
 }

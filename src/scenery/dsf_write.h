@@ -87,8 +87,9 @@ void WritePlanarNumericAtomDouble(FILE* f, int planes, int points, int encoding,
 
 // [SECTION] Whole files
 
-// Writes a file through compose(stream, ref) into a new file beside path
-// (open_beside) and puts it in path's place only when the stream reports no
-// error and the close succeeded; otherwise removes it and leaves path as it
-// was. Returns 1 when path was replaced, 0 otherwise.
+// Writes a file through compose(stream, ref) into a new file beside path,
+// as replace_file replaces a file (a link's file, the old permissions), and
+// puts it in path's place only when the stream reports no error and the
+// close succeeded; otherwise removes it and leaves path as it was. Returns
+// 1 when path was replaced, 0 otherwise.
 int DSF_ReplaceFile(const char* path, void (*compose)(FILE* f, void* ref), void* ref);

@@ -2,6 +2,7 @@
 
 #include "foundation/alert.h"
 #include "foundation/cmdline.h"
+#include "foundation/filesys.h"
 #include "foundation/globals.h"
 #include "foundation/thread.h"
 #include "foundation/window_state.h"
@@ -64,6 +65,8 @@ void MACIBM_install_hooks()
 
 void MACIBM_init(int argc, char const* const* argv)
 {
+    MACIBM_init_process();
+    filesys_reset();
     MACIBM_install_hooks();
     PLAT_init();
     PLAT_flush_events();

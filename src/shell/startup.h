@@ -5,10 +5,11 @@
 
 #include <string>
 
-// Runs once, first thing in main, on the main thread: the install folder and
-// the log, the command line, the worker threads, the display preferences,
-// the window and its OpenGL context, the interface layout, the extensions,
-// the interface textures and colours, the start screen, the menus and texts.
+// Runs once, first thing in main, on the main thread: the process's settings
+// (MACIBM_init_process), the install folder and the log, the command line,
+// the worker threads, the display preferences, the window and its OpenGL
+// context, the interface layout, the extensions, the interface textures and
+// colours, the start screen, the menus and texts.
 void MACIBM_init(int argc, char const* const* argv);
 
 // Installs what the layers below ask of the shell: the message box and the

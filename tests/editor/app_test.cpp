@@ -11,6 +11,7 @@
 #include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 #include "engine/engine_hooks.h"
+#include "foundation/filesys.h"
 #include "foundation/paths.h"
 #include "scenery/airport_flatten.h"
 #include "shell/prefs.h"
@@ -18,6 +19,9 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -515,12 +519,15 @@ TEST_F(App, ARefusedNewOrSaveAsKeepsTheDocumentThatWasOpen)
 
 // No document is written outside the install folder, whatever its path
 // holds (a facade path from the settings file, or a save panel's choice): a
-// path whose ".." steps climb above it is refused with a warning naming it,
-// and nothing is written; the document stays as it was, its name and its
-// mark too. One whose steps stay inside is written. Each document's direct
-// save, its Save As (its own file can't be written, so the panel asks) and
-// its New (the roads have none). (The install folder here is a folder of
-// the test's own, so that a write above it stays in the test's folder.)
+// path whose ".." steps climb above it, or a link to a file outside it, is
+// refused with a warning naming it, and nothing is written; the document
+// stays as it was, its name and its mark too. One whose steps stay inside is
+// written, a link's file in place of the link. A file no one may write is
+// refused with a warning that names it and says it is read-only, and stays
+// as it was. Each document's direct save, its Save As (its own file can't be
+// written, so the panel asks) and its New (the roads have none). (The
+// install folder here is a folder of the test's own, so that a write above
+// it stays in the test's folder.)
 TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
 {
     dir.write("inst/town/keep", "");
@@ -528,15 +535,24 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
                                     "TREE 0.1 0.2 0.3 0.4 0.15 50 4 8 2 0 oak\n");
     ScopedInstallFolder inside(dir.path() + "inst/");
     enum { direct, save_as, made_new };
+    static const char outside[] = "Warning: a file outside the install folder can't be written:";
+    static const char read_only[] = "Warning: a read-only file can't be written:";
     const struct {
         const char* name;  // the document's path without its extension
         const char* lands; // where it would be written, below the test's folder
         bool written;
+        const char* link = nullptr;    // the path is a link to this, extension added
+        const char* refusal = outside; // the warning of a refused path
+        const char* named = nullptr;   // ... naming this, when not the path
     } cases[] = {
         {"town/../in", "inst/in", true},
         {"../out", "out", false},
         {"town/../../out", "out", false},
         {"town:..:..:out", "out", false},
+        {"town/link", "inst/woods/linked", true, "../woods/linked"},
+        {"town/link", "out", false, "../../out"},
+        {"town/../town/kept", "inst/town/kept", false, nullptr, read_only, "town/kept"},
+        {"town/link", "inst/woods/kept", false, "../woods/kept", read_only, "woods/kept"},
     };
     for (int cmd : {direct, save_as, made_new})
         for (const char* ext : {".fac", ".for", ".net"})
@@ -548,6 +564,16 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
                 SCOPED_TRACE(testing::Message() << "command " << cmd << " " << path);
                 APP_reset_editors();
                 std::remove((dir.path() + lands).c_str());
+                const std::string link = dir.path() + "inst/" + path;
+                std::remove(link.c_str());
+                if (c.link) {
+                    ASSERT_EQ(symlink((c.link + std::string(ext)).c_str(), link.c_str()), 0);
+                }
+                // A file that no one may write, there before.
+                const bool kept = c.refusal == read_only;
+                if (kept) {
+                    ASSERT_EQ(chmod(dir.write(lands, "old").c_str(), 0444), 0);
+                }
                 put_facade("inst/town/house.fac", 5);
                 ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
                 ASSERT_EQ(io_read_forest("woods/oak.for", forest), 1);
@@ -566,6 +592,7 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
                 script.answer = cmd == made_new ? 2 : 1; // New: don't save; the roads: save
                 script.panel_ok = cmd != direct;
                 script.panel_path = path;
+                script.replace = 1; // a file there is replaced, if it may be
                 const size_t log_before = log().size();
                 const int written = c.written ? 1 : 0;
                 if (cmd == made_new && doc == 0)
@@ -578,12 +605,19 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
                     EXPECT_EQ(handle_save_forest(), written);
                 else
                     EXPECT_EQ(cmd == direct ? check_save_roa() : roa_save(), written);
-                EXPECT_EQ(TempDir::read(dir.path() + lands).empty(), !c.written);
-                EXPECT_EQ(
-                    log().find("Warning: a file outside the install folder can't be written:\n" +
-                                   path + "\nNothing was written.\n",
-                               log_before) != std::string::npos,
-                    !c.written)
+                const std::string there = TempDir::read(dir.path() + lands);
+                EXPECT_EQ(kept ? there == "old" : there.empty(), !c.written);
+                struct stat st;
+                if (kept && stat((dir.path() + lands).c_str(), &st) == 0) {
+                    EXPECT_EQ(st.st_mode & 07777, 0444u);
+                }
+                if (c.link) {
+                    EXPECT_EQ(is_sim_link(path.c_str()), 1);
+                }
+                const std::string named = c.named ? c.named + std::string(ext) : path;
+                EXPECT_EQ(log().find(c.refusal + ("\n" + named + "\nNothing was written.\n"),
+                                     log_before) != std::string::npos,
+                          !c.written)
                     << log().substr(log_before);
                 // The document: written, it has the new name and is saved
                 // (New's empty one in its place); refused, it is as it was.

@@ -11,10 +11,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 TEST(ErrorText, KnownAndUnknownCodes)
 {
@@ -74,6 +78,7 @@ class FileSys : public testing::Test
         struct stat st;
         return stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
     }
+    ~FileSys() override { filesys_reset(); }
     TempDir tmp;
     ScopedInstallFolder install{tmp.path()};
 };
@@ -166,35 +171,40 @@ TEST_F(FileSys, OverlongLinkPathIsFatal)
 // Every name the folder holds can be saved, a name too long for it is
 // refused with the system's reason, and the folder is left with the file
 // alone (or nothing) whichever way it went. 255 bytes is the longest name
-// of a folder entry.
+// of a folder entry, the folder's own too: the new text's file is made
+// inside the folder, whatever its name.
 TEST_F(FileSys, ReplacedTextTakesEveryNameTheFolderHolds)
 {
     static const struct {
+        size_t folder; // bytes of the folder's name
         size_t length; // bytes of the file name, ".for" included
         int err;       // 0: saved
     } cases[] = {
-        {249, 0}, {250, 0}, {254, 0}, {255, 0}, {256, ENAMETOOLONG},
+        {4, 249, 0},   {4, 250, 0},   {4, 254, 0},   {4, 255, 0},   {4, 256, ENAMETOOLONG},
+        {241, 255, 0}, {242, 255, 0}, {250, 255, 0}, {255, 255, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.length);
+        SCOPED_TRACE(testing::Message() << c.folder << " " << c.length);
+        const std::string folder = std::string(c.folder, 'd') + "/";
         const std::string name = std::string(c.length - 4, 'n') + ".for";
-        const std::string full = tmp.path() + "Docs/" + name;
+        const std::string full = tmp.path() + folder + name;
         if (!c.err) {
-            tmp.write("Docs/" + name, "old");
+            tmp.write(folder + name, "old");
             ASSERT_EQ(chmod(full.c_str(), 0640), 0);
         } else {
-            ASSERT_EQ(make_folder(tmp.path() + "Docs"), 0);
+            ASSERT_EQ(make_folder(tmp.path() + folder), 0);
         }
         errno = 0;
         EXPECT_EQ(replace_file_text(full, "new"), c.err ? 0 : 1);
         EXPECT_EQ(errno, c.err);
-        EXPECT_EQ(TempDir::names(tmp.path() + "Docs/"), c.err ? "" : name);
+        EXPECT_EQ(TempDir::names(tmp.path() + folder), c.err ? "" : name);
+        EXPECT_EQ(TempDir::names(tmp.path()), folder.substr(0, c.folder));
         if (!c.err) {
             EXPECT_EQ(TempDir::read(full), "new");
             EXPECT_EQ(mode_of(full), 0640u) << "the old file's permissions";
             ASSERT_EQ(unlink(full.c_str()), 0);
         }
-        ASSERT_EQ(rmdir((tmp.path() + "Docs").c_str()), 0);
+        ASSERT_EQ(rmdir((tmp.path() + folder).c_str()), 0);
     }
 }
 
@@ -216,6 +226,156 @@ TEST_F(FileSys, ReplacedTextLeavesOnlyTheFile)
     EXPECT_EQ(mode_of(tmp.path() + "Docs/new.fac"), 0666u & ~umask_now());
     EXPECT_EQ(TempDir::names(tmp.path() + "Docs/"), "kept.fac new.fac other.fac");
     EXPECT_EQ(TempDir::read(tmp.path() + "Docs/other.fac"), "other");
+}
+
+// What a replace_file writer saw: the names in two folders while it wrote.
+struct seen_while_writing {
+    std::string beside, other; // the folders looked in, ending with '/'
+    std::string in_beside, in_other;
+    int calls = 0;
+};
+
+static bool write_new_and_look(int fd, void* ref)
+{
+    seen_while_writing& seen = *(seen_while_writing*)ref;
+    ++seen.calls;
+    seen.in_beside = TempDir::names(seen.beside);
+    seen.in_other = TempDir::names(seen.other);
+    return write(fd, "new", 3) == 3;
+}
+
+// Writing a symbolic link writes the file at the end of its links, through a
+// new file beside that file, and every link stays as it was. A link whose
+// file lies outside the install folder is refused as a path outside it is,
+// and a loop of links is refused; nothing changes then. ('@' stands for the
+// test's folder, above the install folder "inst/".)
+TEST_F(FileSys, ReplacedTextGoesToTheFileALinkNames)
+{
+    ScopedInstallFolder inside(tmp.path() + "inst/");
+    static const struct {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links; // below inst/, to
+        const char* written;                                    // below the test's folder, or null
+        int err;
+    } cases[] = {
+        {"relative", {{"Docs/a.fac", "../Other/real.fac"}}, "inst/Other/real.fac", 0},
+        {"absolute", {{"Docs/a.fac", "@inst/Other/real.fac"}}, "inst/Other/real.fac", 0},
+        {"chain",
+         {{"Docs/a.fac", "b.fac"},
+          {"Docs/b.fac", "@inst/Docs/../Other/c.fac"},
+          {"Other/c.fac", "real.fac"}},
+         "inst/Other/real.fac",
+         0},
+        {"no file yet", {{"Docs/a.fac", "../Other/new.fac"}}, "inst/Other/new.fac", 0},
+        {"climbs out", {{"Docs/a.fac", "../../out/real.fac"}}, nullptr, EPERM},
+        {"absolute out", {{"Docs/a.fac", "@out/real.fac"}}, nullptr, EPERM},
+        {"install's name begins it", {{"Docs/a.fac", "@instead/real.fac"}}, nullptr, EPERM},
+        {"chain out",
+         {{"Docs/a.fac", "../Other/c.fac"}, {"Other/c.fac", "../../out/real.fac"}},
+         nullptr,
+         EPERM},
+        {"loop", {{"Docs/a.fac", "b.fac"}, {"Docs/b.fac", "a.fac"}}, nullptr, ELOOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* old : {"inst/Other/real.fac", "out/real.fac", "instead/real.fac"})
+            tmp.write(old, "old");
+        ASSERT_EQ(make_folder(app_path + "Docs"), 0);
+        for (const auto& l : c.links) {
+            std::string to = l.second;
+            if (to[0] == '@') to = tmp.path() + to.substr(1);
+            ASSERT_EQ(symlink(to.c_str(), (app_path + l.first).c_str()), 0) << l.first;
+        }
+        const std::string docs = TempDir::names(app_path + "Docs/");
+        const std::string other = TempDir::names(app_path + "Other/");
+
+        seen_while_writing seen;
+        seen.beside = app_path + "Other/";
+        seen.other = app_path + "Docs/";
+        errno = 0;
+        EXPECT_EQ(replace_file(app_path + "Docs/a.fac", write_new_and_look, &seen), c.err ? 0 : 1);
+        EXPECT_EQ(errno, c.err);
+        EXPECT_EQ(seen.calls, c.err ? 0 : 1);
+        if (!c.err) {
+            // The new text's file was beside the file the links lead to.
+            EXPECT_EQ(seen.in_other, docs);
+            EXPECT_NE(seen.in_beside.find(".saving-"), std::string::npos) << seen.in_beside;
+        }
+        for (const char* old : {"inst/Other/real.fac", "out/real.fac", "instead/real.fac"})
+            EXPECT_EQ(TempDir::read(tmp.path() + old),
+                      c.written && !strcmp(c.written, old) ? "new" : "old")
+                << old;
+        if (c.written) {
+            EXPECT_EQ(TempDir::read(tmp.path() + c.written), "new");
+        }
+        // The links are as they were, and no other file is left.
+        for (const auto& l : c.links) {
+            std::string target;
+            EXPECT_EQ(is_sim_link(l.first, &target), 1) << l.first;
+            EXPECT_EQ(target, l.second[0] == '@' ? tmp.path() + (l.second + 1) : l.second);
+        }
+        EXPECT_EQ(TempDir::names(app_path + "Docs/"), docs);
+        const bool made = c.written && !strcmp(c.written, "inst/Other/new.fac");
+        EXPECT_EQ(TempDir::names(app_path + "Other/"), made ? "new.fac " + other : other);
+        EXPECT_EQ(TempDir::names(tmp.path()), "inst instead out");
+        for (const char* folder : {"inst/Docs", "inst/Other", "out", "instead"})
+            std::filesystem::remove_all(tmp.path() + folder);
+    }
+}
+
+// A file that anyone may write keeps its permissions; one that no one may
+// write is refused (EACCES) and left as it is, whoever runs the program,
+// through a link too.
+TEST_F(FileSys, ReplacedTextKeepsPermissionsAndRefusesAReadOnlyFile)
+{
+    static const struct {
+        mode_t mode;
+        bool link;
+        int err;
+    } cases[] = {
+        {0644, false, 0},      {0640, false, 0},      {0200, false, 0},     {0020, false, 0},
+        {0444, false, EACCES}, {0400, false, EACCES}, {0444, true, EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.link ? " link" : ""));
+        const std::string file = tmp.write("Docs/a.fac", "old");
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        const std::string named = c.link ? tmp.path() + "Docs/b.fac" : file;
+        if (c.link) {
+            ASSERT_EQ(symlink("a.fac", named.c_str()), 0);
+        }
+        errno = 0;
+        EXPECT_EQ(replace_file_text(named, "new"), c.err ? 0 : 1);
+        EXPECT_EQ(errno, c.err);
+        EXPECT_EQ(mode_of(file), c.mode);
+        EXPECT_EQ(TempDir::names(tmp.path() + "Docs/"), c.link ? "a.fac b.fac" : "a.fac");
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+        EXPECT_EQ(TempDir::read(file), c.err ? "old" : "new");
+        std::filesystem::remove_all(tmp.path() + "Docs");
+    }
+}
+
+// The letters of the temporary names as a test chooses them: "aaaaaa" for
+// the first name, "bbbbbb" for the next.
+static int letters_drawn = 0;
+static unsigned draw_a_then_b()
+{
+    return letters_drawn++ < 6 ? 0 : 1;
+}
+
+// A file that has the name chosen for the new text's file is kept as it is,
+// and another name is taken.
+TEST_F(FileSys, ReplacedTextPassesOverAFileOfTheTemporarysName)
+{
+    const std::string full = tmp.write("Docs/a.fac", "old");
+    const std::string planted = tmp.write("Docs/.saving-aaaaaa", "planted");
+    letters_drawn = 0;
+    set_temp_name_draw(draw_a_then_b);
+    EXPECT_EQ(replace_file_text(full, "new"), 1);
+    EXPECT_EQ(letters_drawn, 12);
+    EXPECT_EQ(TempDir::read(full), "new");
+    EXPECT_EQ(TempDir::read(planted), "planted");
+    EXPECT_EQ(TempDir::names(tmp.path() + "Docs/"), ".saving-aaaaaa a.fac");
 }
 
 // [SECTION] Starting another program

@@ -5,10 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 TEST(Install, InstallFolderOfTheExecutable)
 {
@@ -122,4 +130,31 @@ TEST(Install, StartUpTables)
     EXPECT_FLOAT_EQ(lookup_cos[180], -1.0f);
     EXPECT_FLOAT_EQ(lookup_sin[30], 0.5f);
     EXPECT_NEAR(lookup_cos[360], 1.0f, 1e-6f);
+}
+
+// Past the file-size limit a write fails with EFBIG, as one on a full disk
+// fails with ENOSPC, and the program goes on to report it: start-up ignores
+// the signal that would end it. The child starts as the program does from a
+// shell, with the signal's default disposition, under a limit of 4 KB; the
+// first write is cut at the limit, the next one fails.
+TEST(Install, WritePastTheFileSizeLimitFailsAndTheProgramGoesOn)
+{
+    TempDir dir;
+    const std::string file = dir.path() + "big";
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_DFL);
+            struct rlimit limit;
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            MACIBM_init_process();
+            const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            const std::string bytes(6000, 'x');
+            const ssize_t first = write(fd, bytes.data(), bytes.size());
+            const ssize_t next = write(fd, bytes.data(), bytes.size());
+            fprintf(stderr, "wrote %zd, then %zd: %s\n", first, next, strerror(errno));
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "wrote 4096, then -1: File too large");
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -649,11 +650,12 @@ TEST(DsfRoundTrip, ToDouble)
 }
 
 // A file composed with the writers replaces the old one only when every
-// write succeeded.
+// write succeeded, and keeps its permissions.
 TEST(DsfWriter, ReplaceFile)
 {
     TempDir dir;
     std::string path = dir.write("tile.dsf", "old");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     auto good = [](FILE* f, void*) { WriteUInt32(f, 0x0A0B0C0D); };
     auto bad = [](FILE* f, void*) {
         WriteUInt32(f, 1);
@@ -665,6 +667,9 @@ TEST(DsfWriter, ReplaceFile)
     EXPECT_EQ(DSF_ReplaceFile(path.c_str(), good, nullptr), 1);
     EXPECT_EQ(hex(TempDir::read(path)), "0D 0C 0B 0A");
     EXPECT_EQ(TempDir::names(dir.path()), "tile.dsf");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
     // A name the folder holds that leaves no room for anything added to it.
     const std::string longest = dir.write(std::string(251, 't') + ".dsf", "old");
     EXPECT_EQ(DSF_ReplaceFile(longest.c_str(), good, nullptr), 1);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,11 +61,20 @@ bool wait_for_end(pid_t child, int seconds, int* status)
 // display is there; -1 when it can't. leak_scan false turns off the scan for
 // leaks that a sanitized build runs as it exits (a few tenths of a second,
 // more on a busy machine), where a test times how soon the program ends: the
-// other runs of the program here keep it.
-pid_t start_program(const std::string& exe, bool leak_scan = true)
+// other runs of the program here keep it. file_size_limit, where not 0, is
+// the limit on the size of a file the program writes (ulimit -f), and
+// SIGXFSZ then has its default disposition, as a shell gives it.
+pid_t start_program(const std::string& exe, bool leak_scan = true, rlim_t file_size_limit = 0)
 {
     const pid_t child = fork();
     if (child != 0) return child;
+    if (file_size_limit) {
+        signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = file_size_limit;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
     if (getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "x11", 1);
     if (!leak_scan) {
         const char* asan = getenv("ASAN_OPTIONS");
@@ -90,10 +100,11 @@ bool window_up(pid_t child, const std::string& log_path)
 
 // A quit taken in during start-up ends the program without the rest of it:
 // where ready is given, the quit waits until the log holds it.
+// file_size_limit: start_program's.
 bool run_until_quit(const std::string& exe, const std::string& log_path, bool* started, int* status,
-                    const std::string& ready = "")
+                    const std::string& ready = "", rlim_t file_size_limit = 0)
 {
-    const pid_t child = start_program(exe);
+    const pid_t child = start_program(exe, true, file_size_limit);
     if (child < 0) return false;
     *started = window_up(child, log_path);
     pid_t watched = child;
@@ -124,14 +135,15 @@ bool replace_setting(TempDir& dir, const std::string& from, const std::string& t
 
 // Runs the executable of dir until it quits (run_until_quit), once the log
 // holds ready, and checks that it started and ended with status 0; returns
-// the log it left.
-std::string run_cleanly(const TempDir& dir, const std::string& ready)
+// the log it left. file_size_limit: start_program's.
+std::string run_cleanly(const TempDir& dir, const std::string& ready, rlim_t file_size_limit = 0)
 {
     const std::string log_path = dir.path() + "Log.txt";
     std::filesystem::remove(log_path); // the start is seen in this run's log
     bool started = false;
     int status = 0;
-    const bool quit = run_until_quit(dir.path() + "veldmark", log_path, &started, &status, ready);
+    const bool quit = run_until_quit(dir.path() + "veldmark", log_path, &started, &status, ready,
+                                     file_size_limit);
     const std::string log = TempDir::read(log_path);
     EXPECT_TRUE(quit) << "veldmark did not quit\n" << log;
     EXPECT_TRUE(started) << log;
@@ -269,6 +281,21 @@ TEST(VeldmarkRun, StartsWithAPackageReplacingALightObjectWithJunk)
             << log;
         EXPECT_EQ(log.find("Please rerun the installer"), std::string::npos) << log;
     }
+}
+
+TEST(VeldmarkRun, StartsAndQuitsWithTheLogPastTheFileSizeLimit)
+{
+    // Started as from a shell after "ulimit -f 2": the log, some 10 KB in a
+    // usual start, passes the limit in the middle of the OpenGL report's
+    // list of extensions, after the report's first line, which the run waits
+    // for. The log is cut at the limit, the writes past it fail and the
+    // program starts and quits as usual, not ended by SIGXFSZ.
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::copy(VELDMARK_DEMO_DIR, dir.path(), fs::copy_options::recursive);
+    const std::string log = run_cleanly(dir, "", 2048);
+    EXPECT_EQ(log.size(), 2048u) << log;
+    EXPECT_NE(log.find("\nOpenGL Extensions:"), std::string::npos) << log;
 }
 
 #ifdef VELDMARK_TEST_X11
