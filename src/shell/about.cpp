@@ -359,12 +359,30 @@ void ABOUT_frame(about_state* st)
 {
     ABOUT_version_check(st);
     ABOUT_update_step(st);
+    // The frame's wait ends once the running download's socket is ready:
+    // it goes at its server's pace, not one read a frame.
+    for (int slot : {kInstallerSlot, kListSlot}) {
+        short events = 0;
+        down_class* d = http.slot(slot);
+        const int fd = d ? d->wait_on(&events) : -1;
+        if (fd < 0) continue;
+        MACIBM_wake_on(fd, events);
+        break;
+    }
     // A check or download that changed what the screen shows draws the
-    // pass; nothing else on it changes with time, so the window keeps
-    // showing the last pass drawn until something that feeds it changes.
+    // pass. A download's progress moves on with time: it is drawn once it
+    // has shown otherwise for redraw_min_period, so at most 30 times a
+    // second. Nothing else on the screen changes with time, so the window
+    // keeps showing the last pass drawn until something that feeds it
+    // changes.
     const std::string shown = shown_of(*st);
-    if (shown != st->shown) REDRAW_pass_ask();
-    if (!REDRAW_pass()) return;
+    const bool changed = shown != st->shown;
+    const bool progress = changed && st->ins_state == ins_downloading;
+    if (changed && !progress) REDRAW_pass_ask();
+    if (!REDRAW_pass()) {
+        if (progress) REDRAW_ask_at(xtim.sec_since_start + redraw_min_period);
+        return;
+    }
     st->shown = shown;
     ABOUT_draw(st);
 }
