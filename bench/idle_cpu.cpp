@@ -29,6 +29,17 @@
 // Each run ends by reading back what the window shows and a frame drawn
 // afresh at once after it, which must be the same picture ("shown_fresh" 1):
 // the frames measured showed the screen as it stands.
+// BM_about_download fetches an 8 MB installer that a server of its own
+// serves from 127.0.0.1 in a thread, through the about screen left alone once
+// its update button started the download (the screen's passes and the frame
+// loop, as MACIBM_about runs them, up to the installer's arrival) and by the
+// HTTP client alone, polled back to back and waiting on its socket between
+// polls; 15 times each, in turns, each after half a second at rest. "pace"
+// is the median of the first time over the second, "screen_ms" and
+// "client_ms" the median times, "passes" and "frames" the screen's passes
+// and frames drawn in one download. With range(0) 1 the server sends half
+// the installer and then nothing: "cpu_%" is the processor time the screen
+// costs in the two seconds after the first half came.
 //
 // VELDMARK_BENCH_DEMO names another install folder (a copy of the demo
 // folder holding the big generated tile in place of the sample tile).
@@ -44,6 +55,8 @@
 #include "foundation/globals.h"
 #include "foundation/alert.h"
 #include "foundation/redraw.h"
+#include "foundation/xtime.h"
+#include "platform/http.h"
 #include "shell/about.h"
 #include "shell/alert_screen.h"
 #include "shell/frame_loop.h"
@@ -52,16 +65,24 @@
 #include "ui/screens.h"
 
 #include "demo_program.h"
+#include "loopback_server.h"
 
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -370,7 +391,219 @@ void BM_idle_modal(benchmark::State& state)
     state.SetLabel(name + (state.range(1) ? ", every frame drawn" : ", changed frames drawn"));
 }
 
+// [SECTION] A download through the about screen
+
+constexpr size_t installer_bytes = 8u << 20;
+constexpr int download_rounds = 15;   // downloads of each kind a run times
+constexpr double download_limit = 60; // seconds one download may take
+constexpr double stall_seconds = 2;   // the stalled download's measured stretch
+const char kInstallerPath[] = "/inst/setup.zip";
+
+// The server, stepped in a thread of its own until stopped; with `hold` it
+// stops stepping once its reply is sent and keeps the connection open.
+struct served_installer {
+    LoopbackServer srv;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    served_installer(const std::string& reply, bool hold)
+    {
+        srv.routes[kInstallerPath] = {reply, !hold};
+        thread = std::thread([this, hold] {
+            while (!stop) {
+                srv.step();
+                if (hold && srv.replied()) {
+                    while (!stop)
+                        usleep(10000);
+                    break;
+                }
+                srv.wait();
+            }
+        });
+    }
+    ~served_installer()
+    {
+        stop = true;
+        thread.join();
+    }
+};
+
+double steady_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The about screen with an installer on offer, left alone until it is drawn
+// and at rest.
+void open_about_offering()
+{
+    abt = about_state();
+    abt.version_str_found = 1;
+    abt.version_str_net = "8.60";
+    abt.version_final = app_build_number + 3;
+    abt.final_server = "127.0.0.1";
+    abt.final_path = kInstallerPath;
+    ABOUT_decide(&abt);
+    MACIBM_startwind(screen_about);
+    const double until = steady_seconds() + 0.5;
+    while (steady_seconds() < until) {
+        ABOUT_frame(&abt);
+        MACIBM_event_proc();
+    }
+}
+
+int download_passes = 0; // passes of the screen while the installer downloads
+
+// Runs the screen's passes and frames while the installer downloads, at
+// most `seconds`: true once it has arrived (its signature is fetched next).
+bool screen_downloads(double seconds)
+{
+    const double start = steady_seconds();
+    while (steady_seconds() - start < seconds && abt.ins_state == ins_downloading) {
+        ++download_passes;
+        ABOUT_frame(&abt);
+        if (abt.signature_step == 1) return true;
+        MACIBM_event_proc();
+    }
+    return false;
+}
+
+// The screen from the update button's press until the installer has
+// arrived: the seconds it took, -1 when it did not arrive in time.
+double download_through_screen()
+{
+    abt.ins_state = ins_downloading; // the update button
+    const double start = steady_seconds();
+    return screen_downloads(download_limit) ? steady_seconds() - start : -1;
+}
+
+// The HTTP client alone on the same download: polled back to back, waiting
+// on its socket between polls as a caller that spins nothing does.
+double download_by_client()
+{
+    const double start = steady_seconds();
+    while (steady_seconds() - start < download_limit) {
+        const int r = http.net_check(1, "127.0.0.1", kInstallerPath, about_installer_zip);
+        if (r != 0) return r == 1 ? steady_seconds() - start : -1;
+        pollfd p = {-1, 0, 0};
+        p.fd = http.slot(1)->wait_on(&p.events);
+        if (p.fd >= 0) poll(&p, 1, 50);
+    }
+    return -1;
+}
+
+// The download left in the installer's slot, once its server has closed the
+// connection: it fails at once (unreported) and goes with its socket and file.
+void drop_download()
+{
+    for (int i = 0; i < 1000 && http.slot(1); ++i) {
+        http.net_check(1, "127.0.0.1", kInstallerPath, about_installer_zip, false);
+        usleep(1000);
+    }
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::string file_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// range(0): 0 the server sends at once, 1 it stalls halfway.
+void BM_about_download(benchmark::State& state)
+{
+    if (!ready()) {
+        state.SkipWithError("no GL window of 1024 x 768");
+        return;
+    }
+    setup_for_mode(mode_facade);
+    REDRAW_ask();
+    run_frames(settle_seconds);
+    state_guard keep(abt, about_update_key);
+    about_update_key = std::string(64, '0'); // checked only once the signature is in
+    std::string body(installer_bytes, '\0');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = (char)(i * 2654435761u >> 13);
+    const std::string reply = LoopbackServer::ok(body).bytes;
+    const std::string file = app_path + "Resources/preferences/installer.zip";
+    const bool stall = state.range(0) == 1;
+    for (auto _ : state) {
+        if (stall) {
+            double cpu = 0, wall = 0;
+            bool waited = false;
+            {
+                served_installer server(reply.substr(0, reply.size() - body.size() / 2), true);
+                open_about_offering();
+                abt.ins_state = ins_downloading; // the update button
+                // The first half arrives and its progress is drawn.
+                screen_downloads(0.5);
+                cpu = process_seconds();
+                const double start = steady_seconds();
+                waited = !screen_downloads(stall_seconds) && abt.ins_state == ins_downloading;
+                wall = steady_seconds() - start;
+                cpu = process_seconds() - cpu;
+                MACIBM_startwind(screen_main);
+            }
+            drop_download();
+            state.counters["cpu_%"] = 100.0 * cpu / wall;
+            if (!waited) {
+                state.SkipWithError("the stalled download did not wait");
+                break;
+            }
+            continue;
+        }
+        std::vector<double> screen, client, pace;
+        bool same = true;
+        int drawn = 0;
+        download_passes = 0;
+        for (int round = 0; round < download_rounds && same; ++round) {
+            served_installer server(reply, false);
+            // Each download starts after the screen was left alone a while,
+            // and writes a new file: none pays for removing the last one's
+            // as it puts its own in place.
+            open_about_offering();
+            unlink(file.c_str());
+            const int before = MACIBM_frames_drawn();
+            screen.push_back(download_through_screen());
+            drawn += MACIBM_frames_drawn() - before;
+            MACIBM_startwind(screen_main);
+            if (round == 0) same = screen.back() >= 0 && file_bytes(file) == body;
+            open_about_offering();
+            MACIBM_startwind(screen_main);
+            unlink(file.c_str());
+            client.push_back(download_by_client());
+            same = same && screen.back() >= 0 && client.back() >= 0;
+            pace.push_back(screen.back() / client.back());
+        }
+        unlink(file.c_str());
+        if (!same) {
+            state.SkipWithError("the installer did not arrive as served");
+            break;
+        }
+        state.counters["pace"] = median(pace);
+        state.counters["screen_ms"] = 1000 * median(screen);
+        state.counters["client_ms"] = 1000 * median(client);
+        state.counters["passes"] = (double)download_passes / download_rounds;
+        state.counters["frames"] = (double)drawn / download_rounds;
+    }
+    state.SetLabel(stall ? "about screen, the server stalls halfway"
+                         : "about screen and the HTTP client alone, 8 MB");
+}
+
 } // namespace
+
+BENCHMARK(BM_about_download)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK(BM_idle_modal)
     ->ArgsProduct({benchmark::CreateDenseRange(0, modal_count - 1, 1), {1, 0}})

@@ -3,6 +3,8 @@
 #include "foundation/strutil.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <cstring>
 
@@ -267,7 +269,38 @@ static int translate(const SDL_Event& e, MACIBM_event* ev)
     }
 }
 
-int MACIBM_wait_event(MACIBM_event* ev, int ticks)
+// The descriptor of the display connection, -1 where the video driver has
+// none (the offscreen one).
+static int display_fd()
+{
+    SDL_Window* win = SDL_GL_GetCurrentWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!win || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+// Waits at most ms for an event or for the wake descriptor: true once an
+// event waits in the queue, false when the time is up or the descriptor is
+// ready. The display connection is waited on beside the descriptor; without
+// one the wait goes in steps of a millisecond, as the platform's own wait
+// does there. (An event another thread pushes is seen once the wait wakes
+// for either; the program pushes none.)
+static bool wait_or_wake(int ms, const MACIBM_wake& wake)
+{
+    const Uint64 until = SDL_GetTicks64() + (Uint64)ms;
+    const int display = display_fd();
+    for (Uint64 now = SDL_GetTicks64(); now < until; now = SDL_GetTicks64()) {
+        pollfd p[2] = {{wake.fd, wake.events, 0}, {display, POLLIN, 0}};
+        const int left = display >= 0 ? (int)(until - now) : 1;
+        if (poll(p, display >= 0 ? 2 : 1, left) > 0 && p[0].revents) return false;
+        SDL_PumpEvents();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    }
+    return false;
+}
+
+int MACIBM_wait_event(MACIBM_event* ev, int ticks, MACIBM_wake wake)
 {
     // Pending events first; the wait only when there are none. Once any
     // event came, skipped ones don't start another wait: the frame goes on.
@@ -277,6 +310,11 @@ int MACIBM_wait_event(MACIBM_event* ev, int ticks)
         SDL_PumpEvents();
         if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
             if (waited || ticks <= 0) return 0;
+            if (wake.fd >= 0) {
+                if (!wait_or_wake(ticks * 1000 / 60, wake)) return 0;
+                waited = true;
+                continue;
+            }
             if (!SDL_WaitEventTimeout(&e, ticks * 1000 / 60)) return 0;
         }
         waited = true;

@@ -68,11 +68,19 @@ enum {
 int MACIBM_scancode_to_vk(int scancode);
 int MACIBM_scancode_char(int scancode, int shifted);
 
+// A descriptor whose readiness ends a wait for events (a download's
+// socket): poll's events on fd; fd -1 for none.
+struct MACIBM_wake {
+    int fd = -1;
+    short events = 0;
+};
+
 // Takes the next event, waiting at most ticks (1/60 s each) when none is
-// pending. Returns 1 and fills *ev, or 0 when nothing came in time. Events
-// the program has no use for (plain mouse moves among them) are taken and
-// skipped, but every mouse event updates the position MACIBM_get_mouse gives.
-int MACIBM_wait_event(MACIBM_event* ev, int ticks);
+// pending. Returns 1 and fills *ev, or 0 when nothing came in time or the
+// descriptor of `wake` became ready first. Events the program has no use
+// for (plain mouse moves among them) are taken and skipped, but every mouse
+// event updates the position MACIBM_get_mouse gives.
+int MACIBM_wait_event(MACIBM_event* ev, int ticks, MACIBM_wake wake = MACIBM_wake());
 
 // The mouse now, in window pixels from the left and from the top: the last
 // position among the events taken and those still waiting.

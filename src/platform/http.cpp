@@ -7,6 +7,7 @@
 #include "platform/sockets.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,6 +134,15 @@ int down_class::GetOSErr()
 {
     if (error) return error;
     return socket ? socket->GetOSError() : http_err_no_socket;
+}
+
+int down_class::wait_on(short* events)
+{
+    const int status = SocketStatus();
+    if (status != NUVOSocket::status_connecting && status != NUVOSocket::status_connected)
+        return -1;
+    *events = status == NUVOSocket::status_connecting || !out_buffer.empty() ? POLLOUT : POLLIN;
+    return socket->Descriptor();
 }
 
 int down_class::Percent() const

@@ -82,6 +82,10 @@ class down_class
     int GetStat();
     // The download's error, else the socket's, else 20009 without a socket.
     int GetOSErr();
+    // The socket's descriptor and the poll events the download waits for on
+    // it: writable while it connects or sends its request, readable after;
+    // -1 when it waits for nothing (no socket, or the connection is over).
+    int wait_on(short* events);
     // Received bytes x 100 / announced length, in 64 bits; -1 without a length.
     int Percent() const;
     // Closes the body file and renames it over the destination. Returns

@@ -38,6 +38,8 @@ class NUVOSocket
     // Polls the connection or the listening socket and returns the status.
     int GetStatus();
     int GetOSError() { return os_error; }
+    // The descriptor, for a wait on the socket beside others (-1 none).
+    int Descriptor() const { return fd; }
     int ReceivedRelease() { return received_release; }
 
     // Starts a connection; GetStatus tells when it is made.

@@ -316,6 +316,10 @@ void ABOUT_draw_texts(const about_state& st)
     OGL_string(57, x, y - 40, ABOUT_status_line(st), wrap, 100);
 }
 
+// The row of buttons below the inner panel, in units of the frame: the site
+// button centred at x = 190, the update button at x = 442.
+static const float kButtonRowY = 17, kSiteX = 190, kUpdateX = 442, kRowMargin = 10;
+
 void ABOUT_draw(about_state* st)
 {
     OGL_plot_back_col();
@@ -324,12 +328,20 @@ void ABOUT_draw(about_state* st)
     BTN_subwin(0, 15, -1, 35, -1, -1, "", &next_x, &next_y);
     ABOUT_draw_texts(*st);
 
-    if (BTN_action(190, 17, -1, 0, 1,
-                   "Go to " + about_site_address +
-                       " for free updates and tons of other cool stuff!"))
-        go_to_URL(about_site_address);
-    if (st->ins_state == ins_offered &&
-        BTN_action(442, 17, -1, 0, 1, st->is_beta ? " Get New Beta! " : "Update Aviorne!"))
+    // The site button keeps to the row between the frame's margins, left of
+    // the update button when that shows: moved to stay inside it, and its
+    // label cut with "..." where the row is too short for the whole label.
+    const bool offered = st->ins_state == ins_offered;
+    const std::string update = st->is_beta ? " Get New Beta! " : "Update Aviorne!";
+    const float right =
+        offered ? kUpdateX - BTN_action_width(update) / 2 - kRowMargin : mnw.scr_dx - kRowMargin;
+    const std::string site = OGL_fit_string("Go to " + about_site_address +
+                                                " for free updates and tons of other cool stuff!",
+                                            right - kRowMargin - BTN_action_width(""));
+    const float width = BTN_action_width(site);
+    const float x = std::min(std::max(kSiteX, kRowMargin + width / 2), right - width / 2);
+    if (BTN_action(x, kButtonRowY, -1, 0, 1, site)) go_to_URL(about_site_address);
+    if (offered && BTN_action(kUpdateX, kButtonRowY, -1, 0, 1, update))
         st->ins_state = ins_downloading;
 }
 
@@ -347,12 +359,30 @@ void ABOUT_frame(about_state* st)
 {
     ABOUT_version_check(st);
     ABOUT_update_step(st);
+    // The frame's wait ends once the running download's socket is ready:
+    // it goes at its server's pace, not one read a frame.
+    for (int slot : {kInstallerSlot, kListSlot}) {
+        short events = 0;
+        down_class* d = http.slot(slot);
+        const int fd = d ? d->wait_on(&events) : -1;
+        if (fd < 0) continue;
+        MACIBM_wake_on(fd, events);
+        break;
+    }
     // A check or download that changed what the screen shows draws the
-    // pass; nothing else on it changes with time, so the window keeps
-    // showing the last pass drawn until something that feeds it changes.
+    // pass. A download's progress moves on with time: it is drawn once it
+    // has shown otherwise for redraw_min_period, so at most 30 times a
+    // second. Nothing else on the screen changes with time, so the window
+    // keeps showing the last pass drawn until something that feeds it
+    // changes.
     const std::string shown = shown_of(*st);
-    if (shown != st->shown) REDRAW_pass_ask();
-    if (!REDRAW_pass()) return;
+    const bool changed = shown != st->shown;
+    const bool progress = changed && st->ins_state == ins_downloading;
+    if (changed && !progress) REDRAW_pass_ask();
+    if (!REDRAW_pass()) {
+        if (progress) REDRAW_ask_at(xtim.sec_since_start + redraw_min_period);
+        return;
+    }
     st->shown = shown;
     ABOUT_draw(st);
 }

@@ -263,8 +263,15 @@ struct frame_loop_state {
     int drawn_events = 0;
     // The back buffer holds the last drawn frame (presented as a copy).
     int back_holds_last = 0;
+    MACIBM_wake wake; // what else ends the next wait for events
 };
 static frame_loop_state fl;
+
+void MACIBM_wake_on(int fd, short events)
+{
+    fl.wake.fd = fd;
+    fl.wake.events = events;
+}
 
 int MACIBM_frames_drawn()
 {
@@ -374,7 +381,8 @@ void MACIBM_event_proc()
     // is ever opened here, so the main window is always the one in front.
     // An idle loop (nothing drawn in the last frame, no background task
     // waiting for its steps) waits longer: an event still ends the wait at
-    // once, and nothing that changes with time is on screen.
+    // once, as does the descriptor a screen asked to wake on, and nothing
+    // that changes with time is on screen.
     const bool pending =
         MACIBM_world_hooks.background_pending && MACIBM_world_hooks.background_pending() > 0;
     int wait = mnw.scr_id == screen_alert ? 10 : fl.last_drawn || pending ? 1 : idle_wait_ticks;
@@ -392,11 +400,12 @@ void MACIBM_event_proc()
     MACIBM_event ev;
     int events = 0;
     // The wait for more events ends with an event that ended the program.
-    while (MACIBM_wait_event(&ev, wait)) {
+    while (MACIBM_wait_event(&ev, wait, fl.wake)) {
         APL_handlewin(ev);
         ++events;
         if (ev.what == ev_os || app_done) break;
     }
+    fl.wake = MACIBM_wake();
     // A close request that a modal screen gave way to: the quit of the main
     // screen, now that it is back.
     if (app_quit_asked && mnw.scr_id == screen_main && !app_done) {

@@ -51,6 +51,12 @@ void APL_HandleWheel(int delta);
 // stands, whatever height the window really has.
 void MACIBM_load_mxy(int window, int h, int v);
 
+// The next frame's wait for events also ends once the descriptor is ready
+// (poll's events): a modal screen that polls a download asks it in each
+// pass, so that the download goes at its server's pace while the screen
+// draws nothing. The last descriptor asked before the wait counts.
+void MACIBM_wake_on(int fd, short events);
+
 // The frames drawn and presented since the frame loop's start (frames that
 // were not drawn count in xtim.frame_count alone).
 int MACIBM_frames_drawn();

@@ -8,13 +8,20 @@
 #include "ui/text.h"
 #include "ui/widget_common.h"
 
+float BTN_action_width(const std::string& label)
+{
+    std::string name, unit, help;
+    BTN_expand_label(label, &name, &unit, &help);
+    return OGL_strwidth(name) + 21;
+}
+
 int BTN_action(float x, float y, float width, int active, int press_mode, std::string label)
 {
     BTN_layout_scope control("button");
     std::string name, unit, help;
     BTN_expand_label(label, &name, &unit, &help);
     const float t = OGL_strwidth(name);
-    const float w = width > 0 ? width : t + 21;
+    const float w = width > 0 ? width : BTN_action_width(label);
     BTN_layout_box_at(x - w / 2, y - 10, x + w / 2, y + 10);
 
     BTN_frame1(2, x, y, w, 0);

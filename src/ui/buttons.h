@@ -19,6 +19,9 @@
 // 2 the label highlighted while active.
 int BTN_action(float x, float y, float width, int active, int press_mode, std::string label);
 
+// The width BTN_action gives a button passed no width: its label part + 21.
+float BTN_action_width(const std::string& label);
+
 // A toggle: an 18 x 18 box centred at (x, y + 4), the check-box look for
 // look 0, the radio look otherwise, marked while *flag is not 0; the label
 // part ends at x - 12, the unit starts at x + 12. A click in the 16 x 16 hit

@@ -39,6 +39,7 @@
 #include "shell/startup.h"
 #include "ui/file_panel.h"
 #include "ui/interface_space.h"
+#include "ui/layout_log.h"
 #include "ui/screens.h"
 #include "ui/widget_common.h"
 #include "editor_fixture.h"
@@ -1283,19 +1284,28 @@ TEST_F(ModalFrames, TheSavePanelDrawsItsCaretAndWhatIsTyped)
 
 // The about screen once its version check failed (the version server
 // refuses at once, as without a network) draws nothing left alone, though
-// the check tries again; it draws what changed on it: the mouse, a click,
-// and the lines of a check that got through, which no event brings.
+// the check tries again: no frame presented, and neither its passes nor the
+// frames draw a text or a control (the interface's layout log stays empty).
+// It draws what changed on it: the mouse, a click, and the lines of a check
+// that got through, which no event brings.
 TEST_F(ModalFrames, TheAboutScreenAtRestDrawsOnlyWhatChanged)
 {
     state_guard keep(about_version_server, abt);
     about_version_server = "127.0.0.1"; // nothing listens there
     abt = about_state();
+    static std::vector<BTN_layout_box> drawn_at_rest;
     frames(3, 0.1);
     steps.push_back([] { EXPECT_EQ(abt.check_failures, 1) << "the first check failed"; });
     expect_fresh("opened");
     mark_frames();
+    steps.push_back([] { BTN_layout_start(&drawn_at_rest); });
     frames(30, 0.1); // the check tries again 2 s after it failed
     expect_drawn(0, "about screen left alone");
+    steps.push_back([] {
+        BTN_layout_stop();
+        EXPECT_EQ(drawn_at_rest.size(), 0u) << "about screen left alone drew "
+                                            << (drawn_at_rest.empty() ? "" : drawn_at_rest[0].what);
+    });
     steps.push_back([] { EXPECT_EQ(abt.check_failures, 2) << "the check tried again"; });
     touched("about screen");
     mark_frames();

@@ -5,6 +5,11 @@
 #include "foundation/globals.h"
 #include "foundation/redraw.h"
 #include "foundation/window_state.h"
+#include "ui/buttons.h"
+#include "ui/layout_log.h"
+#include "ui/screens.h"
+#include "ui/text.h"
+#include "layout_check.h"
 #include "ui_fixture.h"
 #include "state_guard.h"
 #include "widget_fixture.h"
@@ -134,4 +139,100 @@ TEST_F(AboutButtons, APassDrawsWhenWhatItShowsOfTheRecordChanged)
         ABOUT_frame(&st);
         EXPECT_EQ(redraw.pass, c.drawn ? pass_drawn : pass_skipped) << c.what;
     }
+}
+
+namespace
+{
+
+// A site address whose site button, its label whole, is `width` units wide.
+std::string address_for_button(float width)
+{
+    const std::string tail = " for free updates and tons of other cool stuff!";
+    std::string address = "www.";
+    // What is left is made of 'x' (6 units), then of '.' (2) and 'i' (3).
+    int left = (int)(width - BTN_action_width("Go to " + address + tail));
+    for (; left >= 8; left -= 6)
+        address += 'x';
+    if (left % 2) address += 'i', left -= 3;
+    for (; left > 0; left -= 2)
+        address += '.';
+    EXPECT_EQ(BTN_action_width("Go to " + address + tail), width) << address;
+    return address;
+}
+
+} // namespace
+
+// Every button of the screen stands inside its frame and on no other, in
+// windows of three sizes: the site button's label whole while the button
+// fits the row between the frame's 10-unit margins (480 units), or left of
+// the update button with 10 units between them when that shows (442 - 101/2
+// - 10 - 10 = 371.5), else cut with "...".
+TEST_F(AboutButtons, EveryButtonStandsInsideTheFrame)
+{
+    state_guard keep(about_site_address);
+    ASSERT_EQ(BTN_action_width("Update Aviorne!"), 101);
+    const std::string tail = " for free updates and tons of other cool stuff!";
+    const struct {
+        std::string address;
+        int state;
+        bool whole;
+    } cases[] = {
+        {"https://www.veldmark.example", ins_finished, true},
+        {"https://www.veldmark.example", ins_offered, false},
+        {address_for_button(480), ins_finished, true},
+        {address_for_button(481), ins_finished, false},
+        {address_for_button(371), ins_offered, true},
+        {address_for_button(372), ins_offered, false},
+    };
+    const struct {
+        int w, h;
+        float scale;
+    } windows[] = {{1024, 768, 1}, {1280, 1024, 1}, {2048, 1536, 2}};
+    for (const auto& win : windows)
+        for (const auto& c : cases) {
+            const std::string label = "Go to " + c.address + tail;
+            SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h) + ", " +
+                         std::to_string((int)BTN_action_width(label)) + " units, state " +
+                         std::to_string(c.state));
+            mnw.x_res = win.w;
+            mnw.y_res = win.h;
+            mnw.ui_scale = win.scale;
+            MACIBM_startwind(screen_about);
+            about_site_address = c.address;
+            about_state st;
+            st.ins_state = c.state;
+            st.err_msg = "Your version of Aviorne is up to date.";
+            std::vector<BTN_layout_box> log;
+            BTN_layout_start(&log);
+            ABOUT_draw(&st);
+            BTN_layout_stop();
+            // The frame: the first panel drawn.
+            const float x0 = mnw.scr_ox, y0 = mnw.scr_oy;
+            const float x1 = x0 + mnw.scr_dx, y1 = y0 + mnw.scr_dy;
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log[0].what, "panel");
+            EXPECT_EQ(log[0].x0, x0);
+            EXPECT_EQ(log[0].x1, x1);
+            int buttons = 0;
+            std::string site;
+            for (size_t i = 0; i < log.size(); ++i) {
+                const BTN_layout_box& b = log[i];
+                if (b.kind == BTN_layout_box::text && b.owner >= 0 &&
+                    b.what.compare(0, 6, "Go to ") == 0)
+                    site = b.what;
+                if (b.what != "button") continue;
+                ++buttons;
+                EXPECT_TRUE(b.x0 >= x0 && b.x1 <= x1 && b.y0 >= y0 && b.y1 <= y1)
+                    << describe(b) << " leaves the frame " << x0 << ", " << y0 << " - " << x1
+                    << ", " << y1;
+            }
+            EXPECT_EQ(buttons, c.state == ins_offered ? 2 : 1);
+            EXPECT_EQ(listed(layout_faults(log, x0, y0, x1, y1)), "");
+            if (c.whole) {
+                EXPECT_EQ(site, label);
+            } else {
+                EXPECT_EQ(site, OGL_fit_string(label, OGL_strwidth(site)));
+                EXPECT_EQ(site.substr(site.size() - 3), "...");
+            }
+        }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/filesys.h"
 #include "foundation/globals.h"
+#include "foundation/redraw.h"
 #include "foundation/xtime.h"
 #include "foundation/zip_archive.h"
 #include "foundation/alert.h"
@@ -11,6 +12,7 @@
 #include "loopback_server.h"
 #include "foundation/window_state.h"
 #include "platform/http.h"
+#include "ui/screens.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -428,4 +430,52 @@ TEST_F(AboutScreen, AQuitClosesTheScreen)
         EXPECT_EQ(app_done, term ? 1 : 0);
         EXPECT_EQ(app_quit_asked, term ? 0 : 1);
     }
+}
+
+// A download's progress moves on with time: a pass draws it once it has
+// shown otherwise for a thirtieth of a second, however long ago the last
+// pass drawn was, and the passes before draw nothing.
+TEST_F(AboutScreen, ADownloadsProgressIsDrawnOnceItHasShownOtherwiseAThirtiethOfASecond)
+{
+    TempDir tmp;
+    ScopedInstallFolder scope(tmp.path());
+    tmp.write("Resources/preferences/.keep", "");
+    state_guard keep(about_update_key);
+    about_update_key = std::string(64, '0'); // checked once the signature is in
+    LoopbackServer srv;
+    srv.routes["/inst/setup.zip"] = {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nfour", false};
+    about_state st;
+    st.version_str_found = 1;
+    st.version_str_net = "8.60";
+    st.installer_server = "127.0.0.1";
+    st.installer_path = "/inst/setup.zip";
+    st.ins_state = ins_downloading;
+    MACIBM_startwind(screen_about);
+    int drawn = 0;
+    bool serve = false;
+    auto pass = [&](double dt) {
+        ABOUT_frame(&st);
+        drawn += redraw.pass == pass_drawn;
+        if (serve) srv.step();
+        frame(dt);
+    };
+    // Opened, then left alone a second before the server replies.
+    for (int i = 0; i < 10; ++i)
+        pass(0.1);
+    ASSERT_EQ(ABOUT_status_line(st), "Downloading the installer...");
+    drawn = 0;
+    serve = true;
+    for (int i = 0; i < 400 && ABOUT_status_line(st).find("40%") == std::string::npos; ++i)
+        pass(0);
+    ASSERT_EQ(ABOUT_status_line(st), "Downloading the installer...40% complete");
+    pass(redraw_min_period - 0.002);
+    pass(0);
+    EXPECT_EQ(drawn, 0);
+    pass(0.004);
+    pass(0);
+    EXPECT_EQ(drawn, 1);
+    // Let the stalled download time out, freeing its slot.
+    xtim.sec_since_start += http_idle_limit + 1;
+    ABOUT_update_step(&st);
+    EXPECT_EQ(st.ins_state, ins_finished);
 }

@@ -7,6 +7,7 @@
 #include "foundation/window_state.h"
 #include "foundation/xtime.h"
 #include "gfx/texture_manager.h"
+#include "platform/events.h"
 #include "platform/sdl_window.h"
 #include "shell/keys.h"
 #include "ui/interface_space.h"
@@ -15,9 +16,15 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 using FrameLoop = FrameTest;
 
@@ -434,4 +441,52 @@ TEST_F(FrameLoop, HeldButtonModalScreenAndEveryFrameDrawEachFrame)
         EXPECT_EQ(MACIBM_frames_drawn(), drawn + 3);
     }
     mnw.held = 0;
+}
+
+// A descriptor to wake on (a download's socket) ends the wait for events
+// once it is ready, before a key that comes half a second into a wait of
+// two seconds; one that is not ready leaves the wait to that key; a key
+// already waiting comes first.
+TEST_F(FrameLoop, TheWaitForEventsEndsOnceTheDescriptorToWakeOnIsReady)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const struct {
+        bool ready, waiting;
+        int result;
+    } cases[] = {{true, false, 0}, {false, false, 1}, {true, true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ready ? "ready" : "not ready") + (c.waiting ? ", a key" : ""));
+        if (c.ready) {
+            ASSERT_EQ(write(fds[1], "x", 1), 1);
+        }
+        if (c.waiting) push_key(SDL_SCANCODE_K, 0, nullptr);
+        std::mutex m;
+        std::condition_variable cv;
+        bool over = false;
+        std::thread later([&] {
+            std::unique_lock<std::mutex> lock(m);
+            if (!cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return over; }))
+                push_key(SDL_SCANCODE_L, 0, nullptr);
+        });
+        MACIBM_wake wake;
+        wake.fd = fds[0];
+        wake.events = POLLIN;
+        MACIBM_event ev;
+        const int result = MACIBM_wait_event(&ev, 120, wake);
+        {
+            std::lock_guard<std::mutex> lock(m);
+            over = true;
+        }
+        cv.notify_one();
+        later.join();
+        EXPECT_EQ(result, c.result);
+        char byte;
+        if (c.ready) {
+            ASSERT_EQ(read(fds[0], &byte, 1), 1);
+        }
+        PLAT_flush_events();
+    }
+    close(fds[0]);
+    close(fds[1]);
 }
