@@ -240,7 +240,7 @@ parts_tally tally(const RecordingReceiver& out)
     return t;
 }
 
-struct layer_case {
+struct parts_layer_case {
     const char* name;
     int number, base;
     parts_tally want;
@@ -275,7 +275,7 @@ TEST_F(Parts, EachLayerGetsWhatBelongsInIt)
     apt.line_paint.resize(1);
     apt.line_paint[0].chains = {{300, 0, -100, 400, 0, -100}};
 
-    const layer_case cases[] = {
+    const parts_layer_case cases[] = {
         {"a tile at the runway's level", 1101, 9, {1, 0, 0, 0, 0, 0, 0, 1}},
         {"a tile at another level", 1100, 9, {}},
         {"a tile's texture in another layer", 1101, 110, {}},
@@ -292,7 +292,7 @@ TEST_F(Parts, EachLayerGetsWhatBelongsInIt)
         {"paint in another texture", 1921, 9, {}},
         {"signs: none asked for", 1950, 136, {}},
     };
-    for (const layer_case& c : cases) {
+    for (const parts_layer_case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingReceiver out = run(apt, c.number, c.base);
         // The ground parts come as one group of triangle primitives.

@@ -23,7 +23,7 @@ void expect_points(const Polygon3& got, const Polygon3& want)
     }
 }
 
-const Vector3 kUp(0, 1, 0);
+const Vector3 kUpAxis(0, 1, 0);
 
 } // namespace
 
@@ -47,7 +47,7 @@ TEST(Geometry, InsetSquareMovesEachSideTowardsItsLeft)
         double d[4] = {c.distance, c.distance, c.distance, c.distance};
         Polygon3 out;
         std::vector<Segment3> tops;
-        InsetPolygon(c.in, d, 1.0, true, kUp, out, &tops);
+        InsetPolygon(c.in, d, 1.0, true, kUpAxis, out, &tops);
         expect_points(out, c.want);
         ASSERT_EQ(tops.size(), 4u);
         for (int i = 0; i < 4; ++i) {
@@ -73,7 +73,7 @@ TEST(Geometry, InsetDropsCollinearCornersButKeepsEverySideTop)
     Polygon3 ring = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
     Polygon3 out;
     std::vector<Segment3> tops;
-    InsetPolygon(ring, nullptr, -1.0, true, kUp, out, &tops);
+    InsetPolygon(ring, nullptr, -1.0, true, kUpAxis, out, &tops);
     expect_points(out, {{1, 0, 1}, {9, 0, 1}, {9, 0, 9}, {1, 0, 9}});
     ASSERT_EQ(tops.size(), 5u);
     expect_point(tops[0].p1, {1, 0, 1});
@@ -83,13 +83,13 @@ TEST(Geometry, InsetDropsCollinearCornersButKeepsEverySideTop)
 
     // Slanted collinear points too: their corner is no quotient of rounding noise.
     Polygon3 slanted = {{0, 0, 0}, {9.9, 0, 13.2}, {19.8, 0, 26.4}, {-6.6, 0, 46.2}};
-    InsetPolygon(slanted, nullptr, -1.0, true, kUp, out, &tops);
+    InsetPolygon(slanted, nullptr, -1.0, true, kUpAxis, out, &tops);
     EXPECT_EQ(out.size(), 3u);
     expect_point(tops[0].p2, slanted[1] + Vector3(-0.8, 0, 0.6));
 
     // A chain ends square to its first and last sides.
     Polygon3 chain = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};
-    InsetPolygon(chain, nullptr, -1.0, false, kUp, out, &tops);
+    InsetPolygon(chain, nullptr, -1.0, false, kUpAxis, out, &tops);
     expect_points(out, {{0, 0, 1}, {9, 0, 1}, {9, 0, 10}});
     expect_point(tops[1].p1, {9, 0, 1});
     expect_point(tops[1].p2, {9, 0, 10});
@@ -229,7 +229,7 @@ TEST(Geometry, ReducePolygon)
 TEST(Geometry, QuadStripsAlongChains)
 {
     std::vector<Point3> chain = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}};
-    std::vector<Vector3> ups(3, kUp);
+    std::vector<Vector3> ups(3, kUpAxis);
     std::vector<double> widths(3, 4.0);
     std::vector<Point3> strip;
     ChainToQuadStrip(chain, ups, widths, strip);

@@ -8,11 +8,11 @@
 namespace
 {
 
-typedef std::vector<std::vector<double>> Windings; // x, y per point
+typedef std::vector<std::vector<double>> RasterWindings; // x, y per point
 
 // Edges of the windings as the forest builder makes them: lower end first,
 // horizontal edges left out.
-void add_windings(PolyRasterizer& r, const Windings& windings)
+void add_windings(PolyRasterizer& r, const RasterWindings& windings)
 {
     for (const std::vector<double>& w : windings) {
         size_t n = w.size() / 2;
@@ -30,7 +30,7 @@ void add_windings(PolyRasterizer& r, const Windings& windings)
 
 // The runs of each scanline, "y: lo-hi lo-hi; y: ..."; stops early when the
 // walk is over.
-std::string scan(const Windings& windings, const std::vector<double>& ys)
+std::string scan(const RasterWindings& windings, const std::vector<double>& ys)
 {
     PolyRasterizer r;
     add_windings(r, windings);
@@ -57,7 +57,7 @@ TEST(PolyRaster, RunsOverWindings)
     const std::vector<double> square = {0, 0, 10, 0, 10, 10, 0, 10};
     struct Case {
         const char* what;
-        Windings windings;
+        RasterWindings windings;
         std::vector<double> ys;
         const char* runs;
     } cases[] = {

@@ -20,7 +20,7 @@ namespace
 {
 
 // Models are only compared by address here.
-obj_mod_struct lamp, post;
+obj_mod_struct road_lamp, road_post;
 
 const float eps = 1e-3f;
 
@@ -316,7 +316,7 @@ TEST_F(RoadExtrude, ObjectsStandAtTheirSpacingWithTheirHeadings)
         o.spacing = spacing;
         o.offset = offset;
         o.rotation = rotation;
-        o.model = &lamp;
+        o.model = &road_lamp;
         return o;
     };
     const std::vector<pt> three_pieces = {{0, 0}, {80, 0}, {160, 0}, {240, 0}};
@@ -369,7 +369,7 @@ TEST_F(RoadExtrude, ObjectsStandAtTheirSpacingWithTheirHeadings)
             EXPECT_NEAR(p.heading, c.want[i].heading, eps);
             EXPECT_EQ(p.y, 0);
             EXPECT_EQ(p.tag, 0);
-            EXPECT_EQ(p.obj, &lamp);
+            EXPECT_EQ(p.obj, &road_lamp);
         }
     }
 }
@@ -379,7 +379,7 @@ TEST_F(RoadExtrude, ObjectsPerChainAreCapped)
     RoadDef_t def = one_type_def();
     RoadDef_t::ObjSpec o;
     o.spacing = 1e-4f; // one the reader refuses; a definition made in code may have it
-    o.model = &post;
+    o.model = &road_post;
     def.road_types[0].objects = {o, o};
     RoadData net;
     add_chain(net, 1, 2, {{0, 0}, {100, 0}});
@@ -404,8 +404,8 @@ TEST_F(RoadExtrude, ChainsWithoutLengthBuildNothing)
     def.road_types[0].has_wires = 1;
     RoadDef_t::ObjSpec spaced, each;
     spaced.spacing = 10;
-    spaced.model = &lamp;
-    each.model = &post;
+    spaced.model = &road_lamp;
+    each.model = &road_post;
     each.offset = 0.5f;
     def.road_types[0].objects = {spaced, each};
     for (int pass : {0, 2}) {
@@ -442,7 +442,7 @@ TEST_F(RoadExtrude, ChainsWithoutLengthBuildNothing)
         ASSERT_EQ(placer.placed.size(), 13u);
         for (const Placed& p : placer.placed)
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.heading));
-        EXPECT_EQ(placer.placed[11].obj, &post);
+        EXPECT_EQ(placer.placed[11].obj, &road_post);
         EXPECT_EQ(placer.placed[11].x, 50);
         EXPECT_NEAR(placer.placed[11].heading, 180, eps);
     }
@@ -458,7 +458,7 @@ TEST_F(RoadExtrude, EachPassEmitsOnlyItsTexturesGeometry)
     wired.wires.push_back(w);
     wired.has_wires = 1;
     RoadDef_t::ObjSpec o;
-    o.model = &lamp;
+    o.model = &road_lamp;
     wired.objects.push_back(o);
     RoadDef_t::RoadType& other = def.road_types[1];
     other = def.road_types[0];
@@ -466,7 +466,7 @@ TEST_F(RoadExtrude, EachPassEmitsOnlyItsTexturesGeometry)
     other.wires.clear();
     other.has_wires = 0;
     other.segments[0].s1 = 0.5f;
-    other.objects[0].model = &post;
+    other.objects[0].model = &road_post;
 
     RoadData net;
     add_chain(net, 1, 2, {{0, 0}, {100, 0}}, 0);
@@ -480,8 +480,12 @@ TEST_F(RoadExtrude, EachPassEmitsOnlyItsTexturesGeometry)
         float s1;               // of the strip
         obj_mod_struct* placed; // null: no objects
     } cases[] = {
-        {0, {8, 4, 9}, 0.25f, &lamp}, {1, {8, 4, 9}, 0.5f, &post}, {2, {8, 6, 9}, 0, nullptr},
-        {3, {}, 0, nullptr},          {4, {}, 0, nullptr},         {-1, {}, 0, nullptr},
+        {0, {8, 4, 9}, 0.25f, &road_lamp},
+        {1, {8, 4, 9}, 0.5f, &road_post},
+        {2, {8, 6, 9}, 0, nullptr},
+        {3, {}, 0, nullptr},
+        {4, {}, 0, nullptr},
+        {-1, {}, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pass);

@@ -53,7 +53,7 @@ struct script_step {
 std::vector<script_step> steps;
 size_t next_step = 0;
 int frames = 0, idle = 0;
-double clock_now = 0;
+double session_now = 0;
 
 // A press and release at a point of the current screen (interface units).
 void push_click(float x, float y)
@@ -192,7 +192,7 @@ std::string log_end()
 
 double script_clock()
 {
-    clock_now += 0.05;
+    session_now += 0.05;
     ++frames;
     // Two frames after each step: the events are taken in the next frame,
     // and what they start (a tab's screen, a menu command) settles in it.
@@ -225,7 +225,7 @@ double script_clock()
         app_done = 1;
         MACIBM_startwind(screen_main);
     }
-    return clock_now;
+    return session_now;
 }
 
 // FACADE BITMAP with the sample open: the panel starts above the facade's

@@ -30,7 +30,7 @@
 namespace
 {
 
-const std::string sample = "Custom Scenery/Sample Facade/townhouse.fac";
+const std::string screen_sample = "Custom Scenery/Sample Facade/townhouse.fac";
 
 } // namespace
 
@@ -39,7 +39,7 @@ TEST(FacadeScreen, TheSampleInThePreviewAndAnEditInTheNextFrame)
     DemoProgram program;
     if (!program.start()) GTEST_SKIP() << "no video driver here";
     const TempDir& dir = program.dir;
-    ASSERT_EQ(std::string(stg.facade_file_name), sample);
+    ASSERT_EQ(std::string(stg.facade_file_name), screen_sample);
     setup_for_mode(mode_facade);
 
     // The first facade frame reads the sample with its texture and builds
@@ -87,16 +87,16 @@ TEST(FacadeScreen, ShownFieldsLeaveTheSavedSampleAsRead)
     DemoProgram program;
     if (!program.start()) GTEST_SKIP() << "no video driver here";
     const TempDir& dir = program.dir;
-    std::string text = TempDir::read(dir.path() + sample);
+    std::string text = TempDir::read(dir.path() + screen_sample);
     const size_t far = text.find("LOD 2000.000000 10000.000000");
     ASSERT_NE(far, std::string::npos);
     text.replace(far, 28, "LOD 2000.000000 10000.250000");
-    dir.write(sample, text);
+    dir.write(screen_sample, text);
     setup_for_mode(mode_facade);
     frame(0, 0, 0, 0, 0);
     ASSERT_EQ(facade.lods.size(), 2u);
     ASSERT_EQ(handle_save_facade(), 1);
-    const std::string straight = TempDir::read(dir.path() + sample);
+    const std::string straight = TempDir::read(dir.path() + screen_sample);
     ASSERT_NE(straight.find("10000.25"), std::string::npos);
 
     for (size_t l = 0; l < facade.lods.size(); ++l)
@@ -108,6 +108,6 @@ TEST(FacadeScreen, ShownFieldsLeaveTheSavedSampleAsRead)
         }
     EXPECT_EQ(fac_is_dirty, 0);
     ASSERT_EQ(handle_save_facade(), 1);
-    EXPECT_EQ(TempDir::read(dir.path() + sample), straight);
+    EXPECT_EQ(TempDir::read(dir.path() + screen_sample), straight);
     MACIBM_finishup(1);
 }

@@ -442,15 +442,15 @@ bool run_script(const std::vector<step>& script, int w, int h, int every_frame, 
     return true;
 }
 
-struct window_size {
+struct session_window_size {
     int w, h;
 };
 
 // Runs a script both ways and compares them step by step; `name` names it.
 // With `drifted` given, it is set to the steps that showed a drift of less
 // than a pixel.
-void compare_runs(const std::string& name, const std::vector<step>& script, window_size size,
-                  std::vector<int>* drifted = nullptr)
+void compare_runs(const std::string& name, const std::vector<step>& script,
+                  session_window_size size, std::vector<int>* drifted = nullptr)
 {
     // The progress line of a load counts its steps over the whole program:
     // run full first, it is drawn the same in both runs.
@@ -499,7 +499,8 @@ TEST(FrameSessions, ChangedFramesShowWhatEveryFrameDrawnShows)
     if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "not on an X server";
     const unsigned seed = env_number("VELDMARK_SESSION_SEED", 2);
     const int steps = (int)env_number("VELDMARK_SESSION_STEPS", 120);
-    for (window_size size : {window_size{1024, 768}, window_size{1280, 1024}}) {
+    for (session_window_size size :
+         {session_window_size{1024, 768}, session_window_size{1280, 1024}}) {
         SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
         compare_runs("seed " + std::to_string(seed), make_script(seed, steps), size);
         if (HasFailure() || IsSkipped()) return;

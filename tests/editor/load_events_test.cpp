@@ -97,10 +97,10 @@ int flatten_with_a_click(float* point, int mode, float* elevation)
     return airport_step ? airport_step(point, mode, elevation) : 0;
 }
 
-double clock_now = 0;
+double load_clock = 0;
 double test_clock()
 {
-    return clock_now;
+    return load_clock;
 }
 
 // The user's request to end, sent when the load begins (its airport
@@ -190,10 +190,10 @@ TEST(LoadEvents, AClickOnAPlotTabDuringALoadActsOnceTheLoadIsDone)
     APP_place_map_frame();
     MACIBM_startwind(screen_main);
     MACIBM_frame_clock = test_clock;
-    clock_now = 0;
+    load_clock = 0;
     MACIBM_frame_loop_init();
     for (int i = 0; i < 3; ++i) {
-        clock_now += 1.0 / 60;
+        load_clock += 1.0 / 60;
         MACIBM_event_proc();
     }
     EXPECT_EQ(stg.plot_mode, plot_elevation);
@@ -321,10 +321,10 @@ TEST(LoadEvents, AQuitDuringALoadLeavesTheRestOfTheLoad)
         APP_place_map_frame();
         MACIBM_startwind(screen_main);
         MACIBM_frame_clock = test_clock;
-        clock_now = 0;
+        load_clock = 0;
         MACIBM_frame_loop_init();
         for (int i = 0; i < 3 && !app_done; ++i) {
-            clock_now += 1.0 / 60;
+            load_clock += 1.0 / 60;
             MACIBM_event_proc();
         }
         EXPECT_EQ(app_done, ends ? 1 : 0);

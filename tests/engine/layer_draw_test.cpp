@@ -77,10 +77,10 @@ void zero_stats()
 
 // One tile of 4 x 4 km, culling depth 2 (cells of 1 km), in a region of
 // its own, seen by an orthographic camera that holds all of it.
-class Tile
+class DrawTile
 {
   public:
-    Tile()
+    DrawTile()
     {
         deg = new REN_degree;
         deg->cull.reset(2, 0, -100, 0, 4000, 100, 4000);
@@ -149,7 +149,7 @@ class LayerDraw : public ::testing::Test
 
 TEST_F(LayerDraw, NothingVisibleMeansNoSetUpAndNoReset)
 {
-    Tile t;
+    DrawTile t;
     RecState* s = t.layer(5);
     t.patch(500, 500, 0, -1);
     t.set_dist(-1);
@@ -183,7 +183,7 @@ TEST_F(LayerDraw, PatchDistancesUseTheNodeDistance)
         SCOPED_TRACE(testing::Message() << c.near2 << " " << c.far2 << " " << c.dist2);
         g_draws = 0;
         zero_stats();
-        Tile t;
+        DrawTile t;
         RecState* s = t.layer(5);
         t.patch(3500, 3500, c.near2, c.far2); // the patch itself lies farther away
         t.set_dist(c.dist2);
@@ -197,7 +197,7 @@ TEST_F(LayerDraw, PatchDistancesUseTheNodeDistance)
 
 TEST_F(LayerDraw, OneSetUpPerLayerAndTheStatistics)
 {
-    Tile t;
+    DrawTile t;
     RecState* s = t.layer(5);
     t.patch(500, 500, 0, -1);
     t.patch(510, 500, 0, 0);    // examined, not drawn
@@ -228,7 +228,7 @@ TEST_F(LayerDraw, MapPlotModesChooseLayersAndSetUps)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.map << " " << c.mode);
         stg.plot_mode = c.plot_mode;
-        Tile t;
+        DrawTile t;
         RecState* s[4];
         for (int i = 0; i < 4; ++i) {
             s[i] = t.layer(numbers[i]);
@@ -247,7 +247,7 @@ TEST_F(LayerDraw, MapPlotModesChooseLayersAndSetUps)
 
 TEST_F(LayerDraw, RangeShowAndLit)
 {
-    Tile t;
+    DrawTile t;
     REN_layer* hidden;
     REN_layer* lit;
     RecState* a = t.layer(5);
@@ -368,7 +368,7 @@ TEST_F(LayerDrawGL, CarsAreDrawnWithinTheirDistanceAtTheirPlace)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         zero_stats();
-        Tile t;
+        DrawTile t;
         t.cam.SetupOrtho(-128, 128, -128, 128, -1000, 1000);
         RecState* s = t.layer(1960);
         REN_car_item_head* car = new REN_car_item_head{};
@@ -412,7 +412,7 @@ TEST_F(LayerDrawGL, ObjectsInViewAreDrawnWithTheirTag)
     } cases[] = {{0, 0, true}, {40, 0, false}};
     for (const auto& c : cases) {
         zero_stats();
-        Tile t;
+        DrawTile t;
         t.cam.SetupOrtho(-20, 20, -20, 20, -1000, 1000);
         t.layer(1950);
         REN_object_placement* o = new REN_object_placement{};
@@ -458,7 +458,7 @@ TEST_F(LayerDrawGL, TerrainPatchDrawnUnderEachSetUp)
         {"altitude map", 1, 3, 0x00ff00},
         {"flat map", 1, 2, 0x0000ff},
     };
-    Tile t;
+    DrawTile t;
     t.cam.SetupOrtho(-100, 100, -100, 100, 1, 100);
     REN_layer* l = t.deg->UTIL_find_build_layer(5, new REN_graphstate_terrain, nullptr, 1);
     static_cast<REN_graphstate_terrain*>(l->state)->set_for_terrain(11, 0, 0, 0, 0, 0, 0, nullptr,

@@ -18,10 +18,10 @@ namespace
 
 int g_states_deleted = 0;
 
-class CountedState : public REN_graphstate_object
+class LayerCountedState : public REN_graphstate_object
 {
   public:
-    ~CountedState() override { ++g_states_deleted; }
+    ~LayerCountedState() override { ++g_states_deleted; }
 };
 
 int live_groups()
@@ -86,13 +86,13 @@ TEST_F(Layers, StateIsOwned)
 {
     {
         REN_layer l(&pool);
-        l.set_graphics_state(new CountedState);
-        l.set_graphics_state(new CountedState); // the old one goes once
+        l.set_graphics_state(new LayerCountedState);
+        l.set_graphics_state(new LayerCountedState); // the old one goes once
         EXPECT_EQ(g_states_deleted, 1);
         l.set_graphics_state(nullptr);
         EXPECT_EQ(g_states_deleted, 2);
         EXPECT_EQ(l.state, nullptr);
-        l.set_graphics_state(new CountedState);
+        l.set_graphics_state(new LayerCountedState);
     }
     EXPECT_EQ(g_states_deleted, 3);
     {
@@ -109,7 +109,7 @@ TEST_F(Layers, DeletingALayerFreesEveryItem)
         REN_cull cull(&pool);
         cull.reset(7, 0, 0, 0, 1000, 100, 1000);
         REN_layer l(&pool);
-        l.set_graphics_state(new CountedState);
+        l.set_graphics_state(new LayerCountedState);
         // Three patches in one node, one in another; objects and cars too.
         const double spheres[4][4] = {
             {10, 0, 10, 1}, {10, 0, 10, 1}, {10, 0, 10, 1}, {900, 0, 900, 1}};

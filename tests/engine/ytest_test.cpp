@@ -18,7 +18,7 @@ namespace
 {
 
 // A positively wound triangle over [x0, x1] x [z0, z1] of the x-z plane.
-std::vector<float> tri(float x0, float z0, float x1, float z1, float y = 0)
+std::vector<float> ytri(float x0, float z0, float x1, float z1, float y = 0)
 {
     return {x0, y, z0, x1, y, z0, x0, y, z1};
 }
@@ -68,10 +68,10 @@ std::vector<REN_ytest_tri*> found_at(const REN_ytest_buckets& b, float x, float 
 }
 
 // Box 0 .. 512 m on x and z, depth 10: 512 cells of 1 m on the finest level.
-struct Tree {
+struct BucketTree {
     UTL_lazy_mempool pool;
     REN_ytest_buckets b{&pool};
-    explicit Tree(int depth = 10) { b.reset(depth, 0, -10, 0, 512, 10, 512); }
+    explicit BucketTree(int depth = 10) { b.reset(depth, 0, -10, 0, 512, 10, 512); }
 };
 
 } // namespace
@@ -92,8 +92,8 @@ TEST(YTest, FilingLevelAndCells)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x0 << " " << c.z0 << " " << c.x1 << " " << c.z1);
-        Tree t;
-        std::vector<float> p = tri(c.x0, c.z0, c.x1, c.z1);
+        BucketTree t;
+        std::vector<float> p = ytri(c.x0, c.z0, c.x1, c.z1);
         t.b.add_tri(p.data(), 4, 5);
         EXPECT_EQ(t.b.tri_count, 1);
         EXPECT_EQ(t.b.rep_count, (int)c.cells.size());
@@ -119,10 +119,10 @@ TEST(YTest, OneTreeFilesEachTriangleAtItsOwnLevel)
         {0.2f, 0.2f, 0.8f, 0.8f, 9, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
         {0.2f, 0.2f, 255.0f, 255.0f, 2, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
     };
-    Tree t;
+    BucketTree t;
     std::vector<const REN_ytest_tri*> filed;
     for (const auto& c : cases) {
-        std::vector<float> p = tri(c.x0, c.z0, c.x1, c.z1);
+        std::vector<float> p = ytri(c.x0, c.z0, c.x1, c.z1);
         t.b.add_tri(p.data(), 4, 5);
         filed.push_back(t.b.tris);
     }
@@ -138,12 +138,12 @@ TEST(YTest, RecordsTakeTheirOwnSizeOfThePools)
         const size_t p = UTL_lazy_mempool::packed_align;
         return (n + p - 1) / p * p;
     };
-    Tree t;
+    BucketTree t;
     for (int k = 0; k < 6; ++k) {
-        std::vector<float> p = tri(5.2f + 40 * k, 7.2f, 5.8f + 40 * k, 7.8f);
+        std::vector<float> p = ytri(5.2f + 40 * k, 7.2f, 5.8f + 40 * k, 7.8f);
         t.b.add_tri(p.data(), 4, 5);
     }
-    std::vector<float> p = tri(5.2f, 7.2f, 5.8f, 7.8f); // a fifth in the same cells
+    std::vector<float> p = ytri(5.2f, 7.2f, 5.8f, 7.8f); // a fifth in the same cells
     for (int k = 0; k < 4; ++k)
         t.b.add_tri(p.data(), 4, 5);
     EXPECT_EQ(t.b.item_count, 6 * 4 + 4);
@@ -155,8 +155,8 @@ TEST(YTest, RecordsTakeTheirOwnSizeOfThePools)
 
 TEST(YTest, PastTheBoxListedNotFiled)
 {
-    Tree t;
-    std::vector<float> p = tri(500, 10, 513, 11);
+    BucketTree t;
+    std::vector<float> p = ytri(500, 10, 513, 11);
     t.b.add_tri(p.data(), 1, 5);
     EXPECT_EQ(t.b.tri_count, 1);
     EXPECT_EQ(t.b.rep_count, 0);
@@ -169,10 +169,10 @@ TEST(YTest, PastTheBoxListedNotFiled)
 
 TEST(YTest, FiveTrianglesInTwoBlocksAndTheirLookupOrder)
 {
-    Tree t;
+    BucketTree t;
     std::vector<REN_ytest_tri*> made;
     for (int k = 0; k < 5; ++k) {
-        std::vector<float> p = tri(5.1f, 7.1f, 5.9f, 7.9f, (float)k);
+        std::vector<float> p = ytri(5.1f, 7.1f, 5.9f, 7.9f, (float)k);
         t.b.add_tri(p.data(), k, 5);
         made.push_back(t.b.tris);
     }
@@ -189,13 +189,13 @@ TEST(YTest, FiveTrianglesInTwoBlocksAndTheirLookupOrder)
 
 TEST(YTest, Spans)
 {
-    Tree t;
+    BucketTree t;
     t.b.add_tris(nullptr, nullptr, 1, 5);
     EXPECT_EQ(t.b.tri_count, 0);
     EXPECT_EQ(t.b.nodes, nullptr);
     std::vector<float> span;
     for (int k = 0; k < 3; ++k) {
-        std::vector<float> p = tri(10.0f * k + 1, 1, 10.0f * k + 2, 2);
+        std::vector<float> p = ytri(10.0f * k + 1, 1, 10.0f * k + 2, 2);
         span.insert(span.end(), p.begin(), p.end());
     }
     int surfs[3] = {7, 8, 9};
@@ -213,8 +213,8 @@ TEST(YTest, IdentityTurnRebuildsTheIndex)
 {
     state_guard keep(atmo);
     atmo.set_to_planet(0);
-    Tree t;
-    std::vector<float> p = tri(5.2f, 7.2f, 5.8f, 7.8f, 3);
+    BucketTree t;
+    std::vector<float> p = ytri(5.2f, 7.2f, 5.8f, 7.8f, 3);
     t.b.add_tri(p.data(), 1, 5);
     double q[4] = {1, 0, 0, 0};
     t.b.rotate(nullptr, q, nullptr);
@@ -240,8 +240,8 @@ TEST(YTest, Dump)
 {
     TempDir dir;
     xer.open(dir.path() + "Log.txt");
-    Tree t(2);
-    std::vector<float> p = tri(10, 10, 20, 20);
+    BucketTree t(2);
+    std::vector<float> p = ytri(10, 10, 20, 20);
     t.b.add_tri(p.data(), 1, 5);
     t.b.dump();
     xer.close();
@@ -253,8 +253,8 @@ namespace
 {
 void reset_after_filing()
 {
-    Tree t;
-    std::vector<float> p = tri(1, 1, 2, 2);
+    BucketTree t;
+    std::vector<float> p = ytri(1, 1, 2, 2);
     t.b.add_tri(p.data(), 1, 5);
     t.b.reset(10, 0, 0, 0, 1, 1, 1);
 }

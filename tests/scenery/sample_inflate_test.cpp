@@ -50,7 +50,7 @@ int viewer(double* xyz)
     std::copy(g_viewer, g_viewer + 3, xyz);
     return 1;
 }
-int hidden()
+int hidden_state()
 {
     return 0;
 }
@@ -150,7 +150,7 @@ TEST(SampleInflate, FinishedTileInflatesAndDraws)
         auto draw = [&](const filed_t* only, double cx, double cy, double cz, double half) {
             int k = 0;
             for (REN_layer* l = deg->layers; l; l = l->next, ++k)
-                l->show = !only || only->layers.count(l) ? shows[(size_t)k] : hidden;
+                l->show = !only || only->layers.count(l) ? shows[(size_t)k] : hidden_state;
             xcam_class cam;
             cam.SetupOrtho(-half, half, -half, half, 1, 60000);
             // From the south, 45 degrees up: trees stand, roads lie.

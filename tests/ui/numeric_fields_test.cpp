@@ -12,7 +12,7 @@ namespace
 using NumericFields = WidgetTest;
 
 // Fields at x 100 (cells 100, 110, 120, ...), baseline 200.
-constexpr float X = 100, Y = 200;
+constexpr float FieldX = 100, FieldY = 200;
 
 TEST_F(NumericFields, UpperHalfAddsLowerHalfSubtractsTheCellsPlace)
 {
@@ -31,7 +31,8 @@ TEST_F(NumericFields, UpperHalfAddsLowerHalfSubtractsTheCellsPlace)
     for (const auto& c : cases) {
         float v = 3.5f;
         frame(c.mx, c.my, 1);
-        EXPECT_EQ(BTN_flt_range(X, Y, &v, 4, 2, -100, 100, ""), c.result) << c.mx << "," << c.my;
+        EXPECT_EQ(BTN_flt_range(FieldX, FieldY, &v, 4, 2, -100, 100, ""), c.result)
+            << c.mx << "," << c.my;
         EXPECT_FLOAT_EQ(v, c.expected) << c.mx << "," << c.my;
     }
 }
@@ -80,7 +81,7 @@ TEST_F(NumericFields, ShowTheHeldValueRoundedAndStoreOnlyAClick)
         double d = c.value;
         const bool on_grid = c.kind == flt_rangeij || c.kind == fltij;
         // The grid kinds at column 1, row 3.
-        const float x = on_grid ? 150 - 10 * (float)c.digits : X, y = on_grid ? 175 : Y;
+        const float x = on_grid ? 150 - 10 * (float)c.digits : FieldX, y = on_grid ? 175 : FieldY;
         auto field = [&] {
             switch (c.kind) {
             case flt_range:
@@ -190,28 +191,28 @@ TEST_F(NumericFields, AClickStepsWithinTheRangeOrTowardIt)
         double d = c.value;
         int n = (int)c.value;
         const int digits = c.kind == flt || c.kind == int_digits ? 2 : 3;
-        frame(X + 10 * (float)(digits - 1) + 5, c.up ? Y + 10 : Y - 10, 1);
+        frame(FieldX + 10 * (float)(digits - 1) + 5, c.up ? FieldY + 10 : FieldY - 10, 1);
         int result = 0;
         double stored = 0;
         switch (c.kind) {
         case flt_range:
-            result = BTN_flt_range(X, Y, &f, digits, 0, 0, 10, "");
+            result = BTN_flt_range(FieldX, FieldY, &f, digits, 0, 0, 10, "");
             stored = f;
             break;
         case dob_range:
-            result = BTN_dob_range(X, Y, &d, digits, 0, 0, 10, "");
+            result = BTN_dob_range(FieldX, FieldY, &d, digits, 0, 0, 10, "");
             stored = d;
             break;
         case int_range:
-            result = BTN_int_range(X, Y, &n, digits, 0, 10, "");
+            result = BTN_int_range(FieldX, FieldY, &n, digits, 0, 10, "");
             stored = n;
             break;
         case flt:
-            result = BTN_flt(X, Y, &f, digits, 0, 0, "");
+            result = BTN_flt(FieldX, FieldY, &f, digits, 0, 0, "");
             stored = f;
             break;
         case int_digits:
-            result = BTN_int(X, Y, &n, digits, 0, "");
+            result = BTN_int(FieldX, FieldY, &n, digits, 0, "");
             stored = n;
             break;
         }
@@ -226,14 +227,14 @@ TEST_F(NumericFields, StepsClampAtTheRange)
     float v = 250;
     for (float expected : {150.0f, 50.0f, 0.0f}) {
         frame(105, 199, 1);
-        EXPECT_EQ(BTN_flt_range(X, Y, &v, 3, 0, 0, 360, ""), 1);
+        EXPECT_EQ(BTN_flt_range(FieldX, FieldY, &v, 3, 0, 0, 360, ""), 1);
         EXPECT_EQ(v, expected);
     }
     // 5 digits, 4 decimals, 0 .. 1: the first cell adds 1 and the clamp holds 1.
     v = 0.75f;
     for (int i = 0; i < 2; ++i) {
         frame(105, 210, 1);
-        EXPECT_EQ(BTN_flt_range(X, Y, &v, 5, 4, 0, 1, ""), 1);
+        EXPECT_EQ(BTN_flt_range(FieldX, FieldY, &v, 5, 4, 0, 1, ""), 1);
         EXPECT_EQ(v, 1.0f);
     }
 }
@@ -241,10 +242,10 @@ TEST_F(NumericFields, StepsClampAtTheRange)
 TEST_F(NumericFields, OnlyTheLeftmostTenCellsStep)
 {
     float v = 0;
-    frame(X + 105, 210, 1); // cell 10 of 12
-    EXPECT_EQ(BTN_flt_range(X, Y, &v, 12, 0, -1e12f, 1e12f, ""), 0);
-    frame(X + 95, 210, 1); // cell 9: worth 100
-    EXPECT_EQ(BTN_flt_range(X, Y, &v, 12, 0, -1e12f, 1e12f, ""), 1);
+    frame(FieldX + 105, 210, 1); // cell 10 of 12
+    EXPECT_EQ(BTN_flt_range(FieldX, FieldY, &v, 12, 0, -1e12f, 1e12f, ""), 0);
+    frame(FieldX + 95, 210, 1); // cell 9: worth 100
+    EXPECT_EQ(BTN_flt_range(FieldX, FieldY, &v, 12, 0, -1e12f, 1e12f, ""), 1);
     EXPECT_EQ(v, 100.0f);
 }
 
@@ -258,30 +259,33 @@ TEST_F(NumericFields, HelpOnlyNearTheBaselineAndArrowsOverEveryCell)
     } cases[] = {{198, "Wall height"}, {208, "Wall height"}, {197.9f, ""}, {210, ""}, {180, ""}};
     for (const auto& c : cases) {
         frame(115, c.my);
-        BTN_flt_range(X, Y, &v, 3, 1, 0, 10, label);
+        BTN_flt_range(FieldX, FieldY, &v, 3, 1, 0, 10, label);
         EXPECT_EQ(help(), c.help) << c.my;
     }
-    auto up = pieces([&] { BTN_flt_range(X, Y, &v, 3, 1, 0, 10, label); }, ATL_DIGIT_ARROW_UP);
-    auto down = pieces([&] { BTN_flt_range(X, Y, &v, 3, 1, 0, 10, label); }, ATL_DIGIT_ARROW_DOWN);
+    auto up =
+        pieces([&] { BTN_flt_range(FieldX, FieldY, &v, 3, 1, 0, 10, label); }, ATL_DIGIT_ARROW_UP);
+    auto down = pieces([&] { BTN_flt_range(FieldX, FieldY, &v, 3, 1, 0, 10, label); },
+                       ATL_DIGIT_ARROW_DOWN);
     ASSERT_EQ(up.size(), 3u);
     ASSERT_EQ(down.size(), 3u);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_NEAR3(up[k].x0, X + 10 * k - 1);
-        EXPECT_NEAR3(up[k].y0, Y + 9);
-        EXPECT_NEAR3(down[k].y0, Y - 19);
+        EXPECT_NEAR3(up[k].x0, FieldX + 10 * k - 1);
+        EXPECT_NEAR3(up[k].y0, FieldY + 9);
+        EXPECT_NEAR3(down[k].y0, FieldY - 19);
     }
     EXPECT_TRUE(
-        pieces([&] { BTN_display_number(X, Y, 2, 3, 1, label); }, ATL_DIGIT_ARROW_UP).empty());
+        pieces([&] { BTN_display_number(FieldX, FieldY, 2, 3, 1, label); }, ATL_DIGIT_ARROW_UP)
+            .empty());
 }
 
 TEST_F(NumericFields, DoubleKeepsItsValueUntilAClick)
 {
     double d = 123.456789;
     frame(0, 0);
-    EXPECT_EQ(BTN_dob_range(X, Y, &d, 3, 1, 0, 10, ""), 0);
+    EXPECT_EQ(BTN_dob_range(FieldX, FieldY, &d, 3, 1, 0, 10, ""), 0);
     EXPECT_EQ(d, 123.456789);
     frame(125, 190, 1);
-    EXPECT_EQ(BTN_dob_range(X, Y, &d, 3, 1, 0, 10, ""), 1);
+    EXPECT_EQ(BTN_dob_range(FieldX, FieldY, &d, 3, 1, 0, 10, ""), 1);
     EXPECT_EQ(d, 123.4) << "the nearest double to the stepped number";
 }
 
@@ -304,13 +308,13 @@ TEST_F(NumericFields, ASteppedValueIsTheNumberShown)
     for (const auto& c : cases) {
         double d = c.value;
         float f = (float)c.value;
-        const float mx = X + 10 * (float)c.cell + 5;
+        const float mx = FieldX + 10 * (float)c.cell + 5;
         for (int i = 0; i < std::abs(c.clicks); ++i) {
-            frame(mx, c.clicks > 0 ? Y + 10 : Y - 10, 1);
+            frame(mx, c.clicks > 0 ? FieldY + 10 : FieldY - 10, 1);
             if (c.is_double)
-                EXPECT_EQ(BTN_dob_range(X, Y, &d, c.digits, c.decimals, 0, 99, ""), 1);
+                EXPECT_EQ(BTN_dob_range(FieldX, FieldY, &d, c.digits, c.decimals, 0, 99, ""), 1);
             else
-                EXPECT_EQ(BTN_flt_range(X, Y, &f, c.digits, c.decimals, 0, 99, ""), 1);
+                EXPECT_EQ(BTN_flt_range(FieldX, FieldY, &f, c.digits, c.decimals, 0, 99, ""), 1);
         }
         char buf[64];
         snprintf(buf, sizeof buf, "%f", c.is_double ? d : (double)f);
@@ -326,10 +330,10 @@ TEST_F(NumericFields, IntVariantsAndDerivedRanges)
 {
     int i = 7;
     frame(0, 0);
-    BTN_int_range(X, Y, &i, 2, 0, 5, "");
+    BTN_int_range(FieldX, FieldY, &i, 2, 0, 5, "");
     EXPECT_EQ(i, 7);
     frame(105, 210, 1);
-    EXPECT_EQ(BTN_int_range(X, Y, &i, 2, -50, 50, ""), 1);
+    EXPECT_EQ(BTN_int_range(FieldX, FieldY, &i, 2, -50, 50, ""), 1);
     EXPECT_EQ(i, 17);
 
     const struct {
@@ -352,13 +356,13 @@ TEST_F(NumericFields, IntVariantsAndDerivedRanges)
     for (const auto& b : bounds) {
         float f = b.value;
         frame(125, b.up ? 210 : 190, 1);
-        EXPECT_EQ(BTN_flt(X, Y, &f, 3, 1, b.is_signed, ""), 1);
+        EXPECT_EQ(BTN_flt(FieldX, FieldY, &f, 3, 1, b.is_signed, ""), 1);
         EXPECT_FLOAT_EQ(f, b.stepped) << b.value;
     }
     for (int start : {98, 99}) {
         i = start;
         frame(115, 210, 1);
-        EXPECT_EQ(BTN_int(X, Y, &i, 2, 0, ""), 1);
+        EXPECT_EQ(BTN_int(FieldX, FieldY, &i, 2, 0, ""), 1);
         EXPECT_EQ(i, 99) << start;
     }
 }

@@ -27,7 +27,7 @@ class TextEntry : public WidgetTest
 };
 
 // A field of at most 20 characters at x 100 (zone 100 .. 220), baseline 200.
-constexpr float X = 100, Y = 200;
+constexpr float EntryX = 100, EntryY = 200;
 
 TEST_F(TextEntry, AClickActivatesAndEmpties)
 {
@@ -38,12 +38,12 @@ TEST_F(TextEntry, AClickActivatesAndEmpties)
     } misses[] = {{150, 199.9f}, {99.9f, 204}, {220.1f, 204}, {150, 208.1f}};
     for (const auto& m : misses) {
         frame(m.mx, m.my, 1);
-        EXPECT_EQ(BTN_enterstring(X, Y, &text, 20, 1024, ""), 0);
+        EXPECT_EQ(BTN_enterstring(EntryX, EntryY, &text, 20, 1024, ""), 0);
         EXPECT_EQ(text, "old");
         EXPECT_EQ(mnw.field_active, -1);
     }
     frame(220, 200, 1);
-    EXPECT_EQ(BTN_enterstring(X, Y, &text, 20, 1024, ""), 1);
+    EXPECT_EQ(BTN_enterstring(EntryX, EntryY, &text, 20, 1024, ""), 1);
     EXPECT_EQ(text, "");
     EXPECT_EQ(stl_input, "");
     EXPECT_EQ(mnw.field_active, 1024);
@@ -55,15 +55,15 @@ TEST_F(TextEntry, TypingShowsOneFrameLaterAndStopsAtTheLimit)
     mnw.field_active = 1024;
     stl_input = "pine";
     frame(0, 0);
-    auto drawn = texts([&] { BTN_enterstring(X, Y, &text, 20, 1024, ""); });
+    auto drawn = texts([&] { BTN_enterstring(EntryX, EntryY, &text, 20, 1024, ""); });
     EXPECT_TRUE(drawn.empty()) << "this frame shows what the last one left";
     EXPECT_EQ(text, "pine");
-    drawn = texts([&] { BTN_enterstring(X, Y, &text, 20, 1024, ""); });
+    drawn = texts([&] { BTN_enterstring(EntryX, EntryY, &text, 20, 1024, ""); });
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].text, "pine");
 
     stl_input = "abcdefghijklmnopqrstuvwxyz";
-    BTN_enterstring(X, Y, &text, 20, 1024, "");
+    BTN_enterstring(EntryX, EntryY, &text, 20, 1024, "");
     EXPECT_EQ(text, "abcdefghijklmnopqrst");
     EXPECT_EQ(stl_input, text) << "the buffer itself is cut";
 
@@ -71,10 +71,10 @@ TEST_F(TextEntry, TypingShowsOneFrameLaterAndStopsAtTheLimit)
     // letter after it is cut, the é kept whole.
     const std::string e = "\xC3\xA9";
     stl_input = std::string(19, 'a') + e;
-    BTN_enterstring(X, Y, &text, 20, 1024, "");
+    BTN_enterstring(EntryX, EntryY, &text, 20, 1024, "");
     EXPECT_EQ(text, std::string(19, 'a') + e);
     stl_input = std::string(19, 'a') + e + "b";
-    BTN_enterstring(X, Y, &text, 20, 1024, "");
+    BTN_enterstring(EntryX, EntryY, &text, 20, 1024, "");
     EXPECT_EQ(text, std::string(19, 'a') + e);
 }
 
@@ -82,12 +82,12 @@ TEST_F(TextEntry, TypingGoesToTheFieldClickedLast)
 {
     std::string a = "A text", b = "B text";
     frame(150, 204, 1);
-    BTN_enterstring(X, Y, &a, 20, 2000, "");
-    BTN_enterstring(X, Y + 50, &b, 20, 2001, "");
+    BTN_enterstring(EntryX, EntryY, &a, 20, 2000, "");
+    BTN_enterstring(EntryX, EntryY + 50, &b, 20, 2001, "");
     stl_input = "new";
     frame(0, 0);
-    BTN_enterstring(X, Y, &a, 20, 2000, "");
-    BTN_enterstring(X, Y + 50, &b, 20, 2001, "");
+    BTN_enterstring(EntryX, EntryY, &a, 20, 2000, "");
+    BTN_enterstring(EntryX, EntryY + 50, &b, 20, 2001, "");
     EXPECT_EQ(a, "new");
     EXPECT_EQ(b, "B text");
 
@@ -96,18 +96,18 @@ TEST_F(TextEntry, TypingGoesToTheFieldClickedLast)
     mnw.field_active = -1;
     field_active_at_press = 2000;
     frame(150, 254, 1);
-    EXPECT_EQ(BTN_enterstring(X, Y, &a, 20, 2000, ""), 0);
-    EXPECT_EQ(BTN_enterstring(X, Y + 50, &b, 20, 2001, ""), 1);
+    EXPECT_EQ(BTN_enterstring(EntryX, EntryY, &a, 20, 2000, ""), 0);
+    EXPECT_EQ(BTN_enterstring(EntryX, EntryY + 50, &b, 20, 2001, ""), 1);
     EXPECT_EQ(a, "new");
     EXPECT_EQ(b, "");
     EXPECT_EQ(mnw.field_active, 2001);
 
     // Clicked again while it has the keyboard, a field keeps its text.
     stl_input = "more";
-    BTN_enterstring(X, Y + 50, &b, 20, 2001, "");
+    BTN_enterstring(EntryX, EntryY + 50, &b, 20, 2001, "");
     mnw.field_active = -1;
     field_active_at_press = 2001;
-    EXPECT_EQ(BTN_enterstring(X, Y + 50, &b, 20, 2001, ""), 0);
+    EXPECT_EQ(BTN_enterstring(EntryX, EntryY + 50, &b, 20, 2001, ""), 0);
     EXPECT_EQ(b, "more");
     EXPECT_EQ(mnw.field_active, 2001);
 }
@@ -118,14 +118,14 @@ TEST_F(TextEntry, CharacterArrayForm)
     mnw.field_active = 7;
     stl_input = "a new comment that is too long";
     frame(0, 0);
-    EXPECT_EQ(BTN_enterstring(X, Y, text, 20, 7, ""), 0);
+    EXPECT_EQ(BTN_enterstring(EntryX, EntryY, text, 20, 7, ""), 0);
     EXPECT_STREQ(text, "a new comment that i");
 
     std::string long_text(500, 'x');
     std::vector<char> big(long_text.begin(), long_text.end());
     big.push_back(0);
     mnw.field_active = -1;
-    EXPECT_EXIT(BTN_enterstring(X, Y, big.data(), 600, 7, ""), testing::ExitedWithCode(1),
+    EXPECT_EXIT(BTN_enterstring(EntryX, EntryY, big.data(), 600, 7, ""), testing::ExitedWithCode(1),
                 "String too long!");
 }
 
@@ -151,7 +151,7 @@ TEST_F(TextEntry, TheCaretAsksForTheFrameOfItsNextStep)
         frame(0, 0);
         REDRAW_init();
         xtim.sec_since_start = r.now;
-        BTN_enterstring(X, Y, &text, 20, 1024, "");
+        BTN_enterstring(EntryX, EntryY, &text, 20, 1024, "");
         const double last_drawn = r.now - 10;
         EXPECT_EQ(REDRAW_take(r.next - 1e-6, last_drawn), 0) << r.now;
         int in = -1;
@@ -196,7 +196,7 @@ TEST_F(TextEntry, TheCaretsStepChangesOnlyTheBoxItAsksIn)
             REDRAW_init();
             ++xtim.frame_count; // each drawing a frame of its own
             xtim.sec_since_start = lit ? 10.2 : 10.7;
-            BTN_enterstring(X, Y, &text, 20, 1024, "");
+            BTN_enterstring(EntryX, EntryY, &text, 20, 1024, "");
             shown[lit] = window_pixels();
             ASSERT_TRUE(REDRAW_areas_box(xtim.sec_since_start, box[lit])) << r.scale;
         }
