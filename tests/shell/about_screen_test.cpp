@@ -169,7 +169,8 @@ std::string address_for_button(float width)
 // - 10 - 10 = 371.5), else cut with "...".
 TEST_F(AboutButtons, EveryButtonStandsInsideTheFrame)
 {
-    state_guard keep(about_site_address);
+    // The window's size and scale and the screen opened below are put back.
+    state_guard keep(about_site_address, mnw);
     ASSERT_EQ(BTN_action_width("Update Aviorne!"), 101);
     const std::string tail = " for free updates and tons of other cool stuff!";
     const struct {

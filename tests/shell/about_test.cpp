@@ -440,7 +440,9 @@ TEST_F(AboutScreen, ADownloadsProgressIsDrawnOnceItHasShownOtherwiseAThirtiethOf
     TempDir tmp;
     ScopedInstallFolder scope(tmp.path());
     tmp.write("Resources/preferences/.keep", "");
-    state_guard keep(about_update_key);
+    // The screen opened below is the window's until the guard puts the main
+    // screen back: a test drawing after this one draws on the main screen.
+    state_guard keep(about_update_key, mnw);
     about_update_key = std::string(64, '0'); // checked once the signature is in
     LoopbackServer srv;
     srv.routes["/inst/setup.zip"] = {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nfour", false};
