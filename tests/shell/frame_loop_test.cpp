@@ -445,8 +445,8 @@ TEST_F(FrameLoop, HeldButtonModalScreenAndEveryFrameDrawEachFrame)
 
 // A descriptor to wake on (a download's socket) ends the wait for events
 // once it is ready, before a key that comes half a second into a wait of
-// two seconds; one that is not ready leaves the wait to that key; a key
-// already waiting comes first.
+// two seconds; one that is not ready leaves the wait to that key, which
+// ends it then, not at the wait's end; a key already waiting comes first.
 TEST_F(FrameLoop, TheWaitForEventsEndsOnceTheDescriptorToWakeOnIsReady)
 {
     int fds[2];
@@ -473,7 +473,10 @@ TEST_F(FrameLoop, TheWaitForEventsEndsOnceTheDescriptorToWakeOnIsReady)
         wake.fd = fds[0];
         wake.events = POLLIN;
         MACIBM_event ev;
+        const auto start = std::chrono::steady_clock::now();
         const int result = MACIBM_wait_event(&ev, 120, wake);
+        const double waited =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         {
             std::lock_guard<std::mutex> lock(m);
             over = true;
@@ -481,6 +484,7 @@ TEST_F(FrameLoop, TheWaitForEventsEndsOnceTheDescriptorToWakeOnIsReady)
         cv.notify_one();
         later.join();
         EXPECT_EQ(result, c.result);
+        EXPECT_LT(waited, 1.5);
         char byte;
         if (c.ready) {
             ASSERT_EQ(read(fds[0], &byte, 1), 1);
