@@ -494,3 +494,23 @@ TEST_F(FrameLoop, TheWaitForEventsEndsOnceTheDescriptorToWakeOnIsReady)
     close(fds[0]);
     close(fds[1]);
 }
+
+// The descriptor a screen asked to wake on ends the next wait only: once no
+// screen asks for it (a download over, its socket hung up and so ready for
+// good), the frames at rest wait their whole time again, 20 of them 3 ticks
+// each, a second.
+TEST_F(FrameLoop, TheDescriptorToWakeOnCountsForTheNextWaitOnly)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    MACIBM_wake_on(fds[0], POLLIN);
+    frame();
+    close(fds[1]);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+        frame();
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 0.5);
+    close(fds[0]);
+}
