@@ -74,7 +74,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -82,7 +81,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -399,32 +397,13 @@ constexpr double download_limit = 60; // seconds one download may take
 constexpr double stall_seconds = 2;   // the stalled download's measured stretch
 const char kInstallerPath[] = "/inst/setup.zip";
 
-// The server, stepped in a thread of its own until stopped; with `hold` it
+// The installer's server, stepped in a thread of its own; with `hold` it
 // stops stepping once its reply is sent and keeps the connection open.
-struct served_installer {
-    LoopbackServer srv;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-
+struct served_installer : ThreadedLoopbackServer {
     served_installer(const std::string& reply, bool hold)
     {
         srv.routes[kInstallerPath] = {reply, !hold};
-        thread = std::thread([this, hold] {
-            while (!stop) {
-                srv.step();
-                if (hold && srv.replied()) {
-                    while (!stop)
-                        usleep(10000);
-                    break;
-                }
-                srv.wait();
-            }
-        });
-    }
-    ~served_installer()
-    {
-        stop = true;
-        thread.join();
+        start(hold);
     }
 };
 

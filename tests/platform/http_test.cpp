@@ -177,6 +177,43 @@ TEST_F(Http, NotFoundWritesItsReportAndKeepsTheOldFile)
     EXPECT_FALSE(partial_left());
 }
 
+// A body that the file-size limit cuts short fails with the system's
+// reason, however the cut shows: at a write (a body larger than the file's
+// buffer) or only once the file is closed and its buffer written. The old
+// file is kept and nothing is left beside it. A body at the limit is
+// written whole.
+TEST_F(Http, ABodyPastTheFileSizeLimitFailsAndKeepsTheOldFile)
+{
+    const struct {
+        off_t limit;
+        size_t bytes;
+    } cases[] = {{50000, 100000}, {50000, 50000}, {4096, 5000}, {4096, 4096}};
+    for (const auto& c : cases) {
+        const bool fits = (off_t)c.bytes <= c.limit;
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes under a limit of " +
+                     std::to_string(c.limit));
+        xer.close();
+        xer.open(tmp.path() + "Log.txt");
+        tmp.write("got.txt", "previous");
+        std::string body(c.bytes, '\0');
+        for (size_t i = 0; i < body.size(); ++i)
+            body[i] = (char)('a' + i % 23);
+        LoopbackServer srv;
+        srv.replies = {LoopbackServer::ok(body)};
+        int result = 0;
+        {
+            ScopedFileSizeLimit limit(c.limit);
+            result = srv.run(1, "127.0.0.1", "/f", "got.txt");
+        }
+        EXPECT_EQ(result, fits ? 1 : 2);
+        const std::string got = TempDir::read(tmp.path() + "got.txt");
+        EXPECT_TRUE(fits ? got == body : got == "previous") << got.size() << " bytes";
+        EXPECT_FALSE(partial_left());
+        EXPECT_EQ(log().find("   GetOSErr   =" + std::to_string(EFBIG) + "\n") != std::string::npos,
+                  !fits);
+    }
+}
+
 TEST_F(Http, RefusedConnectionFailsWithItsReport)
 {
     unsigned short port = LoopbackServer::closed_port();

@@ -14,8 +14,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 class LoopbackServer
@@ -157,4 +159,43 @@ class LoopbackServer
     state_guard port_kept_; // puts the server port back after the destructor's body
     bool answered_ = false;
     size_t sent_ = 0;
+};
+
+// A LoopbackServer stepped in a thread of its own, from start() until the
+// object goes: for clients that wait on their socket instead of stepping
+// the server between their polls. Its replies are set before start(); with
+// `hold` it stops stepping once its reply is sent and keeps the connection
+// open.
+class ThreadedLoopbackServer
+{
+  public:
+    ThreadedLoopbackServer() = default;
+    ~ThreadedLoopbackServer()
+    {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    ThreadedLoopbackServer(const ThreadedLoopbackServer&) = delete;
+    ThreadedLoopbackServer& operator=(const ThreadedLoopbackServer&) = delete;
+
+    void start(bool hold = false)
+    {
+        thread_ = std::thread([this, hold] {
+            while (!stop_) {
+                srv.step();
+                if (hold && srv.replied()) {
+                    while (!stop_)
+                        usleep(10000);
+                    break;
+                }
+                srv.wait();
+            }
+        });
+    }
+
+    LoopbackServer srv;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };

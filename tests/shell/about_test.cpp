@@ -6,6 +6,7 @@
 #include "foundation/xtime.h"
 #include "foundation/zip_archive.h"
 #include "foundation/alert.h"
+#include "shell/frame_loop.h"
 #include "shell/startup.h"
 #include "frame_fixture.h"
 #include "scripted_events.h"
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -480,4 +482,60 @@ TEST_F(AboutScreen, ADownloadsProgressIsDrawnOnceItHasShownOtherwiseAThirtiethOf
     xtim.sec_since_start += http_idle_limit + 1;
     ABOUT_update_step(&st);
     EXPECT_EQ(st.ins_state, ins_finished);
+}
+
+namespace
+{
+
+// The frames' clock of a screen run as the program runs it: the test's
+// clock moved on by the time that really passed since `about_clock_from`.
+std::chrono::steady_clock::time_point about_clock_from;
+double about_paced_clock()
+{
+    return FrameTest::now +
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - about_clock_from)
+               .count();
+}
+
+} // namespace
+
+// The screen's download goes at its server's pace through the frame loop's
+// own wait, which ends once the socket has more: a megabyte, read at most
+// 64 kB a frame, arrives in frames that take less than half a tick each on
+// average, where each wait to its time would take a tick (1/60 s) at least.
+TEST_F(AboutScreen, ADownloadEndsEachFramesWaitOnceItsSocketIsReady)
+{
+    TempDir tmp;
+    ScopedInstallFolder scope(tmp.path());
+    tmp.write("Resources/preferences/.keep", "");
+    state_guard keep(about_update_key, MACIBM_frame_clock);
+    about_update_key = std::string(64, '0'); // checked once the signature is in
+    std::string body(1 << 20, '\0');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = (char)(i * 2654435761u >> 13);
+    ThreadedLoopbackServer server;
+    server.srv.routes["/inst/setup.zip"] = LoopbackServer::ok(body);
+    server.start();
+    about_state st;
+    st.version_str_found = 1;
+    st.version_str_net = "8.60";
+    st.installer_server = "127.0.0.1";
+    st.installer_path = "/inst/setup.zip";
+    st.ins_state = ins_downloading; // the update button
+    MACIBM_startwind(screen_about);
+    about_clock_from = std::chrono::steady_clock::now();
+    MACIBM_frame_clock = about_paced_clock;
+    int frames = 0;
+    for (; frames < 2000 && st.ins_state == ins_downloading; ++frames) {
+        ABOUT_frame(&st);
+        if (st.signature_step == 1) break; // the installer has arrived
+        MACIBM_event_proc();
+    }
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - about_clock_from).count();
+    MACIBM_startwind(screen_main);
+    ASSERT_EQ(st.signature_step, 1) << st.err_msg;
+    EXPECT_TRUE(TempDir::read(tmp.path() + "Resources/preferences/installer.zip") == body);
+    EXPECT_GE(frames, 16);
+    EXPECT_LT(took, 0.5 * frames / 60) << frames << " frames";
 }

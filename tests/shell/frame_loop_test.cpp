@@ -445,8 +445,8 @@ TEST_F(FrameLoop, HeldButtonModalScreenAndEveryFrameDrawEachFrame)
 
 // A descriptor to wake on (a download's socket) ends the wait for events
 // once it is ready, before a key that comes half a second into a wait of
-// two seconds; one that is not ready leaves the wait to that key; a key
-// already waiting comes first.
+// two seconds; one that is not ready leaves the wait to that key, which
+// ends it then, not at the wait's end; a key already waiting comes first.
 TEST_F(FrameLoop, TheWaitForEventsEndsOnceTheDescriptorToWakeOnIsReady)
 {
     int fds[2];
@@ -473,7 +473,10 @@ TEST_F(FrameLoop, TheWaitForEventsEndsOnceTheDescriptorToWakeOnIsReady)
         wake.fd = fds[0];
         wake.events = POLLIN;
         MACIBM_event ev;
+        const auto start = std::chrono::steady_clock::now();
         const int result = MACIBM_wait_event(&ev, 120, wake);
+        const double waited =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         {
             std::lock_guard<std::mutex> lock(m);
             over = true;
@@ -481,6 +484,7 @@ TEST_F(FrameLoop, TheWaitForEventsEndsOnceTheDescriptorToWakeOnIsReady)
         cv.notify_one();
         later.join();
         EXPECT_EQ(result, c.result);
+        EXPECT_LT(waited, 1.5);
         char byte;
         if (c.ready) {
             ASSERT_EQ(read(fds[0], &byte, 1), 1);
@@ -489,4 +493,24 @@ TEST_F(FrameLoop, TheWaitForEventsEndsOnceTheDescriptorToWakeOnIsReady)
     }
     close(fds[0]);
     close(fds[1]);
+}
+
+// The descriptor a screen asked to wake on ends the next wait only: once no
+// screen asks for it (a download over, its socket hung up and so ready for
+// good), the frames at rest wait their whole time again, 20 of them 3 ticks
+// each, a second.
+TEST_F(FrameLoop, TheDescriptorToWakeOnCountsForTheNextWaitOnly)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    MACIBM_wake_on(fds[0], POLLIN);
+    frame();
+    close(fds[1]);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+        frame();
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 0.5);
+    close(fds[0]);
 }
