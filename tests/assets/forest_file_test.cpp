@@ -585,6 +585,13 @@ TEST_F(ForestFile, RefusedValuesAreNamedAndLeaveErrnoAsItWas)
              t.s1 = -3.4e38f, t.s2 = 0, t.t1 = 0, t.t2 = 0.0001f;
          },
          "Layer 1, tree 1 (oak): the width over height of inf is not a finite number."},
+        // Finite as the floats divide (2^127 over 0.5000004), not as the
+        // text reads back (over 0.500000).
+        {[](forest_info_struct& b) {
+             tree_info_struct& t = b.layers[0].trees[0];
+             t.s1 = -0x1p127f, t.s2 = 0, t.t1 = 0, t.t2 = 0.5000004f;
+         },
+         "Layer 1, tree 1 (oak): the width over height of inf is not a finite number."},
         {[](forest_info_struct& b) { b.layers[0].trees[0].comment = "two\nlines"; },
          "Layer 1, tree 1: the comment holds a line end."},
     };
