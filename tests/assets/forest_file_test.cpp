@@ -294,6 +294,9 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
         {"SPACING 10 inf\n", "Line 4: SPACING is not a number."},
         {"RANDOM 1 1.2.3\n", "Line 4: RANDOM is not a number."},
         {"TREE 0 0 1 1 0 nan 1 2 1 0 leafy\n", "Line 4: A TREE value is not a number."},
+        // A finite trunk (1e33) over a narrow width: the fraction kept is not.
+        {"TREE 0.1 0.1 0.000001 0.2 1000000000000000000000000000000000 50 1 2 2 0 far trunk\n",
+         "Line 4: A TREE value is not a number."},
         {"TREE 0 0 1 1 0 100 1 2 99999999999 0 many\n",
          "Line 4: A TREE value is too large a number."},
         // A width that would be written as 0 after the scale.
