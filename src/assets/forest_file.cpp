@@ -243,6 +243,30 @@ static bool texture_name_for(const std::string& path, int slot, std::string& nam
     return false;
 }
 
+// The text of a tree's width (or height) from its edge e1 (s1, t1) to e2
+// (s2, t2). The reader makes e2 as e1 plus the size, in a float whose step
+// nears the sixth decimal from about 8 and passes it at 16: there the
+// edges' difference of a tree read back can miss the size written, and
+// every save wrote another width. The size is taken through the reading
+// until the edges it reads back as give its own text again, so that the
+// tree read back writes the same text; *back, when given, is what the text
+// reads back as.
+static std::string size_text(float e1, float e2, float* back = nullptr)
+{
+    const int kTries = 4; // read-backs tried
+    const float e1_back = as_read_back(e1);
+    std::string text, again;
+    float size = as_read_back(e2 - e1, &text);
+    for (int i = 0; i < kTries; ++i) {
+        const float size_again = as_read_back((e1_back + size) - e1_back, &again);
+        if (again == text) break;
+        text = again;
+        size = size_again;
+    }
+    if (back) *back = size;
+    return text;
+}
+
 // The trunk position of a tree as written: the file keeps it in texture
 // units, the tree as a fraction of the width, and the fraction is the
 // written value over the written width. Of the floats next to sc times the
@@ -255,8 +279,9 @@ static bool texture_name_for(const std::string& path, int slot, std::string& nam
 static std::string trunk_offset_text(const tree_info_struct& tr)
 {
     const int kTries = 4; // floats tried on each side of the product
-    std::string width_text, best_text, text;
-    const float w = as_read_back(tr.s2 - tr.s1, &width_text);
+    std::string best_text, text;
+    float w = 0;
+    size_text(tr.s1, tr.s2, &w);
     const float product = tr.sc * w;
     float best = std::fabs(as_read_back(product, &best_text) / w - tr.sc);
     float down = product, up = product;
@@ -331,9 +356,12 @@ std::string io_forest_unwritable(const forest_info_struct& forest)
             back.percent = as_read_back(tr.percent);
             back.min_h = as_read_back(tr.min_h);
             back.max_h = as_read_back(tr.max_h);
+            float w_back = 0, h_back = 0;
+            size_text(tr.s1, tr.s2, &w_back);
+            size_text(tr.t1, tr.t2, &h_back);
             const tree_fault fault =
-                take_tree(as_read_back(tr.s1), as_read_back(tr.t1), as_read_back(w),
-                          as_read_back(h), xmap_float_read_back(trunk_offset_text(tr)), back);
+                take_tree(as_read_back(tr.s1), as_read_back(tr.t1), w_back, h_back,
+                          xmap_float_read_back(trunk_offset_text(tr)), back);
             if (fault.field)
                 return refusal(part, fault.field, fault.value,
                                fault.not_positive ? not_positive : not_finite);
@@ -357,9 +385,9 @@ static void forest_text(const forest_info_struct& forest, const std::string& tex
                 f(forest.random_z).c_str());
     for (size_t i = 0; i < forest.layers.size(); ++i)
         for (const tree_info_struct& tr : forest.layers[i].trees) {
-            const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1;
             str_appendf(t, "TREE %s %s %s %s %s %s %s %s %d %d %s\n", f(tr.s1).c_str(),
-                        f(tr.t1).c_str(), f(w).c_str(), f(h).c_str(), trunk_offset_text(tr).c_str(),
+                        f(tr.t1).c_str(), size_text(tr.s1, tr.s2).c_str(),
+                        size_text(tr.t1, tr.t2).c_str(), trunk_offset_text(tr).c_str(),
                         f(tr.percent).c_str(), f(tr.min_h).c_str(), f(tr.max_h).c_str(), tr.quads,
                         (int)i, tr.comment.c_str());
         }

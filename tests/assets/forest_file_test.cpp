@@ -139,6 +139,67 @@ TEST_F(ForestFile, TreesWriteTheSameTextAfterEverySave)
         }
 }
 
+// A forest read under scales, and trees made in memory over a spread of
+// edges and sizes: what the first save writes reads back as a tree that the
+// next save writes byte for byte. From a far edge of 16 a float's step is
+// coarser than the sixth decimal, and the edges' difference of what was
+// read once missed the width written (27.272726, then 27.272724).
+TEST_F(ForestFile, WhatASaveWritesTheNextSaveWritesAgain)
+{
+    auto resaved = [&](const forest_info_struct& f, std::string& first, std::string& second) {
+        ASSERT_EQ(io_write_forest("forests:first.for", f), 1);
+        first = TempDir::read(dir.path() + "forests/first.for");
+        forest_info_struct back;
+        ASSERT_EQ(io_read_forest("forests:first.for", back), 1);
+        ASSERT_EQ(io_write_forest("forests:second.for", back), 1);
+        second = TempDir::read(dir.path() + "forests/second.for");
+    };
+    const char* trees[] = {
+        "SCALE_X 1.1\nSCALE_Y 1.1\nTREE 1.0 2.2 30.0 0.55 0.0 50 5 9 2 0 wide\n",
+        "SCALE_X 1.1\nSCALE_Y 1.1\nTREE 2.2 1.0 0.55 30.0 0.0 50 5 9 2 0 tall\n",
+        // The far edge below 16 and above it.
+        "SCALE_X 1.1\nTREE 1.0 0 16.5 0.5 0.0 50 5 9 2 0 \n",
+        "SCALE_X 1.1\nTREE 1.0 0 17.7 0.5 0.0 50 5 9 2 0 \n",
+        "SCALE_Y 1.1\nTREE 0 1.0 0.5 16.5 0.0 50 5 9 2 0 \n",
+        "SCALE_Y 1.1\nTREE 0 1.0 0.5 17.7 0.0 50 5 9 2 0 \n",
+    };
+    for (const char* tree : trees) {
+        SCOPED_TRACE(tree);
+        forest_info_struct f;
+        ASSERT_EQ(read_text(std::string("A\n800\nFOREST\n") + tree, f), 1);
+        std::string first, second;
+        resaved(f, first, second);
+        EXPECT_EQ(second, first);
+    }
+
+    // Edges and sizes over a spread, on each side of a tree.
+    const float edges[] = {0, 0.1f, 1 / 1.1f, -0.3f, 1.7f, -7.3f, 12.9f, -100.1f, 1234.5f};
+    const float sizes[] = {0.001f, 0.3f,  1 / 3.f, 7.9f,        8.1f,
+                           15.9f,  16.1f, 24.7f,   1000.7f / 3, 123456.7f};
+    int drifted = 0;
+    for (int side = 0; side < 2; ++side)
+        for (float edge : edges)
+            for (float size : sizes) {
+                forest_info_struct f;
+                f.layers.resize(1);
+                tree_info_struct t;
+                float& e1 = side ? t.t1 : t.s1;
+                float& e2 = side ? t.t2 : t.s2;
+                t.s2 = t.t2 = 0.5f;
+                e1 = edge;
+                e2 = edge + size;
+                t.sc = 0.4f;
+                t.quads = 2;
+                f.layers[0].trees.push_back(t);
+                std::string first, second;
+                resaved(f, first, second);
+                if (second != first && ++drifted <= 3)
+                    ADD_FAILURE() << (side ? "T: " : "S: ") << edge << " + " << size << ":\n"
+                                  << first << second;
+            }
+    EXPECT_EQ(drifted, 0);
+}
+
 TEST_F(ForestFile, Fields)
 {
     dir.write("forests/mixed.for", TempDir::read(testdata_path("forest/mixed.for")));
@@ -233,6 +294,9 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
         {"SPACING 10 inf\n", "Line 4: SPACING is not a number."},
         {"RANDOM 1 1.2.3\n", "Line 4: RANDOM is not a number."},
         {"TREE 0 0 1 1 0 nan 1 2 1 0 leafy\n", "Line 4: A TREE value is not a number."},
+        // A finite trunk (1e33) over a narrow width: the fraction kept is not.
+        {"TREE 0.1 0.1 0.000001 0.2 1000000000000000000000000000000000 50 1 2 2 0 far trunk\n",
+         "Line 4: A TREE value is not a number."},
         {"TREE 0 0 1 1 0 100 1 2 99999999999 0 many\n",
          "Line 4: A TREE value is too large a number."},
         // A width that would be written as 0 after the scale.
@@ -522,6 +586,13 @@ TEST_F(ForestFile, RefusedValuesAreNamedAndLeaveErrnoAsItWas)
         {[](forest_info_struct& b) {
              tree_info_struct& t = b.layers[0].trees[0];
              t.s1 = -3.4e38f, t.s2 = 0, t.t1 = 0, t.t2 = 0.0001f;
+         },
+         "Layer 1, tree 1 (oak): the width over height of inf is not a finite number."},
+        // Finite as the floats divide (2^127 over 0.5000004), not as the
+        // text reads back (over 0.500000).
+        {[](forest_info_struct& b) {
+             tree_info_struct& t = b.layers[0].trees[0];
+             t.s1 = -0x1p127f, t.s2 = 0, t.t1 = 0, t.t2 = 0.5000004f;
          },
          "Layer 1, tree 1 (oak): the width over height of inf is not a finite number."},
         {[](forest_info_struct& b) { b.layers[0].trees[0].comment = "two\nlines"; },

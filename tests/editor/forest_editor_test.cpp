@@ -636,7 +636,7 @@ TEST_F(ForestPanels, TheCommentFieldEditsTheCommentAsItIs)
         {c21, "", c21, 0},        {c21, "x", c21, 0},        {c21, "\b", c20, 1},
         {c21, "\bx", c20, 1},     {"oak", "\b+t", "oat", 1}, {e15, "abcdef", e15 + "abcde", 1},
         {"", " ", "", 0},         {"", " fir", "fir", 1},    {"f", " ", "f ", 1},
-        {"f", "\b ", "", 1},
+        {"f", "\b ", "", 1},      {"", "f\b+ ", "", 1},      {"", " + +f", "f", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.comment + " + " + c.typed);
