@@ -323,9 +323,9 @@ TEST_F(FileSys, ReplacedTextGoesToTheFileALinkNames)
     }
 }
 
-// A file that anyone may write keeps its permissions; one that no one may
-// write is refused (EACCES) and left as it is, whoever runs the program,
-// through a link too.
+// A file that anyone may write keeps its permissions, the file's and not
+// its link's when written through one; one that no one may write is refused
+// (EACCES) and left as it is, whoever runs the program, through a link too.
 TEST_F(FileSys, ReplacedTextKeepsPermissionsAndRefusesAReadOnlyFile)
 {
     static const struct {
@@ -334,7 +334,8 @@ TEST_F(FileSys, ReplacedTextKeepsPermissionsAndRefusesAReadOnlyFile)
         int err;
     } cases[] = {
         {0644, false, 0},      {0640, false, 0},      {0200, false, 0},     {0020, false, 0},
-        {0444, false, EACCES}, {0400, false, EACCES}, {0444, true, EACCES},
+        {0444, false, EACCES}, {0400, false, EACCES}, {0444, true, EACCES}, {0644, true, 0},
+        {0640, true, 0},       {0600, true, 0},       {0200, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.link ? " link" : ""));
