@@ -96,11 +96,17 @@ int APP_may_write(const std::string& path)
                      ALERT_warning);
         return 0;
     }
+    // The document as the artist opened it, whatever file its links lead to.
+    const bool below = full.compare(0, app_path.size(), app_path) == 0;
+    const std::string named = normal_path(below ? full.substr(app_path.size()) : path);
+    if (err == ELOOP) {
+        MACIBM_alert(0, "Warning: a file reached through too many links can't be written:", named,
+                     "Nothing was written.", "Its links form a loop or a chain of more than 40.",
+                     ALERT_warning);
+        return 0;
+    }
     if (!full.empty() && !err && file_is_read_only(target)) {
-        // The file the links lead to, as every alert names a file.
-        const bool below = target.compare(0, app_path.size(), app_path) == 0;
-        MACIBM_alert(0, "Warning: a read-only file can't be written:",
-                     normal_path(below ? target.substr(app_path.size()) : path),
+        MACIBM_alert(0, "Warning: a read-only file can't be written:", named,
                      "Nothing was written.", "", ALERT_warning);
         return 0;
     }

@@ -69,8 +69,9 @@ int APP_path_fits(const std::string& path, const char* what);
 // path that is absolute or whose ".." steps climb above the install folder,
 // or a symbolic link whose file lies outside it, is refused with a warning
 // naming it, and nothing is written. A file that no one may write (the file
-// a link leads to) is refused with a warning naming it (install-relative,
-// in normal form) and saying that it is read-only, whoever runs the editor.
+// a link leads to), and a link that loops or leads through more than 40
+// links, are refused with a warning naming the path (install-relative, in
+// normal form) and saying why; the first whoever runs the editor.
 int APP_may_write(const std::string& path);
 
 // Whether a document whose own file is `own` (its path now, or empty) may be

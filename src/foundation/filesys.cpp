@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -383,24 +384,91 @@ int open_beside(const std::string& full, std::string& temp)
     return -1; // errno is EEXIST
 }
 
+// The most links the system follows in one path, folder links included.
+static const int max_links = 40;
+
+// Puts the names of a path (split at '/' alone, as the system splits it) on
+// a stack of names still to walk, its first name on top.
+static void push_names(std::vector<std::string>& rest, const std::string& path)
+{
+    size_t end = path.size();
+    for (;;) {
+        const size_t sep = end == 0 ? std::string::npos : path.rfind('/', end - 1);
+        const size_t start = sep == std::string::npos ? 0 : sep + 1;
+        rest.push_back(path.substr(start, end - start));
+        if (sep == std::string::npos) return;
+        end = sep;
+    }
+}
+
+// Walks the full path as the system does when it opens it: every link
+// followed (a relative one from the folder it is in), each ".." taken from
+// the real folder reached. Stores the real folder of the file it names
+// ("" for the root) and the file's name there, which may be a file not made
+// yet. Returns 0, or the system's error: ENOENT or ENOTDIR for a folder on
+// the way that isn't there or is no folder, ELOOP past max_links links,
+// EISDIR when the path names a folder.
+static int walk_path(const std::string& full, std::string& folder, std::string& name)
+{
+    std::string at; // the real folder walked to, without its final '/'
+    if (full.empty() || full[0] != '/') {
+        char* here = realpath(".", nullptr);
+        if (!here) return errno;
+        at = here;
+        free(here);
+        if (at == "/") at.clear();
+    }
+    std::vector<std::string> rest;
+    push_names(rest, full);
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string n = rest.back();
+        rest.pop_back();
+        if (n.empty() || n == ".") continue;
+        if (n == "..") {
+            at.erase(std::min(at.rfind('/'), at.size()));
+            continue;
+        }
+        const std::string here = at + "/" + n;
+        std::string to;
+        if (link_target(here, to)) {
+            if (++links > max_links) return ELOOP;
+            if (!to.empty() && to[0] == '/') at.clear();
+            push_names(rest, to);
+            continue;
+        }
+        if (rest.empty()) {
+            folder = at;
+            name = n;
+            return 0;
+        }
+        struct stat st;
+        if (stat(here.c_str(), &st) != 0) return errno;
+        if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+        at = here;
+    }
+    return EISDIR;
+}
+
 int replaced_file(const std::string& full, std::string& target)
 {
-    static const int max_links = 40;
     // The search for links leaves errno as it was.
     const int err = errno;
     target = full;
     std::string to;
-    for (int links = 0; link_target(target, to); ++links) {
-        if (links == max_links) return ELOOP;
-        const std::string next =
-            !to.empty() && to[0] == '/' ? to : target.substr(0, target.find_last_of('/') + 1) + to;
-        // Inside the install folder as data_path_allowed judges a relative
-        // path: by its names, not by where other links lead.
-        if (app_path.empty() || next.compare(0, app_path.size(), app_path) != 0) return EPERM;
-        const std::string rel = next.substr(app_path.size());
-        if (!data_path_allowed(rel)) return EPERM;
-        target = app_path + normal_path(rel);
-    }
+    if (!link_target(full, to)) return 0;
+    std::string folder, name;
+    if (int walked = walk_path(full, folder, name)) return walked;
+    // Inside the install folder by where the file really is: its real folder
+    // is the install folder's real one or below it.
+    char* real = app_path.empty() ? nullptr : realpath(app_path.c_str(), nullptr);
+    if (!real) return EPERM;
+    std::string install = real;
+    free(real);
+    if (install == "/") install.clear();
+    if (folder != install && folder.compare(0, install.size() + 1, install + "/") != 0)
+        return EPERM;
+    target = folder + "/" + name;
     errno = err;
     return 0;
 }

@@ -61,11 +61,14 @@ void set_temp_name_draw(unsigned (*draw)());
 void filesys_reset();
 
 // The file that writing the full path `full` replaces: `full` itself, or,
-// when it is a symbolic link, the file at the end of its chain of links
-// (a relative target taken from its link's folder, each in its normal form).
-// Returns 0 and stores it in target; EPERM when a link's file lies outside
-// the install folder (app_path), as a path outside it is refused; ELOOP for
-// a chain of more than 40 links.
+// when it is a symbolic link, the file the system reaches through it, as its
+// real folder and its name there (each link's text split at '/' alone, a
+// relative one taken from the folder it is in, each ".." from the real
+// folder reached). Returns 0 and stores it in target; EPERM when that folder
+// is not the install folder (app_path) or below it, both judged by where
+// they really are, as a path outside it is refused; ELOOP past 40 links
+// (a loop too), folder links on the way counted; ENOENT or ENOTDIR when a
+// folder on the way isn't there or is no folder; EISDIR for a folder.
 int replaced_file(const std::string& full, std::string& target);
 // 1 when the full path names a file that no one may write: none of its
 // permission bits 0222 is set, whoever asks (root could write it all the

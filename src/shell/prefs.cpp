@@ -1,5 +1,6 @@
 #include "shell/prefs.h"
 
+#include "foundation/filesys.h"
 #include "foundation/globals.h"
 #include "foundation/paths.h"
 #include "foundation/window_state.h"
@@ -7,6 +8,7 @@
 #include "foundation/xtime.h"
 #include "shell/app_hooks.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +23,8 @@ pref_class pref;
 scan_class::scan_class(const std::string& path, int write) : mode(write ? 1 : 0)
 {
     if (mode) {
-        ouf_open(path, file_kind_text, pref_version, "no-copyright-string");
+        path_ = path;
+        text_ = "A\n" + std::to_string(pref_version) + " version\n";
         return;
     }
     values.clear();
@@ -40,7 +43,15 @@ scan_class::scan_class(const std::string& path, int write) : mode(write ? 1 : 0)
 
 scan_class::~scan_class()
 {
-    if (mode) ouf.close();
+    if (!mode) return;
+    std::string full = app_path + path_;
+    set_dir_chars(full);
+    if (replace_file_text(full, text_)) return;
+    std::string shown = path_;
+    slash_separators(shown);
+    xer << "Warning: the preferences file " << shown << " could not be saved (" << strerror(errno)
+        << "); the old one is kept.\n";
+    xer.flush();
 }
 
 int scan_class::int_io(int* value, const std::string& key)
@@ -48,7 +59,7 @@ int scan_class::int_io(int* value, const std::string& key)
     if (mode) {
         char text[32];
         snprintf(text, sizeof text, "%d", *value);
-        ouf << key << " " << text << "\n";
+        text_ += key + " " + text + "\n";
         return 0;
     }
     auto it = values.find(key);
@@ -63,7 +74,7 @@ int scan_class::flt_io(float* value, const std::string& key)
         // "%f" of a float can need 39 digits before the point.
         char text[64];
         snprintf(text, sizeof text, "%f", (double)*value);
-        ouf << key << " " << text << "\n";
+        text_ += key + " " + text + "\n";
         return 0;
     }
     auto it = values.find(key);
@@ -75,7 +86,7 @@ int scan_class::flt_io(float* value, const std::string& key)
 int scan_class::str_io(char* value, int size, const std::string& key)
 {
     if (mode) {
-        ouf << key << " " << std::string(value, strnlen(value, (size_t)size)) << "\n";
+        text_ += key + " " + std::string(value, strnlen(value, (size_t)size)) + "\n";
         return 0;
     }
     auto it = values.find(key);

@@ -5,6 +5,11 @@
 //   "Resources:preferences:Set Veldmark.prf"  editor settings (operation 11),
 //       read by the scenery start-up, written at a normal quit.
 //
+// A file is written as a document is saved (replace_file_text): its new text
+// replaces the old file only once it is wholly on disk, so a failed write
+// (a full disk, the file-size limit) keeps the old file and leaves nothing
+// beside it; the failure is logged.
+//
 // File format: "A", then "8500 version", then one line per key: the key, one
 // blank, the value (integers "%d", reals "%f", strings as they are). Every
 // line ends with a line feed.
@@ -24,10 +29,12 @@ extern const char* const pref_settings_path; // "Resources:preferences:Set Veldm
 class scan_class
 {
   public:
-    // Writing: opens `ouf` on the path with the two header lines. Reading:
-    // reads the whole file; a missing file or a bad header gives no keys.
+    // Writing: starts the text with the two header lines. Reading: reads the
+    // whole file; a missing file or a bad header gives no keys.
     scan_class(const std::string& path, int write);
-    ~scan_class(); // closes `ouf` when writing
+    // Writing: writes the text as the file's whole new text; a failure keeps
+    // the old file and is logged.
+    ~scan_class();
     scan_class(const scan_class&) = delete;
     scan_class& operator=(const scan_class&) = delete;
 
@@ -42,6 +49,10 @@ class scan_class
 
     int mode;                                  // 1 writing, 0 reading
     std::map<std::string, std::string> values; // key to value; a later line wins
+
+  private:
+    std::string path_; // writing: the install-relative path
+    std::string text_; // writing: the file's new text so far
 };
 
 class pref_class

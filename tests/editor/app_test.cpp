@@ -522,28 +522,37 @@ TEST_F(App, ARefusedNewOrSaveAsKeepsTheDocumentThatWasOpen)
 // path whose ".." steps climb above it, or a link to a file outside it, is
 // refused with a warning naming it, and nothing is written; the document
 // stays as it was, its name and its mark too. One whose steps stay inside is
-// written, a link's file in place of the link. A file no one may write is
-// refused with a warning that names it and says it is read-only, and stays
-// as it was. Each document's direct save, its Save As (its own file can't be
-// written, so the panel asks) and its New (the roads have none). (The
-// install folder here is a folder of the test's own, so that a write above
-// it stays in the test's folder.)
+// written, a link's file in place of the link: the file the system reaches,
+// whose name may hold a ':', and inside by where it really is, however its
+// link spells it. A file no one may write is refused with a warning that
+// names the document and says it is read-only, and stays as it was; so are
+// a loop of links and a chain of 41. Each document's direct save, its Save
+// As (its own file can't be written, so the panel asks) and its New (the
+// roads have none). (The install folder here is a folder of the test's own,
+// so that a write above it stays in the test's folder; "SLlink" beside it is
+// a link to it.)
 TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
 {
     dir.write("inst/town/keep", "");
     dir.write("inst/woods/oak.for", "A\n800\nFOREST\n\nTEXTURE \nLOD 1000\nSPACING 30 30\n"
                                     "TREE 0.1 0.2 0.3 0.4 0.15 50 4 8 2 0 oak\n");
+    ASSERT_EQ(symlink("inst", (dir.path() + "SLlink").c_str()), 0);
     ScopedInstallFolder inside(dir.path() + "inst/");
     enum { direct, save_as, made_new };
     static const char outside[] = "Warning: a file outside the install folder can't be written:";
     static const char read_only[] = "Warning: a read-only file can't be written:";
+    static const char too_many[] =
+        "Warning: a file reached through too many links can't be written:";
     const struct {
         const char* name;  // the document's path without its extension
         const char* lands; // where it would be written, below the test's folder
         bool written;
-        const char* link = nullptr;    // the path is a link to this, extension added
+        const char* link = nullptr;    // the path is a link to this, extension added ('@': the
+                                       // test's folder)
         const char* refusal = outside; // the warning of a refused path
         const char* named = nullptr;   // ... naming this, when not the path
+        const char* other = nullptr;   // a file there before that stays, extension added
+        int chain = 0;                 // links between the path and its link's text
     } cases[] = {
         {"town/../in", "inst/in", true},
         {"../out", "out", false},
@@ -552,7 +561,14 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
         {"town/link", "inst/woods/linked", true, "../woods/linked"},
         {"town/link", "out", false, "../../out"},
         {"town/../town/kept", "inst/town/kept", false, nullptr, read_only, "town/kept"},
-        {"town/link", "inst/woods/kept", false, "../woods/kept", read_only, "woods/kept"},
+        {"town/link", "inst/woods/kept", false, "../woods/kept", read_only},
+        {"town/link", "inst/town/x:linked", true, "x:linked", outside, nullptr,
+         "inst/town/x/linked"},
+        {"town/link", "inst/town/x:kept", false, "x:kept", read_only, nullptr, "inst/town/x/kept"},
+        {"town/link", "inst/woods/linked", true, "@SLlink/woods/linked"},
+        {"town/link", "inst/town/link", false, "link", too_many},
+        {"town/link", "inst/woods/linked", false, "../woods/linked", too_many, nullptr, nullptr,
+         40},
     };
     for (int cmd : {direct, save_as, made_new})
         for (const char* ext : {".fac", ".for", ".net"})
@@ -561,19 +577,31 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
                 if (cmd == made_new && doc == 2) continue;
                 const std::string path = std::string(c.name) + ext;
                 const std::string lands = std::string(c.lands) + ext;
-                SCOPED_TRACE(testing::Message() << "command " << cmd << " " << path);
+                SCOPED_TRACE(testing::Message() << "command " << cmd << " " << path << " -> "
+                                                << (c.link ? c.link : "") << " " << c.chain);
                 APP_reset_editors();
                 std::remove((dir.path() + lands).c_str());
                 const std::string link = dir.path() + "inst/" + path;
                 std::remove(link.c_str());
                 if (c.link) {
-                    ASSERT_EQ(symlink((c.link + std::string(ext)).c_str(), link.c_str()), 0);
+                    std::string to = c.link + std::string(ext);
+                    if (to[0] == '@') to = dir.path() + to.substr(1);
+                    // The chain's links beside the path's, the last to the text.
+                    for (int i = c.chain; i > 0; --i) {
+                        const std::string at = link + std::to_string(i);
+                        std::remove(at.c_str());
+                        ASSERT_EQ(symlink(to.c_str(), at.c_str()), 0);
+                        to = "link" + std::string(ext) + std::to_string(i);
+                    }
+                    ASSERT_EQ(symlink(to.c_str(), link.c_str()), 0);
                 }
                 // A file that no one may write, there before.
                 const bool kept = c.refusal == read_only;
                 if (kept) {
                     ASSERT_EQ(chmod(dir.write(lands, "old").c_str(), 0444), 0);
                 }
+                const std::string other = c.other ? c.other + std::string(ext) : "";
+                if (c.other) dir.write(other, "old");
                 put_facade("inst/town/house.fac", 5);
                 ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
                 ASSERT_EQ(io_read_forest("woods/oak.for", forest), 1);
@@ -614,8 +642,18 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
                 if (c.link) {
                     EXPECT_EQ(is_sim_link(path.c_str()), 1);
                 }
+                if (c.other) {
+                    EXPECT_EQ(TempDir::read(dir.path() + other), "old");
+                }
+                // The whole warning: its last line says why, where the first
+                // doesn't say it all.
                 const std::string named = c.named ? c.named + std::string(ext) : path;
-                EXPECT_EQ(log().find(c.refusal + ("\n" + named + "\nNothing was written.\n"),
+                const char* why =
+                    c.refusal == too_many ? "Its links form a loop or a chain of more than 40."
+                    : c.refusal == outside && c.link ? "It is a link to a file outside it."
+                                                     : "";
+                EXPECT_EQ(log().find(c.refusal + ("\n" + named + "\nNothing was written.\n") + why +
+                                         "\n(",
                                      log_before) != std::string::npos,
                           !c.written)
                     << log().substr(log_before);

@@ -244,20 +244,49 @@ static bool write_new_and_look(int fd, void* ref)
     return write(fd, "new", 3) == 3;
 }
 
-// Writing a symbolic link writes the file at the end of its links, through a
-// new file beside that file, and every link stays as it was. A link whose
-// file lies outside the install folder is refused as a path outside it is,
-// and a loop of links is refused; nothing changes then. ('@' stands for the
-// test's folder, above the install folder "inst/".)
+// A chain of n links from Docs/a.fac, each to the next one beside it, the
+// last to Other/real.fac.
+static std::vector<std::pair<std::string, std::string>> chain_of(int n)
+{
+    std::vector<std::pair<std::string, std::string>> links;
+    std::string from = "Docs/a.fac";
+    for (int i = 1; i < n; ++i) {
+        const std::string to = "c" + std::to_string(i) + ".fac";
+        links.push_back({from, to});
+        from = "Docs/" + to;
+    }
+    links.push_back({from, "../Other/real.fac"});
+    return links;
+}
+
+// Writing a symbolic link writes the file the system reaches through it,
+// through a new file beside that file, and every link stays as it was. A
+// link's text is split at '/' alone (':' and '\' are letters of a name), and
+// each ".." is taken from the real folder reached, so a name on the way that
+// isn't there can't be followed. The file is inside the install folder when
+// its real folder is the install folder's real one or below it, whichever
+// links spell either; a file outside it is refused as a path outside it is,
+// and so are a loop and a chain past 40 links; nothing changes then. ('@'
+// stands for the test's folder, above the install folder "inst/" and the
+// link to it "SLlink".)
 TEST_F(FileSys, ReplacedTextGoesToTheFileALinkNames)
 {
-    ScopedInstallFolder inside(tmp.path() + "inst/");
-    static const struct {
+    char* real = realpath(tmp.path().c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const std::string top = real + std::string("/"); // no link on its way
+    free(real);
+    ASSERT_EQ(symlink("inst", (top + "SLlink").c_str()), 0);
+    ScopedInstallFolder inside(top + "inst/");
+    struct link_case {
         const char* what;
-        std::vector<std::pair<const char*, const char*>> links; // below inst/, to
+        std::vector<std::pair<std::string, std::string>> links; // below the install, to
         const char* written;                                    // below the test's folder, or null
         int err;
-    } cases[] = {
+        std::vector<std::string> files = {}; // more files there before, below the test's folder
+        const char* install = "inst/";
+        const char* read_only = nullptr; // one of the files, that no one may write
+    };
+    const link_case cases[] = {
         {"relative", {{"Docs/a.fac", "../Other/real.fac"}}, "inst/Other/real.fac", 0},
         {"absolute", {{"Docs/a.fac", "@inst/Other/real.fac"}}, "inst/Other/real.fac", 0},
         {"chain",
@@ -267,6 +296,11 @@ TEST_F(FileSys, ReplacedTextGoesToTheFileALinkNames)
          "inst/Other/real.fac",
          0},
         {"no file yet", {{"Docs/a.fac", "../Other/new.fac"}}, "inst/Other/new.fac", 0},
+        {"in the install folder itself",
+         {{"Docs/a.fac", "../top.fac"}},
+         "inst/top.fac",
+         0,
+         {"inst/top.fac"}},
         {"climbs out", {{"Docs/a.fac", "../../out/real.fac"}}, nullptr, EPERM},
         {"absolute out", {{"Docs/a.fac", "@out/real.fac"}}, nullptr, EPERM},
         {"install's name begins it", {{"Docs/a.fac", "@instead/real.fac"}}, nullptr, EPERM},
@@ -275,57 +309,130 @@ TEST_F(FileSys, ReplacedTextGoesToTheFileALinkNames)
          nullptr,
          EPERM},
         {"loop", {{"Docs/a.fac", "b.fac"}, {"Docs/b.fac", "a.fac"}}, nullptr, ELOOP},
+        {"40 links", chain_of(40), "inst/Other/real.fac", 0},
+        {"41 links", chain_of(41), nullptr, ELOOP},
+        {"colon",
+         {{"Docs/a.fac", "x:b.fac"}},
+         "inst/Docs/x:b.fac",
+         0,
+         {"inst/Docs/x:b.fac", "inst/Docs/x/b.fac"}},
+        {"backslash",
+         {{"Docs/a.fac", "x\\b.fac"}},
+         "inst/Docs/x\\b.fac",
+         0,
+         {"inst/Docs/x\\b.fac", "inst/Docs/x/b.fac"}},
+        {"colon in the second link",
+         {{"Docs/a.fac", "b.fac"}, {"Docs/b.fac", "x:c.fac"}},
+         "inst/Docs/x:c.fac",
+         0,
+         {"inst/Docs/x:c.fac", "inst/Docs/x/c.fac"}},
+        {"read-only at the chain's end",
+         {{"Docs/a.fac", "b.fac"}, {"Docs/b.fac", "x:c.fac"}},
+         nullptr,
+         EACCES,
+         {"inst/Docs/x:c.fac", "inst/Docs/x/c.fac"},
+         "inst/",
+         "inst/Docs/x:c.fac"},
+        {"through a folder",
+         {{"Docs/a.fac", "sub/../../Other/real.fac"}},
+         "inst/Other/real.fac",
+         0,
+         {"inst/Docs/sub/keep"}},
+        {"through no folder", {{"Docs/a.fac", "nosuch/../../Other/real.fac"}}, nullptr, ENOENT},
+        {"through a folder link",
+         {{"Docs/deep", "../Other/sub"}, {"Docs/a.fac", "deep/../real.fac"}},
+         "inst/Other/real.fac",
+         0,
+         {"inst/Other/sub/keep"}},
+        {"through a folder link out",
+         {{"Docs/deep", "../../out/sub"}, {"Docs/a.fac", "deep/../real.fac"}},
+         nullptr,
+         EPERM,
+         {"out/sub/keep"}},
+        {"spelled through the install's link",
+         {{"Docs/a.fac", "@SLlink/Other/real.fac"}},
+         "inst/Other/real.fac",
+         0},
+        {"install reached through its link",
+         {{"Docs/a.fac", "@inst/Other/real.fac"}},
+         "inst/Other/real.fac",
+         0,
+         {},
+         "SLlink/"},
+        {"install reached and spelled through its link",
+         {{"Docs/a.fac", "@SLlink/Other/real.fac"}},
+         "inst/Other/real.fac",
+         0,
+         {},
+         "SLlink/"},
+        {"install reached through its link, out",
+         {{"Docs/a.fac", "@instead/real.fac"}},
+         nullptr,
+         EPERM,
+         {},
+         "SLlink/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* old : {"inst/Other/real.fac", "out/real.fac", "instead/real.fac"})
-            tmp.write(old, "old");
-        ASSERT_EQ(make_folder(app_path + "Docs"), 0);
+        app_path = top + c.install;
+        std::vector<std::string> old = {"inst/Other/real.fac", "out/real.fac", "instead/real.fac"};
+        old.insert(old.end(), c.files.begin(), c.files.end());
+        for (const std::string& f : old)
+            tmp.write(f, "old");
+        std::filesystem::create_directories(top + "inst/Docs");
+        if (c.read_only) {
+            ASSERT_EQ(chmod((top + c.read_only).c_str(), 0444), 0);
+        }
         for (const auto& l : c.links) {
             std::string to = l.second;
-            if (to[0] == '@') to = tmp.path() + to.substr(1);
+            if (to[0] == '@') to = top + to.substr(1);
             ASSERT_EQ(symlink(to.c_str(), (app_path + l.first).c_str()), 0) << l.first;
         }
-        const std::string docs = TempDir::names(app_path + "Docs/");
-        const std::string other = TempDir::names(app_path + "Other/");
-
+        // The folder that gets the new text's file, and the other one.
+        const std::string written = c.written ? top + c.written : std::string();
+        const bool made = c.written && TempDir::read(written).empty();
+        const std::string docs = top + "inst/Docs/", other = top + "inst/Other/";
         seen_while_writing seen;
-        seen.beside = app_path + "Other/";
-        seen.other = app_path + "Docs/";
+        seen.beside = written.empty() ? other : written.substr(0, written.rfind('/') + 1);
+        seen.other = seen.beside == docs ? other : docs;
+        const std::string beside_before = TempDir::names(seen.beside);
+        const std::string other_before = TempDir::names(seen.other);
+
         errno = 0;
         EXPECT_EQ(replace_file(app_path + "Docs/a.fac", write_new_and_look, &seen), c.err ? 0 : 1);
         EXPECT_EQ(errno, c.err);
         EXPECT_EQ(seen.calls, c.err ? 0 : 1);
         if (!c.err) {
             // The new text's file was beside the file the links lead to.
-            EXPECT_EQ(seen.in_other, docs);
+            EXPECT_EQ(seen.in_other, other_before);
             EXPECT_NE(seen.in_beside.find(".saving-"), std::string::npos) << seen.in_beside;
         }
-        for (const char* old : {"inst/Other/real.fac", "out/real.fac", "instead/real.fac"})
-            EXPECT_EQ(TempDir::read(tmp.path() + old),
-                      c.written && !strcmp(c.written, old) ? "new" : "old")
-                << old;
-        if (c.written) {
-            EXPECT_EQ(TempDir::read(tmp.path() + c.written), "new");
+        for (const std::string& f : old)
+            EXPECT_EQ(TempDir::read(top + f), c.written && f == c.written ? "new" : "old") << f;
+        if (made) {
+            EXPECT_EQ(TempDir::read(written), "new");
+            ASSERT_EQ(unlink(written.c_str()), 0);
         }
         // The links are as they were, and no other file is left.
         for (const auto& l : c.links) {
             std::string target;
-            EXPECT_EQ(is_sim_link(l.first, &target), 1) << l.first;
-            EXPECT_EQ(target, l.second[0] == '@' ? tmp.path() + (l.second + 1) : l.second);
+            EXPECT_EQ(is_sim_link(l.first.c_str(), &target), 1) << l.first;
+            EXPECT_EQ(target, l.second[0] == '@' ? top + l.second.substr(1) : l.second);
         }
-        EXPECT_EQ(TempDir::names(app_path + "Docs/"), docs);
-        const bool made = c.written && !strcmp(c.written, "inst/Other/new.fac");
-        EXPECT_EQ(TempDir::names(app_path + "Other/"), made ? "new.fac " + other : other);
-        EXPECT_EQ(TempDir::names(tmp.path()), "inst instead out");
-        for (const char* folder : {"inst/Docs", "inst/Other", "out", "instead"})
-            std::filesystem::remove_all(tmp.path() + folder);
+        EXPECT_EQ(TempDir::names(seen.beside), beside_before);
+        EXPECT_EQ(TempDir::names(seen.other), other_before);
+        EXPECT_EQ(TempDir::names(top), "SLlink inst instead out");
+        if (c.read_only) {
+            ASSERT_EQ(chmod((top + c.read_only).c_str(), 0644), 0);
+        }
+        for (const char* folder : {"inst", "out", "instead"})
+            std::filesystem::remove_all(top + folder);
     }
 }
 
-// A file that anyone may write keeps its permissions; one that no one may
-// write is refused (EACCES) and left as it is, whoever runs the program,
-// through a link too.
+// A file that anyone may write keeps its permissions, the file's and not
+// its link's when written through one; one that no one may write is refused
+// (EACCES) and left as it is, whoever runs the program, through a link too.
 TEST_F(FileSys, ReplacedTextKeepsPermissionsAndRefusesAReadOnlyFile)
 {
     static const struct {
@@ -334,7 +441,8 @@ TEST_F(FileSys, ReplacedTextKeepsPermissionsAndRefusesAReadOnlyFile)
         int err;
     } cases[] = {
         {0644, false, 0},      {0640, false, 0},      {0200, false, 0},     {0020, false, 0},
-        {0444, false, EACCES}, {0400, false, EACCES}, {0444, true, EACCES},
+        {0444, false, EACCES}, {0400, false, EACCES}, {0444, true, EACCES}, {0644, true, 0},
+        {0640, true, 0},       {0600, true, 0},       {0200, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::oct << c.mode << (c.link ? " link" : ""));

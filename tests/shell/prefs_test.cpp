@@ -168,3 +168,50 @@ TEST_F(SettingsPrefs, OtherOperationsWriteOnlyTheHeader)
     EXPECT_EQ(TempDir::read(dir.path() + settings_file), "A\n8500 version\n");
     EXPECT_EQ(pref.IO_sta(12, 0, ""), 0);
 }
+
+// The preferences are written through a new file that replaces the old one
+// only once it is wholly on disk: a write that the system refuses midway (a
+// full disk, here the file-size limit, a byte short of the new text) keeps
+// the old file as it was, leaves nothing beside it and is logged; with room
+// for the new text to the byte, it is written. Both files of preferences.
+TEST_F(SettingsPrefs, AFailedWriteKeepsTheOldFile)
+{
+    state_guard display(mnw, xtim);
+    const std::string folder = dir.path() + "Resources/preferences/";
+    const std::string log_path = dir.path() + "Log.txt";
+    mnw.x_res_req = 1280; // a size the display preferences keep as it is
+    mnw.y_res_req = 1024;
+    stg.plot_2D = 1;
+    strcpy(stg.facade_file_name, "objects/a b.fac");
+    const std::string old = "A\n8500 version\n_plot_2D 0\n_x_res_req 1280\n";
+    for (int op : {pref_op_settings, pref_op_display}) {
+        const std::string name = op == pref_op_display ? display_file : settings_file;
+        const std::string file = dir.path() + name;
+        // The whole new text, written without a limit.
+        pref.IO_set(op, 1);
+        const std::string text = TempDir::read(file);
+        ASSERT_GT(text.size(), old.size());
+        for (size_t room : {text.size() - 1, text.size()}) {
+            SCOPED_TRACE(testing::Message() << name << " " << room);
+            dir.write(name, old);
+            ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+            xer.open(log_path);
+            {
+                ScopedFileSizeLimit limit((off_t)room);
+                pref.IO_set(op, 1);
+                xer.close();
+            }
+            const bool fits = room == text.size();
+            EXPECT_EQ(TempDir::read(file), fits ? text : old);
+            EXPECT_EQ(TempDir::names(folder), name.substr(name.rfind('/') + 1));
+            struct stat st;
+            ASSERT_EQ(stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+            const std::string line = "Warning: the preferences file " + std::string(name) +
+                                     " could not be saved (File too large); the old one is "
+                                     "kept.\n";
+            EXPECT_EQ(TempDir::read(log_path), fits ? "" : line);
+        }
+        std::remove(file.c_str());
+    }
+}
