@@ -187,17 +187,20 @@ bool ouf_open(const std::string& path, int kind, int version, const std::string&
         if (copyright != "no-copyright-string") ouf << copyright;
         ouf << "\n";
     }
-    if (!ouf.good()) {
-        MACIBM_alert(0,
-                     "I could not save the file! Could the directory that the file sits in be "
-                     "missing? Or flagged as READ-ONLY by the operating system? (Windows machines "
-                     "typically do this).",
-                     shown,
-                     "Could the file be flagged as read-only? This happens in Windows if you copy "
-                     "it from a CD!",
-                     "Try putting this stg.in the background and then flag the file as NOT "
-                     "read-only, or creating the folder listed in the path above.",
-                     ALERT_warning);
-    }
+    if (!ouf.good()) ouf_open_warning(shown);
     return ouf.good();
+}
+
+void ouf_open_warning(const std::string& shown)
+{
+    MACIBM_alert(0,
+                 "I could not save the file! Could the directory that the file sits in be "
+                 "missing? Or flagged as READ-ONLY by the operating system? (Windows machines "
+                 "typically do this).",
+                 shown,
+                 "Could the file be flagged as read-only? This happens in Windows if you copy "
+                 "it from a CD!",
+                 "Try putting this stg.in the background and then flag the file as NOT "
+                 "read-only, or creating the folder listed in the path above.",
+                 ALERT_warning);
 }

@@ -56,3 +56,6 @@ std::string path_from_folder(const std::string& from_dir, const std::string& to)
 // of the full path are lower-cased. Returns true when the stream is free of
 // errors; a file that cannot be written raises a warning and returns false.
 bool ouf_open(const std::string& path, int kind, int version, const std::string& copyright);
+// The warning of a file that ouf_open can't open for writing; shown is the
+// full path as the caller wrote it.
+void ouf_open_warning(const std::string& shown);

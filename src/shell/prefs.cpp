@@ -47,11 +47,17 @@ scan_class::~scan_class()
     std::string full = app_path + path_;
     set_dir_chars(full);
     if (replace_file_text(full, text_)) return;
+    const int err = errno;
     std::string shown = path_;
     slash_separators(shown);
-    xer << "Warning: the preferences file " << shown << " could not be saved (" << strerror(errno)
+    xer << "Warning: the preferences file " << shown << " could not be saved (" << strerror(err)
         << "); the old one is kept.\n";
     xer.flush();
+    // A file that can't be opened for writing (its folder missing, the file
+    // or folder read-only) is shown as the stream's opener shows it; a write
+    // cut short (a full disk, the file-size limit) is only logged.
+    if (err != ENOSPC && err != EFBIG && err != EDQUOT && err != EIO)
+        ouf_open_warning(app_path + path_);
 }
 
 int scan_class::int_io(int* value, const std::string& key)

@@ -215,3 +215,29 @@ TEST_F(SettingsPrefs, AFailedWriteKeepsTheOldFile)
         std::remove(file.c_str());
     }
 }
+
+// A settings file that can't be opened for writing, its folder gone, is shown
+// as every file the stream's opener can't open is, and logged.
+TEST_F(SettingsPrefs, AFileThatCantBeOpenedIsShownAndLogged)
+{
+    const std::string log_path = dir.path() + "Log.txt";
+    ASSERT_EQ(rmdir((dir.path() + "Resources/preferences").c_str()), 0);
+    xer.open(log_path);
+    testing::internal::CaptureStderr();
+    pref.IO_set(pref_op_settings, 1);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    xer.close();
+    EXPECT_NE(shown.find("I could not save the file! Could the directory that the file sits in be "
+                         "missing? Or flagged as READ-ONLY by the operating system? (Windows "
+                         "machines typically do this). " +
+                         dir.path() + "Resources:preferences:Set Veldmark.prf\n"),
+              std::string::npos)
+        << shown;
+    // The log's line, then the warning as every alert is logged.
+    EXPECT_EQ(TempDir::read(log_path).find("Warning: the preferences file "
+                                           "Resources/preferences/Set Veldmark.prf could not be "
+                                           "saved (No such file or directory); the old one is "
+                                           "kept.\nI could not save the file!"),
+              0u);
+    EXPECT_EQ(TempDir::names(dir.path() + "Resources/"), "");
+}
