@@ -10,6 +10,7 @@
 #include "ui/text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -67,12 +68,21 @@ static const float hint_wrap = 150;
 static const float kBuildRoofOffsets_s[4] = {-0.1f, 0.0f, 0.1f, 0.0f};
 static const float kBuildRoofOffsets_t[4] = {0.0f, 0.1f, 0.0f, -0.1f};
 
-// "LOD n (near-far)", the distances truncated to whole metres.
-static std::string GenLODNames(int n)
+// A distance truncated toward zero to whole metres; one past the int range
+// (a file may hold any float) is shown at the range's end.
+static int label_metres(float d)
+{
+    if (d >= 2147483648.0f) return INT_MAX;
+    if (d < -2147483648.0f) return INT_MIN;
+    return (int)d;
+}
+
+std::string GenLODNames(int n)
 {
     char buf[64];
     const FacadeLOD_t& lod = facade.lods[(size_t)n];
-    snprintf(buf, sizeof buf, "LOD %d (%d-%d)", n, (int)lod.near_dist, (int)lod.far_dist);
+    snprintf(buf, sizeof buf, "LOD %d (%d-%d)", n, label_metres(lod.near_dist),
+             label_metres(lod.far_dist));
     return buf;
 }
 

@@ -360,6 +360,33 @@ TEST_F(FacadePanels, WithoutLodsTheHintAndAddLodOnly)
     EXPECT_TRUE(has(all, "5 floors, 3 panels"));
 }
 
+// The LOD list's labels: the distances truncated toward zero to whole
+// metres, and one past the int range (read from a file) at its end.
+TEST_F(FacadePanels, LodLabelsTruncateTheDistancesWithinTheIntRange)
+{
+    const struct {
+        float near, far;
+        const char* label;
+    } cases[] = {
+        {20.9f, 99998, "LOD 0 (20-99998)"},
+        {-20.9f, 99998, "LOD 0 (-20-99998)"},
+        {2147483520.0f, 99998, "LOD 0 (2147483520-99998)"}, // the float below 2^31
+        {2147483648.0f, 99998, "LOD 0 (2147483647-99998)"}, // 2^31
+        {1e10f, 99998, "LOD 0 (2147483647-99998)"},
+        {-2147483648.0f, 99998, "LOD 0 (-2147483648-99998)"},
+        {-2147483904.0f, 99998, "LOD 0 (-2147483648-99998)"}, // the float below -2^31
+        {-1e10f, 99998, "LOD 0 (-2147483648-99998)"},
+        {-1e30f, 99998, "LOD 0 (-2147483648-99998)"},
+        {0, 1e10f, "LOD 0 (0-2147483647)"},
+    };
+    walls();
+    for (const auto& c : cases) {
+        facade.lods[0].near_dist = c.near;
+        facade.lods[0].far_dist = c.far;
+        EXPECT_EQ(GenLODNames(0), c.label) << c.near << " " << c.far;
+    }
+}
+
 TEST_F(FacadePanels, DeletingTheLastLod)
 {
     walls(2, 1);
