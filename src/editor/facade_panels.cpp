@@ -324,9 +324,15 @@ void fac_panels()
     FacadeLOD_t* lod = fac_current_lod();
     FacadeWall_t* wall = fac_current_wall();
     facade_fields(h);
-    if (lod) lod_fields(h, lod);
+    {
+        // The LOD's and the wall's fields are drawn once the rules that
+        // follow a click on one of them have run: a field shows the value
+        // that the facade holds, in the frame of the click too.
+        BTN_field_group after_the_rules;
+        if (lod) lod_fields(h, lod);
+        if (wall) wall_fields(h, wall);
+    }
     if (!wall) return;
-    wall_fields(h, wall);
 
     char status[64];
     snprintf(status, sizeof status, "%d floors, %d panels", (int)wall->t_floors.size(),
