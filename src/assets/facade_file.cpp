@@ -10,10 +10,10 @@
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <initializer_list>
 
 FacadeWall_t::FacadeWall_t()

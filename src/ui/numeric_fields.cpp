@@ -67,7 +67,7 @@ struct deferred_field {
     double steps;                 // what the field's frame left it as, in last-decimal steps
 };
 
-// The fields of the open group (BTN_field_group); none open when null.
+// The fields of the group that is open (BTN_field_group), in call order.
 std::vector<deferred_field> group_fields;
 bool group_open = false;
 
