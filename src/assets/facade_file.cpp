@@ -10,6 +10,7 @@
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -88,7 +89,11 @@ static bool load_facade_texture(const char* path, const std::string& folder,
 }
 
 // A wall type's average panel width and floor height in metres must be 0
-// (the builder then makes one) or at least kFacadeMinSpanMetres.
+// (the builder then makes one) or at least kFacadeMinSpanMetres. The file's
+// numbers are floats, so the average is judged at a float's precision: a
+// SCALE written 0.010000 over one whole-texture panel is 1 cm, though 0.01
+// as a float lies below 0.01. (An average of a metre or more needs no
+// rounding, and one that large may lie past a float's range.)
 static bool facade_span_ok(const std::vector<std::pair<float, float>>& spans, double scale)
 {
     if (spans.empty()) return true;
@@ -96,7 +101,18 @@ static bool facade_span_ok(const std::vector<std::pair<float, float>>& spans, do
     for (const auto& p : spans)
         sum += (p.second - p.first) * scale;
     const double average = std::fabs(sum / (double)spans.size());
-    return average == 0.0 || average >= kFacadeMinSpanMetres;
+    return average == 0.0 || average >= 1.0 || (float)average >= (float)kFacadeMinSpanMetres;
+}
+
+// The one rule for a wall type's spans, which the reader applies to the
+// walls it read and the writer to what its text of a wall reads back as, so
+// that nothing is written that would not be read: "panels" or "floors" for
+// the first whose SCALE makes them too small, else null.
+static const char* facade_wall_fault(const FacadeWall_t& w)
+{
+    if (!facade_span_ok(w.s_panels, w.x_scale)) return "panels";
+    if (!facade_span_ok(w.t_floors, w.y_scale)) return "floors";
+    return nullptr;
 }
 
 int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
@@ -238,7 +254,7 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
     }
     for (const FacadeLOD_t& lod : fac.lods)
         for (const FacadeWall_t& w : lod.walls)
-            if (!facade_span_ok(w.s_panels, w.x_scale) || !facade_span_ok(w.t_floors, w.y_scale)) {
+            if (facade_wall_fault(w)) {
                 facade_refused(path, "A wall's SCALE makes its panels or floors smaller than 1 cm, "
                                      "more than a wall can build.");
                 out = fac;
@@ -288,11 +304,42 @@ static std::string facade_text(const FacadeObj_t& fac)
     return t;
 }
 
-// Why a number of the facade can't be written, or "": each is finite,
-// since "inf" or "nan" would read back as something else entirely. The
-// parts are named as the editor lists them, the fields by their statements.
-static std::string facade_not_finite(const FacadeObj_t& fac)
+// How many of a wall type's spans its text holds: the counts label them by
+// position, and none is written past the list.
+static size_t facade_spans_written(std::initializer_list<int> counts, size_t spans)
 {
+    size_t n = 0;
+    for (int c : counts)
+        n += std::min((size_t)std::max(c, 0), spans - n);
+    return n;
+}
+
+// Why the reader would refuse the text written of wall type w (the part
+// named part), or "": the reader's rule applied to its SCALE and the spans
+// its counts name, each as its text reads back.
+static std::string facade_spans_refusal(const std::string& part, const FacadeWall_t& w)
+{
+    auto back = [](double v) { return xmap_float_read_back(xmap_real_text(v, 6)); };
+    FacadeWall_t read = w;
+    read.x_scale = back(w.x_scale);
+    read.y_scale = back(w.y_scale);
+    read.s_panels.resize(facade_spans_written({w.left, w.center, w.right}, w.s_panels.size()));
+    read.t_floors.resize(facade_spans_written({w.bottom, w.middle, w.top}, w.t_floors.size()));
+    for (auto* spans : {&read.s_panels, &read.t_floors})
+        for (auto& p : *spans)
+            p = {back(p.first), back(p.second)};
+    const char* fault = facade_wall_fault(read);
+    if (!fault) return std::string();
+    const bool panels = strcmp(fault, "panels") == 0;
+    return part + ": its SCALE " + (panels ? "x" : "y") + " of " +
+           xmap_real_text(panels ? w.x_scale : w.y_scale, 6) + " makes its " + fault +
+           " smaller than 1 cm on average, more than a wall can build.";
+}
+
+std::string FacadeObjUnwritable(const FacadeObj_t& fac)
+{
+    // "inf" or "nan" would read back as something else entirely. The parts
+    // are named as the editor lists them, the fields by their statements.
     auto check = [](const std::string& part,
                     std::initializer_list<std::pair<const char*, double>> fields) {
         return xmap_not_finite_refusal(part, fields, "facade");
@@ -319,6 +366,7 @@ static std::string facade_not_finite(const FacadeObj_t& fac)
             for (size_t i = 0; i < w.t_floors.size() && why.empty(); ++i)
                 why = check(wall + ", floor " + std::to_string(i),
                             {{"t1", w.t_floors[i].first}, {"t2", w.t_floors[i].second}});
+            if (why.empty()) why = facade_spans_refusal(wall, w);
         }
     }
     return why;
@@ -348,7 +396,7 @@ static std::string facade_names_for(const FacadeObj_t& fac, const std::string& p
 
 int SaveFacadeObjFile(const char* path, FacadeObj_t& fac, std::string* why)
 {
-    std::string refused = facade_not_finite(fac);
+    std::string refused = FacadeObjUnwritable(fac);
     FacadeObj_t named;
     if (refused.empty()) refused = facade_names_for(fac, path, named);
     if (!refused.empty()) {

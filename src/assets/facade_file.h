@@ -65,9 +65,11 @@ struct FacadeObj_t {
 
 // The bound on the work one wall builds: at most kFacadeMaxPanels panels
 // across and kFacadeMaxFloors floors up, far above any real facade. A file
-// whose wall types define a panel narrower, or a floor lower, than
-// kFacadeMinSpanMetres asks for more than that on an ordinary wall and is
-// refused on reading; the builder never goes past the caps either way.
+// whose wall types define panels narrower, or floors lower, than
+// kFacadeMinSpanMetres on average (at a float's precision, as the file holds
+// them) asks for more than that on an ordinary wall and is refused on
+// reading, and the writer writes no such file; the builder never goes past
+// the caps either way.
 const int kFacadeMaxPanels = 4096;
 const int kFacadeMaxFloors = 1024;
 const double kFacadeMinSpanMetres = 0.01;
@@ -88,9 +90,8 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& fac);
 // Writes fac as a facade file in its canonical form (path relative to the
 // install folder). The text goes to a new file beside the target, which then
 // replaces it, so a failed write leaves any earlier file as it was. A facade
-// holding a number that is not finite is not written, and *why (when given)
-// names the part (LOD, wall, panel or floor, by index from 0), the field and
-// its value. Returns 1 when everything was written, else 0, with *why the
+// that FacadeObjUnwritable refuses is not written, and *why (when given) is
+// its reason. Returns 1 when everything was written, else 0, with *why the
 // system's reason when the write failed.
 //
 // The texture names of a facade read from a file (read_from) are written
@@ -100,6 +101,13 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& fac);
 // written and *why (when given) says which and why. Once written, fac holds
 // the names as written and read_from names the new file.
 int SaveFacadeObjFile(const char* path, FacadeObj_t& fac, std::string* why = nullptr);
+
+// Why the facade can't be written so that the reader takes it back, or "":
+// a number that is not finite, or a wall type whose SCALE and spans, as
+// their text reads back, break the reader's bound on the spans above. The
+// reason names the part (LOD, wall, panel or floor, by index from 0), the
+// field and its value.
+std::string FacadeObjUnwritable(const FacadeObj_t& fac);
 
 // Appends the text from begin up to (not including) end to the vector of
 // strings at vec; returns 1. A callback for splitting routines that report

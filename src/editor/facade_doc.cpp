@@ -101,6 +101,13 @@ static int fac_path_fits(const std::string& path, const char* what)
     return 0;
 }
 
+// The warning of a save that wrote nothing, with the path and why.
+static void fac_not_saved(const std::string& path, const std::string& why)
+{
+    MACIBM_alert(0, "Warning: there was a problem saving the facade file:", normal_path(path),
+                 "Your changes have not been saved!", why, ALERT_warning);
+}
+
 // Writes the facade to the facade path; a failure is shown with the path.
 // Returns the writer's result.
 static int fac_write()
@@ -108,9 +115,7 @@ static int fac_write()
     if (!APP_may_write(stg.facade_file_name)) return 0;
     std::string why;
     if (SaveFacadeObjFile(stg.facade_file_name, facade, &why)) return 1;
-    MACIBM_alert(0, "Warning: there was a problem saving the facade file:",
-                 normal_path(stg.facade_file_name), "Your changes have not been saved!", why,
-                 ALERT_warning);
+    fac_not_saved(stg.facade_file_name, why);
     return 0;
 }
 
@@ -119,6 +124,13 @@ static int fac_write()
 // document always has a way to be saved. Returns 1 when written.
 static int fac_save()
 {
+    // A value that can't be written so that it reads back can't be under
+    // any name: the alert names it, and no save panel is offered.
+    const std::string unwritable = FacadeObjUnwritable(facade);
+    if (!unwritable.empty()) {
+        fac_not_saved(stg.facade_file_name, unwritable);
+        return 0;
+    }
     if (stg.facade_file_name[0] && fac_write()) return 1;
     // Only the name is suggested: the panel stays in the folder it was last
     // in, since the facade's own folder may be what can't be written.
@@ -133,8 +145,7 @@ static int fac_save()
     // The texture names are written relative to the new file's folder.
     std::string why;
     if (!SaveFacadeObjFile(path.c_str(), facade, &why)) {
-        MACIBM_alert(0, "Warning: there was a problem saving the facade file:", normal_path(path),
-                     "Your changes have not been saved!", why, ALERT_warning);
+        fac_not_saved(path, why);
         return 0;
     }
     fac_set_path(path);

@@ -11,6 +11,8 @@
 
 #include "assets/facade_file.h"
 
+#include <string>
+
 // [SECTION] Selections and preview settings
 
 extern int fac_selected_lod;  // index selected in the LOD list
@@ -21,6 +23,10 @@ extern int fac_show_floors;   // floors the preview is built with; never saved
 FacadeLOD_t* fac_current_lod();
 // The current LOD's wall at fac_selected_wall, or null when there is none.
 FacadeWall_t* fac_current_wall();
+
+// The LOD list's label of LOD n of the facade: "LOD n (near-far)", each
+// distance in whole metres, truncated toward zero.
+std::string GenLODNames(int n);
 
 // [SECTION] The sections of the facade screen
 

@@ -10,6 +10,7 @@
 #include "ui/text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -67,12 +68,21 @@ static const float hint_wrap = 150;
 static const float kBuildRoofOffsets_s[4] = {-0.1f, 0.0f, 0.1f, 0.0f};
 static const float kBuildRoofOffsets_t[4] = {0.0f, 0.1f, 0.0f, -0.1f};
 
-// "LOD n (near-far)", the distances truncated to whole metres.
-static std::string GenLODNames(int n)
+// A distance truncated toward zero to whole metres; one past the int range
+// (a file may hold any float) is shown at the range's end.
+static int label_metres(float d)
+{
+    if (d >= 2147483648.0f) return INT_MAX;
+    if (d < -2147483648.0f) return INT_MIN;
+    return (int)d;
+}
+
+std::string GenLODNames(int n)
 {
     char buf[64];
     const FacadeLOD_t& lod = facade.lods[(size_t)n];
-    snprintf(buf, sizeof buf, "LOD %d (%d-%d)", n, (int)lod.near_dist, (int)lod.far_dist);
+    snprintf(buf, sizeof buf, "LOD %d (%d-%d)", n, label_metres(lod.near_dist),
+             label_metres(lod.far_dist));
     return buf;
 }
 
@@ -314,9 +324,15 @@ void fac_panels()
     FacadeLOD_t* lod = fac_current_lod();
     FacadeWall_t* wall = fac_current_wall();
     facade_fields(h);
-    if (lod) lod_fields(h, lod);
+    {
+        // The LOD's and the wall's fields are drawn once the rules that
+        // follow a click on one of them have run: a field shows the value
+        // that the facade holds, in the frame of the click too.
+        BTN_field_group after_the_rules;
+        if (lod) lod_fields(h, lod);
+        if (wall) wall_fields(h, wall);
+    }
     if (!wall) return;
-    wall_fields(h, wall);
 
     char status[64];
     snprintf(status, sizeof status, "%d floors, %d panels", (int)wall->t_floors.size(),

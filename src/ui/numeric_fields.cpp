@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -56,6 +58,19 @@ float steps_float(double steps, int decimals)
     return (float)steps / powf(10.0f, (float)decimals);
 }
 
+// A field of an open group, drawn when the group ends.
+struct deferred_field {
+    float x, y;
+    int digits, decimals;
+    std::string name, unit;
+    std::function<double()> held; // the bound variable's value
+    double steps;                 // what the field's frame left it as, in last-decimal steps
+};
+
+// The fields of the group that is open (BTN_field_group), in call order.
+std::vector<deferred_field> group_fields;
+bool group_open = false;
+
 // One frame of a field bound to the held value v (a float's, a double's or
 // an int's value, exactly): the hover help, a click, the drawing. The field
 // shows v itself, rounded to its decimals, also outside lo..hi: it never
@@ -66,7 +81,8 @@ float steps_float(double steps, int decimals)
 // on a click in a cell; *steps then holds the stepped value as a count of
 // the last decimal's steps, and *moved says whether it differs from v.
 int field_frame(float x, float y, double v, int digits, int decimals, float lo, float hi,
-                const std::string& label, bool* moved, double* steps)
+                const std::string& label, bool* moved, double* steps,
+                const std::function<double()>& held)
 {
     std::string name, unit, help;
     BTN_expand_label(label, &name, &unit, &help);
@@ -101,18 +117,42 @@ int field_frame(float x, float y, double v, int digits, int decimals, float lo, 
         }
     }
 
-    draw_field(x, y, steps_float(*steps, decimals), digits, decimals, name, unit, true);
+    if (group_open)
+        group_fields.push_back({x, y, digits, decimals, name, unit, held, *steps});
+    else
+        draw_field(x, y, steps_float(*steps, decimals), digits, decimals, name, unit, true);
     return result;
 }
 
 } // namespace
+
+BTN_field_group::BTN_field_group() : opened_(!group_open)
+{
+    group_open = true;
+}
+
+BTN_field_group::~BTN_field_group()
+{
+    if (!opened_) return;
+    group_open = false;
+    std::vector<deferred_field> fields;
+    fields.swap(group_fields);
+    for (const deferred_field& f : fields) {
+        // A value the field's frame left as it is shows as it would have
+        // then; one that changed after it shows as it is now.
+        const double now = decimal_steps(f.held(), f.decimals);
+        draw_field(f.x, f.y, steps_float(now == f.steps ? f.steps : now, f.decimals), f.digits,
+                   f.decimals, f.name, f.unit, true);
+    }
+}
 
 int BTN_flt_range(float x, float y, float* value, int digits, int decimals, float lo, float hi,
                   std::string label)
 {
     bool moved = false;
     double steps = 0;
-    const int result = field_frame(x, y, *value, digits, decimals, lo, hi, label, &moved, &steps);
+    const int result = field_frame(x, y, *value, digits, decimals, lo, hi, label, &moved, &steps,
+                                   [value] { return (double)*value; });
     if (moved) *value = steps_float(steps, decimals);
     return result;
 }
@@ -140,7 +180,8 @@ int BTN_dob_range(float x, float y, double* value, int digits, int decimals, flo
     // that "%f" writes it as shown (24.2, not the float's 24.200001).
     bool moved = false;
     double steps = 0;
-    const int result = field_frame(x, y, *value, digits, decimals, lo, hi, label, &moved, &steps);
+    const int result = field_frame(x, y, *value, digits, decimals, lo, hi, label, &moved, &steps,
+                                   [value] { return *value; });
     if (moved) *value = steps / pow(10.0, (double)decimals);
     return result;
 }
@@ -149,7 +190,8 @@ int BTN_int_range(float x, float y, int* value, int digits, float lo, float hi, 
 {
     bool moved = false;
     double steps = 0;
-    const int result = field_frame(x, y, *value, digits, 0, lo, hi, label, &moved, &steps);
+    const int result = field_frame(x, y, *value, digits, 0, lo, hi, label, &moved, &steps,
+                                   [value] { return (double)*value; });
     if (moved) *value = to_int(steps);
     return result;
 }

@@ -56,6 +56,26 @@ int BTN_fltij(float i, float j, float* value, int digits, int decimals, int is_s
 int BTN_flt_rangeij(float i, float j, float* value, int digits, int decimals, float lo, float hi,
                     std::string label);
 
+// Fields drawn after the edits a click on one of them leads to: the fields
+// above called while a group lives take their clicks at once, but are drawn
+// when it ends, in their order, each showing its variable's value then
+// (rounded as it would have been). So a rule that the caller applies after a
+// click (the other end of a range given way, an end read from outside its
+// field's range brought within it) shows in the frame of the click. The
+// variables must outlive the group. A group opened inside another adds to
+// it. Main thread.
+class BTN_field_group
+{
+  public:
+    BTN_field_group();
+    ~BTN_field_group();
+    BTN_field_group(const BTN_field_group&) = delete;
+    BTN_field_group& operator=(const BTN_field_group&) = delete;
+
+  private:
+    bool opened_; // this group opened it (no group was open)
+};
+
 // A field drawn without arrows, input, clamping or rounding.
 void BTN_display_number(float x, float y, float value, int digits, int decimals,
                         const std::string& label);

@@ -416,6 +416,80 @@ TEST_F(FacadeFile, RefusedFilesWarnWithTheFileAndTheFault)
     EXPECT_EQ(read_text("A\n800\nFACADE\n" + wall + "SCALE 0.04 0.02\n", fac), 1);
 }
 
+// A wall type's SCALE and spans: the reader takes a wall whose panels, and
+// whose floors, are 1 cm or more on average (as the file's floats give them),
+// and the writer writes only what its text reads back as that; a wall it
+// refuses is named, and nothing is written. Each row is read as its text
+// and saved from the values the text gives (the scale as a double).
+TEST_F(FacadeFile, AWallIsWrittenOnlyAsItsReaderTakesIt)
+{
+    typedef std::vector<std::pair<float, float>> spans;
+    const spans whole = {{0.0f, 1.0f}};
+    const spans thirds = {{0.0f, 0.25f}, {0.25f, 0.75f}, {0.75f, 1.0f}}; // 0.333 on average
+    const struct {
+        const char* scale;
+        spans panels, floors;
+        bool read;
+        const char* refused; // the writer's reason; null when written
+        int written_panels;  // the CENTER count; -1 all
+    } cases[] = {
+        {"0.02 1", thirds, whole, false, "its SCALE x of 0.020000 makes its panels", -1},
+        {"0.02 1", whole, whole, true, nullptr, -1},
+        {"0.02 1", {{0.25f, 0.75f}}, whole, true, nullptr, -1}, // 1 cm
+        {"0.01 1", whole, whole, true, nullptr, -1},
+        {"0.009999 1", whole, whole, false, "its SCALE x of 0.009999 makes its panels", -1},
+        // Below 0.01 as a double, written 0.010000, which reads back.
+        {"0.0099999 1", whole, whole, false, nullptr, -1},
+        {"1 0.02", whole, thirds, false, "its SCALE y of 0.020000 makes its floors", -1},
+        {"1 0.01", whole, whole, true, nullptr, -1},
+        // A span no count names is not written, and not judged.
+        {"0.015 1", {{0.0f, 1.0f}, {0.0f, 0.0f}}, whole, true, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale + std::string(c.panels.size() == 3 ? " thirds" : ""));
+        const size_t panels = c.written_panels < 0 ? c.panels.size() : (size_t)c.written_panels;
+        std::string text =
+            "A\n800\nFACADE\nLOD 0 100\nWALL 0 50\nSCALE " + std::string(c.scale) + "\n";
+        for (size_t i = 0; i < panels; ++i)
+            text += "CENTER " + std::to_string(c.panels[i].first) + " " +
+                    std::to_string(c.panels[i].second) + "\n";
+        for (const auto& f : c.floors)
+            text += "MIDDLE " + std::to_string(f.first) + " " + std::to_string(f.second) + "\n";
+        FacadeObj_t fac;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(read_text(text, fac), c.read ? 1 : 0) << text;
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown.find("smaller than 1 cm") != std::string::npos, !c.read) << shown;
+
+        FacadeObj_t out;
+        out.lods.resize(1);
+        out.lods[0].far_dist = 100;
+        FacadeWall_t& w = out.lods[0].walls.emplace_back();
+        w.max_width = 50;
+        char* end = nullptr;
+        w.x_scale = strtod(c.scale, &end);
+        w.y_scale = strtod(end, nullptr);
+        w.s_panels = c.panels;
+        w.center = (int)panels;
+        w.t_floors = c.floors;
+        w.middle = (int)c.floors.size();
+        const std::string target = dir.write("facades/kept.fac", "earlier");
+        std::string why;
+        EXPECT_EQ(SaveFacadeObjFile("facades:kept.fac", out, &why), c.refused ? 0 : 1);
+        if (c.refused) {
+            EXPECT_EQ(why, std::string("LOD 0, wall 0: ") + c.refused +
+                               " smaller than 1 cm on average, more than a wall can build.");
+            EXPECT_EQ(TempDir::read(target), "earlier");
+            EXPECT_EQ(TempDir::names(dir.path() + "facades/"),
+                      "house.png house_lit.png kept.fac test.fac wall.png");
+        } else {
+            EXPECT_EQ(why, "");
+            FacadeObj_t back;
+            EXPECT_EQ(ReadFacadeObjFile("facades:kept.fac", back), 1) << TempDir::read(target);
+        }
+    }
+}
+
 TEST_F(FacadeFile, FailedSaveLeavesTheOldFile)
 {
     FacadeObj_t fac;

@@ -216,6 +216,49 @@ TEST_F(FacadeDoc, SaveWritesOrWarnsWithThePath)
         << log().substr(before);
 }
 
+// A facade its reader would refuse once written (a wall whose panels its
+// SCALE makes smaller than 1 cm on average) is named in the save's warning
+// with its wall; no name can help, so no save panel opens, with or without a
+// path, nor from the question's Save, and the file and the mark stay.
+TEST_F(FacadeDoc, ASaveTheReaderWouldRefuseSaysWhy)
+{
+    const struct {
+        const char* path;
+        bool question; // saved from the unsaved-changes question, else by Save
+    } cases[] = {{"house.fac", false}, {"", false}, {"house.fac", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.path << '"' << (c.question ? " question" : ""));
+        put_facade("house.fac", 5);
+        ASSERT_EQ(ReadFacadeObjFile("house.fac", facade), 1);
+        FacadeWall_t& w = facade.lods[0].walls[0];
+        w.x_scale = 0.02;
+        w.s_panels = {{0.0f, 0.25f}, {0.25f, 0.75f}, {0.75f, 1.0f}};
+        w.left = w.right = 0;
+        w.center = 3;
+        set_path(c.path);
+        fac_is_dirty = 1;
+        script = modal_script();
+        script.answer = 1;
+        script.panel_ok = 1;
+        script.panel_path = "other.fac";
+        const size_t before = log().size();
+
+        EXPECT_EQ(c.question ? check_save_fac() : handle_save_facade(), 0);
+        EXPECT_NE(log().find("Warning: there was a problem saving the facade file:\n" +
+                                 std::string(c.path) +
+                                 "\nYour changes have not been saved!\nLOD 0, wall 0: its SCALE "
+                                 "x of 0.020000 makes its panels smaller than 1 cm on average, "
+                                 "more than a wall can build.\n",
+                             before),
+                  std::string::npos)
+            << log().substr(before);
+        EXPECT_TRUE(script.panels.empty());
+        EXPECT_EQ(fac_is_dirty, 1);
+        EXPECT_EQ(TempDir::read(dir.path() + "house.fac"), facade_text(5));
+        EXPECT_FALSE(exists("other.fac"));
+    }
+}
+
 // Save with no facade path (a restart that couldn't reopen the last file) or
 // one that can't be written asks for another through the save panel, so the
 // work can always be saved somewhere.

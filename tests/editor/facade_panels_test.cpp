@@ -84,6 +84,17 @@ class FacadePanels : public WidgetTest
         w.middle = floors;
         return w;
     }
+    // One LOD of one wall, the LOD's distances or the wall's widths lo and hi.
+    static void ends(bool widths, double lo, double hi)
+    {
+        reset();
+        FacadeWall_t& w = walls();
+        FacadeLOD_t& lod = facade.lods[0];
+        if (widths)
+            w.min_width = lo, w.max_width = hi;
+        else
+            lod.near_dist = (float)lo, lod.far_dist = (float)hi;
+    }
     // `lods` LODs of `walls` walls each; returns the first wall.
     static FacadeWall_t& walls(int lods = 1, int walls = 1, FacadeWall_t w = wall(4, 2))
     {
@@ -168,13 +179,9 @@ TEST_F(FacadePanels, DistancesAndWidthsCorrectTheOtherEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        reset();
-        FacadeWall_t& w = walls();
-        FacadeLOD_t& lod = facade.lods[0];
-        if (c.widths)
-            w.min_width = c.lo0, w.max_width = c.hi0;
-        else
-            lod.near_dist = (float)c.lo0, lod.far_dist = (float)c.hi0;
+        ends(c.widths, c.lo0, c.hi0);
+        const FacadeWall_t& w = facade.lods[0].walls[0];
+        const FacadeLOD_t& lod = facade.lods[0];
 
         click(c.x, c.y);
         const double lo = c.widths ? w.min_width : lod.near_dist;
@@ -184,6 +191,54 @@ TEST_F(FacadePanels, DistancesAndWidthsCorrectTheOtherEnd)
         EXPECT_LE(lo, hi) << "inside out";
         EXPECT_EQ(fac_is_dirty, 1);
         EXPECT_EQ(fac_needs_rebuild, 1);
+    }
+}
+
+// What the two fields of a range show after a click on one end, in the
+// frame of the click and in the next, is what the facade holds once the
+// other end gave way and an end read past its field's range came within it:
+// the Near and Far Distance fields (x 455, y h - 90 and h - 140) and the Min
+// and Max Width fields (x 620), each read in the box of its digits.
+TEST_F(FacadePanels, RangeFieldsShowWhatTheFacadeHoldsAfterAClick)
+{
+    const struct {
+        const char* what;
+        float x, y;
+        bool widths;
+        double lo0, hi0;
+        const char *lo, *hi; // as shown
+    } cases[] = {
+        {"near read past the top, up", 500, h - 80, false, 150000, 160000, "99,999", "99,999"},
+        {"near read past the top, down", 500, h - 100, false, 150000, 160000, "99,999", "99,999"},
+        {"far read past the top, up", 500, h - 130, false, 150000, 160000, "99,999", "99,999"},
+        {"far down below near", 500, h - 150, false, 500, 500, "00,499", "00,499"},
+        {"near up past far", 500, h - 80, false, 499, 300, "00,500", "00,500"},
+        {"min read past the top, up", 655, h - 80, true, 12000, 15000, "9,999.00", "9,999.00"},
+        {"max down below min", 655, h - 150, true, 100, 100, "0,099.00", "0,099.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ends(c.widths, c.lo0, c.hi0);
+        const float x = c.widths ? 620.0f : 455.0f;
+        auto field = [&](float y) {
+            return mono_text([] { fac_panels(); }, x - 5, x + 65, y - 10, y + 10);
+        };
+        // Each field of the frame of the click read in a run of that frame
+        // of its own, from the facade as read.
+        const FacadeObj_t read = facade;
+        for (float y : {h - 90, h - 140}) {
+            facade = read;
+            frame(c.x, c.y, 1);
+            EXPECT_EQ(field(y), y == h - 90 ? c.lo : c.hi) << "in the frame of the click";
+        }
+        frame(-1000, -1000);
+        EXPECT_EQ(field(h - 90), c.lo) << "in the frame after";
+        EXPECT_EQ(field(h - 140), c.hi) << "in the frame after";
+        const FacadeLOD_t& held = facade.lods[0];
+        if (c.widths)
+            EXPECT_EQ(held.walls[0].min_width, held.walls[0].max_width);
+        else
+            EXPECT_EQ(held.near_dist, held.far_dist);
     }
 }
 
@@ -358,6 +413,33 @@ TEST_F(FacadePanels, WithoutLodsTheHintAndAddLodOnly)
     EXPECT_TRUE(has(all, "Facade 0"));
     EXPECT_TRUE(has(all, "Roof slope"));
     EXPECT_TRUE(has(all, "5 floors, 3 panels"));
+}
+
+// The LOD list's labels: the distances truncated toward zero to whole
+// metres, and one past the int range (read from a file) at its end.
+TEST_F(FacadePanels, LodLabelsTruncateTheDistancesWithinTheIntRange)
+{
+    const struct {
+        float near, far;
+        const char* label;
+    } cases[] = {
+        {20.9f, 99998, "LOD 0 (20-99998)"},
+        {-20.9f, 99998, "LOD 0 (-20-99998)"},
+        {2147483520.0f, 99998, "LOD 0 (2147483520-99998)"}, // the float below 2^31
+        {2147483648.0f, 99998, "LOD 0 (2147483647-99998)"}, // 2^31
+        {1e10f, 99998, "LOD 0 (2147483647-99998)"},
+        {-2147483648.0f, 99998, "LOD 0 (-2147483648-99998)"},
+        {-2147483904.0f, 99998, "LOD 0 (-2147483648-99998)"}, // the float below -2^31
+        {-1e10f, 99998, "LOD 0 (-2147483648-99998)"},
+        {-1e30f, 99998, "LOD 0 (-2147483648-99998)"},
+        {0, 1e10f, "LOD 0 (0-2147483647)"},
+    };
+    walls();
+    for (const auto& c : cases) {
+        facade.lods[0].near_dist = c.near;
+        facade.lods[0].far_dist = c.far;
+        EXPECT_EQ(GenLODNames(0), c.label) << c.near << " " << c.far;
+    }
 }
 
 TEST_F(FacadePanels, DeletingTheLastLod)

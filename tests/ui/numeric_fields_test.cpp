@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -276,6 +277,45 @@ TEST_F(NumericFields, HelpOnlyNearTheBaselineAndArrowsOverEveryCell)
     EXPECT_TRUE(
         pieces([&] { BTN_display_number(FieldX, FieldY, 2, 3, 1, label); }, ATL_DIGIT_ARROW_UP)
             .empty());
+}
+
+// Fields called while a group lives are drawn when it ends, each from its
+// variable then: a change the caller makes after a click shows in the frame
+// of the click, as does one made after a group opened inside it ended; a
+// value no one changed shows as its field left it. Outside a group each
+// field shows what its own call left. The click steps the float field (y
+// 200) up in its last cell; the double (y 150) and the int (y 100) are not
+// clicked, the int changed after its inner group.
+TEST_F(NumericFields, AGroupDrawsItsFieldsFromTheirValuesAtItsEnd)
+{
+    const struct {
+        bool grouped;
+        const char *f, *d, *n;
+    } cases[] = {{true, "01.25", "03.50", "0,007"}, {false, "03.51", "03.50", "0,035"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grouped ? "grouped" : "alone");
+        auto fields = [&] {
+            float f = 3.5f;
+            double d = 3.5;
+            int n = 35;
+            std::optional<BTN_field_group> group;
+            if (c.grouped) group.emplace();
+            if (BTN_flt_range(FieldX, FieldY, &f, 4, 2, -100, 100, "")) f = 1.25f;
+            BTN_dob_range(FieldX, FieldY - 50, &d, 4, 2, -100, 100, "");
+            {
+                std::optional<BTN_field_group> inner;
+                if (c.grouped) inner.emplace();
+                BTN_int_range(FieldX, FieldY - 100, &n, 4, -100, 100, "");
+            }
+            n = 7;
+        };
+        const char* shown[] = {c.f, c.d, c.n};
+        for (int i = 0; i < 3; ++i) {
+            frame(FieldX + 35, FieldY + 10, 1);
+            const float y = FieldY - 50 * (float)i;
+            EXPECT_EQ(mono_text(fields, -1e30f, 1e30f, y - 10, y + 10), shown[i]) << i;
+        }
+    }
 }
 
 TEST_F(NumericFields, DoubleKeepsItsValueUntilAClick)
