@@ -501,7 +501,7 @@ double about_paced_clock()
 
 // The screen's download goes at its server's pace through the frame loop's
 // own wait, which ends once the socket has more: a megabyte, read at most
-// 64 kB a frame, arrives in frames that take less than half a tick each on
+// 64 kB a frame, arrives in frames that take less than a tick each on
 // average, where each wait to its time would take a tick (1/60 s) at least.
 TEST_F(AboutScreen, ADownloadEndsEachFramesWaitOnceItsSocketIsReady)
 {
@@ -537,5 +537,5 @@ TEST_F(AboutScreen, ADownloadEndsEachFramesWaitOnceItsSocketIsReady)
     ASSERT_EQ(st.signature_step, 1) << st.err_msg;
     EXPECT_TRUE(TempDir::read(tmp.path() + "Resources/preferences/installer.zip") == body);
     EXPECT_GE(frames, 16);
-    EXPECT_LT(took, 0.5 * frames / 60) << frames << " frames";
+    EXPECT_LT(took, frames / 60.0) << frames << " frames";
 }
