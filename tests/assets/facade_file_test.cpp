@@ -420,7 +420,8 @@ TEST_F(FacadeFile, RefusedFilesWarnWithTheFileAndTheFault)
 // whose floors, are 1 cm or more on average (as the file's floats give them),
 // and the writer writes only what its text reads back as that; a wall it
 // refuses is named, and nothing is written. Each row is read as its text
-// and saved from the values the text gives (the scale as a double).
+// and saved from the values the text gives (the scale as a double, the
+// CENTER count the row's, which may be past the spans held).
 TEST_F(FacadeFile, AWallIsWrittenOnlyAsItsReaderTakesIt)
 {
     typedef std::vector<std::pair<float, float>> spans;
@@ -444,13 +445,26 @@ TEST_F(FacadeFile, AWallIsWrittenOnlyAsItsReaderTakesIt)
         {"1 0.01", whole, whole, true, nullptr, -1},
         // A span no count names is not written, and not judged.
         {"0.015 1", {{0.0f, 1.0f}, {0.0f, 0.0f}}, whole, true, nullptr, 1},
+        // A count past the spans held writes and judges those it holds.
+        {"0.02 1", whole, whole, true, nullptr, 3},
+        // Panels of no width, which the builder takes.
+        {"1 1", {{0.5f, 0.5f}}, whole, true, nullptr, -1},
+        // Mirrored spans are judged by their width.
+        {"0.02 1", {{1.0f, 0.0f}}, whole, true, nullptr, -1},
+        {"0.009999 1",
+         {{1.0f, 0.0f}},
+         whole,
+         false,
+         "its SCALE x of 0.009999 makes its panels",
+         -1},
+        {"1 0.02", whole, {{1.0f, 0.0f}}, true, nullptr, -1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.scale + std::string(c.panels.size() == 3 ? " thirds" : ""));
+        SCOPED_TRACE(testing::Message() << "row " << &c - cases << ", " << c.scale);
         const size_t panels = c.written_panels < 0 ? c.panels.size() : (size_t)c.written_panels;
         std::string text =
             "A\n800\nFACADE\nLOD 0 100\nWALL 0 50\nSCALE " + std::string(c.scale) + "\n";
-        for (size_t i = 0; i < panels; ++i)
+        for (size_t i = 0; i < panels && i < c.panels.size(); ++i)
             text += "CENTER " + std::to_string(c.panels[i].first) + " " +
                     std::to_string(c.panels[i].second) + "\n";
         for (const auto& f : c.floors)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -245,8 +247,9 @@ static bool write_new_and_look(int fd, void* ref)
 }
 
 // A chain of n links from Docs/a.fac, each to the next one beside it, the
-// last to Other/real.fac.
-static std::vector<std::pair<std::string, std::string>> chain_of(int n)
+// last to Other/real.fac; with folders, the last names it through a chain of
+// that many folder links beside them (d1 to d2 and on, the last to Other).
+static std::vector<std::pair<std::string, std::string>> chain_of(int n, int folders = 0)
 {
     std::vector<std::pair<std::string, std::string>> links;
     std::string from = "Docs/a.fac";
@@ -255,7 +258,10 @@ static std::vector<std::pair<std::string, std::string>> chain_of(int n)
         links.push_back({from, to});
         from = "Docs/" + to;
     }
-    links.push_back({from, "../Other/real.fac"});
+    links.push_back({from, folders ? "d1/real.fac" : "../Other/real.fac"});
+    for (int i = 1; i <= folders; ++i)
+        links.push_back(
+            {"Docs/d" + std::to_string(i), i < folders ? "d" + std::to_string(i + 1) : "../Other"});
     return links;
 }
 
@@ -266,9 +272,10 @@ static std::vector<std::pair<std::string, std::string>> chain_of(int n)
 // isn't there can't be followed. The file is inside the install folder when
 // its real folder is the install folder's real one or below it, whichever
 // links spell either; a file outside it is refused as a path outside it is,
-// and so are a loop and a chain past 40 links; nothing changes then. ('@'
-// stands for the test's folder, above the install folder "inst/" and the
-// link to it "SLlink".)
+// and so are a loop and a chain past 40 links (folder links counted) and a
+// way through a file, as the system's own open refuses them; nothing changes
+// then. ('@' stands for the test's folder, above the install folder "inst/"
+// and the link to it "SLlink".)
 TEST_F(FileSys, ReplacedTextGoesToTheFileALinkNames)
 {
     char* real = realpath(tmp.path().c_str(), nullptr);
@@ -311,6 +318,14 @@ TEST_F(FileSys, ReplacedTextGoesToTheFileALinkNames)
         {"loop", {{"Docs/a.fac", "b.fac"}, {"Docs/b.fac", "a.fac"}}, nullptr, ELOOP},
         {"40 links", chain_of(40), "inst/Other/real.fac", 0},
         {"41 links", chain_of(41), nullptr, ELOOP},
+        {"40 links, 2 to folders", chain_of(38, 2), "inst/Other/real.fac", 0},
+        {"41 links, 2 to folders", chain_of(39, 2), nullptr, ELOOP},
+        {"40 links, 39 to folders", chain_of(1, 39), "inst/Other/real.fac", 0},
+        {"41 links, 40 to folders", chain_of(1, 40), nullptr, ELOOP},
+        {"folder loop",
+         {{"Docs/a.fac", "l/x.fac"}, {"Docs/l", "m"}, {"Docs/m", "l"}},
+         nullptr,
+         ELOOP},
         {"colon",
          {{"Docs/a.fac", "x:b.fac"}},
          "inst/Docs/x:b.fac",
@@ -339,6 +354,11 @@ TEST_F(FileSys, ReplacedTextGoesToTheFileALinkNames)
          0,
          {"inst/Docs/sub/keep"}},
         {"through no folder", {{"Docs/a.fac", "nosuch/../../Other/real.fac"}}, nullptr, ENOENT},
+        {"through a file",
+         {{"Docs/a.fac", "plain.txt/../real.fac"}},
+         nullptr,
+         ENOTDIR,
+         {"inst/Docs/plain.txt", "inst/Docs/real.fac"}},
         {"through a folder link",
          {{"Docs/deep", "../Other/sub"}, {"Docs/a.fac", "deep/../real.fac"}},
          "inst/Other/real.fac",
@@ -398,8 +418,31 @@ TEST_F(FileSys, ReplacedTextGoesToTheFileALinkNames)
         const std::string beside_before = TempDir::names(seen.beside);
         const std::string other_before = TempDir::names(seen.other);
 
+        // The walk ends, whatever the links: a child walks them first, and
+        // an alarm ends it if it doesn't.
+        const std::string named = app_path + "Docs/a.fac";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(5);
+            std::string target;
+            _exit(replaced_file(named, target));
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the walk of the links did not end";
+        // The system's own open follows the links alike; it knows no
+        // install folder, no file not made yet and no refusal of a file no
+        // one may write.
+        const int fd = open(named.c_str(), O_RDONLY | O_CLOEXEC);
+        const int opened = fd < 0 ? errno : 0;
+        if (fd >= 0) close(fd);
+        if (c.err != EPERM && c.err != EACCES && !made) {
+            EXPECT_EQ(opened, c.err) << "the system's own open";
+        }
+
         errno = 0;
-        EXPECT_EQ(replace_file(app_path + "Docs/a.fac", write_new_and_look, &seen), c.err ? 0 : 1);
+        EXPECT_EQ(replace_file(named, write_new_and_look, &seen), c.err ? 0 : 1);
         EXPECT_EQ(errno, c.err);
         EXPECT_EQ(seen.calls, c.err ? 0 : 1);
         if (!c.err) {
