@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -528,11 +529,11 @@ TEST_F(App, ARefusedNewOrSaveAsKeepsTheDocumentThatWasOpen)
 // whose name may hold a ':', and inside by where it really is, however its
 // link spells it. A file no one may write is refused with a warning that
 // names the document and says it is read-only, and stays as it was; so are
-// a loop of links and a chain of 41. Each document's direct save, its Save
-// As (its own file can't be written, so the panel asks) and its New (the
-// roads have none). (The install folder here is a folder of the test's own,
-// so that a write above it stays in the test's folder; "SLlink" beside it is
-// a link to it.)
+// a loop of links and a chain of 41, the warning naming the document in its
+// normal form. Each document's direct save, its Save As (its own file can't
+// be written, so the panel asks) and its New (the roads have none). (The
+// install folder here is a folder of the test's own, so that a write above
+// it stays in the test's folder; "SLlink" beside it is a link to it.)
 TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
 {
     dir.write("inst/town/keep", "");
@@ -569,6 +570,7 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
         {"town/link", "inst/town/x:kept", false, "x:kept", read_only, nullptr, "inst/town/x/kept"},
         {"town/link", "inst/woods/linked", true, "@SLlink/woods/linked"},
         {"town/link", "inst/town/link", false, "link", too_many},
+        {"town:loop", "inst/town/loop", false, "loop", too_many, "town/loop"},
         {"town/link", "inst/woods/linked", false, "../woods/linked", too_many, nullptr, nullptr,
          40},
     };
@@ -583,7 +585,9 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
                                                 << (c.link ? c.link : "") << " " << c.chain);
                 APP_reset_editors();
                 std::remove((dir.path() + lands).c_str());
-                const std::string link = dir.path() + "inst/" + path;
+                // The file the path names, its separators as the system's.
+                std::string link = dir.path() + "inst/" + path;
+                std::replace(link.begin() + (long)dir.path().size(), link.end(), ':', '/');
                 std::remove(link.c_str());
                 if (c.link) {
                     std::string to = c.link + std::string(ext);
