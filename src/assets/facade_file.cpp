@@ -115,7 +115,7 @@ static const char* facade_wall_fault(const FacadeWall_t& w)
     return nullptr;
 }
 
-int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
+int ReadFacadeObjFile(const char* path, FacadeObj_t& out, bool warn_unopened)
 {
     // The file is read into a record of its own: a missing texture leaves
     // the caller's facade as it was.
@@ -131,6 +131,8 @@ int ReadFacadeObjFile(const char* path, FacadeObj_t& out)
             facade_refused(path, x.check_file(file_kind_text, versions)
                                      ? "It is not a facade file (no FACADE line after its header)."
                                      : "Its header is not that of a version 800 facade file.");
+        else if (warn_unopened)
+            facade_refused(path, strerror(x.open_error()));
         out = fac;
         return 0;
     }

@@ -77,15 +77,18 @@ const double kFacadeMinSpanMetres = 0.01;
 // Reads a facade file (path relative to the install folder) into fac and
 // locates and loads its textures. Returns 1 when the file was read to its
 // end. Returns 0, with fac reset and holding what was read before the fault,
-// for a missing file (quietly), and after a warning naming the file and the
-// fault for a wrong header, a statement that comes before the LOD or wall it
-// needs, a wall type whose panels or floors break the bound above, or a
-// number that is not one or is too large for a float (with its line).
+// for a file that can't be opened (missing, a folder, behind a loop of
+// links, not readable): quietly, or with warn_unopened after a warning
+// naming the file and the system's reason. The same after a warning naming
+// the file and the fault for a wrong header, a statement that comes before
+// the LOD or wall it needs, a wall type whose panels or floors break the
+// bound above, or a number that is not one or is too large for a float
+// (with its line).
 // Returns 0 with fac untouched, after a warning, when a named texture can't
 // be found or decoded, or its name can't be a path in the install folder (too
 // long, or holding the install folder's own path). An empty texture name is
 // no texture.
-int ReadFacadeObjFile(const char* path, FacadeObj_t& fac);
+int ReadFacadeObjFile(const char* path, FacadeObj_t& fac, bool warn_unopened = false);
 
 // Writes fac as a facade file in its canonical form (path relative to the
 // install folder). The text goes to a new file beside the target, which then

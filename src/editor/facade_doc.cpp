@@ -81,11 +81,13 @@ static void fac_reset_view()
 
 // Reads the file at path into a definition of its own and takes it only when
 // the whole file was read: a file that is not a facade, or whose textures
-// can't be found, leaves the document as it was. Returns 1 when taken.
-static int fac_read(const std::string& path)
+// can't be found, leaves the document as it was. With warn_unopened a file
+// that can't be opened at all is said too, with the system's reason (Open:
+// the artist chose it). Returns 1 when taken.
+static int fac_read(const std::string& path, bool warn_unopened)
 {
     FacadeObj_t fresh;
-    if (!ReadFacadeObjFile(path.c_str(), fresh)) return 0;
+    if (!ReadFacadeObjFile(path.c_str(), fresh, warn_unopened)) return 0;
     facade = std::move(fresh);
     return 1;
 }
@@ -227,7 +229,7 @@ void handle_open_facade()
     if (full.size() < app_path.size()) return;
     const std::string path = full.substr(app_path.size());
 
-    if (!fac_read(path)) return;
+    if (!fac_read(path, true)) return;
     fac_set_path(path);
     fac_is_dirty = 0;
     fac_reset_view();
@@ -246,7 +248,7 @@ void fac_first_frame_load()
 {
     fac_base_points = {Point3(10, 0, 10), Point3(10, 0, -10), Point3(-10, 0, -10),
                        Point3(-10, 0, 10)};
-    if (fac_read(stg.facade_file_name)) {
+    if (fac_read(stg.facade_file_name, false)) {
         fac_needs_rebuild = 1;
         fac_is_dirty = 0;
     } else {

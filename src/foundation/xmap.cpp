@@ -277,6 +277,7 @@ void xmap_class::release()
     base_ = cur_ = end_ = nullptr;
     mapped_ = 0;
     fd_ = -1;
+    open_error_ = 0;
     fault_at_ = nullptr;
 }
 
@@ -304,13 +305,21 @@ const unsigned char* xmap_class::retry(const std::string& path)
 {
     const std::string full = app_full_path(path);
     release();
-    if (full.empty() || !data_path_allowed(path)) return nullptr;
+    if (full.empty() || !data_path_allowed(path)) {
+        open_error_ = ENOENT;
+        return nullptr;
+    }
 
     const int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        open_error_ = errno;
+        return nullptr;
+    }
     // A folder (or a device) opens too, but has no bytes to map: not found.
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool stated = fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        open_error_ = !stated ? errno : S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
         close(fd);
         return nullptr;
     }
@@ -334,6 +343,7 @@ const unsigned char* xmap_class::retry(const std::string& path)
         if (got < 0) {
             xer << "Mem file error.  Err=" << err << ", file=" << full << "\n";
             release();
+            open_error_ = err;
             return nullptr;
         }
         base_ = cur_ = got ? b->data : &empty_file;
@@ -349,6 +359,7 @@ const unsigned char* xmap_class::retry(const std::string& path)
             snprintf(number, sizeof number, "errno=%f", (double)err);
             MACIBM_alert(0, "Xmapped out of memory", "c_path=", full, number, ALERT_fatal);
         }
+        open_error_ = err;
         return nullptr;
     }
     if (!m) {

@@ -133,6 +133,13 @@ class xmap_class
     // when touched. A file read into memory keeps its bytes.
     void drop_pages(const void* begin, const void* end);
 
+    // Why the last open found no file to read, as a system error number:
+    // open's own (ENOENT, EACCES, ELOOP, ...), EISDIR for a folder, ENODEV
+    // for anything else that is not a plain file, ENOENT for a name the
+    // install-folder rule refuses, or that of a failed read or mapping. 0
+    // while a file or memory is open.
+    int open_error() const { return open_error_; }
+
     const unsigned char* begin() const { return base_; }
     const unsigned char* end() const { return end_; }
     const unsigned char* cursor() const { return cur_; }
@@ -166,6 +173,7 @@ class xmap_class
     const unsigned char* end_ = nullptr;
     size_t mapped_ = 0; // bytes mapped at base_ (0 for an empty file)
     int fd_ = -1;
+    int open_error_ = 0;                      // see open_error
     struct xmap_read_buffer* read_ = nullptr; // the buffer of a file read whole
     const unsigned char* fault_at_ = nullptr; // see number_fault
     bool fault_too_large_ = false;            // a number, but out of the type's range

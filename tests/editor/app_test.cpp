@@ -20,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -526,11 +529,11 @@ TEST_F(App, ARefusedNewOrSaveAsKeepsTheDocumentThatWasOpen)
 // whose name may hold a ':', and inside by where it really is, however its
 // link spells it. A file no one may write is refused with a warning that
 // names the document and says it is read-only, and stays as it was; so are
-// a loop of links and a chain of 41. Each document's direct save, its Save
-// As (its own file can't be written, so the panel asks) and its New (the
-// roads have none). (The install folder here is a folder of the test's own,
-// so that a write above it stays in the test's folder; "SLlink" beside it is
-// a link to it.)
+// a loop of links and a chain of 41, the warning naming the document in its
+// normal form. Each document's direct save, its Save As (its own file can't
+// be written, so the panel asks) and its New (the roads have none). (The
+// install folder here is a folder of the test's own, so that a write above
+// it stays in the test's folder; "SLlink" beside it is a link to it.)
 TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
 {
     dir.write("inst/town/keep", "");
@@ -567,6 +570,7 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
         {"town/link", "inst/town/x:kept", false, "x:kept", read_only, nullptr, "inst/town/x/kept"},
         {"town/link", "inst/woods/linked", true, "@SLlink/woods/linked"},
         {"town/link", "inst/town/link", false, "link", too_many},
+        {"town:loop", "inst/town/loop", false, "loop", too_many, "town/loop"},
         {"town/link", "inst/woods/linked", false, "../woods/linked", too_many, nullptr, nullptr,
          40},
     };
@@ -581,7 +585,9 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
                                                 << (c.link ? c.link : "") << " " << c.chain);
                 APP_reset_editors();
                 std::remove((dir.path() + lands).c_str());
-                const std::string link = dir.path() + "inst/" + path;
+                // The file the path names, its separators as the system's.
+                std::string link = dir.path() + "inst/" + path;
+                std::replace(link.begin() + (long)dir.path().size(), link.end(), ':', '/');
                 std::remove(link.c_str());
                 if (c.link) {
                     std::string to = c.link + std::string(ext);
@@ -670,6 +676,117 @@ TEST_F(App, NoDocumentIsWrittenOutsideTheInstallFolder)
                 EXPECT_EQ(forest.layers.size(), doc == 1 && emptied ? 0u : 1u);
                 EXPECT_EQ(roads.road_types.size(), 1u);
             }
+}
+
+// An Open of a file that can't be opened at all: each editor warns, naming
+// the file (the facade with the system's reason), and keeps its document,
+// its path and its mark, so that the next Save writes what was open under
+// its own name. The system follows 40 links in a row and no more; a link
+// to the file is itself the first. (The tests run as root, whom a file's
+// permissions don't stop: the open of the file without read permission is
+// made without that right.)
+TEST_F(App, AnOpenOfAFileThatCantBeOpenedWarnsAndKeepsTheDocument)
+{
+    const struct {
+        const char* name;   // the chosen file, extension added
+        const char* reason; // the system's, or null: the file opens
+        const char* link;   // the name is a link to this, extension added
+        int links = 1;      // links on the way, the last to `link`
+        const char* kind = "file";
+    } cases[] = {
+        {"town/dangling", "No such file or directory", "gone"},
+        {"town/loop", "Too many levels of symbolic links", "loop"},
+        {"town/chain", nullptr, "good", 40},
+        {"town/chain", "Too many levels of symbolic links", "good", 41},
+        {"town/locked", "Permission denied", nullptr, 0, "locked"},
+        {"town/folder", "Is a directory", nullptr, 0, "folder"},
+    };
+    const std::string good_text[] = {facade_text(9),
+                                     "A\n800\nFOREST\n\nTEXTURE \nLOD 1000\nSPACING 30 30\n"
+                                     "TREE 0.1 0.2 0.3 0.4 0.15 50 4 8 2 0 elm\n",
+                                     "A\n800\nROADS\n\n"};
+    const char* const exts[] = {".fac", ".for", ".net"};
+    for (int doc = 0; doc < 3; ++doc)
+        for (const auto& c : cases) {
+            const std::string ext = exts[doc], path = c.name + ext;
+            SCOPED_TRACE(testing::Message() << path << " " << c.links << " " << c.kind);
+            APP_reset_editors();
+            dir.write("town/good" + ext, good_text[doc]);
+            put_facade("town/house.fac", 5);
+            ASSERT_EQ(ReadFacadeObjFile("town/house.fac", facade), 1);
+            dir.write("town/oak.for", "A\n800\nFOREST\n\nTEXTURE \nLOD 1000\nSPACING 30 30\n"
+                                      "TREE 0.1 0.2 0.3 0.4 0.15 50 4 8 2 0 oak\n");
+            ASSERT_EQ(io_read_forest("town/oak.for", forest), 1);
+            put_roads_in_memory();
+            set_path("town/house.fac");
+            strcpy(stg.forest_file_name, "town/oak.for");
+            road_path = "town/main.net";
+            fac_is_dirty = for_is_dirty = roa_is_dirty = 1;
+
+            // The chosen file: a link (through links named name1, name2,
+            // ...), a file no one may read, or a folder.
+            const std::string at = dir.path() + path;
+            for (int i = 0; i < c.links; ++i) {
+                const std::string from = i ? at + std::to_string(i) : at;
+                const std::string to =
+                    i + 1 < c.links ? path.substr(5) + std::to_string(i + 1) : c.link + ext;
+                std::remove(from.c_str());
+                ASSERT_EQ(symlink(to.c_str(), from.c_str()), 0);
+            }
+            if (!strcmp(c.kind, "locked")) {
+                ASSERT_EQ(chmod(dir.write(path, good_text[doc]).c_str(), 0), 0);
+            }
+            if (!strcmp(c.kind, "folder")) {
+                ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+            }
+            script = modal_script();
+            script.answer = 2; // don't save
+            script.panel_ok = 1;
+            script.panel_path = path;
+            const size_t log_before = log().size();
+            {
+                ScopedNoPermissionOverride as_any_user;
+                if (!strcmp(c.kind, "locked")) {
+                    ASSERT_EQ(open(at.c_str(), O_RDONLY), -1);
+                    ASSERT_EQ(errno, EACCES);
+                }
+                if (doc == 0)
+                    handle_open_facade();
+                else if (doc == 1)
+                    handle_open_forest();
+                else
+                    roa_open();
+            }
+            ASSERT_EQ(script.panels.size(), 1u);
+
+            // The whole warning, in the log; none for a file that opens.
+            const std::string warning =
+                doc == 0 ? "Warning: this facade file can't be opened:\n" + path + "\n" +
+                               (c.reason ? c.reason : "") + "\n\n("
+                : doc == 1 ? "Could not open forest file\n\nIt is missing or not a forest file.\n" +
+                                 path + "\n("
+                           : "Could not open roads\n\n" + path + "\ncorrupt file.\n(";
+            if (c.reason) {
+                EXPECT_NE(log().find(warning, log_before), std::string::npos)
+                    << log().substr(log_before);
+            } else {
+                EXPECT_EQ(log().substr(log_before), "");
+            }
+            // Refused, the document is as it was; opened, it is the file.
+            const bool opened = !c.reason;
+            const std::string name = doc == 0   ? std::string(stg.facade_file_name)
+                                     : doc == 1 ? stg.forest_file_name
+                                                : road_path;
+            const std::string own[] = {"town/house.fac", "town/oak.for", "town/main.net"};
+            EXPECT_EQ(name, opened ? path : own[doc]);
+            const int dirty = doc == 0 ? fac_is_dirty : doc == 1 ? for_is_dirty : roa_is_dirty;
+            EXPECT_EQ(dirty, opened ? 0 : 1);
+            ASSERT_EQ(facade.lods.size(), 1u);
+            EXPECT_EQ(facade.lods[0].walls[0].min_width, doc == 0 && opened ? 9 : 5);
+            ASSERT_EQ(forest.layers.size(), 1u);
+            EXPECT_EQ(forest.layers[0].trees[0].comment, doc == 1 && opened ? "elm" : "oak");
+            EXPECT_EQ(roads.road_types.size(), doc == 2 && opened ? 0u : 1u);
+        }
 }
 
 namespace

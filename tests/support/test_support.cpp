@@ -11,6 +11,7 @@
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,22 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
 {
     setrlimit(RLIMIT_FSIZE, &kept_);
     signal(SIGXFSZ, kept_signal_);
+}
+
+// The capabilities are the thread's own: capset changes only the calling
+// thread's, and what it takes off its effective set stays in its permitted
+// one, from which it is taken back.
+ScopedNoPermissionOverride::ScopedNoPermissionOverride() : head_{_LINUX_CAPABILITY_VERSION_3, 0}
+{
+    syscall(SYS_capget, &head_, kept_);
+    struct __user_cap_data_struct less[2] = {kept_[0], kept_[1]};
+    less[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+    syscall(SYS_capset, &head_, less);
+}
+
+ScopedNoPermissionOverride::~ScopedNoPermissionOverride()
+{
+    syscall(SYS_capset, &head_, kept_);
 }
 
 ScopedInstallFolder::ScopedInstallFolder(const std::string& path)

@@ -3,6 +3,7 @@
 
 #include "state_guard.h"
 
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 
@@ -60,6 +61,23 @@ class ScopedFileSizeLimit
   private:
     struct rlimit kept_;
     void (*kept_signal_)(int);
+};
+
+// While the object lives, the calling thread can't read or search past a
+// file's permissions as the tests' user, root, otherwise can: a file without
+// read permission can't be opened by it, as by any other user. Other
+// threads keep their rights; the thread's own come back at the end.
+class ScopedNoPermissionOverride
+{
+  public:
+    ScopedNoPermissionOverride();
+    ~ScopedNoPermissionOverride();
+    ScopedNoPermissionOverride(const ScopedNoPermissionOverride&) = delete;
+    ScopedNoPermissionOverride& operator=(const ScopedNoPermissionOverride&) = delete;
+
+  private:
+    struct __user_cap_header_struct head_;
+    struct __user_cap_data_struct kept_[2];
 };
 
 // Path of a fixture below testdata/.
