@@ -41,6 +41,14 @@ scan_class::scan_class(const std::string& path, int write) : mode(write ? 1 : 0)
     }
 }
 
+// The file's path as the log shows it, with '/' separators.
+static std::string shown_path(const std::string& path)
+{
+    std::string shown = path;
+    slash_separators(shown);
+    return shown;
+}
+
 scan_class::~scan_class()
 {
     if (!mode) return;
@@ -48,10 +56,8 @@ scan_class::~scan_class()
     set_dir_chars(full);
     if (replace_file_text(full, text_)) return;
     const int err = errno;
-    std::string shown = path_;
-    slash_separators(shown);
-    xer << "Warning: the preferences file " << shown << " could not be saved (" << strerror(err)
-        << "); the old one is kept.\n";
+    xer << "Warning: the preferences file " << shown_path(path_) << " could not be saved ("
+        << strerror(err) << "); the old one is kept.\n";
     xer.flush();
     // A file that can't be opened for writing (its folder missing, the file
     // or folder read-only) is shown as the stream's opener shows it; a write
@@ -92,7 +98,20 @@ int scan_class::flt_io(float* value, const std::string& key)
 int scan_class::str_io(char* value, int size, const std::string& key)
 {
     if (mode) {
-        text_ += key + " " + std::string(value, strnlen(value, (size_t)size)) + "\n";
+        const std::string text(value, strnlen(value, (size_t)size));
+        // A value is the rest of its line after the blanks and tabs that
+        // follow the key: one that starts with a blank or tab would read back
+        // without it, and a carriage return or line feed would end it there
+        // and start another key's line. Such a value is written empty, and
+        // reads as none.
+        if (text.find_first_of("\r\n") != std::string::npos || text[0] == ' ' || text[0] == '\t') {
+            text_ += key + " \n";
+            xer << "Warning: the preferences file " << shown_path(path_) << " does not keep " << key
+                << ": its value starts with a blank or holds a line end.\n";
+            xer.flush();
+            return 0;
+        }
+        text_ += key + " " + text + "\n";
         return 0;
     }
     auto it = values.find(key);

@@ -44,7 +44,10 @@ class scan_class
     int int_io(int* value, const std::string& key);
     int flt_io(float* value, const std::string& key);
     // A text value of at most `size` - 1 characters, cut when longer; the
-    // target is a zero-terminated array of `size` characters.
+    // target is a zero-terminated array of `size` characters. Writing, a
+    // value that would not read back from its line (one holding a carriage
+    // return or line feed, or starting with a blank or tab) is written empty
+    // and logged.
     int str_io(char* value, int size, const std::string& key);
 
     int mode;                                  // 1 writing, 0 reading

@@ -26,7 +26,63 @@
 #include <string>
 #include <thread>
 
+#ifdef VELDMARK_TEST_X11
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include "x_events.h"
+#endif
+
 using FrameLoop = FrameTest;
+
+// The key L typed while the program waits, from another thread: on a real X
+// window (the x11 video driver) as the X server reports a user's key, sent on
+// a connection of the test's own, since the wait wakes for the display's
+// events and an event another thread pushes waits until something else wakes
+// it (the program pushes none); elsewhere pushed into the queue, which the
+// offscreen driver's wait looks at every millisecond.
+class FrameLoopTypist
+{
+  public:
+    FrameLoopTypist()
+    {
+#ifdef VELDMARK_TEST_X11
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_Window* win = SDL_GL_GetCurrentWindow();
+        if (!win || !SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        display_ = XOpenDisplay(DisplayString(info.info.x11.display));
+        window_ = info.info.x11.window;
+#endif
+    }
+    ~FrameLoopTypist()
+    {
+#ifdef VELDMARK_TEST_X11
+        if (display_) XCloseDisplay(display_);
+#endif
+    }
+    FrameLoopTypist(const FrameLoopTypist&) = delete;
+    FrameLoopTypist& operator=(const FrameLoopTypist&) = delete;
+
+    void type_l()
+    {
+#ifdef VELDMARK_TEST_X11
+        if (display_) {
+            TEST_x_key(display_, window_, XKeysymToKeycode(display_, XK_l));
+            XSync(display_, False);
+            return;
+        }
+#endif
+        FrameTest::push_key(SDL_SCANCODE_L, 0, nullptr);
+    }
+
+  private:
+#ifdef VELDMARK_TEST_X11
+    Display* display_ = nullptr;
+    Window window_ = 0;
+#endif
+};
 
 // A press in one frame and the release three frames (0.1 s) later.
 TEST_F(FrameLoop, ClickHoldAndRelease)
@@ -464,10 +520,11 @@ TEST_F(FrameLoop, TheWaitForEventsEndsOnceTheDescriptorToWakeOnIsReady)
         std::mutex m;
         std::condition_variable cv;
         bool over = false;
+        FrameLoopTypist typist;
         std::thread later([&] {
             std::unique_lock<std::mutex> lock(m);
             if (!cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return over; }))
-                push_key(SDL_SCANCODE_L, 0, nullptr);
+                typist.type_l();
         });
         MACIBM_wake wake;
         wake.fd = fds[0];

@@ -148,6 +148,55 @@ TEST_F(SettingsPrefs, ReadBackWhatWasWritten)
     EXPECT_STREQ(stg.facade_file_name, "objects/a b.fac");
 }
 
+// A path is kept on its line as it is, trailing blanks and tabs too, where it
+// reads back as it was; one with a line end, which would start another key's
+// line, or with leading blanks or tabs, which the reader steps over, is
+// written empty and logged. Read afresh, the file holds the twelve keys and
+// every other setting reads as it was written.
+TEST_F(SettingsPrefs, APathThatCantBeKeptOnItsLineIsWrittenEmpty)
+{
+    const std::string log_path = dir.path() + "Log.txt";
+    const struct {
+        const char* path;
+        bool kept;
+    } cases[] = {
+        {"objects/a b.fac", true},
+        {"objects/a.fac  ", true},
+        {"objects/a\tb.fac\t", true},
+        {"", true},
+        {"a.fac\n_plot_objects 7", false},
+        {"a.fac\r_plot_2D 7", false},
+        {"a.fac\r\n", false},
+        {"  objects/a.fac", false},
+        {"\tobjects/a.fac", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.path)));
+        stg = stg_class();
+        stg.plot_objects = 2;
+        stg.plot_roads = 3;
+        stg.plot_soft = 4;
+        stg.plot_2D = 5;
+        strcpy(stg.facade_file_name, c.path);
+        xer.open(log_path);
+        pref.IO_set(pref_op_settings, 1);
+        xer.close();
+        stg = stg_class();
+        pref.IO_set(pref_op_settings, 0);
+        EXPECT_EQ(stg.plot_objects, 2);
+        EXPECT_EQ(stg.plot_roads, 3);
+        EXPECT_EQ(stg.plot_soft, 4);
+        EXPECT_EQ(stg.plot_2D, 5);
+        EXPECT_EQ(std::string(stg.facade_file_name), c.kept ? c.path : "");
+        EXPECT_EQ(scan_class(pref_settings_path, 0).values.size(), 12u);
+        EXPECT_EQ(TempDir::read(log_path),
+                  c.kept ? ""
+                         : "Warning: the preferences file Resources/preferences/Set Veldmark.prf "
+                           "does not keep _facade_file_name: its value starts with a blank or "
+                           "holds a line end.\n");
+    }
+}
+
 TEST_F(SettingsPrefs, MissingKeysLeaveFieldsAndALongPathIsCut)
 {
     stg.plot_roads = 7;

@@ -46,6 +46,22 @@ inline void TEST_x_click(Display* d, Window w, int h, int v)
     }
 }
 
+// A press and a release of the key of an X key code.
+inline void TEST_x_key(Display* d, Window w, unsigned keycode)
+{
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent e;
+        memset(&e, 0, sizeof e);
+        e.xkey.type = type;
+        e.xkey.display = d;
+        e.xkey.window = w;
+        e.xkey.root = DefaultRootWindow(d);
+        e.xkey.keycode = keycode;
+        e.xkey.same_screen = True;
+        XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+    }
+}
+
 // The window manager's close request for a window (its close button), as
 // the window manager sends it.
 inline void TEST_x_close(Display* d, Window w)
