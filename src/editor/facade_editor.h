@@ -25,7 +25,8 @@ FacadeLOD_t* fac_current_lod();
 FacadeWall_t* fac_current_wall();
 
 // The LOD list's label of LOD n of the facade: "LOD n (near-far)", each
-// distance in whole metres, truncated toward zero.
+// distance in whole metres, truncated toward zero; empty when the facade has
+// no LOD n.
 std::string GenLODNames(int n);
 
 // [SECTION] The sections of the facade screen

@@ -79,6 +79,9 @@ static int label_metres(float d)
 
 std::string GenLODNames(int n)
 {
+    // The list draws its rows once the frame's rules have run: a LOD
+    // deleted in that frame has no label.
+    if (n < 0 || n >= (int)facade.lods.size()) return std::string();
     char buf[64];
     const FacadeLOD_t& lod = facade.lods[(size_t)n];
     snprintf(buf, sizeof buf, "LOD %d (%d-%d)", n, label_metres(lod.near_dist),
@@ -218,8 +221,9 @@ static void lists_and_buttons(float h)
     }
 }
 
-// The facade-wide switches and the preview's settings.
-static void facade_fields(float h)
+// The facade-wide switches and the preview's settings; sides is the Sides
+// field's copy of the footprint's point count.
+static void facade_fields(float h, int* sides)
 {
     int ring = facade.ring;
     if (BTN_bool(420, h - 190, &ring,
@@ -240,10 +244,10 @@ static void facade_fields(float h)
     if (BTN_int_range(570, h - 190, &fac_show_floors, 3, 0, 999,
                       "Floors{ Set the number of floors to preview your facade with."))
         fac_needs_rebuild = 1;
-    int sides = (int)fac_base_points.size();
-    if (BTN_int_range(660, h - 190, &sides, 1, 1, 9,
+    if (BTN_int_range(660, h - 190, sides, 1, 1, 9,
                       "Sides{ Set the number of walls to preview your facade with.")) {
-        fac_set_sides(sides);
+        fac_set_sides(*sides);
+        *sides = (int)fac_base_points.size(); // shown as the footprint took it
         fac_needs_rebuild = 1;
     }
 }
@@ -293,19 +297,21 @@ static void wall_fields(float h, FacadeWall_t* w)
                       "texture corresponds to."))
         mark_edit();
 
-    // Each pair is one condition: on the frame the first field of a pair
-    // changes, the second is not run.
-    if (BTN_int_range(870, h - 190, &w->left, 2, 0, 99,
-                      "Left Panels{ The number of non-repeating panels on the left.") ||
-        BTN_int_range(980, h - 190, &w->right, 2, 0, 99,
-                      "Right Panels{ The number of non-repeating panels on the right.")) {
+    // Both fields of a pair are drawn every frame; a click on either splits
+    // the pairs anew.
+    int panels = BTN_int_range(870, h - 190, &w->left, 2, 0, 99,
+                               "Left Panels{ The number of non-repeating panels on the left.");
+    panels |= BTN_int_range(980, h - 190, &w->right, 2, 0, 99,
+                            "Right Panels{ The number of non-repeating panels on the right.");
+    if (panels) {
         split_counts((int)w->s_panels.size(), &w->left, &w->center, &w->right);
         mark_edit();
     }
-    if (BTN_int_range(980, h - 140, &w->bottom, 2, 0, 99,
-                      "Bottom Floors{ The number of non-repeating panels on the bottom.") ||
-        BTN_int_range(980, h - 90, &w->top, 2, 0, 99,
-                      "Top Floors{ The number of non-repeating panels on the top.")) {
+    int floors = BTN_int_range(980, h - 140, &w->bottom, 2, 0, 99,
+                               "Bottom Floors{ The number of non-repeating panels on the bottom.");
+    floors |= BTN_int_range(980, h - 90, &w->top, 2, 0, 99,
+                            "Top Floors{ The number of non-repeating panels on the top.");
+    if (floors) {
         split_counts((int)w->t_floors.size(), &w->bottom, &w->middle, &w->top);
         mark_edit();
     }
@@ -319,16 +325,19 @@ static void wall_fields(float h, FacadeWall_t* w)
 void fac_panels()
 {
     const float h = mnw.scr_dy;
-    lists_and_buttons(h);
-
-    FacadeLOD_t* lod = fac_current_lod();
-    FacadeWall_t* wall = fac_current_wall();
-    facade_fields(h);
+    FacadeWall_t* wall = nullptr;
+    int sides = (int)fac_base_points.size(); // outlives the group, which draws its field
     {
-        // The LOD's and the wall's fields are drawn once the rules that
-        // follow a click on one of them have run: a field shows the value
-        // that the facade holds, in the frame of the click too.
+        // The lists' rows and the LOD's and the wall's fields are drawn once
+        // the rules that follow a click on one of the fields have run: they
+        // show what the facade holds, in the frame of the click too (a LOD's
+        // label its distances as the other end gave way).
         BTN_field_group after_the_rules;
+        lists_and_buttons(h);
+
+        FacadeLOD_t* lod = fac_current_lod();
+        wall = fac_current_wall();
+        facade_fields(h, &sides);
         if (lod) lod_fields(h, lod);
         if (wall) wall_fields(h, wall);
     }

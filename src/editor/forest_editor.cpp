@@ -412,17 +412,24 @@ void handle_for()
         if (stg.forest_file_name[0] && for_read(stg.forest_file_name)) for_is_dirty = 0;
     }
 
+    // What shows the forest (the path in its changed or saved colour, the
+    // tree rectangles, the lists' rows, the fields) is drawn once the rules
+    // that follow a click have run: the frame of an edit shows the forest as
+    // it holds it, as the frame after does.
+    BTN_field_group after_the_rules;
     const bool has_path = stg.forest_file_name[0] != 0;
-    // The path runs to 10 units short of the window's right edge.
-    OGL_string(
-        for_is_dirty ? 4 : 10, 450, 10,
-        OGL_fit_string_end(has_path ? stg.forest_file_name : "No Forest File", mnw.scr_dx - 460),
-        OGL_nowrap, 100);
+    BTN_group_draw([has_path] {
+        // The path runs to 10 units short of the window's right edge.
+        OGL_string(for_is_dirty ? 4 : 10, 450, 10,
+                   OGL_fit_string_end(has_path ? stg.forest_file_name : "No Forest File",
+                                      mnw.scr_dx - 460),
+                   OGL_nowrap, 100);
+    });
     if (!has_path) return;
 
     if (forest.texture) {
         for_tex_mouse();
-        for_tex_draw();
+        BTN_group_draw(for_tex_draw);
     }
     for_layer_panel();
     for_tree_panel();

@@ -40,6 +40,20 @@ void BTN_layout_begin(const char* what)
     BTN_layout_log->push_back({BTN_layout_box::control, 0, 0, 0, 0, -1, what});
 }
 
+int BTN_layout_open_control()
+{
+    return BTN_layout_log && depth > 0 ? open_control : -1;
+}
+
+void BTN_layout_continue(int index)
+{
+    if (!BTN_layout_log) return;
+    if (depth++ > 0) return;
+    // A control of another log (one started since) is none of this one.
+    open_control = index < (int)BTN_layout_log->size() ? index : -1;
+    open_drawn = true; // its box was given in its widget call
+}
+
 void BTN_layout_end()
 {
     if (!BTN_layout_log || depth == 0) return;

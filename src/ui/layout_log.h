@@ -33,6 +33,14 @@ void BTN_layout_stop();
 void BTN_layout_begin(const char* what);
 void BTN_layout_end();
 
+// The index in the log of the open control, -1 when none is open or the log
+// is off; and the control's texts drawn after its widget call has ended (a
+// list's rows that a BTN_field_group draws when it ends): from
+// BTN_layout_continue(index) to the matching BTN_layout_end, the texts
+// drawn belong to control index, as if its widget call were open again.
+int BTN_layout_open_control();
+void BTN_layout_continue(int index);
+
 // The open control's box, [x0, x1] x [y0, y1] in interface units of the
 // current screen; the outermost widget call's box is the one kept. A
 // control given none has no box and is not checked.

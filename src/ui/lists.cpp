@@ -12,6 +12,7 @@
 #include "ui/labels.h"
 #include "ui/layout_log.h"
 #include "ui/menu_table.h"
+#include "ui/numeric_fields.h"
 #include "ui/sliders.h"
 #include "ui/text.h"
 #include "ui/widget_common.h"
@@ -148,31 +149,41 @@ int BTN_big_name_list(int kind, int slider_slot, float x, float y, float width, 
     if (kind == BTN_list_navaids || kind == BTN_list_airports)
         result |= search_boxes(kind, X, Y, current, last, search);
 
-    const int n = (int)(H / 20 - 1);
-    // Names end inside the list's frame (and before the code column).
-    float name_width = W - 24;
-    if (kind == BTN_list_navaids || kind == BTN_list_airports)
-        name_width = std::min(name_width, 242.0f - 20 - 4);
-    std::string code;
-    for (int i = -n; i <= n; ++i) {
-        const int item = *current + i;
-        if (item < first || item > last) continue;
-        const float line = Y - 10 * (float)i;
-        OGL_string(44, X + 20, line - 3,
-                   OGL_fit_string(item_text(kind, item, name_of, &code), name_width), OGL_nowrap,
-                   100);
-        if (kind == BTN_list_navaids || kind == BTN_list_airports) {
-            OGL_string(44, X + 242, line - 3, code, OGL_nowrap, 100);
-        } else if (file_kind(kind)) {
-            atlas_rect_t icon;
-            if (ATL_file_icon(g_file_type[item], &icon)) BTN_piece(icon, X + 10, line, 0);
-        }
-        if (item == *highlighted) OGL_fillrect(12, 0.25f, X + 18, line - 5, W - 22, 10);
-    }
-    OGL_framerect(44, 1, X + 18, Y - 5, W - 22, 10);
-
     *current = std::min(last, std::max(first, *current));
     *highlighted = std::min(last, std::max(first, *highlighted));
+
+    // The rows show the items as they are once the rules that follow a
+    // click have run (BTN_field_group): the texts then, around the indices
+    // then, kept within this call's range. Their texts belong to the list.
+    const int in_log = BTN_layout_open_control();
+    BTN_group_draw([=] {
+        BTN_layout_continue(in_log);
+        const int centre = std::min(last, std::max(first, *current));
+        const int lit = std::min(last, std::max(first, *highlighted));
+        const int n = (int)(H / 20 - 1);
+        // Names end inside the list's frame (and before the code column).
+        float name_width = W - 24;
+        if (kind == BTN_list_navaids || kind == BTN_list_airports)
+            name_width = std::min(name_width, 242.0f - 20 - 4);
+        std::string code;
+        for (int i = -n; i <= n; ++i) {
+            const int item = centre + i;
+            if (item < first || item > last) continue;
+            const float line = Y - 10 * (float)i;
+            OGL_string(44, X + 20, line - 3,
+                       OGL_fit_string(item_text(kind, item, name_of, &code), name_width),
+                       OGL_nowrap, 100);
+            if (kind == BTN_list_navaids || kind == BTN_list_airports) {
+                OGL_string(44, X + 242, line - 3, code, OGL_nowrap, 100);
+            } else if (file_kind(kind)) {
+                atlas_rect_t icon;
+                if (ATL_file_icon(g_file_type[item], &icon)) BTN_piece(icon, X + 10, line, 0);
+            }
+            if (item == lit) OGL_fillrect(12, 0.25f, X + 18, line - 5, W - 22, 10);
+        }
+        OGL_framerect(44, 1, X + 18, Y - 5, W - 22, 10);
+        BTN_layout_end();
+    });
     return result;
 }
 

@@ -33,6 +33,12 @@ constexpr int BTN_textlist_max_items = 300;
 // x is the list's left edge, y its middle row's line; a width or height of 0
 // or less takes io_dx or io_dy (then half-height 110). The search text is
 // used by kinds 991 and 992 only, the name function by kind 990 only.
+// Called while a BTN_field_group lives (ui/numeric_fields.h), the list takes
+// the mouse at once but draws its rows when the group ends: the items' texts
+// as they are then, around the indices as they are then, kept within
+// first..last. The name function must then take any index of that range
+// (an item the caller removed since has none), and the indices must outlive
+// the group.
 // Returns 1 in a frame in which a row or a search box was clicked. A kind
 // not listed above is a fatal alert "Bad big_name_list type!" when the first
 // row is drawn.

@@ -58,17 +58,9 @@ float steps_float(double steps, int decimals)
     return (float)steps / powf(10.0f, (float)decimals);
 }
 
-// A field of an open group, drawn when the group ends.
-struct deferred_field {
-    float x, y;
-    int digits, decimals;
-    std::string name, unit;
-    std::function<double()> held; // the bound variable's value
-    double steps;                 // what the field's frame left it as, in last-decimal steps
-};
-
-// The fields of the group that is open (BTN_field_group), in call order.
-std::vector<deferred_field> group_fields;
+// The drawings of the group that is open (BTN_field_group), in call order:
+// its fields' and those given to BTN_group_draw.
+std::vector<std::function<void()>> group_draws;
 bool group_open = false;
 
 // One frame of a field bound to the held value v (a float's, a double's or
@@ -117,10 +109,17 @@ int field_frame(float x, float y, double v, int digits, int decimals, float lo, 
         }
     }
 
-    if (group_open)
-        group_fields.push_back({x, y, digits, decimals, name, unit, held, *steps});
-    else
+    if (group_open) {
+        // The variable's value at the group's end, rounded as this frame
+        // rounds it: what the field's frame left, or what the caller made of
+        // it since.
+        group_draws.push_back([=] {
+            draw_field(x, y, steps_float(decimal_steps(held(), decimals), decimals), digits,
+                       decimals, name, unit, true);
+        });
+    } else {
         draw_field(x, y, steps_float(*steps, decimals), digits, decimals, name, unit, true);
+    }
     return result;
 }
 
@@ -135,15 +134,18 @@ BTN_field_group::~BTN_field_group()
 {
     if (!opened_) return;
     group_open = false;
-    std::vector<deferred_field> fields;
-    fields.swap(group_fields);
-    for (const deferred_field& f : fields) {
-        // A value the field's frame left as it is shows as it would have
-        // then; one that changed after it shows as it is now.
-        const double now = decimal_steps(f.held(), f.decimals);
-        draw_field(f.x, f.y, steps_float(now == f.steps ? f.steps : now, f.decimals), f.digits,
-                   f.decimals, f.name, f.unit, true);
-    }
+    std::vector<std::function<void()>> draws;
+    draws.swap(group_draws);
+    for (const std::function<void()>& draw : draws)
+        draw();
+}
+
+void BTN_group_draw(std::function<void()> draw)
+{
+    if (group_open)
+        group_draws.push_back(std::move(draw));
+    else
+        draw();
 }
 
 int BTN_flt_range(float x, float y, float* value, int digits, int decimals, float lo, float hi,

@@ -22,6 +22,7 @@
 // then leaves the value as it was), else 0.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The float field: shows the value rounded; writes it only in the frame of a
@@ -61,7 +62,9 @@ int BTN_flt_rangeij(float i, float j, float* value, int digits, int decimals, fl
 // when it ends, in their order, each showing its variable's value then
 // (rounded as it would have been). So a rule that the caller applies after a
 // click (the other end of a range given way, an end read from outside its
-// field's range brought within it) shows in the frame of the click. The
+// field's range brought within it) shows in the frame of the click. What
+// else shows the edited values (a list's rows, a view of the document, its
+// changed mark) is given to BTN_group_draw and drawn in the same order. The
 // variables must outlive the group. A group opened inside another adds to
 // it. Main thread.
 class BTN_field_group
@@ -75,6 +78,10 @@ class BTN_field_group
   private:
     bool opened_; // this group opened it (no group was open)
 };
+
+// Runs draw when the open group ends, in call order with its fields, or at
+// once when no group lives. What it reads must outlive the group.
+void BTN_group_draw(std::function<void()> draw);
 
 // A field drawn without arrows, input, clamping or rounding.
 void BTN_display_number(float x, float y, float value, int digits, int decimals,

@@ -194,51 +194,103 @@ TEST_F(FacadePanels, DistancesAndWidthsCorrectTheOtherEnd)
     }
 }
 
-// What the two fields of a range show after a click on one end, in the
-// frame of the click and in the next, is what the facade holds once the
-// other end gave way and an end read past its field's range came within it:
-// the Near and Far Distance fields (x 455, y h - 90 and h - 140) and the Min
-// and Max Width fields (x 620), each read in the box of its digits.
-TEST_F(FacadePanels, RangeFieldsShowWhatTheFacadeHoldsAfterAClick)
+// What the panels show after a click on a field, in the frame of the click
+// and in the next, is what the facade holds once the rules that follow the
+// click have run (the other end of a range given way, an end read past its
+// field's range come within it, the counts of a pair split anew): the two
+// fields of the range or pair, each read in the box of its digits, and the
+// LOD list's label of the LOD (its middle row, from x 50). The frame of the
+// click draws what the next one draws, primitive by primitive. Near and Far
+// Distance stand at x 455, y h - 90 and h - 140, Min and Max Width at x 620;
+// Left and Right Panels at x 870 and 980, y h - 190; Bottom and Top Floors
+// at x 980, y h - 140 and h - 90.
+TEST_F(FacadePanels, PanelsShowWhatTheFacadeHoldsInTheFrameOfAClick)
 {
+    struct field {
+        float x, y;
+        int digits;
+        const char* shown;
+    };
+    auto range = [](bool widths, double lo, double hi) { return [=] { ends(widths, lo, hi); }; };
+    auto pair = [](bool floors, int pairs, counts n) {
+        return [=] {
+            reset();
+            FacadeWall_t& w = walls(1, 1, floors ? wall(1, pairs) : wall(pairs, 1));
+            int* c[3] = {&w.left, &w.center, &w.right};
+            if (floors) c[0] = &w.bottom, c[1] = &w.middle, c[2] = &w.top;
+            *c[0] = n.a, *c[1] = n.b, *c[2] = n.c;
+        };
+    };
+    auto distances = [](const char* lo, const char* hi) {
+        return std::vector<field>{{455, h - 90, 5, lo}, {455, h - 140, 5, hi}};
+    };
+    auto widths = [](const char* lo, const char* hi) {
+        return std::vector<field>{{620, h - 90, 6, lo}, {620, h - 140, 6, hi}};
+    };
+    auto panels = [](const char* left, const char* right) {
+        return std::vector<field>{{870, h - 190, 2, left}, {980, h - 190, 2, right}};
+    };
+    auto floors = [](const char* bottom, const char* top) {
+        return std::vector<field>{{980, h - 140, 2, bottom}, {980, h - 90, 2, top}};
+    };
+    auto no_footprint = [] {
+        reset();
+        walls();
+        fac_base_points.clear();
+    };
     const struct {
         const char* what;
         float x, y;
-        bool widths;
-        double lo0, hi0;
-        const char *lo, *hi; // as shown
+        std::function<void()> make;
+        std::vector<field> fields;
+        const char* lod; // the LOD list's middle row
     } cases[] = {
-        {"near read past the top, up", 500, h - 80, false, 150000, 160000, "99,999", "99,999"},
-        {"near read past the top, down", 500, h - 100, false, 150000, 160000, "99,999", "99,999"},
-        {"far read past the top, up", 500, h - 130, false, 150000, 160000, "99,999", "99,999"},
-        {"far down below near", 500, h - 150, false, 500, 500, "00,499", "00,499"},
-        {"near up past far", 500, h - 80, false, 499, 300, "00,500", "00,500"},
-        {"min read past the top, up", 655, h - 80, true, 12000, 15000, "9,999.00", "9,999.00"},
-        {"max down below min", 655, h - 150, true, 100, 100, "0,099.00", "0,099.00"},
+        {"near read past the top, up", 500, h - 80, range(false, 150000, 160000),
+         distances("99,999", "99,999"), "LOD 0 (99999-99999)"},
+        {"near read past the top, down", 500, h - 100, range(false, 150000, 160000),
+         distances("99,999", "99,999"), "LOD 0 (99999-99999)"},
+        {"far read past the top, up", 500, h - 130, range(false, 150000, 160000),
+         distances("99,999", "99,999"), "LOD 0 (99999-99999)"},
+        {"far down below near", 500, h - 150, range(false, 500, 500), distances("00,499", "00,499"),
+         "LOD 0 (499-499)"},
+        {"near up past far", 500, h - 80, range(false, 499, 300), distances("00,500", "00,500"),
+         "LOD 0 (500-500)"},
+        {"near up below far", 500, h - 80, range(false, 0, 2000), distances("00,001", "02,000"),
+         "LOD 0 (1-2000)"},
+        {"min read past the top, up", 655, h - 80, range(true, 12000, 15000),
+         widths("9,999.00", "9,999.00"), "LOD 0 (0-1000)"},
+        {"max down below min", 655, h - 150, range(true, 100, 100), widths("0,099.00", "0,099.00"),
+         "LOD 0 (0-1000)"},
+        {"left takes the right", 885, h - 180, pair(false, 4, {3, 0, 1}), panels("04", "00"),
+         "LOD 0 (0-1000)"},
+        {"right past the centre", 995, h - 180, pair(false, 4, {2, 0, 2}), panels("02", "02"),
+         "LOD 0 (0-1000)"},
+        {"bottom takes the top", 995, h - 130, pair(true, 2, {1, 0, 1}), floors("02", "00"),
+         "LOD 0 (0-1000)"},
+        {"top into the middle", 995, h - 80, pair(true, 3, {1, 2, 0}), floors("01", "01"),
+         "LOD 0 (0-1000)"},
+        // Sides (x 660, y h - 190) shows the points the footprint took: an
+        // empty one takes none.
+        {"sides of an empty footprint, up",
+         665,
+         h - 180,
+         no_footprint,
+         {{660, h - 190, 1, "0"}},
+         "LOD 0 (0-1000)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ends(c.widths, c.lo0, c.hi0);
-        const float x = c.widths ? 620.0f : 455.0f;
-        auto field = [&](float y) {
-            return mono_text([] { fac_panels(); }, x - 5, x + 65, y - 10, y + 10);
-        };
-        // Each field of the frame of the click read in a run of that frame
-        // of its own, from the facade as read.
-        const FacadeObj_t read = facade;
-        for (float y : {h - 90, h - 140}) {
-            facade = read;
-            frame(c.x, c.y, 1);
-            EXPECT_EQ(field(y), y == h - 90 ? c.lo : c.hi) << "in the frame of the click";
+        c.make();
+        const auto shots = click_frames(c.x, c.y, [] { fac_panels(); });
+        for (size_t i = 0; i < shots.size(); ++i) {
+            SCOPED_TRACE(i == 0 ? "in the frame of the click" : "in the frame after");
+            for (const field& f : c.fields)
+                EXPECT_EQ(mono_text(shots[i], f.x - 5, f.x + 10 * (float)f.digits + 5, f.y - 10,
+                                    f.y + 10),
+                          f.shown)
+                    << f.x << ", " << f.y;
+            EXPECT_EQ(line_at(shots[i], 50, 180, h - 115, h - 100), c.lod);
         }
-        frame(-1000, -1000);
-        EXPECT_EQ(field(h - 90), c.lo) << "in the frame after";
-        EXPECT_EQ(field(h - 140), c.hi) << "in the frame after";
-        const FacadeLOD_t& held = facade.lods[0];
-        if (c.widths)
-            EXPECT_EQ(held.walls[0].min_width, held.walls[0].max_width);
-        else
-            EXPECT_EQ(held.near_dist, held.far_dist);
     }
 }
 
@@ -341,25 +393,6 @@ TEST_F(FacadePanels, CountsFollowTheRulesAndStayWithinThePairs)
     }
 }
 
-// On the frame the first field of a pair changes, the second isn't run.
-TEST_F(FacadePanels, SecondFieldOfAPairWaitsForTheNextFrame)
-{
-    walls();
-    std::string all = shown();
-    EXPECT_TRUE(has(all, "Right Panels"));
-    EXPECT_TRUE(has(all, "Top Floors"));
-
-    all = shown(885, h - 180, 1); // Left Panels up
-    EXPECT_TRUE(has(all, "Left Panels"));
-    EXPECT_FALSE(has(all, "Right Panels"));
-    EXPECT_TRUE(has(all, "Top Floors"));
-
-    all = shown(995, h - 130, 1); // Bottom Floors up
-    EXPECT_TRUE(has(all, "Bottom"));
-    EXPECT_FALSE(has(all, "Top Floors"));
-    EXPECT_TRUE(has(all, "Right Panels"));
-}
-
 TEST_F(FacadePanels, AddRoofPtWalksRoundASquareInSinglePrecision)
 {
     click(65, h - 170); // Add LOD: one roof point (0.5, 0.5)
@@ -451,10 +484,13 @@ TEST_F(FacadePanels, DeletingTheLastLod)
     ASSERT_EQ(facade.lods.size(), 1u);
     EXPECT_EQ(fac_is_dirty, 1);
     EXPECT_EQ(fac_needs_rebuild, 1);
-    // For the rest of that frame the selection names no LOD.
+    // For the rest of that frame the selection names no LOD, and the list's
+    // row of the LOD deleted has no label.
     EXPECT_EQ(fac_selected_lod, 1);
     EXPECT_FALSE(has(all, "Far Distance"));
     EXPECT_FALSE(has(all, "Facade 0"));
+    EXPECT_TRUE(has(all, "LOD 0 (0-1000)"));
+    EXPECT_FALSE(has(all, "LOD 1")) << all;
     // The next frame's list selects the new last LOD.
     all = shown();
     EXPECT_EQ(fac_selected_lod, 0);

@@ -782,6 +782,46 @@ TEST_F(ForestPanels, EdgesNeverPassEachOther)
     }
 }
 
+// What the forest screen shows in the frame of a click on an edge's tenths
+// cell, and in the next, is what the forest holds once the other edge gave
+// way: the edge fields (S1 and S2 at x 450, y 140 and 40; T1 and T2 at
+// x 550, y 140 and 90) and the tree list's row of the tree (its middle row,
+// from x 260). The frame of the click draws what the next one draws,
+// primitive by primitive: the path in the changed colour from the first
+// edit on, the tree's rectangle over the texture where its edges now lie.
+TEST_F(ForestPanels, TheScreenShowsWhatTheForestHoldsInTheFrameOfAClick)
+{
+    const struct {
+        const char* what;
+        float x, y;           // the click
+        float s1, s2, t1, t2; // before
+        bool s;               // the s edges shown, else the t edges
+        const char *lo, *hi;  // as shown
+    } cases[] = {
+        {"S2 down to a step above S1", 465, 30, 0.3f, 0.3001f, 0.2f, 0.6f, true, "0.2000",
+         "0.2001"},
+        {"S1 up past S2", 465, 150, 0.25f, 0.3f, 0.2f, 0.6f, true, "0.3500", "0.3501"},
+        {"T2 down past T1", 565, 80, 0.1f, 0.3f, 0.55f, 0.6f, false, "0.4999", "0.5000"},
+    };
+    forest.texture = ATL_SLOT; // any picture loaded: the view is drawn
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree_info_struct& t = forest.layers[0].trees[0];
+        t.s1 = c.s1, t.s2 = c.s2, t.t1 = c.t1, t.t2 = c.t2;
+        for_is_dirty = 0;
+        handle_for();
+        const auto shots = click_frames(c.x, c.y, [] { handle_for(); });
+        EXPECT_EQ(for_is_dirty, 1);
+        const float x = c.s ? 450 : 550, y_lo = 140, y_hi = c.s ? 40 : 90;
+        for (size_t i = 0; i < shots.size(); ++i) {
+            SCOPED_TRACE(i == 0 ? "in the frame of the click" : "in the frame after");
+            EXPECT_EQ(mono_text(shots[i], x - 5, x + 55, y_lo - 10, y_lo + 10), c.lo);
+            EXPECT_EQ(mono_text(shots[i], x - 5, x + 55, y_hi - 10, y_hi + 10), c.hi);
+            EXPECT_EQ(line_at(shots[i], 260, 390, 90, 100), "oak");
+        }
+    }
+}
+
 // A height stepped in its field is written as the number shown, padded to
 // six places, not as its float's own digits: above 16 those are not the
 // decimal (40.1 is 40.099998 to "%f").

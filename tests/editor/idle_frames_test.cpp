@@ -11,6 +11,7 @@
 // frame drawn afresh (every frame drawn, the map's kept picture dropped) at
 // the same time.
 #include "editor/app.h"
+#include "editor/facade_doc.h"
 #include "editor/forest_editor.h"
 #include "editor/road_editor.h"
 
@@ -312,6 +313,33 @@ TEST_F(FreshFrames, AHover)
     const pixel_rect box = to_pixels(60, 680, 460, 740);
     EXPECT_GT(differing(waiting, read_shown(), box), (box.x1 - box.x0) * (box.y1 - box.y0) / 2);
     EXPECT_EQ(stale_pixels(session.program.dir, "hover"), 0);
+}
+
+// The frame of a click on a field whose rule corrects what else shows is
+// the frame drawn afresh: the facade's Near Distance stepped up from 0 (its
+// LOD list's label beside it), and the sample forest's S1 stepped up by a
+// tenth (its tree's rectangle over the texture, the path in the colour of
+// a changed forest from its first edit).
+TEST_F(FreshFrames, AClickOnAFieldThatARuleFollows)
+{
+    strcpy(stg.forest_file_name, "Resources/default scenery/Sample Forest/mixed_woods.for");
+    const struct {
+        int tab;
+        float x, y; // the click, y from the screen's top for the facade
+        bool from_top;
+    } cases[] = {{mode_facade, 500, 80, true}, {mode_forest, 465, 150, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        TEST_push_click(win_h(88 * c.tab + 53), win_v(mnw.scr_dy - 38));
+        run(3);
+        ASSERT_EQ(stg.edit_mode, c.tab);
+        const int dirty = c.tab == mode_facade ? fac_is_dirty : for_is_dirty;
+        ASSERT_EQ(dirty, 0);
+        TEST_push_click(win_h(c.x), win_v(c.from_top ? mnw.scr_dy - c.y : c.y));
+        run(1);
+        EXPECT_EQ(c.tab == mode_facade ? fac_is_dirty : for_is_dirty, 1);
+        EXPECT_EQ(fresh_differs(session.program.dir, "field_" + std::to_string(c.tab)), 0);
+    }
 }
 
 // [SECTION] The map's kept pictures, at more than one window size

@@ -9,11 +9,15 @@
 #include "shell/keys.h"
 #include "shell/menus.h"
 #include "ui/atlas_cells.h"
+#include "ui/layout_log.h"
+#include "ui/numeric_fields.h"
 #include "widget_fixture.h"
 #include "test_support.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -131,6 +135,56 @@ TEST_F(Lists, OneItemHasNoSlider)
     frame(396, 190, 1); // its down arrow
     list(&cur, &hil, 0, 1);
     EXPECT_EQ(cur, 1);
+}
+
+// While a field group lives, a list takes its click at once and draws its
+// rows when the group ends: the names as they are then, around the current
+// index as the caller then holds it, kept within the call's range, with the
+// rows' texts in the list's control of the layout log. Alone, it draws the
+// names of its call, around the index the click made current. A list 70
+// high (five rows) at x 100, its middle row on y 300, items 0 to 9.
+TEST_F(Lists, InAGroupTheRowsShowTheItemsAsTheGroupEnds)
+{
+    static std::string edited;
+    const struct {
+        bool grouped;
+        std::vector<std::string> rows; // from the top
+    } cases[] = {{true, {"N7b", "N8b", "N9b"}}, {false, {"N1", "N2", "N3", "N4", "N5"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grouped ? "grouped" : "alone");
+        edited.clear();
+        int cur = 2, hil = 0;
+        frame(200, 290, 1); // the row below the middle
+        std::vector<BTN_layout_box> log;
+        std::vector<std::string> rows;
+        for (const drawn_text& t : texts([&] {
+                 BTN_layout_start(&log);
+                 {
+                     std::optional<BTN_field_group> group;
+                     if (c.grouped) group.emplace();
+                     EXPECT_EQ(BTN_big_name_list(
+                                   BTN_list_names, 0, 100, 300, 0, 70, &cur, &hil, 0, 9, nullptr,
+                                   [](int i) { return "N" + std::to_string(i) + edited; }),
+                               1);
+                     EXPECT_EQ(cur, 3);
+                     // What the caller makes of the items and the index after
+                     // the list's call.
+                     edited = "b";
+                     cur = 12;
+                 }
+                 BTN_layout_stop();
+             }))
+            rows.push_back(t.text);
+        EXPECT_EQ(rows, c.rows);
+        int texts_of_the_list = 0;
+        for (const BTN_layout_box& b : log)
+            if (b.kind == BTN_layout_box::text) {
+                ASSERT_GE(b.owner, 0) << b.what;
+                EXPECT_EQ(log[(size_t)b.owner].what, "list") << b.what;
+                ++texts_of_the_list;
+            }
+        EXPECT_EQ(texts_of_the_list, (int)c.rows.size());
+    }
 }
 
 TEST_F(Lists, FileEntriesShowTheirTypeIcons)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
 void UiGL::SetUp()
 {
@@ -108,10 +109,15 @@ static fb_quad quad_of(const std::vector<fb_vertex>& vs)
 
 std::vector<fb_quad> UiGL::quads(const std::function<void()>& f)
 {
+    return quads(capture(f));
+}
+
+std::vector<fb_quad> UiGL::quads(const std::vector<fb_prim>& prims)
+{
     // A quad comes back as one polygon of four vertices or as two triangles.
     std::vector<fb_quad> out;
     std::vector<fb_vertex> pending;
-    for (const fb_prim& p : capture(f)) {
+    for (const fb_prim& p : prims) {
         if (p.kind != fb_prim::polygon) continue;
         if (p.v.size() == 4) {
             out.push_back(quad_of(p.v));
@@ -125,6 +131,32 @@ std::vector<fb_quad> UiGL::quads(const std::function<void()>& f)
     }
     EXPECT_TRUE(pending.empty());
     return out;
+}
+
+testing::AssertionResult UiGL::same_drawing(const std::vector<fb_prim>& a,
+                                            const std::vector<fb_prim>& b)
+{
+    auto vertex = [](const fb_vertex& v) {
+        std::ostringstream o;
+        o << "(" << v.x << ", " << v.y << ") rgba " << v.r << " " << v.g << " " << v.b << " " << v.a
+          << " st " << v.s << " " << v.t;
+        return o.str();
+    };
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const fb_prim &p = a[i], &q = b[i];
+        if (p.kind != q.kind || p.v.size() != q.v.size())
+            return testing::AssertionFailure() << "primitive " << i << ": another kind or size";
+        for (size_t k = 0; k < p.v.size(); ++k) {
+            const fb_vertex &u = p.v[k], &w = q.v[k];
+            if (u.x != w.x || u.y != w.y || u.r != w.r || u.g != w.g || u.b != w.b || u.a != w.a ||
+                u.s != w.s || u.t != w.t)
+                return testing::AssertionFailure() << "primitive " << i << ", vertex " << k << ": "
+                                                   << vertex(u) << " against " << vertex(w);
+        }
+    }
+    if (a.size() != b.size())
+        return testing::AssertionFailure() << a.size() << " primitives against " << b.size();
+    return testing::AssertionSuccess();
 }
 
 std::vector<fb_glyph> UiGL::glyphs(const std::function<void()>& f, float x0)

@@ -55,8 +55,14 @@ class UiGL : public testing::Test
 
     // The primitives f emits, in order.
     std::vector<fb_prim> capture(const std::function<void()>& f);
-    // The quads f emits (each split polygon pair put back together).
+    // The quads f emits (each split polygon pair put back together), or
+    // those of primitives already captured.
     std::vector<fb_quad> quads(const std::function<void()>& f);
+    static std::vector<fb_quad> quads(const std::vector<fb_prim>& prims);
+    // Whether two captures hold the same primitives in the same order, to
+    // the bit; the first that differs, when not.
+    static testing::AssertionResult same_drawing(const std::vector<fb_prim>& a,
+                                                 const std::vector<fb_prim>& b);
     // The glyphs of charsets 100..102 that f draws, cells read from the
     // texture coordinates (first cell at x0 atlas pixels across; 0 the
     // proportional font, ATL_FONT_MONO_X0 the monospaced one).

@@ -43,7 +43,23 @@ const std::string& WidgetTest::help()
     return stls[stls_help_slot];
 }
 
+std::vector<std::vector<fb_prim>> WidgetTest::click_frames(float x, float y,
+                                                           const std::function<void()>& f)
+{
+    frame(x, y, 1);
+    std::vector<std::vector<fb_prim>> shots{capture(f)};
+    frame(x, y);
+    shots.push_back(capture(f));
+    EXPECT_TRUE(same_drawing(shots[0], shots[1])) << "the frame of the click and the next";
+    return shots;
+}
+
 std::vector<WidgetTest::drawn_text> WidgetTest::texts(const std::function<void()>& f)
+{
+    return texts(capture(f));
+}
+
+std::vector<WidgetTest::drawn_text> WidgetTest::texts(const std::vector<fb_prim>& prims)
 {
     // Glyph cells are the only 8 x 11 quads of the atlas; charset 100's grid
     // starts at atlas pixel 0.
@@ -53,7 +69,7 @@ std::vector<WidgetTest::drawn_text> WidgetTest::texts(const std::function<void()
         if (ATL_font_cell((unsigned char)b, &c, &r)) byte_of[{c, r}] = (char)b;
     }
     std::vector<drawn_text> out;
-    for (const fb_quad& q : quads(f)) {
+    for (const fb_quad& q : quads(prims)) {
         if (fabsf(q.s1 - q.s0 - 8) > 0.01f || fabsf(q.t1 - q.t0 - 11) > 0.01f) continue;
         if (q.s0 >= ATL_FONT_MONO_X0) continue;
         const std::pair<int, int> cell(lroundf(q.s0 / 8), lroundf(q.t0 / 11));
@@ -71,7 +87,26 @@ std::vector<WidgetTest::drawn_text> WidgetTest::texts(const std::function<void()
     return out;
 }
 
+std::string WidgetTest::line_at(const std::vector<fb_prim>& prims, float x, float x_max,
+                                float y_min, float y_max)
+{
+    std::vector<fb_prim> between;
+    for (const fb_prim& p : prims)
+        if (std::all_of(p.v.begin(), p.v.end(),
+                        [&](const fb_vertex& v) { return v.x >= x - 1 && v.x <= x_max; }))
+            between.push_back(p);
+    for (const drawn_text& t : texts(between))
+        if (fabsf(t.x - x) < 1 && t.y >= y_min && t.y <= y_max) return t.text;
+    return "none";
+}
+
 std::string WidgetTest::mono_text(const std::function<void()>& f, float x_min, float x_max,
+                                  float y_min, float y_max)
+{
+    return mono_text(capture(f), x_min, x_max, y_min, y_max);
+}
+
+std::string WidgetTest::mono_text(const std::vector<fb_prim>& prims, float x_min, float x_max,
                                   float y_min, float y_max)
 {
     // The monospaced charsets share charset 100's grid, moved right.
@@ -81,7 +116,7 @@ std::string WidgetTest::mono_text(const std::function<void()>& f, float x_min, f
         if (ATL_font_cell((unsigned char)b, &c, &r)) byte_of[{c, r}] = (char)b;
     }
     std::vector<std::pair<float, char>> glyphs;
-    for (const fb_quad& q : quads(f)) {
+    for (const fb_quad& q : quads(prims)) {
         if (fabsf(q.s1 - q.s0 - 8) > 0.01f || fabsf(q.t1 - q.t0 - 11) > 0.01f) continue;
         if (q.s0 < ATL_FONT_MONO_X0) continue;
         if (q.x0 < x_min || q.x0 > x_max || q.y0 < y_min || q.y0 > y_max) continue;
