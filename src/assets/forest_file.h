@@ -75,12 +75,12 @@ std::string io_forest_unwritable(const forest_info_struct& forest);
 // install folder; ':' and '\\' separate as '/'). The text goes to a new file
 // beside the target, which then replaces it, so a failed write leaves any
 // earlier file as it was. What it writes is written again as the same text
-// once read back: a tree's width and height are the difference of its edges
-// as the tree read back makes them. Returns 1 when everything was written;
-// 0 when it couldn't be (errno then holds the system's word), or when a
-// value could not be read back (io_forest_unwritable: *why, when given, says
-// which, and errno is as it was before the call). Nothing is reported here:
-// the caller reports.
+// once read back: a tree's width, height and trunk are written as the texts
+// whose read-back edges and fraction the next save finds them from again.
+// Returns 1 when everything was written; 0 when it couldn't be (errno then
+// holds the system's word), or when a value could not be read back
+// (io_forest_unwritable: *why, when given, says which, and errno is as it
+// was before the call). Nothing is reported here: the caller reports.
 //
 // TEXTURE names the texture slot's picture relative to the folder of path,
 // as the reader finds it from there (packages/resource_locate.h,
