@@ -213,10 +213,11 @@ struct tree_texts {
     std::string s1, t1, width, height, trunk, percent, min_h, max_h;
 };
 
-// The judgement of a tree held in memory, which the writer makes of every
-// tree it writes: fills texts with what the tree is written as and returns
-// what keeps it from being written so that it reads back (field null when
-// nothing does). A value that is not a finite number, a width or
+// The one judgement of a tree held in memory, which the writer makes of
+// every tree it writes and the reader of every tree it takes, so that what
+// one takes the other writes: fills texts with what the tree is written as
+// and returns what keeps it from being written so that it reads back (field
+// null when nothing does). A value that is not a finite number, a width or
 // height not greater than 0 as written (s1 past s2, t1 past t2), or a tree
 // whose written values the reader would refuse once read back (a width over
 // height, or a trunk over width, no longer finite: the field names what it
@@ -332,6 +333,13 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             if (!(forest.spacing_x > 0 && forest.spacing_z > 0) ||
                 !xmap_all_finite({forest.spacing_x, forest.spacing_z}))
                 return refuse(line_start, "SPACING must be greater than 0.");
+            // What the writer refuses: a spacing it would write as 0.
+            if (!forest_positive_as_written(forest.spacing_x))
+                return refuse(line_start,
+                              value_refusal("spacing x", forest.spacing_x, not_positive));
+            if (!forest_positive_as_written(forest.spacing_z))
+                return refuse(line_start,
+                              value_refusal("spacing z", forest.spacing_z, not_positive));
         } else if (x.TXT_str_scan_match("RANDOM", 0)) {
             forest.random_x = x.TXT_flt_scan();
             forest.random_z = x.TXT_flt_scan();
@@ -357,6 +365,11 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
                 return refuse(line_start, fault.not_positive
                                               ? "A TREE needs a width and a height greater than 0."
                                               : "A TREE value is not a number.");
+            // A tree taken is one the writer writes, or it is refused in the
+            // writer's words.
+            tree_texts texts;
+            const tree_fault unwritable = write_tree(tree, texts);
+            if (unwritable.field) return refuse(line_start, value_refusal(unwritable));
             auto at = layer_of_number.find(layer);
             if (at == layer_of_number.end()) {
                 at = layer_of_number.emplace(layer, (int)forest.layers.size()).first;

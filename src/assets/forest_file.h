@@ -52,7 +52,8 @@ struct forest_info_struct {
 // the writer would write it, to six decimals) is not greater than 0, a
 // SCALE_X or SCALE_Y of 0, a SPACING of 0 or less, a value that is not a
 // finite number, or a texture that can't be found. An empty texture name is
-// no texture.
+// no texture. What is taken, io_write_forest writes: a spacing or a tree it
+// would refuse (io_forest_unwritable) is refused here in its words.
 int io_read_forest(const std::string& path, forest_info_struct& forest);
 
 // The same on a forest file's bytes in memory; path names the file for the

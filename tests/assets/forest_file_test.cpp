@@ -358,6 +358,12 @@ TEST_F(ForestFile, Fields)
     EXPECT_EQ(m.texture, f.texture);
     EXPECT_EQ(m.layers[1].trees[0].sc, 0.25f);
 
+    // The smallest spacing written is a millionth.
+    forest_info_struct fine;
+    ASSERT_EQ(read_text("A\n800\nFOREST\nSPACING 0.000001 0.0000006\n", fine), 1);
+    EXPECT_EQ(fine.spacing_x, 0.000001f);
+    EXPECT_EQ(fine.spacing_z, 0.0000006f);
+
     // The largest float is a distance still.
     forest_info_struct big;
     ASSERT_EQ(read_text("A\n800\nFOREST\nLOD 340000000000000000000000000000000000000\n", big), 1);
@@ -420,6 +426,15 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
         {"SPACING 0 10\n", "Line 4: SPACING must be greater than 0."},
         {"SPACING 10 -1\n", "Line 4: SPACING must be greater than 0."},
         {"LOD 1\r\nSPACING 10\r\n", "Line 5: SPACING must be greater than 0."},
+        // What the writer refuses, in its words: a spacing it would write as
+        // 0, and a tree whose height as written (0.999170) divides its width
+        // to infinity, though the height read (0.9991703) does not.
+        {"SPACING 0.0000001 10\n",
+         "Line 4: the spacing x of 1e-07 is not greater than 0 to six decimals."},
+        {"SPACING 10 0.0000005\n",
+         "Line 4: the spacing z of 5e-07 is not greater than 0 to six decimals."},
+        {"TREE 0 0 340000000000000000000000000000000000000 0.9991703 0 50 1 2 2 0 wide\n",
+         "Line 4: the width over height of inf is not a finite number."},
         // Numbers past the largest float (about 3.4028235e38).
         {"LOD 350000000000000000000000000000000000000\n", "Line 4: LOD is too large a number."},
         {"SCALE_X 0.5\nTREE 1 0 99999999999999999999999999999999999999999 1 0 1 1 1 1 0\n",
@@ -630,10 +645,11 @@ TEST_F(ForestFile, TreeSizesAreGreaterThanZeroAsWritten)
         float w, h;
         bool kept;
     } cases[] = {
-        {0.000001f, 0.5f, true},    {0.0000005f, 0.5f, false}, // just below 5e-7: "0.000000"
-        {-0.25f, 0.5f, false},      {0.25f, 0.000001f, true},
-        {0.25f, 0.0000005f, false}, {0.25f, -0.000001f, false},
-        {3.4e38f, 0.999171f, true}, {3.4e38f, 0.99917f, false}, // w / h finite as read, or not
+        {0.000001f, 0.5f, true},     {0.0000005f, 0.5f, false}, // just below 5e-7: "0.000000"
+        {-0.25f, 0.5f, false},       {0.25f, 0.000001f, true},
+        {0.25f, 0.0000005f, false},  {0.25f, -0.000001f, false},
+        {3.4e38f, 0.999171f, true},  {3.4e38f, 0.99917f, false},   // w / h finite as read, or not
+        {3.4e38f, 0.9991706f, true}, {3.4e38f, 0.9991703f, false}, // as written 0.999171, 0.999170
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);

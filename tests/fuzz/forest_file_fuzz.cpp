@@ -1,6 +1,7 @@
 // Forest files, which the user opens: read from memory as a forest of the
 // demo's sample forest package in a copy of the demo install folder (so the
-// texture it names may be found), and when read whole, written and read back twice, which must give
+// texture it names may be found), and when read whole, a forest the writer
+// takes (what the reader takes, the writer writes), written and read back twice, which must give
 // the same forest again (to the six decimals the file keeps: a rectangle is stored as its edges, so
 // a width written again may differ in its last float bit) and the written text again, byte for
 // byte; then saved into other folders, where it
@@ -121,6 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     null_patch trees;
     const std::vector<std::vector<float>> square = {{0, 0, 0, 600, 0, 0, 600, 0, 600, 0, 0, 600}};
     extrude_forest(forest, square, 1, 0, 0, 600, 600, &trees);
+    const std::string unwritable = io_forest_unwritable(forest);
+    if (!unwritable.empty()) {
+        fprintf(stderr, "a forest file that reads can't be written: %s\n", unwritable.c_str());
+        abort();
+    }
     if (!io_write_forest(pack + "g.for", forest)) return 0;
     forest_info_struct again, third;
     if (!io_read_forest(pack + "g.for", again) || !io_write_forest(pack + "h.for", again) ||
