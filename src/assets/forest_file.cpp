@@ -8,29 +8,128 @@
 #include "gfx/texture_manager.h"
 #include "packages/resource_locate.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <initializer_list>
 #include <map>
 
-// [SECTION] Reading
-
-// Forest textures: mipmapped, clamped at the edges, at twice the resolution
-// factor (at most 1), RGB or RGBA as the file has it.
-static const int forest_tex_flags = tex_flag_double | tex_flag_clamp | tex_flag_mipmap | 5;
+// [SECTION] Values as written
 
 // A value as the writer writes it (six places, xmap_real_text) and as the
 // reader takes it back.
-static float as_read_back(float v, std::string* text)
+static float as_read_back(double v, std::string* text)
 {
     *text = xmap_real_text(v, 6);
     return xmap_float_read_back(*text);
 }
-static float as_read_back(float v)
+static float as_read_back(double v)
 {
     std::string text;
     return as_read_back(v, &text);
 }
+
+// The floats that a file holds: those that read back as themselves from the
+// text they are written with. Below 16 they are the floats of the six-place
+// decimals, a millionth apart and each its own float; from 16 on a float's
+// step is coarser than a millionth, and every float is one. What
+// as_read_back returns is one (of a value that is not, the float of the
+// decimal next to it, whose text is that decimal), so a value written, read
+// back and written again is the same text.
+// The one next to c, itself one, upward or downward.
+static float next_written(float c, bool up)
+{
+    if (std::fabs(c) >= 16) return std::nextafter(c, up ? FLT_MAX : -FLT_MAX);
+    // c is within half its float step, below half a millionth, of its decimal.
+    const long long k = std::llround((double)c * 1e6) + (up ? 1 : -1);
+    const long long units = k < 0 ? -k : k;
+    std::string text;
+    str_appendf(text, "%s%lld.%06lld", k < 0 ? "-" : "", units / 1000000, units % 1000000);
+    return xmap_float_read_back(text);
+}
+
+// A float a file holds, and its text.
+struct written_value {
+    float v = 0;
+    std::string text;
+};
+
+// Of the floats a file holds from lo to hi (themselves such floats), along
+// which built(c) never falls, one whose built(c) is target, or else the one
+// whose built(c) is nearest it. The walk starts at the one the text of
+// guess(target) reads back as and steps to the next while that comes nearer;
+// it ends, since c only rises (or falls), and a guess near the floats that
+// build target keeps it to a few steps.
+template <class Built, class Guess>
+static written_value nearest_written(float target, float lo, float hi, Built built, Guess guess)
+{
+    const double g = guess(target);
+    written_value start;
+    start.v = as_read_back(g < lo ? lo : g > hi ? hi : g, &start.text);
+    float c = std::min(std::max(start.v, lo), hi);
+    float b = built(c);
+    const bool up = b < target;
+    if (b != target)
+        while (up ? c < hi : c > lo) {
+            const float n = next_written(c, up);
+            const float bn = built(n);
+            if (up ? bn >= target : bn <= target) {
+                if (std::fabs((double)bn - target) <= std::fabs((double)target - b)) c = n;
+                break;
+            }
+            c = n;
+            b = bn;
+        }
+    if (c == start.v) return start;
+    return {c, xmap_real_text(c, 6)};
+}
+
+// The float a file holds for a value that the reader builds (built, from
+// the float it reads back) into target: first the value nearest target that
+// any such float builds (target itself when one does), then the float found
+// for that value from its own guess. Its text is a fixed point of a save and
+// a read, with no count of tries: the reader builds that value; the next
+// save, searching from it, finds a float that builds it (the walk passes
+// every float a file holds in order, so it misses none), so the same value,
+// and from that value's guess the same float and text.
+template <class Built, class Guess>
+static written_value written_building(float target, float lo, float hi, Built built, Guess guess)
+{
+    written_value first = nearest_written(target, lo, hi, built, guess);
+    const float reached = built(first.v);
+    // The search from a target equal to this one is this one.
+    if (reached == target) return first;
+    return nearest_written(reached, lo, hi, built, guess);
+}
+
+// The size of a tree (its width or its height) as written, from its edge e1
+// as read back to its far edge e2: the reader makes the far edge as the near
+// one plus the size, in a float whose step nears a millionth from about 8
+// and passes it at 16, so that a size's text may build no far edge but its
+// neighbour's, or several sizes build the same one. A size is greater than 0
+// as written (a millionth at least).
+static written_value written_size(float e1, float e2)
+{
+    return written_building(
+        e2, 0.000001f, FLT_MAX, [e1](float size) { return e1 + size; },
+        [e1](float far) { return (double)(far - e1); });
+}
+
+// The trunk position of a tree as written: the file keeps it in texture
+// units, the tree as a fraction of the width (sc), which the reader makes as
+// the written trunk over the written width w. A fraction far from the
+// rectangle (the fraction of the largest trunk over a width of 4, -8.5e37)
+// is written with the trunk that builds it, though its product with the
+// width may lie past the largest float.
+static written_value written_trunk(float sc, float w)
+{
+    return written_building(
+        sc, -FLT_MAX, FLT_MAX, [w](float trunk) { return trunk / w; },
+        [w](float fraction) { return (double)(fraction * w); });
+}
+
+// [SECTION] Trees
 
 // The one rule for a tree's width and height and the grid's spacing, which
 // the reader applies to what it reads and the writer to what it writes:
@@ -57,8 +156,9 @@ struct tree_fault {
 // written that would not be read: sets the tree's edges, trunk and aspect
 // from the values (percent and heights are the tree's own already) and
 // returns the first that can't be taken. Width and height divide the trunk
-// position and the aspect; the tree is written with the edges' difference,
-// in which a small width far from 0 is lost.
+// position and the aspect; the width and height as written are what the
+// edges read back as make them (written_size), in which a small width far
+// from 0 is lost.
 static tree_fault take_tree(float s, float t, float w, float h, float offset,
                             tree_info_struct& tree)
 {
@@ -90,6 +190,77 @@ static tree_fault take_tree(float s, float t, float w, float h, float offset,
         if (!std::isfinite(v.second)) return {v.first, v.second, false};
     return fault;
 }
+
+// Why a value can't be written so that it reads back, in the words of both
+// the writer's refusals and the reader's: the field, what it holds ("%g": a
+// width of 1e-07 shows what six decimals would lose) and what is wrong with
+// it.
+static const char* const not_finite = "is not a finite number.";
+static const char* const not_positive = "is not greater than 0 to six decimals.";
+static std::string value_refusal(const char* field, float v, const char* why)
+{
+    std::string text;
+    str_appendf(text, "the %s of %g %s", field, (double)v, why);
+    return text;
+}
+static std::string value_refusal(const tree_fault& fault)
+{
+    return value_refusal(fault.field, fault.value, fault.not_positive ? not_positive : not_finite);
+}
+
+// The texts a tree is written with.
+struct tree_texts {
+    std::string s1, t1, width, height, trunk, percent, min_h, max_h;
+};
+
+// The one judgement of a tree held in memory, which the writer makes of
+// every tree it writes and the reader of every tree it takes, so that what
+// one takes the other writes: fills texts with what the tree is written as
+// and returns what keeps it from being written so that it reads back (field
+// null when nothing does). A value that is not a finite number, a width or
+// height not greater than 0 as written (s1 past s2, t1 past t2), or a tree
+// whose written values the reader would refuse once read back (a width over
+// height, or a trunk over width, no longer finite: the field names what it
+// is made of).
+static tree_fault write_tree(const tree_info_struct& tr, tree_texts& texts)
+{
+    const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1;
+    // The trunk is judged by its fraction: a finite one is written with a
+    // finite trunk (written_trunk), though its product with the width be not.
+    const std::pair<const char*, float> fields[] = {
+        {"S1", tr.s1},
+        {"T1", tr.t1},
+        {"width (S2 - S1)", w},
+        {"height (T2 - T1)", h},
+        {"trunk (SC x width)", std::isfinite(tr.sc) ? tr.sc : tr.sc * w},
+        {"Percent", tr.percent},
+        {"Min H", tr.min_h},
+        {"Max H", tr.max_h}};
+    for (const auto& f : fields)
+        if (!std::isfinite(f.second)) return {f.first, f.second, false};
+    if (!forest_positive_as_written(w)) return {"width (S2 - S1)", w, true};
+    if (!forest_positive_as_written(h)) return {"height (T2 - T1)", h, true};
+    // The tree as the reader takes its written text back: a width far above
+    // its height divides to infinity once read, though every value written
+    // is finite.
+    tree_info_struct back;
+    back.percent = as_read_back(tr.percent, &texts.percent);
+    back.min_h = as_read_back(tr.min_h, &texts.min_h);
+    back.max_h = as_read_back(tr.max_h, &texts.max_h);
+    const float s1 = as_read_back(tr.s1, &texts.s1), t1 = as_read_back(tr.t1, &texts.t1);
+    const written_value width = written_size(s1, tr.s2), height = written_size(t1, tr.t2);
+    const written_value trunk = written_trunk(tr.sc, width.v);
+    texts.width = width.text;
+    texts.height = height.text;
+    texts.trunk = trunk.text;
+    return take_tree(s1, t1, width.v, height.v, trunk.v, back);
+}
+
+// [SECTION] Reading
+
+// Forest textures: mipmapped, clamped at the edges, at twice the resolution
+// factor (at most 1), RGB or RGBA as the file has it.
+static const int forest_tex_flags = tex_flag_double | tex_flag_clamp | tex_flag_mipmap | 5;
 
 static int read_forest(xmap_class& x, const std::string& path, forest_info_struct& out)
 {
@@ -162,6 +333,13 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
             if (!(forest.spacing_x > 0 && forest.spacing_z > 0) ||
                 !xmap_all_finite({forest.spacing_x, forest.spacing_z}))
                 return refuse(line_start, "SPACING must be greater than 0.");
+            // What the writer refuses: a spacing it would write as 0.
+            if (!forest_positive_as_written(forest.spacing_x))
+                return refuse(line_start,
+                              value_refusal("spacing x", forest.spacing_x, not_positive));
+            if (!forest_positive_as_written(forest.spacing_z))
+                return refuse(line_start,
+                              value_refusal("spacing z", forest.spacing_z, not_positive));
         } else if (x.TXT_str_scan_match("RANDOM", 0)) {
             forest.random_x = x.TXT_flt_scan();
             forest.random_z = x.TXT_flt_scan();
@@ -187,6 +365,11 @@ static int read_forest(xmap_class& x, const std::string& path, forest_info_struc
                 return refuse(line_start, fault.not_positive
                                               ? "A TREE needs a width and a height greater than 0."
                                               : "A TREE value is not a number.");
+            // A tree taken is one the writer writes, or it is refused in the
+            // writer's words.
+            tree_texts texts;
+            const tree_fault unwritable = write_tree(tree, texts);
+            if (unwritable.field) return refuse(line_start, value_refusal(unwritable));
             auto at = layer_of_number.find(layer);
             if (at == layer_of_number.end()) {
                 at = layer_of_number.emplace(layer, (int)forest.layers.size()).first;
@@ -243,76 +426,22 @@ static bool texture_name_for(const std::string& path, int slot, std::string& nam
     return false;
 }
 
-// The text of a tree's width (or height) from its edge e1 (s1, t1) to e2
-// (s2, t2). The reader makes e2 as e1 plus the size, in a float whose step
-// nears the sixth decimal from about 8 and passes it at 16: there the
-// edges' difference of a tree read back can miss the size written, and
-// every save wrote another width. The size is taken through the reading
-// until the edges it reads back as give its own text again, so that the
-// tree read back writes the same text; *back, when given, is what the text
-// reads back as.
-static std::string size_text(float e1, float e2, float* back = nullptr)
-{
-    const int kTries = 4; // read-backs tried
-    const float e1_back = as_read_back(e1);
-    std::string text, again;
-    float size = as_read_back(e2 - e1, &text);
-    for (int i = 0; i < kTries; ++i) {
-        const float size_again = as_read_back((e1_back + size) - e1_back, &again);
-        if (again == text) break;
-        text = again;
-        size = size_again;
-    }
-    if (back) *back = size;
-    return text;
-}
-
-// The trunk position of a tree as written: the file keeps it in texture
-// units, the tree as a fraction of the width, and the fraction is the
-// written value over the written width. Of the floats next to sc times the
-// width as written, the one whose written text reads back closest to sc is
-// written (the product itself unless another is strictly closer), so that
-// once saved, a tree reads back a fraction that writes the same text again.
-// The width as written, not the edges' difference: beside an edge far from
-// 0 a narrow tree's difference misses it by float steps of the edge (0.1%
-// of a width of 0.000025 at 0.5), which scaled the trunk on every save.
-static std::string trunk_offset_text(const tree_info_struct& tr)
-{
-    const int kTries = 4; // floats tried on each side of the product
-    std::string best_text, text;
-    float w = 0;
-    size_text(tr.s1, tr.s2, &w);
-    const float product = tr.sc * w;
-    float best = std::fabs(as_read_back(product, &best_text) / w - tr.sc);
-    float down = product, up = product;
-    for (int i = 0; i < kTries && best > 0; ++i) {
-        down = std::nextafter(down, -INFINITY);
-        up = std::nextafter(up, INFINITY);
-        for (float o : {down, up}) {
-            const float miss = std::fabs(as_read_back(o, &text) / w - tr.sc);
-            if (miss < best) {
-                best = miss;
-                best_text = text;
-            }
-        }
-    }
-    return best_text;
-}
-
 // Why a value can't be written so that it reads back: the part it belongs
-// to ("" for the forest's own), the field, what it holds ("%g": a width of
-// 1e-07 shows what six decimals would lose) and what is wrong with it.
-static std::string refusal(const std::string& part, const char* field, float v, const char* why)
+// to and the value's refusal ("the ..."), which begins the sentence for
+// the forest's own values (part "").
+static std::string refusal(const std::string& part, const std::string& why)
 {
-    std::string text = part.empty() ? "The " : part + ": the ";
-    str_appendf(text, "%s of %g %s", field, (double)v, why);
+    if (!part.empty()) return part + ": " + why;
+    std::string text = why;
+    text[0] = 'T';
     return text;
 }
 
-std::string io_forest_unwritable(const forest_info_struct& forest)
+// Why forest can't be written so that it reads back (io_forest_unwritable),
+// or "" when it can, with *trees (when given) holding its TREE statements:
+// each tree is judged and written from the one set of texts.
+static std::string judge_forest(const forest_info_struct& forest, std::string* trees)
 {
-    static const char* const not_finite = "is not a finite number.";
-    static const char* const not_positive = "is not greater than 0 to six decimals.";
     const std::string line_ends("\r\n\0", 3);
     const std::pair<const char*, float> own[] = {{"LOD", forest.lod},
                                                  {"spacing x", forest.spacing_x},
@@ -320,11 +449,12 @@ std::string io_forest_unwritable(const forest_info_struct& forest)
                                                  {"random x", forest.random_x},
                                                  {"random z", forest.random_z}};
     for (const auto& f : own)
-        if (!std::isfinite(f.second)) return refusal("", f.first, f.second, not_finite);
+        if (!std::isfinite(f.second))
+            return refusal("", value_refusal(f.first, f.second, not_finite));
     if (!forest_positive_as_written(forest.spacing_x))
-        return refusal("", "spacing x", forest.spacing_x, not_positive);
+        return refusal("", value_refusal("spacing x", forest.spacing_x, not_positive));
     if (!forest_positive_as_written(forest.spacing_z))
-        return refusal("", "spacing z", forest.spacing_z, not_positive);
+        return refusal("", value_refusal("spacing z", forest.spacing_z, not_positive));
     for (size_t i = 0; i < forest.layers.size(); ++i)
         for (size_t k = 0; k < forest.layers[i].trees.size(); ++k) {
             const tree_info_struct& tr = forest.layers[i].trees[k];
@@ -334,68 +464,27 @@ std::string io_forest_unwritable(const forest_info_struct& forest)
             const bool one_line = tr.comment.find_first_of(line_ends) == std::string::npos;
             std::string part = "Layer " + std::to_string(i + 1) + ", tree " + std::to_string(k + 1);
             if (one_line && !tr.comment.empty()) part += " (" + tr.comment + ")";
-            const float w = tr.s2 - tr.s1, h = tr.t2 - tr.t1;
-            const std::pair<const char*, float> fields[] = {{"S1", tr.s1},
-                                                            {"T1", tr.t1},
-                                                            {"width (S2 - S1)", w},
-                                                            {"height (T2 - T1)", h},
-                                                            {"trunk (SC x width)", tr.sc * w},
-                                                            {"Percent", tr.percent},
-                                                            {"Min H", tr.min_h},
-                                                            {"Max H", tr.max_h}};
-            for (const auto& f : fields)
-                if (!std::isfinite(f.second)) return refusal(part, f.first, f.second, not_finite);
-            if (!forest_positive_as_written(w))
-                return refusal(part, "width (S2 - S1)", w, not_positive);
-            if (!forest_positive_as_written(h))
-                return refusal(part, "height (T2 - T1)", h, not_positive);
-            // The tree as the reader takes its written text back: a width far
-            // above its height divides to infinity once read, though every
-            // value written is finite.
-            tree_info_struct back;
-            back.percent = as_read_back(tr.percent);
-            back.min_h = as_read_back(tr.min_h);
-            back.max_h = as_read_back(tr.max_h);
-            float w_back = 0, h_back = 0;
-            size_text(tr.s1, tr.s2, &w_back);
-            size_text(tr.t1, tr.t2, &h_back);
-            const tree_fault fault =
-                take_tree(as_read_back(tr.s1), as_read_back(tr.t1), w_back, h_back,
-                          xmap_float_read_back(trunk_offset_text(tr)), back);
-            if (fault.field)
-                return refusal(part, fault.field, fault.value,
-                               fault.not_positive ? not_positive : not_finite);
+            tree_texts t;
+            const tree_fault fault = write_tree(tr, t);
+            if (fault.field) return refusal(part, value_refusal(fault));
             if (!one_line) return part + ": the comment holds a line end.";
+            if (trees)
+                str_appendf(*trees, "TREE %s %s %s %s %s %s %s %s %d %d %s\n", t.s1.c_str(),
+                            t.t1.c_str(), t.width.c_str(), t.height.c_str(), t.trunk.c_str(),
+                            t.percent.c_str(), t.min_h.c_str(), t.max_h.c_str(), tr.quads, (int)i,
+                            tr.comment.c_str());
         }
     return std::string();
 }
 
-// The canonical text of a forest file, of values that io_forest_unwritable
-// takes.
-static void forest_text(const forest_info_struct& forest, const std::string& texture,
-                        std::string& t)
+std::string io_forest_unwritable(const forest_info_struct& forest)
 {
-    t = "A\n800\nFOREST\n\n";
-    str_appendf(t, "TEXTURE %s\n\n", texture.c_str());
-    auto f = [](float v) { return xmap_real_text(v, 6); };
-    str_appendf(t, "LOD %s\n\n", f(forest.lod).c_str());
-    t += "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
-    str_appendf(t, "SPACING %s %s\nRANDOM %s %s\n", f(forest.spacing_x).c_str(),
-                f(forest.spacing_z).c_str(), f(forest.random_x).c_str(),
-                f(forest.random_z).c_str());
-    for (size_t i = 0; i < forest.layers.size(); ++i)
-        for (const tree_info_struct& tr : forest.layers[i].trees) {
-            str_appendf(t, "TREE %s %s %s %s %s %s %s %s %d %d %s\n", f(tr.s1).c_str(),
-                        f(tr.t1).c_str(), size_text(tr.s1, tr.s2).c_str(),
-                        size_text(tr.t1, tr.t2).c_str(), trunk_offset_text(tr).c_str(),
-                        f(tr.percent).c_str(), f(tr.min_h).c_str(), f(tr.max_h).c_str(), tr.quads,
-                        (int)i, tr.comment.c_str());
-        }
+    return judge_forest(forest, nullptr);
 }
 
 int io_write_forest(const std::string& path, const forest_info_struct& forest, std::string* why)
 {
-    std::string text, texture, refused;
+    std::string texture, refused, trees;
     // The look-ups open files: what they leave in errno is not the write's.
     const int err = errno;
     if (!texture_name_for(path, forest.texture, texture, refused)) {
@@ -403,11 +492,19 @@ int io_write_forest(const std::string& path, const forest_info_struct& forest, s
         return 0;
     }
     errno = err;
-    refused = io_forest_unwritable(forest);
+    refused = judge_forest(forest, &trees);
     if (!refused.empty()) {
         if (why) *why = refused;
         return 0;
     }
-    forest_text(forest, texture, text);
-    return replace_file_text(app_full_path(path), text);
+    // The canonical text of a forest file.
+    std::string t = "A\n800\nFOREST\n\n";
+    str_appendf(t, "TEXTURE %s\n\n", texture.c_str());
+    auto f = [](float v) { return xmap_real_text(v, 6); };
+    str_appendf(t, "LOD %s\n\n", f(forest.lod).c_str());
+    t += "SCALE_X 1.0\nSCALE_Y 1.0\n\n";
+    str_appendf(t, "SPACING %s %s\nRANDOM %s %s\n", f(forest.spacing_x).c_str(),
+                f(forest.spacing_z).c_str(), f(forest.random_x).c_str(),
+                f(forest.random_z).c_str());
+    return replace_file_text(app_full_path(path), t + trees);
 }

@@ -52,7 +52,8 @@ struct forest_info_struct {
 // the writer would write it, to six decimals) is not greater than 0, a
 // SCALE_X or SCALE_Y of 0, a SPACING of 0 or less, a value that is not a
 // finite number, or a texture that can't be found. An empty texture name is
-// no texture.
+// no texture. What is taken, io_write_forest writes: a spacing or a tree it
+// would refuse (io_forest_unwritable) is refused here in its words.
 int io_read_forest(const std::string& path, forest_info_struct& forest);
 
 // The same on a forest file's bytes in memory; path names the file for the
@@ -75,12 +76,12 @@ std::string io_forest_unwritable(const forest_info_struct& forest);
 // install folder; ':' and '\\' separate as '/'). The text goes to a new file
 // beside the target, which then replaces it, so a failed write leaves any
 // earlier file as it was. What it writes is written again as the same text
-// once read back: a tree's width and height are the difference of its edges
-// as the tree read back makes them. Returns 1 when everything was written;
-// 0 when it couldn't be (errno then holds the system's word), or when a
-// value could not be read back (io_forest_unwritable: *why, when given, says
-// which, and errno is as it was before the call). Nothing is reported here:
-// the caller reports.
+// once read back: a tree's width, height and trunk are written as the texts
+// whose read-back edges and fraction the next save finds them from again.
+// Returns 1 when everything was written; 0 when it couldn't be (errno then
+// holds the system's word), or when a value could not be read back
+// (io_forest_unwritable: *why, when given, says which, and errno is as it
+// was before the call). Nothing is reported here: the caller reports.
 //
 // TEXTURE names the texture slot's picture relative to the folder of path,
 // as the reader finds it from there (packages/resource_locate.h,

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <sstream>
 
 namespace
 {
@@ -162,6 +164,17 @@ TEST_F(ForestFile, WhatASaveWritesTheNextSaveWritesAgain)
         "SCALE_X 1.1\nTREE 1.0 0 17.7 0.5 0.0 50 5 9 2 0 \n",
         "SCALE_Y 1.1\nTREE 0 1.0 0.5 16.5 0.0 50 5 9 2 0 \n",
         "SCALE_Y 1.1\nTREE 0 1.0 0.5 17.7 0.0 50 5 9 2 0 \n",
+        // A width below a millionth beside an edge written as the decimal
+        // next to it (0.123457, past the far edge): a millionth, not 0.
+        "TREE 0.1234567 0 0.0000006 0.5 0 50 1 2 2 0 narrow\n",
+        // A trunk whose product with the width written is a tie of six
+        // places (-14.7265625): the second save took the other side.
+        "SCALE_X 1.1\nSCALE_Y 0.333333\nTREE 100000 0.000001 0.500 0.0000005 -16.25 12.5 "
+        "31.999999 0.0000005 2 0 t0\n",
+        // The largest trunk, whose product with the width as written lies
+        // past the largest float.
+        "SCALE_Y 1.1\nTREE 0.123456789 0.5 3.999999 2.2 "
+        "-340282346638528859811704183484516925440.0 0 0 0 1 0 t0\n",
     };
     for (const char* tree : trees) {
         SCOPED_TRACE(tree);
@@ -198,6 +211,108 @@ TEST_F(ForestFile, WhatASaveWritesTheNextSaveWritesAgain)
                                   << first << second;
             }
     EXPECT_EQ(drifted, 0);
+
+    // Far edges below 16 whose width's text, read back, makes a far edge
+    // that another width's text makes (6.570334, then 6.570333; 5.134685,
+    // then 5.134686), as the panels may leave them.
+    const float edge_pairs[][2] = {{2.47378588f, 9.04412365f}, {2.35042357f, 7.48510456f}};
+    for (const auto& e : edge_pairs) {
+        SCOPED_TRACE(testing::Message() << e[0] << " to " << e[1]);
+        forest_info_struct f;
+        f.layers.resize(1);
+        tree_info_struct t;
+        t.s1 = e[0];
+        t.s2 = e[1];
+        t.t2 = 0.5f;
+        t.sc = 0.4f;
+        t.quads = 2;
+        f.layers[0].trees.push_back(t);
+        std::string first, second;
+        resaved(f, first, second);
+        EXPECT_EQ(second, first);
+    }
+}
+
+// Trees of a fixed pseudo-random sequence, held as the panels may leave them
+// and as files under scales give them: over the texture, with far edges past
+// 16 (where a float's step passes a millionth), and at the float range's
+// end, where a trunk times its width may pass the largest float. The writer
+// writes every one, and whatever the first save writes, the save of what it
+// reads back as writes byte for byte.
+TEST_F(ForestFile, EverySavedTreeIsWrittenAgainAfterARead)
+{
+    std::mt19937 random(20261227);
+    auto in = [&](double lo, double hi) {
+        return lo + (hi - lo) * (double)random() / 4294967296.0;
+    };
+    auto power = [&](double lo, double hi) { return std::pow(10.0, in(lo, hi)); };
+    auto sign = [&]() { return random() & 1 ? 1.0 : -1.0; };
+    auto up_to_largest = [](double v) {
+        return (float)std::max(-3.4028234e38, std::min(v, 3.4028234e38));
+    };
+    forest_info_struct all;
+    all.layers.resize(1);
+    auto add = [&](double s1, double w, double t1, double h, double sc) {
+        tree_info_struct t;
+        t.s1 = up_to_largest(s1);
+        t.s2 = t.s1 + up_to_largest(w);
+        t.t1 = up_to_largest(t1);
+        t.t2 = t.t1 + up_to_largest(h);
+        t.sc = up_to_largest(sc);
+        t.quads = 2;
+        all.layers[0].trees.push_back(t);
+    };
+    for (int i = 0; i < 2000; ++i)
+        add(in(-4, 12), in(0.01, 12), in(0, 2), in(0.01, 4), in(0, 1));
+    // Sizes beside far edges, not lost in the edges' sum.
+    for (int i = 0; i < 500; ++i) {
+        const double s1 = sign() * power(1.2, 7), t1 = sign() * power(1.2, 5);
+        add(s1, power(-6, 4) + std::fabs(s1) * power(-6, -5), t1,
+            power(-6, 4) + std::fabs(t1) * power(-6, -5), in(-100, 100));
+    }
+    for (int i = 0; i < 500; ++i) {
+        double s1 = sign() * power(20, 38.5);
+        const double w = std::fabs(s1) * power(-6, 0.3);
+        if (s1 + w > 3.4e38) s1 = -s1; // the far edge a float
+        add(s1, w, in(0, 1), w * power(-6, 3), sign() * 3.4028234e38 / w * in(0.9, 1.1));
+    }
+    // Read under scales, as a file the artist opens gives them: a third with
+    // the largest trunk.
+    int taken = 0;
+    for (int i = 0; i < 600; ++i) {
+        const bool largest = i % 3 == 0;
+        char text[600];
+        snprintf(text, sizeof text,
+                 "A\n800\nFOREST\nSCALE_X %.9f\nSCALE_Y %.9f\nTREE %.9f %.9f %.9f %.9f %.9f "
+                 "50 5 9 2 0 \n",
+                 largest ? 1.0 : in(0.3, 3), in(0.3, 3), in(-4, 12) * (i % 2 ? 1 : 1e5), in(0, 2),
+                 (i % 2 ? 0 : 0.1) + power(largest ? 0 : -6, 1), power(-6, 1),
+                 largest ? sign() * 3.4028234e38 : in(-10, 10));
+        forest_info_struct f;
+        testing::internal::CaptureStderr();
+        const int read =
+            io_read_forest_data("forests:t.for", (const unsigned char*)text, strlen(text), f);
+        testing::internal::GetCapturedStderr();
+        if (!read) continue;
+        ++taken;
+        all.layers[0].trees.push_back(f.layers[0].trees[0]);
+    }
+    EXPECT_GT(taken, 500);
+
+    std::string why;
+    ASSERT_EQ(io_write_forest("forests:first.for", all, &why), 1) << why;
+    const std::string first = TempDir::read(dir.path() + "forests/first.for");
+    forest_info_struct back;
+    ASSERT_EQ(io_read_forest("forests:first.for", back), 1);
+    ASSERT_EQ(io_write_forest("forests:second.for", back), 1);
+    const std::string second = TempDir::read(dir.path() + "forests/second.for");
+    std::istringstream a(first), b(second);
+    std::string line_a, line_b;
+    int changed = 0;
+    while (std::getline(a, line_a) && std::getline(b, line_b))
+        if (line_a != line_b && ++changed <= 3) ADD_FAILURE() << line_a << "\nthen\n" << line_b;
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(second.size(), first.size());
 }
 
 TEST_F(ForestFile, Fields)
@@ -242,6 +357,12 @@ TEST_F(ForestFile, Fields)
               1);
     EXPECT_EQ(m.texture, f.texture);
     EXPECT_EQ(m.layers[1].trees[0].sc, 0.25f);
+
+    // The smallest spacing written is a millionth.
+    forest_info_struct fine;
+    ASSERT_EQ(read_text("A\n800\nFOREST\nSPACING 0.000001 0.0000006\n", fine), 1);
+    EXPECT_EQ(fine.spacing_x, 0.000001f);
+    EXPECT_EQ(fine.spacing_z, 0.0000006f);
 
     // The largest float is a distance still.
     forest_info_struct big;
@@ -305,6 +426,15 @@ TEST_F(ForestFile, RefusedStatementsWarnNamingTheLineAndLeaveTheForest)
         {"SPACING 0 10\n", "Line 4: SPACING must be greater than 0."},
         {"SPACING 10 -1\n", "Line 4: SPACING must be greater than 0."},
         {"LOD 1\r\nSPACING 10\r\n", "Line 5: SPACING must be greater than 0."},
+        // What the writer refuses, in its words: a spacing it would write as
+        // 0, and a tree whose height as written (0.999170) divides its width
+        // to infinity, though the height read (0.9991703) does not.
+        {"SPACING 0.0000001 10\n",
+         "Line 4: the spacing x of 1e-07 is not greater than 0 to six decimals."},
+        {"SPACING 10 0.0000005\n",
+         "Line 4: the spacing z of 5e-07 is not greater than 0 to six decimals."},
+        {"TREE 0 0 340000000000000000000000000000000000000 0.9991703 0 50 1 2 2 0 wide\n",
+         "Line 4: the width over height of inf is not a finite number."},
         // Numbers past the largest float (about 3.4028235e38).
         {"LOD 350000000000000000000000000000000000000\n", "Line 4: LOD is too large a number."},
         {"SCALE_X 0.5\nTREE 1 0 99999999999999999999999999999999999999999 1 0 1 1 1 1 0\n",
@@ -515,10 +645,11 @@ TEST_F(ForestFile, TreeSizesAreGreaterThanZeroAsWritten)
         float w, h;
         bool kept;
     } cases[] = {
-        {0.000001f, 0.5f, true},    {0.0000005f, 0.5f, false}, // just below 5e-7: "0.000000"
-        {-0.25f, 0.5f, false},      {0.25f, 0.000001f, true},
-        {0.25f, 0.0000005f, false}, {0.25f, -0.000001f, false},
-        {3.4e38f, 0.999171f, true}, {3.4e38f, 0.99917f, false}, // w / h finite as read, or not
+        {0.000001f, 0.5f, true},     {0.0000005f, 0.5f, false}, // just below 5e-7: "0.000000"
+        {-0.25f, 0.5f, false},       {0.25f, 0.000001f, true},
+        {0.25f, 0.0000005f, false},  {0.25f, -0.000001f, false},
+        {3.4e38f, 0.999171f, true},  {3.4e38f, 0.99917f, false},   // w / h finite as read, or not
+        {3.4e38f, 0.9991706f, true}, {3.4e38f, 0.9991703f, false}, // as written 0.999171, 0.999170
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);

@@ -1,6 +1,7 @@
 // Forest files, which the user opens: read from memory as a forest of the
 // demo's sample forest package in a copy of the demo install folder (so the
-// texture it names may be found), and when read whole, written and read back twice, which must give
+// texture it names may be found), and when read whole, a forest the writer
+// takes (what the reader takes, the writer writes), written and read back twice, which must give
 // the same forest again (to the six decimals the file keeps: a rectangle is stored as its edges, so
 // a width written again may differ in its last float bit) and the written text again, byte for
 // byte; then saved into other folders, where it
@@ -37,10 +38,10 @@ static std::string whole_file(const std::string& path)
 }
 
 // Equal to what "%f" keeps, and to a float's own precision.
-static bool close(float a, float b)
+static bool close(double a, double b)
 {
-    const float scale = std::max(std::fabs(a), std::fabs(b));
-    return std::fabs(a - b) <= 2e-6f + 2e-6f * scale;
+    const double scale = std::max(std::fabs(a), std::fabs(b));
+    return a == b || std::fabs(a - b) <= 2e-6 + 2e-6 * scale;
 }
 
 static bool same_forest(const forest_info_struct& a, const forest_info_struct& b)
@@ -59,10 +60,13 @@ static bool same_forest(const forest_info_struct& a, const forest_info_struct& b
             // The trunk is kept as a fraction of the width, and the width is
             // the difference of two edges: its rounding grows with the edges
             // and the fraction.
-            const float edge = std::max({1.0f, std::fabs(x.s1), std::fabs(x.s2)});
-            const float trunk_x = x.sc * (x.s2 - x.s1), trunk_y = y.sc * (y.s2 - y.s1);
+            // The product of a trunk at the float range's end and its width
+            // may lie past it.
+            const double edge = std::max({1.0f, std::fabs(x.s1), std::fabs(x.s2)});
+            const double trunk_x = (double)x.sc * (x.s2 - x.s1),
+                         trunk_y = (double)y.sc * (y.s2 - y.s1);
             const bool trunk_kept = close(trunk_x, trunk_y) ||
-                                    std::fabs(trunk_x - trunk_y) <= 2e-6f * edge * std::fabs(x.sc);
+                                    std::fabs(trunk_x - trunk_y) <= 2e-6 * edge * std::fabs(x.sc);
             if (!close(x.s1, y.s1) || !close(x.s2, y.s2) || !close(x.t1, y.t1) ||
                 !close(x.t2, y.t2) || !trunk_kept || !close(x.percent, y.percent) ||
                 !close(x.min_h, y.min_h) || !close(x.max_h, y.max_h) || x.quads != y.quads ||
@@ -118,6 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     null_patch trees;
     const std::vector<std::vector<float>> square = {{0, 0, 0, 600, 0, 0, 600, 0, 600, 0, 0, 600}};
     extrude_forest(forest, square, 1, 0, 0, 600, 600, &trees);
+    const std::string unwritable = io_forest_unwritable(forest);
+    if (!unwritable.empty()) {
+        fprintf(stderr, "a forest file that reads can't be written: %s\n", unwritable.c_str());
+        abort();
+    }
     if (!io_write_forest(pack + "g.for", forest)) return 0;
     forest_info_struct again, third;
     if (!io_read_forest(pack + "g.for", again) || !io_write_forest(pack + "h.for", again) ||
