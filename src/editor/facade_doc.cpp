@@ -12,6 +12,7 @@
 #include "ui/buttons.h"
 #include "ui/file_panel.h"
 #include "ui/labels.h"
+#include "ui/numeric_fields.h"
 #include "ui/text.h"
 
 #include <cstring>
@@ -299,6 +300,16 @@ int fac_take_bitmap(const std::string& chosen)
     return 1;
 }
 
+int fac_panels_and_texture()
+{
+    // The panels' fields, lists and status line are drawn once the texture
+    // panel's rulers have cut, so that they show the counts a click there
+    // left. The group ends before the preview and the hover help.
+    BTN_field_group after_the_rulers;
+    fac_panels();
+    return fac_texture_panel();
+}
+
 void handle_fac()
 {
     if (fac_first_time) {
@@ -322,8 +333,7 @@ void handle_fac()
     // The panels and fields, the texture panel and the 3-D preview, each
     // taking its share of the wheel steps; without a texture the preview
     // neither rebuilds nor draws.
-    fac_panels();
-    if (fac_texture_panel()) fac_preview();
+    if (fac_panels_and_texture()) fac_preview();
 
     mnw.wheel = 0;
 }

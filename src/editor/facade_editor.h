@@ -41,6 +41,10 @@ void fac_panels();
 // runs only when the result is 1.
 int fac_texture_panel();
 
+// The panels, then the texture panel, the panels drawn once the texture
+// panel's mouse has run; the texture panel's result.
+int fac_panels_and_texture();
+
 // The 3-D preview: rebuilds the model when asked, draws it, and takes the
 // mouse over it (zoom, orbit, footprint corners).
 void fac_preview();

@@ -161,29 +161,26 @@ static void mark_edit()
 
 // [SECTION] The panels
 
-// Lists and their buttons, in their order in the frame. h is the screen
-// height: everything hangs from the top edge.
+// Lists and their buttons. h is the screen height: everything hangs from the
+// top edge. A list's buttons run before it, so that it shows the items as
+// the click left them, in the frame of the click too (it takes its range
+// when it is called); the buttons and the list don't overlap, and a click
+// lands on one of them only. A button acts on the selection held within the
+// items, as the list called first would have left it. An item deleted
+// leaves the selection where the deletion put it for the rest of the frame
+// (past the end when the last was deleted: nothing is current), though the
+// list shows it held within the items, as it is from the next frame on.
 static void lists_and_buttons(float h)
 {
     const int lods = (int)facade.lods.size();
-    if (lods > 0) {
-        // A click shows another LOD in the preview; the wheel only moves the
-        // selection, and the preview follows at the next rebuild.
-        if (BTN_big_name_list(BTN_list_names, 0, 30, h - 105, 150, 70, &fac_selected_lod,
-                              &lod_scroll, 0, lods - 1, nullptr, GenLODNames))
-            fac_needs_rebuild = 1;
-    } else {
-        OGL_string(44, 30, h - 105, "No LODs defined.  Click Add LOD to create one.", hint_wrap,
-                   100);
-    }
-
-    // The list has just clamped the selection, so it names a LOD. The index
-    // stays: deleting the last LOD leaves it past the end for this frame.
-    if (lods > 0 && BTN_action(135, h - 170, 0, 0, 1, "Delete LOD")) {
+    const int delete_lod = lods > 0 && BTN_action(135, h - 170, 0, 0, 1, "Delete LOD");
+    const int add_lod = BTN_action(65, h - 170, 0, 0, 1, "Add LOD");
+    if ((delete_lod || add_lod) && lods > 0) BTN_list_hold(&fac_selected_lod, 0, lods - 1);
+    if (delete_lod) {
         if (fac_current_lod()) facade.lods.erase(facade.lods.begin() + fac_selected_lod);
         mark_edit();
     }
-    if (BTN_action(65, h - 170, 0, 0, 1, "Add LOD")) {
+    if (add_lod) {
         FacadeLOD_t lod;
         lod.near_dist = 0;
         lod.far_dist = 0;
@@ -192,32 +189,50 @@ static void lists_and_buttons(float h)
         facade.lods.push_back(lod);
         mark_edit();
     }
+    if (!facade.lods.empty()) {
+        const int kept = fac_selected_lod;
+        // A click shows another LOD in the preview; the wheel only moves the
+        // selection, and the preview follows at the next rebuild.
+        if (BTN_big_name_list(BTN_list_names, 0, 30, h - 105, 150, 70, &fac_selected_lod,
+                              &lod_scroll, 0, (int)facade.lods.size() - 1, nullptr, GenLODNames))
+            fac_needs_rebuild = 1;
+        if (delete_lod) fac_selected_lod = kept;
+    } else {
+        OGL_string(44, 30, h - 105, "No LODs defined.  Click Add LOD to create one.", hint_wrap,
+                   100);
+    }
 
     FacadeLOD_t* lod = fac_current_lod();
     if (!lod) return;
     const int walls = (int)lod->walls.size();
-    if (walls > 0)
-        BTN_big_name_list(BTN_list_names, 0, 210, h - 105, 150, 70, &fac_selected_wall, &fac_scroll,
-                          0, walls - 1, nullptr, GenFacadeNames);
-    else
-        OGL_string(44, 210, h - 105, "No  walls defined.  Click Add wall to create one.", hint_wrap,
-                   100);
-
-    if (walls > 0 && BTN_action(325, h - 170, 0, 0, 1, "Delete Wall")) {
+    const int delete_wall = walls > 0 && BTN_action(325, h - 170, 0, 0, 1, "Delete Wall");
+    const int roof_point = BTN_action(325, h - 210, 0, 0, 1, "Add Roof Pt");
+    const int add_wall = BTN_action(245, h - 170, 0, 0, 1, "Add Wall");
+    if ((delete_wall || add_wall) && walls > 0) BTN_list_hold(&fac_selected_wall, 0, walls - 1);
+    if (delete_wall) {
         if (fac_current_wall()) lod->walls.erase(lod->walls.begin() + fac_selected_wall);
         mark_edit();
     }
-    if (BTN_action(325, h - 210, 0, 0, 1, "Add Roof Pt")) {
+    if (roof_point) {
         add_roof_point(&lod->roof_s, kBuildRoofOffsets_s);
         add_roof_point(&lod->roof_t, kBuildRoofOffsets_t);
         mark_edit();
     }
-    if (BTN_action(245, h - 170, 0, 0, 1, "Add Wall")) {
+    if (add_wall) {
         const FacadeWall_t* current = fac_current_wall();
         const FacadeWall_t copy = current ? *current : new_wall();
         lod->walls.push_back(copy);
         fac_selected_wall = (int)lod->walls.size() - 1;
         mark_edit();
+    }
+    if (!lod->walls.empty()) {
+        const int kept = fac_selected_wall;
+        BTN_big_name_list(BTN_list_names, 0, 210, h - 105, 150, 70, &fac_selected_wall, &fac_scroll,
+                          0, (int)lod->walls.size() - 1, nullptr, GenFacadeNames);
+        if (delete_wall) fac_selected_wall = kept;
+    } else {
+        OGL_string(44, 210, h - 105, "No  walls defined.  Click Add wall to create one.", hint_wrap,
+                   100);
     }
 }
 
@@ -322,32 +337,35 @@ static void wall_fields(float h, FacadeWall_t* w)
     }
 }
 
+// The Sides field's copy of the footprint's point count. It outlives the
+// group that draws the field, which may be the caller's.
+static int sides_shown = 0;
+
 void fac_panels()
 {
     const float h = mnw.scr_dy;
-    FacadeWall_t* wall = nullptr;
-    int sides = (int)fac_base_points.size(); // outlives the group, which draws its field
-    {
-        // The lists' rows and the LOD's and the wall's fields are drawn once
-        // the rules that follow a click on one of the fields have run: they
-        // show what the facade holds, in the frame of the click too (a LOD's
-        // label its distances as the other end gave way).
-        BTN_field_group after_the_rules;
-        lists_and_buttons(h);
+    sides_shown = (int)fac_base_points.size();
+    // The lists' rows, the LOD's and the wall's fields and the status line
+    // are drawn once the rules that follow a click on one of the fields have
+    // run: they show what the facade holds, in the frame of the click too (a
+    // LOD's label its distances as the other end gave way).
+    BTN_field_group after_the_rules;
+    lists_and_buttons(h);
 
-        FacadeLOD_t* lod = fac_current_lod();
-        wall = fac_current_wall();
-        facade_fields(h, &sides);
-        if (lod) lod_fields(h, lod);
-        if (wall) wall_fields(h, wall);
-    }
+    FacadeLOD_t* lod = fac_current_lod();
+    FacadeWall_t* wall = fac_current_wall();
+    facade_fields(h, &sides_shown);
+    if (lod) lod_fields(h, lod);
     if (!wall) return;
+    wall_fields(h, wall);
 
-    char status[64];
-    snprintf(status, sizeof status, "%d floors, %d panels", (int)wall->t_floors.size(),
-             (int)wall->s_panels.size());
-    // At y 142, a unit below the place above the texture panel it is given:
-    // there its capitals' top row would be the row of the cut line at the
-    // texture's bottom edge (t = 0).
-    OGL_string(44, 100, 142, status, OGL_nowrap, 100);
+    BTN_group_draw([wall] {
+        char status[64];
+        snprintf(status, sizeof status, "%d floors, %d panels", (int)wall->t_floors.size(),
+                 (int)wall->s_panels.size());
+        // At y 142, a unit below the place above the texture panel it is
+        // given: there its capitals' top row would be the row of the cut
+        // line at the texture's bottom edge (t = 0).
+        OGL_string(44, 100, 142, status, OGL_nowrap, 100);
+    });
 }

@@ -432,11 +432,13 @@ int fac_texture_panel()
     FacadeLOD_t* lod = fac_current_lod();
     FacadeWall_t* wall = fac_current_wall();
 
+    // The rulers cut before they are drawn: the frame of a click shows the
+    // cut it made.
     const ruler rulers[2] = {make_ruler(false, wall), make_ruler(true, wall)};
     for (const ruler& r : rulers)
-        ruler_draw(r);
-    for (const ruler& r : rulers)
         ruler_mouse(r);
+    for (const ruler& r : rulers)
+        ruler_draw(r);
 
     texture_draw();
     roof_draw(lod);

@@ -303,24 +303,36 @@ std::string GenTreeName(int n)
     return trees[(size_t)n].comment;
 }
 
+// A list's buttons run before it, so that it shows the items as the click
+// left them, in the frame of the click too (it takes its range when it is
+// called); the buttons and the list don't overlap, and a click lands on one
+// of them only. A button acts on the selection held within the items, as the
+// list called first would have left it. A deletion leaves the selection one
+// below the deleted item for the rest of the frame (-1 after the first:
+// nothing is selected), though the list shows it held within the items, as
+// it is from the next frame on.
 static void for_layer_panel()
 {
     const int layers = (int)forest.layers.size();
-    if (layers > 0) {
-        BTN_big_name_list(BTN_list_names, 0, 40, 100, 150, 110, &for_cur_layer, &for_layer_scroll,
-                          0, layers - 1, nullptr, GenLayerName);
-        if (BTN_action(130, 20, 0, 0, 1, "Delete layer") && for_cur_layer >= 0 &&
-            for_cur_layer < layers) {
-            forest.layers.erase(forest.layers.begin() + for_cur_layer);
-            --for_cur_layer;
-            for_is_dirty = 1;
-        }
+    const int deleted = layers > 0 && BTN_action(130, 20, 0, 0, 1, "Delete layer");
+    const int added = BTN_action(50, 20, 0, 0, 1, "Add layer");
+    if ((deleted || added) && layers > 0) BTN_list_hold(&for_cur_layer, 0, layers - 1);
+    if (deleted && for_cur_layer >= 0 && for_cur_layer < layers) {
+        forest.layers.erase(forest.layers.begin() + for_cur_layer);
+        --for_cur_layer;
+        for_is_dirty = 1;
     }
     // The new layer is selected, so that the next Add Tree fills it.
-    if (BTN_action(50, 20, 0, 0, 1, "Add layer")) {
+    if (added) {
         forest.layers.emplace_back();
         for_cur_layer = (int)forest.layers.size() - 1;
         for_is_dirty = 1;
+    }
+    if (!forest.layers.empty()) {
+        const int kept = for_cur_layer;
+        BTN_big_name_list(BTN_list_names, 0, 40, 100, 150, 110, &for_cur_layer, &for_layer_scroll,
+                          0, (int)forest.layers.size() - 1, nullptr, GenLayerName);
+        if (deleted) for_cur_layer = kept;
     }
 }
 
@@ -329,17 +341,15 @@ static void for_tree_panel()
     if (for_cur_layer < 0 || for_cur_layer >= (int)forest.layers.size()) return;
     std::vector<tree_info_struct>& trees = forest.layers[(size_t)for_cur_layer].trees;
     const int count = (int)trees.size();
-    if (count > 0) {
-        BTN_big_name_list(BTN_list_names, 0, 240, 100, 150, 110, &for_cur_tree, &for_tree_scroll, 0,
-                          count - 1, nullptr, GenTreeName);
-        if (BTN_action(330, 20, 0, 0, 1, "Delete Tree") && for_cur_tree >= 0 &&
-            for_cur_tree < count) {
-            trees.erase(trees.begin() + for_cur_tree);
-            --for_cur_tree;
-            for_is_dirty = 1;
-        }
+    const int deleted = count > 0 && BTN_action(330, 20, 0, 0, 1, "Delete Tree");
+    const int added = BTN_action(250, 20, 0, 0, 1, "Add Tree");
+    if ((deleted || added) && count > 0) BTN_list_hold(&for_cur_tree, 0, count - 1);
+    if (deleted && for_cur_tree >= 0 && for_cur_tree < count) {
+        trees.erase(trees.begin() + for_cur_tree);
+        --for_cur_tree;
+        for_is_dirty = 1;
     }
-    if (BTN_action(250, 20, 0, 0, 1, "Add Tree")) {
+    if (added) {
         tree_info_struct tr;
         tr.s1 = 0.4f;
         tr.sc = 0.5f;
@@ -358,6 +368,12 @@ static void for_tree_panel()
         // when the list is next drawn. Otherwise the selection stays.
         if (count == 0) for_cur_tree = 0;
         for_is_dirty = 1;
+    }
+    if (!trees.empty()) {
+        const int kept = for_cur_tree;
+        BTN_big_name_list(BTN_list_names, 0, 240, 100, 150, 110, &for_cur_tree, &for_tree_scroll, 0,
+                          (int)trees.size() - 1, nullptr, GenTreeName);
+        if (deleted) for_cur_tree = kept;
     }
 
     if (for_cur_tree < 0 || for_cur_tree >= (int)trees.size()) return;

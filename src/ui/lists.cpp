@@ -149,8 +149,8 @@ int BTN_big_name_list(int kind, int slider_slot, float x, float y, float width, 
     if (kind == BTN_list_navaids || kind == BTN_list_airports)
         result |= search_boxes(kind, X, Y, current, last, search);
 
-    *current = std::min(last, std::max(first, *current));
-    *highlighted = std::min(last, std::max(first, *highlighted));
+    BTN_list_hold(current, first, last);
+    BTN_list_hold(highlighted, first, last);
 
     // The rows show the items as they are once the rules that follow a
     // click have run (BTN_field_group): the texts then, around the indices
@@ -185,6 +185,11 @@ int BTN_big_name_list(int kind, int slider_slot, float x, float y, float width, 
         BTN_layout_end();
     });
     return result;
+}
+
+void BTN_list_hold(int* index, int first, int last)
+{
+    *index = std::max(first, std::min(last, *index));
 }
 
 // [SECTION] Choice field

@@ -46,6 +46,10 @@ int BTN_big_name_list(int kind, int slider_slot, float x, float y, float width, 
                       int* current, int* highlighted, int first, int last, std::string* search,
                       std::string (*name_of)(int));
 
+// An index held within first..last (first when last < first), as the list
+// holds its selection and its highlighted row at the end of every call.
+void BTN_list_hold(int* index, int first, int last);
+
 // What the record lists ask of the airport data, which lies above this
 // layer: the name and ICAO code of airport i of the list, and the search of a
 // code (type: the list's lookup mode; found: 1 with the index stored). The

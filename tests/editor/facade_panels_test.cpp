@@ -4,6 +4,7 @@
 #include "editor/facade_editor.h"
 
 #include "editor/facade_doc.h"
+#include "ui/atlas_cells.h"
 #include "test_support.h"
 #include "widget_fixture.h"
 
@@ -42,6 +43,7 @@ class FacadePanels : public WidgetTest
         fac_selected_lod = 0;
         fac_selected_wall = 0;
         fac_show_floors = 2;
+        fac_tex_drag_s = fac_tex_drag_t = fac_tex_drag_roof = -1;
         fac_base_points = {Point3(10, 0, 10), Point3(10, 0, -10), Point3(-10, 0, -10),
                            Point3(-10, 0, 10)};
     }
@@ -233,6 +235,23 @@ TEST_F(FacadePanels, PanelsShowWhatTheFacadeHoldsInTheFrameOfAClick)
     auto floors = [](const char* bottom, const char* top) {
         return std::vector<field>{{980, h - 140, 2, bottom}, {980, h - 90, 2, top}};
     };
+    // Two LODs of two walls; the second LOD reaches 2000.
+    auto lods = [] {
+        reset();
+        walls(2, 2);
+        facade.lods[1].far_dist = 2000;
+    };
+    // A wall cut into two panels over s 0 to 0.5 and one floor over t 0 to
+    // 0.25, on the atlas as its texture.
+    auto cut = [] {
+        reset();
+        FacadeWall_t& w = walls();
+        w.s_panels = {{0, 0.25f}, {0.25f, 0.5f}};
+        w.left = 0, w.center = 2, w.right = 0;
+        w.t_floors = {{0, 0.25f}};
+        w.bottom = 0, w.middle = 1, w.top = 0;
+        facade.tex_ref = ATL_SLOT;
+    };
     auto no_footprint = [] {
         reset();
         walls();
@@ -243,7 +262,9 @@ TEST_F(FacadePanels, PanelsShowWhatTheFacadeHoldsInTheFrameOfAClick)
         float x, y;
         std::function<void()> make;
         std::vector<field> fields;
-        const char* lod; // the LOD list's middle row
+        const char* lod;              // the LOD list's middle row
+        const char* status = nullptr; // the status line, when read
+        const char* button = nullptr; // the label of the button clicked
     } cases[] = {
         {"near read past the top, up", 500, h - 80, range(false, 150000, 160000),
          distances("99,999", "99,999"), "LOD 0 (99999-99999)"},
@@ -277,11 +298,39 @@ TEST_F(FacadePanels, PanelsShowWhatTheFacadeHoldsInTheFrameOfAClick)
          no_footprint,
          {{660, h - 190, 1, "0"}},
          "LOD 0 (0-1000)"},
+        // The list buttons (drawn pressed in the frame of the click alone):
+        // the lists show the count the click left, their rows and their
+        // sliders' range.
+        {"Add LOD", 65, h - 170, lods, {}, "LOD 0 (0-1000)", nullptr, "Add LOD"},
+        {"Delete LOD", 135, h - 170, lods, {}, "LOD 0 (0-2000)", nullptr, "Delete LOD"},
+        {"Add wall", 245, h - 170, lods, {}, "LOD 0 (0-1000)", nullptr, "Add Wall"},
+        {"Delete wall", 325, h - 170, lods, {}, "LOD 0 (0-1000)", nullptr, "Delete Wall"},
+        // The rulers under and left of the texture (the atlas, 512 x 512
+        // texels: x = 512 s + 100, y = 512 t + 150): a click right of the
+        // last panel edge (s 0.5) adds a right panel, a click above the
+        // last floor edge (t 0.25) adds a top floor; the count fields and
+        // the status line at (100, 142) show them.
+        {"ruler adds a right panel",
+         500,
+         115,
+         cut,
+         {{980, h - 190, 2, "01"}, {980, h - 90, 2, "00"}},
+         "LOD 0 (0-1000)",
+         "1 floors, 3 panels"},
+        {"ruler adds a top floor",
+         65,
+         450,
+         cut,
+         {{870, h - 190, 2, "00"}, {980, h - 90, 2, "01"}},
+         "LOD 0 (0-1000)",
+         "2 floors, 2 panels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
-        const auto shots = click_frames(c.x, c.y, [] { fac_panels(); });
+        auto screen = [] { fac_panels_and_texture(); };
+        const auto shots = c.button ? button_click_frames(c.x, c.y, c.button, screen)
+                                    : click_frames(c.x, c.y, screen);
         for (size_t i = 0; i < shots.size(); ++i) {
             SCOPED_TRACE(i == 0 ? "in the frame of the click" : "in the frame after");
             for (const field& f : c.fields)
@@ -290,6 +339,9 @@ TEST_F(FacadePanels, PanelsShowWhatTheFacadeHoldsInTheFrameOfAClick)
                           f.shown)
                     << f.x << ", " << f.y;
             EXPECT_EQ(line_at(shots[i], 50, 180, h - 115, h - 100), c.lod);
+            if (c.status) {
+                EXPECT_EQ(line_at(shots[i], 100, 300, 135, 150), c.status);
+            }
         }
     }
 }
@@ -499,6 +551,45 @@ TEST_F(FacadePanels, DeletingTheLastLod)
     click(135, h - 170);
     EXPECT_TRUE(facade.lods.empty());
     EXPECT_TRUE(has(shown(), "No LODs defined."));
+}
+
+TEST_F(FacadePanels, DeletingTheLastWall)
+{
+    walls(1, 2);
+    fac_selected_wall = 1;
+    std::string all = shown(325, h - 170, 1); // Delete Wall
+    ASSERT_EQ(facade.lods[0].walls.size(), 1u);
+    // For the rest of that frame the selection names no wall; the list
+    // shows the wall that is left.
+    EXPECT_EQ(fac_selected_wall, 1);
+    EXPECT_FALSE(has(all, "Min Width"));
+    EXPECT_TRUE(has(all, "Facade 0"));
+    EXPECT_FALSE(has(all, "Facade 1")) << all;
+    // The next frame's list selects it.
+    all = shown();
+    EXPECT_EQ(fac_selected_wall, 0);
+    EXPECT_TRUE(has(all, "Min Width"));
+}
+
+// A list button clicked in the frame after a deletion acts on the selection
+// as the list holds it, within the items: the last LOD, the last wall.
+TEST_F(FacadePanels, ListButtonsRightAfterADeletionActOnTheLastItem)
+{
+    walls(3, 1);
+    fac_selected_lod = 2;
+    click(135, h - 170); // Delete LOD, twice
+    click(135, h - 170);
+    EXPECT_EQ(facade.lods.size(), 1u);
+
+    walls(1, 3);
+    facade.lods[0].walls[1].min_width = 7;
+    fac_selected_wall = 2;
+    click(325, h - 170); // Delete Wall, then Add Wall
+    click(245, h - 170);
+    const std::vector<FacadeWall_t>& ws = facade.lods[0].walls;
+    ASSERT_EQ(ws.size(), 3u);
+    EXPECT_EQ(ws[2].min_width, 7);
+    EXPECT_EQ(fac_selected_wall, 2);
 }
 
 TEST_F(FacadePanels, AddWallCopiesTheCurrentWallAndSelectsIt)

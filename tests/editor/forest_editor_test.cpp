@@ -590,6 +590,18 @@ TEST_F(ForestPanels, FieldsAndButtonsMarkTheForest)
     EXPECT_EQ(for_is_dirty, 0);
     mnw.field_active = -1;
 
+    // Deleting tree 0 of two leaves no tree selected for the rest of that
+    // frame (no field takes the mouse); the next frame selects the former
+    // tree 1.
+    frame(330, 20, 1);
+    handle_for();
+    ASSERT_EQ(forest.layers[0].trees.size(), 1u);
+    EXPECT_EQ(forest.layers[0].trees[0].comment, "New Tree");
+    EXPECT_EQ(for_cur_tree, -1);
+    frame(-1000, -1000);
+    handle_for();
+    EXPECT_EQ(for_cur_tree, 0);
+
     // Deleting layer 0 of two leaves no selection for the rest of that
     // frame; the next frame selects the former layer 1.
     for_is_dirty = 0;
@@ -673,6 +685,29 @@ TEST_F(ForestPanels, TheCommentFieldEditsTheCommentAsItIs)
         ASSERT_EQ(io_read_forest("saved.for", back), 1);
         EXPECT_EQ(back.layers[0].trees[0].comment, GenTreeName(0));
     }
+}
+
+// Delete layer and Delete Tree clicked in the frame after deleting the
+// first item (which leaves -1 selected) delete the item the list holds
+// selected then: the first.
+TEST_F(ForestPanels, DeletingTwiceInARowDeletesTheFirstItemsInTurn)
+{
+    forest.layers.resize(3);
+    forest.layers[0].trees.resize(3);
+    forest.layers[0].trees[2].comment = "elm";
+    handle_for();
+    for (int i = 0; i < 2; ++i) {
+        frame(330, 20, 1); // Delete Tree
+        handle_for();
+    }
+    ASSERT_EQ(forest.layers[0].trees.size(), 1u);
+    EXPECT_EQ(forest.layers[0].trees[0].comment, "elm");
+    for (int i = 0; i < 2; ++i) {
+        frame(130, 20, 1); // Delete layer
+        handle_for();
+    }
+    EXPECT_EQ(forest.layers.size(), 1u);
+    EXPECT_TRUE(forest.layers[0].trees.empty());
 }
 
 // Add Tree after Add layer fills the new layer, and its first tree is the
@@ -793,28 +828,56 @@ TEST_F(ForestPanels, TheScreenShowsWhatTheForestHoldsInTheFrameOfAClick)
 {
     const struct {
         const char* what;
-        float x, y;           // the click
-        float s1, s2, t1, t2; // before
-        bool s;               // the s edges shown, else the t edges
-        const char *lo, *hi;  // as shown
+        float x, y;                   // the click
+        float s1, s2, t1, t2;         // before
+        bool s;                       // the s edges shown, else the t edges
+        const char *lo, *hi;          // as shown; none: no tree's fields
+        int layer = -1;               // the layer selected of three, else one layer
+        int tree = 0;                 // the tree selected
+        const char* button = nullptr; // the label of the button clicked
     } cases[] = {
         {"S2 down to a step above S1", 465, 30, 0.3f, 0.3001f, 0.2f, 0.6f, true, "0.2000",
          "0.2001"},
         {"S1 up past S2", 465, 150, 0.25f, 0.3f, 0.2f, 0.6f, true, "0.3500", "0.3501"},
         {"T2 down past T1", 565, 80, 0.1f, 0.3f, 0.55f, 0.6f, false, "0.4999", "0.5000"},
+        // The list buttons (drawn pressed in the frame of the click alone),
+        // layer 1 selected of three (the second holds
+        // "oak" and "elm", the third none): the lists show the count the
+        // click left, their rows and their sliders' range. The new layer
+        // is selected and empty: no tree panel.
+        {"Add layer", 50, 20, 0.1f, 0.3f, 0.2f, 0.6f, true, nullptr, nullptr, 1, 0, "Add layer"},
+        {"Delete layer", 130, 20, 0.1f, 0.3f, 0.2f, 0.6f, true, "0.1000", "0.3000", 1, 0,
+         "Delete layer"},
+        {"Add Tree", 250, 20, 0.1f, 0.3f, 0.2f, 0.6f, true, "0.1000", "0.3000", 1, 0, "Add Tree"},
+        {"Delete Tree", 330, 20, 0.1f, 0.3f, 0.2f, 0.6f, true, "0.1000", "0.3000", 1, 1,
+         "Delete Tree"},
     };
     forest.texture = ATL_SLOT; // any picture loaded: the view is drawn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        forest.layers.resize(1);
+        forest.layers.resize(c.layer >= 0 ? 3 : 2); // those after the first empty
+        forest.layers[0].trees.resize(1);
         tree_info_struct& t = forest.layers[0].trees[0];
         t.s1 = c.s1, t.s2 = c.s2, t.t1 = c.t1, t.t2 = c.t2;
+        for_cur_layer = 0;
+        if (c.layer >= 0) {
+            forest.layers[1] = forest.layers[0];
+            forest.layers[1].trees.push_back(forest.layers[0].trees[0]);
+            forest.layers[1].trees[1].comment = "elm";
+            for_cur_layer = c.layer;
+        }
+        for_cur_tree = c.tree;
         for_is_dirty = 0;
         handle_for();
-        const auto shots = click_frames(c.x, c.y, [] { handle_for(); });
+        auto screen = [] { handle_for(); };
+        const auto shots = c.button ? button_click_frames(c.x, c.y, c.button, screen)
+                                    : click_frames(c.x, c.y, screen);
         EXPECT_EQ(for_is_dirty, 1);
         const float x = c.s ? 450 : 550, y_lo = 140, y_hi = c.s ? 40 : 90;
         for (size_t i = 0; i < shots.size(); ++i) {
             SCOPED_TRACE(i == 0 ? "in the frame of the click" : "in the frame after");
+            if (!c.lo) continue;
             EXPECT_EQ(mono_text(shots[i], x - 5, x + 55, y_lo - 10, y_lo + 10), c.lo);
             EXPECT_EQ(mono_text(shots[i], x - 5, x + 55, y_hi - 10, y_hi + 10), c.hi);
             EXPECT_EQ(line_at(shots[i], 260, 390, 90, 100), "oak");

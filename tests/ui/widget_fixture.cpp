@@ -2,6 +2,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/window_state.h"
+#include "ui/buttons.h"
 
 #include <GL/gl.h>
 
@@ -50,6 +51,29 @@ std::vector<std::vector<fb_prim>> WidgetTest::click_frames(float x, float y,
     std::vector<std::vector<fb_prim>> shots{capture(f)};
     frame(x, y);
     shots.push_back(capture(f));
+    EXPECT_TRUE(same_drawing(shots[0], shots[1])) << "the frame of the click and the next";
+    return shots;
+}
+
+std::vector<std::vector<fb_prim>> WidgetTest::button_click_frames(float x, float y,
+                                                                  const std::string& label,
+                                                                  const std::function<void()>& f)
+{
+    // The bar's ends reach past the button's box, its label's glyph cells
+    // below and above it.
+    const float w = BTN_action_width(label) / 2 + 16;
+    auto outside = [&](const fb_prim& p) {
+        for (const fb_vertex& v : p.v)
+            if (v.x < x - w || v.x > x + w || v.y < y - 16 || v.y > y + 16) return true;
+        return false;
+    };
+    std::vector<std::vector<fb_prim>> shots;
+    for (int click : {1, 0}) {
+        frame(x, y, click);
+        shots.emplace_back();
+        for (const fb_prim& p : capture(f))
+            if (outside(p)) shots.back().push_back(p);
+    }
     EXPECT_TRUE(same_drawing(shots[0], shots[1])) << "the frame of the click and the next";
     return shots;
 }

@@ -52,6 +52,11 @@ class WidgetTest : public UiGL
     // alike, primitive by primitive (what a frame drawn afresh shows).
     std::vector<std::vector<fb_prim>> click_frames(float x, float y,
                                                    const std::function<void()>& f);
+    // The same for a click on the action button of this label centred on
+    // (x, y): what lies wholly in and around its box is left out of both
+    // frames, as it shows pressed in the frame of its click alone.
+    std::vector<std::vector<fb_prim>>
+    button_click_frames(float x, float y, const std::string& label, const std::function<void()>& f);
 
     // The window's pixels, RGBA, rows bottom first.
     std::vector<unsigned char> window_pixels() const;
