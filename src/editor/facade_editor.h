@@ -38,7 +38,8 @@ void fac_panels();
 
 // The texture view with its panel and floor rulers and the roof points.
 // Without a texture only the hint is drawn and the result is 0; the preview
-// runs only when the result is 1.
+// runs only when the result is 1. The view takes the mouse at once and is
+// drawn when the open field group ends (BTN_group_draw).
 int fac_texture_panel();
 
 // The panels, then the texture panel, the panels drawn once the texture

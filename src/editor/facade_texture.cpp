@@ -14,6 +14,7 @@
 #include "gfx/texture_manager.h"
 #include "ui/interface_space.h"
 #include "ui/labels.h"
+#include "ui/numeric_fields.h"
 #include "ui/text.h"
 
 #include <GL/gl.h>
@@ -432,17 +433,22 @@ int fac_texture_panel()
     FacadeLOD_t* lod = fac_current_lod();
     FacadeWall_t* wall = fac_current_wall();
 
-    // The rulers cut before they are drawn: the frame of a click shows the
-    // cut it made.
+    // The rulers cut and the view pans, zooms and moves its roof points
+    // before anything of it is drawn, and it is drawn when the facade
+    // screen's field group ends, after the panels' fields: the frame of a
+    // click or a drag shows what it made, and the view lies over the fields
+    // where a short window makes them meet.
     const ruler rulers[2] = {make_ruler(false, wall), make_ruler(true, wall)};
     for (const ruler& r : rulers)
         ruler_mouse(r);
-    for (const ruler& r : rulers)
-        ruler_draw(r);
-
-    texture_draw();
-    roof_draw(lod);
     if (lod && mouse_in(tex_left, tex_bottom, tex_right, tex_top)) texture_mouse(*lod);
-    if (wall) cut_lines(*wall);
+
+    BTN_group_draw([rulers, lod, wall] {
+        for (const ruler& r : rulers)
+            ruler_draw(r);
+        texture_draw();
+        roof_draw(lod);
+        if (wall) cut_lines(*wall);
+    });
     return 1;
 }

@@ -346,6 +346,73 @@ TEST_F(FacadePanels, PanelsShowWhatTheFacadeHoldsInTheFrameOfAClick)
     }
 }
 
+// The texture view (the atlas, 512 x 512 texels at zoom 1: x = 512 s + 100,
+// y = 512 t + 150) shows in the frame of a wheel step, a pan and a roof
+// point's drag what each made, as the frame after does; and it lies over the
+// panels' fields where a short window makes them meet (Near Distance at y
+// h - 90 = 510 on a window 600 high, inside the view).
+TEST_F(FacadePanels, TheTextureViewShowsWhatTheMouseMadeInTheFrameOfTheMove)
+{
+    const float zoom = fac_tex_zoom, x_off = fac_tex_x_off, y_off = fac_tex_y_off;
+    auto start = [] {
+        reset();
+        walls();
+        facade.lods[0].roof_s = {0.5};
+        facade.lods[0].roof_t = {0.5};
+        facade.tex_ref = ATL_SLOT;
+        fac_tex_zoom = 1;
+        fac_tex_x_off = fac_tex_y_off = 0;
+    };
+    auto screen = [] { fac_panels_and_texture(); };
+    const struct {
+        const char* what;
+        float x0, y0; // the press (or the wheel's place)
+        float x1, y1; // where the mouse is held next
+        int wheel;
+    } cases[] = {
+        {"a wheel step", 300, 300, 300, 300, 1},
+        {"a pan", 300, 300, 330, 320, 0},
+        {"a roof point's drag", 356, 406, 380, 420, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        std::vector<std::vector<fb_prim>> shots;
+        if (c.wheel) {
+            frame(c.x0, c.y0);
+            mnw.wheel = c.wheel;
+            shots.push_back(capture(screen));
+        } else {
+            frame(c.x0, c.y0, 1);
+            capture(screen);
+            frame(c.x1, c.y1, 0, 1);
+            shots.push_back(capture(screen));
+        }
+        frame(c.x1, c.y1, 0, !c.wheel);
+        shots.push_back(capture(screen));
+        EXPECT_TRUE(same_drawing(shots[0], shots[1])) << "the frame of the move and the next";
+    }
+    EXPECT_EQ(facade.lods[0].roof_s[0], fac_tex_s(380)) << "the point was dragged";
+
+    start();
+    mnw.scr_dy = 600;
+    frame(0, 0);
+    const std::vector<fb_prim> drawn = capture(screen);
+    size_t view = drawn.size();
+    for (size_t i = 0; i < drawn.size() && view == drawn.size(); ++i)
+        for (const fb_vertex& v : drawn[i].v)
+            if (drawn[i].kind == fb_prim::polygon && v.x == 100 && v.y == 150 && v.s == 0 &&
+                v.t == 0)
+                view = i;
+    ASSERT_LT(view, drawn.size()) << "the texture's quad, its first corner (s 0, t 0)";
+    const std::vector<fb_prim> before(drawn.begin(), drawn.begin() + (long)view),
+        after(drawn.begin() + (long)view, drawn.end());
+    EXPECT_EQ(mono_text(before, 450, 510, 500, 520), "00,000");
+    EXPECT_EQ(mono_text(after, 450, 510, 500, 520), "");
+    mnw.scr_dy = h;
+    fac_tex_zoom = zoom, fac_tex_x_off = x_off, fac_tex_y_off = y_off;
+}
+
 // A facade whose LOD distances and wall widths lie past their fields'
 // ranges is saved as it was read while nobody clicks; a click on an end
 // saves both pairs the right way round.
